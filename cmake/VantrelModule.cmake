@@ -1,0 +1,28 @@
+# One static library per folder of app/, linked in the layering order, so a test links only
+# what its folder needs and a lower folder can never reach a higher one.
+function(vantrel_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(vantrel_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  set_target_properties(vantrel_${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(vantrel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(vantrel_${name} PUBLIC ${M_DEPS})
+endfunction()
+
+# One GoogleTest executable per test folder, each case its own CTest test.
+function(vantrel_test_folder name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(test_${name} PRIVATE vantrel_test_support ${T_DEPS})
+  add_dependencies(test_${name} vantrel_assets)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST=1" TIMEOUT 600)
+endfunction()
