@@ -1,0 +1,238 @@
+#include "app/render/styled_text.h"
+
+#include "app/render/paint_layer.h"
+#include "app/render/text_animation_option.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace vantrel {
+
+QFont studioFont(const StudioTextStyle& style, double pixelSize) {
+  QFont font;
+  const bool serif = style.family == QLatin1String("serif");
+  const bool mono = style.family == QLatin1String("monospace");
+  font.setStyleHint(serif ? QFont::Serif : mono ? QFont::Monospace : QFont::SansSerif);
+  // Indic text needs a font that has the script; the generic family alone may not.
+  font.setFamilies({style.family, serif ? QStringLiteral("Noto Serif Devanagari") : QStringLiteral("Noto Sans Devanagari")});
+  font.setWeight(static_cast<QFont::Weight>(std::clamp(style.weight, 1, 1000)));
+  font.setPointSizeF(std::max(pixelSize, 0.25));  // points are pixels on the 72-dpi metric device
+  return font;
+}
+
+namespace {
+
+constexpr double kUnbounded = 1e7;  // a line width no text reaches; QTextLayout has no "infinite"
+
+QString withLineSeparators(QString text) {
+  // QTextLayout breaks lines only at the Unicode line separator.
+  text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+  return text;
+}
+
+// One layout of a text at one size and width: kept lines plus, when asked, an ellipsis line in place of
+// the last kept one.
+class LaidText {
+ public:
+  LaidText(const QString& text, const QFont& font, double maxWidth, int maxLines, bool ellipsis)
+      : layout_(std::make_unique<QTextLayout>(text, font, pixelMetricDevice())) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout_->setTextOption(option);
+    const double width = std::isfinite(maxWidth) ? std::max(maxWidth, 0.0) : kUnbounded;
+    layout_->beginLayout();
+    double y = 0;
+    for (;;) {
+      QTextLine line = layout_->createLine();
+      if (!line.isValid()) break;
+      if (maxLines > 0 && kept_ == maxLines) {
+        exceeded_ = true;
+        break;
+      }
+      line.setLineWidth(width);
+      line.setPosition(QPointF(0, y));
+      y += line.height();
+      ++kept_;
+    }
+    layout_->endLayout();
+    if (exceeded_ && ellipsis && kept_ > 0) {
+      const QTextLine last = layout_->lineAt(kept_ - 1);
+      QString rest = text.mid(last.textStart());
+      rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+      const QFontMetricsF metrics(font, pixelMetricDevice());
+      elided_ = std::make_unique<QTextLayout>(metrics.elidedText(rest, Qt::ElideRight, width), font, pixelMetricDevice());
+      QTextOption single;
+      single.setWrapMode(QTextOption::NoWrap);
+      single.setUseDesignMetrics(true);
+      elided_->setTextOption(single);
+      elided_->beginLayout();
+      QTextLine line = elided_->createLine();
+      if (line.isValid()) {
+        line.setLineWidth(kUnbounded);
+        line.setPosition(last.position());
+      }
+      elided_->endLayout();
+    }
+    for (int i = 0; i < kept_; ++i) {
+      const QTextLine line = lineAt(i);
+      size_.setWidth(std::max(size_.width(), line.naturalTextWidth()));
+      size_.setHeight(line.y() + line.height());
+    }
+  }
+
+  QSizeF size() const { return size_; }
+  int lines() const { return kept_; }
+  bool exceeded() const { return exceeded_; }
+
+  // Draws the kept lines with the block's top left at `topLeft`, each line centred in `blockWidth`
+  // when `center` is set.
+  void draw(QPainter& painter, QPointF topLeft, double blockWidth, bool center) const {
+    for (int i = 0; i < kept_; ++i) {
+      const QTextLine line = lineAt(i);
+      const double dx = center ? (blockWidth - line.naturalTextWidth()) / 2 : 0;
+      line.draw(&painter, topLeft + QPointF(dx, 0));
+    }
+  }
+
+ private:
+  QTextLine lineAt(int i) const {
+    if (elided_ && i == kept_ - 1 && elided_->lineCount() > 0) return elided_->lineAt(0);
+    return layout_->lineAt(i);
+  }
+
+  std::unique_ptr<QTextLayout> layout_;
+  std::unique_ptr<QTextLayout> elided_;
+  int kept_ = 0;
+  bool exceeded_ = false;
+  QSizeF size_;
+};
+
+bool fitsBox(const LaidText& laid, QSizeF box) { return laid.size().height() <= box.height() && !laid.exceeded(); }
+
+struct Search {
+  double fontSize = 0;
+  bool fits = false;
+};
+
+// The shrink search of both fit rules; returns the size to lay out at.
+Search searchSize(const QString& text, const StudioTextStyle& style, QSizeF box, const TextBlockOptions& o) {
+  const double step = 0.5 * o.scale;
+  const double floor = 4 * o.scale;
+  double size = style.size * o.scale;
+  if (o.fit == TextFit::Screen) {
+    if (!std::isfinite(box.width()) || !std::isfinite(box.height())) return {size, true};
+    while (size > floor) {
+      if (fitsBox(LaidText(text, studioFont(style, size), box.width(), o.maxLines, false), box)) return {size, true};
+      size -= step;
+    }
+    return {size, false};  // one step below the last size measured
+  }
+  for (;;) {
+    if (fitsBox(LaidText(text, studioFont(style, size), box.width(), o.maxLines, false), box)) return {size, true};
+    if (!(size - step > floor)) return {size, false};  // the last size laid out
+    size -= step;
+  }
+}
+
+bool scalesAsBox(TextFit fit) { return fit == TextFit::ScaleDown || fit == TextFit::ScaleToFit; }
+
+}  // namespace
+
+TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style, QSizeF box,
+                            const TextBlockOptions& options) {
+  const QString text = withLineSeparators(rawText);
+  TextFitResult result;
+  if (scalesAsBox(options.fit)) {
+    const double natural = style.size * options.scale;
+    const QSizeF size = LaidText(text, studioFont(style, natural), kUnbounded, 0, false).size();
+    double factor = 1;
+    if (size.width() > 0 && size.height() > 0)
+      factor = std::min(box.width() / size.width(), box.height() / size.height());
+    if (options.fit == TextFit::ScaleDown) factor = std::min(factor, 1.0);
+    result.fontSize = natural * std::max(factor, 0.0);
+    result.fits = true;
+    const LaidText laid(text, studioFont(style, result.fontSize), kUnbounded, 0, false);
+    result.size = laid.size();
+    result.lines = laid.lines();
+    return result;
+  }
+  const Search search = searchSize(text, style, box, options);
+  const LaidText laid(text, studioFont(style, search.fontSize), box.width(), options.maxLines,
+                      options.fit == TextFit::Screen);
+  result.fontSize = search.fontSize;
+  result.fits = search.fits;
+  result.size = laid.size();
+  result.lines = laid.lines();
+  return result;
+}
+
+TextBlock TextBlock::make(const QString& rawText, const StudioTextStyle& style, const QRectF& box,
+                          const TextBlockOptions& options) {
+  TextBlock block;
+  if (rawText.isEmpty() || !(box.width() > 0) || !(box.height() > 0) || !(options.scale > 0)) return block;
+  const QString text = withLineSeparators(rawText);
+  block.fit_ = fitStudioText(rawText, style, box.size(), options);
+  const bool screen = options.fit == TextFit::Screen;
+  const double wrapWidth = scalesAsBox(options.fit) ? kUnbounded : box.width();
+  const LaidText laid(text, studioFont(style, block.fit_.fontSize), wrapWidth,
+                      scalesAsBox(options.fit) ? 0 : options.maxLines, screen);
+  const QSizeF size = laid.size();
+
+  // Where the block rests: centred on the box, or from its left edge; always centred vertically.
+  const bool centred = options.center || scalesAsBox(options.fit);
+  const QSizeF shown = screen ? size.boundedTo(box.size()) : size;
+  const double left = centred ? box.center().x() - shown.width() / 2 : box.left();
+  const double top = box.center().y() - shown.height() / 2;
+  block.block_ = QRectF(QPointF(left, top), size);
+  block.clip_ = screen ? QRectF(QPointF(left, top), shown) : box;
+  block.reference_ = screen ? block.clip_ : box;
+  block.animation_ = options.animation;
+  block.scale_ = options.scale;
+
+  // Rasterise with the fractional part of the resting place baked in, so that the picture blitted at a
+  // whole-pixel position is exactly the text drawn in place. Glyphs may reach past their line boxes.
+  const int pad = static_cast<int>(std::ceil(block.fit_.fontSize * 0.6)) + 2;
+  const QPoint origin(static_cast<int>(std::floor(left)) - pad, static_cast<int>(std::floor(top)) - pad);
+  const QSize pixels(static_cast<int>(std::ceil(size.width())) + 2 * pad + 1,
+                     static_cast<int>(std::ceil(size.height())) + 2 * pad + 1);
+  block.image_ = newLayer(pixels);
+  block.imagePos_ = origin;
+  QPainter painter(&block.image_);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setPen(style.color);
+  laid.draw(painter, QPointF(left, top) - QPointF(origin), shown.width(), centred);
+  return block;
+}
+
+void TextBlock::paint(QPainter& painter, double phase) const {
+  if (image_.isNull()) return;
+  const TextEffect effect = animateTextEffect(animation_, phase, scale_);
+  painter.save();
+  painter.setClipRect(clip_, Qt::IntersectClip);
+  if (effect.opacity != 1) painter.setOpacity(painter.opacity() * effect.opacity);
+  const QPointF shift(effect.slideFraction * reference_.width(), effect.dy);
+  if (effect.scale != 1) {
+    const QPointF c = reference_.center();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(c);
+    painter.scale(effect.scale, effect.scale);
+    painter.translate(-c);
+    painter.drawImage(QPointF(imagePos_) + shift, image_);
+  } else {
+    // Whole-pixel moves keep the glyphs as sharp as they were rasterised.
+    painter.drawImage(imagePos_ + QPoint(qRound(shift.x()), qRound(shift.y())), image_);
+  }
+  painter.restore();
+}
+
+}  // namespace vantrel
