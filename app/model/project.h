@@ -97,8 +97,7 @@ struct LabelBox {
 
 // One part of a project. Stores only choices; everything drawn is derived by the getters, which
 // never change the part (except textStyle, which fills in a default on first use).
-class Scene {
- public:
+struct Scene {
   // Constructor arguments; what is left unset takes the theme's defaults.
   struct Args {
     std::optional<ImagePlacement> logoPlacement{};
@@ -196,8 +195,7 @@ class Scene {
 };
 
 // A project: a named, ordered list of parts, never empty.
-class Project {
- public:
+struct Project {
   struct Args {
     std::optional<QString> name{};
     std::optional<double> canvasAspect{};  // none: the aspect of the first part's layout
