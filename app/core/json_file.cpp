@@ -1,0 +1,176 @@
+#include "app/core/json_file.h"
+
+#include "app/core/failure.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel {
+namespace {
+
+QString reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
+
+QString sentence(const char* action, const QString& path, int error) {
+  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, reason(error));
+}
+
+std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+// Closes on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Writes the whole file and forces it to disk before returning.
+void writeFileSynced(const QString& path, QByteArrayView bytes) {
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) throw Failure(sentence("write", path, errno));
+  const char* data = bytes.data();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd.get(), data, size_t(left));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Failure(sentence("write", path, errno));
+    }
+    data += n;
+    left -= n;
+  }
+  if (::fsync(fd.get()) != 0) throw Failure(sentence("write", path, errno));
+  if (::close(fd.release()) != 0) throw Failure(sentence("write", path, errno));
+}
+
+// Best effort: some file systems refuse to sync a folder, and the rename has happened by now.
+void syncFolder(const QString& folder) {
+  FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+QString JsonFiles::primaryPath() const { return folder + u'/' + primary; }
+QString JsonFiles::pendingPath() const { return folder + u'/' + pending; }
+QString JsonFiles::backupPath() const { return backup.isEmpty() ? QString() : folder + u'/' + backup; }
+
+JsonFileContent readJsonFile(const QString& path) {
+  JsonFileContent content;
+  // Non-blocking open, so a named pipe in place of the file cannot hang the reader.
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return content;
+    content.state = JsonFileContent::State::Unreadable;
+    content.error = sentence("read", path, errno);
+    return content;
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    content.state = JsonFileContent::State::Unreadable;
+    content.error = sentence("read", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return content;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      content.state = JsonFileContent::State::Unreadable;
+      content.error = sentence("read", path, errno);
+      return content;
+    }
+    content.bytes.append(buffer, n);
+  }
+  try {
+    // The parser rejects malformed UTF-8 inside strings, so no text is silently replaced.
+    content.value = Json::parse(content.bytes.cbegin(), content.bytes.cend());
+    content.state = JsonFileContent::State::Parsed;
+  } catch (const Json::exception& e) {
+    content.state = JsonFileContent::State::Malformed;
+    content.error = QStringLiteral("\"%1\" is not valid JSON: %2").arg(path, QString::fromUtf8(e.what()));
+  }
+  return content;
+}
+
+PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept) {
+  return [accept = std::move(accept)](const JsonFileContent& primary) {
+    if (primary.state != JsonFileContent::State::Parsed) return BackupStep::Skip;
+    try {
+      return !accept || accept(primary.value) ? BackupStep::Copy : BackupStep::Skip;
+    } catch (const std::exception&) {
+      return BackupStep::Skip;
+    }
+  };
+}
+
+void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryCheck& check) {
+  std::error_code ec;
+  std::filesystem::create_directories(nativePath(files.folder), ec);
+  if (ec) throw Failure(QStringLiteral("Could not create the folder \"%1\": %2.").arg(files.folder, reason(ec.value())));
+
+  const QString pending = files.pendingPath();
+  const QString primary = files.primaryPath();
+  writeFileSynced(pending, text);
+
+  if (!files.backup.isEmpty()) {
+    const JsonFileContent old = readJsonFile(primary);
+    if (old.state != JsonFileContent::State::Missing) {
+      const BackupStep step = check ? check(old) : copyWhenValid()(old);
+      // The bytes that were checked are the ones kept, even if the primary changed meanwhile.
+      if (step == BackupStep::Copy) writeFileSynced(files.backupPath(), old.bytes);
+    }
+  }
+
+  std::filesystem::rename(nativePath(pending), nativePath(primary), ec);
+  if (ec)
+    throw Failure(QStringLiteral("Could not replace \"%1\": %2.").arg(primary, reason(ec.value())));
+  syncFolder(files.folder);
+}
+
+JsonReadResult readJsonWithFallback(const JsonFiles& files, const std::function<bool(const Json&)>& accept) {
+  JsonReadResult result;
+  const std::pair<QString, JsonReadResult::Source> candidates[] = {
+      {files.primaryPath(), JsonReadResult::Source::Primary},
+      {files.backupPath(), JsonReadResult::Source::Backup},
+  };
+  for (const auto& [path, source] : candidates) {
+    if (path.isEmpty()) continue;
+    JsonFileContent content = readJsonFile(path);
+    if (content.state == JsonFileContent::State::Missing) continue;
+    bool taken = false;
+    if (content.state == JsonFileContent::State::Parsed) {
+      try {
+        taken = !accept || accept(content.value);
+      } catch (const std::exception&) {
+        taken = false;
+      }
+    }
+    if (!taken) {
+      result.damaged = true;
+      continue;
+    }
+    result.source = source;
+    result.value = std::move(content.value);
+    return result;
+  }
+  return result;
+}
+
+}  // namespace vantrel

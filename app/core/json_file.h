@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace vantrel {
+
+using Json = nlohmann::ordered_json;
+
+// The files of one crash-safe JSON document, named inside one folder: the primary file, the
+// pending file a write goes through, and the backup (empty when the store keeps none).
+struct JsonFiles {
+  QString folder;
+  QString primary;  // "project.json"
+  QString pending;  // "project.pending.json", or a ".tmp" name
+  QString backup;   // "project.backup.json", or empty
+
+  QString primaryPath() const;
+  QString pendingPath() const;
+  QString backupPath() const;
+};
+
+// What one file held.
+struct JsonFileContent {
+  enum class State {
+    Missing,     // no such file
+    Unreadable,  // exists but could not be read (`error` tells why)
+    Malformed,   // read, but not UTF-8 JSON text (`error` tells why)
+    Parsed,      // `value` holds the document
+  };
+  State state = State::Missing;
+  QString error;
+  QByteArray bytes;  // the file's bytes whenever it was read
+  Json value;
+};
+
+JsonFileContent readJsonFile(const QString& path);
+
+// What a write does with the primary file it is about to replace: copy it over the backup or
+// leave the backup alone. Throwing a Failure ends the write with it, before the primary changes.
+enum class BackupStep { Copy, Skip };
+using PrimaryCheck = std::function<BackupStep(const JsonFileContent& primary)>;
+
+// Copies a primary that parses and that `accept` (if given) takes; skips on every other outcome,
+// including exceptions thrown by `accept`.
+PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept = {});
+
+// Replaces the primary file with `text` so that a crash at any moment leaves the old or the new
+// content readable: creates the folder, writes and syncs the pending file, copies the old
+// primary to the backup when `check` says so, renames the pending file over the primary and
+// syncs the folder. Throws Failure with a sentence; on failure the primary is unchanged and the
+// pending file may remain (readers never look at it). `check` defaults to copyWhenValid().
+void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryCheck& check = {});
+
+// Reads the primary, then the backup (never the pending file). A file counts only when it parses
+// and `accept` (if given) takes it; exceptions thrown by `accept` count as a rejection.
+struct JsonReadResult {
+  enum class Source { None, Primary, Backup };
+  Source source = Source::None;  // where `value` came from; None when no file served
+  bool damaged = false;          // some file existed but was unreadable, malformed or rejected
+  Json value;
+};
+JsonReadResult readJsonWithFallback(const JsonFiles& files, const std::function<bool(const Json&)>& accept = {});
+
+}  // namespace vantrel

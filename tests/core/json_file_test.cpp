@@ -1,0 +1,173 @@
+#include "app/core/json_file.h"
+
+#include "app/core/failure.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+class JsonFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir temp{test::homeDir() + "/json-XXXXXX"};
+  JsonFiles files{temp.path() + "/store", "project.json", "project.pending.json", "project.backup.json"};
+
+  static QByteArray doc(int n) { return Json{{"version", 1}, {"n", n}}.dump().c_str(); }
+  static Json parsed(const QByteArray& bytes) { return Json::parse(bytes.toStdString()); }
+  QByteArray read(const QString& path) const { return test::readFile(path); }
+  bool exists(const QString& path) const { return QFile::exists(path); }
+
+  // Like the project store: only a format error skips the backup copy; anything else fails.
+  static BackupStep projectCheck(const JsonFileContent& primary) {
+    switch (primary.state) {
+      case JsonFileContent::State::Unreadable:
+        throw Failure(primary.error);
+      case JsonFileContent::State::Parsed:
+        if (!primary.value.is_object()) throw Failure("Not a project.");
+        return primary.value.value("version", 0) == 1 ? BackupStep::Copy : BackupStep::Skip;
+      default:
+        return BackupStep::Skip;
+    }
+  }
+};
+
+TEST_F(JsonFileTest, SavesReplaceThePrimaryAndKeepThePreviousAsBackup) {
+  writeJsonFile(files, doc(1));
+  EXPECT_EQ(read(files.primaryPath()), doc(1));
+  EXPECT_FALSE(exists(files.backupPath()));
+  writeJsonFile(files, doc(2));
+  writeJsonFile(files, doc(3));
+  EXPECT_EQ(read(files.primaryPath()), doc(3));
+  EXPECT_EQ(read(files.backupPath()), doc(2));
+  EXPECT_FALSE(exists(files.pendingPath()));
+
+  const JsonReadResult r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Primary);
+  EXPECT_FALSE(r.damaged);
+  EXPECT_EQ(r.value, parsed(doc(3)));
+}
+
+TEST_F(JsonFileTest, InterruptedWriteStillReadsTheLastGoodContent) {
+  writeJsonFile(files, doc(1));
+  writeJsonFile(files, doc(2));
+  // A crash after the pending file was written, with the primary half-written by something else.
+  test::writeFile(files.pendingPath(), doc(3));
+  test::writeFile(files.primaryPath(), doc(2).left(7));
+
+  JsonReadResult r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Backup);
+  EXPECT_TRUE(r.damaged);
+  EXPECT_EQ(r.value, parsed(doc(1)));
+
+  // The next save must not copy the damaged primary over the good backup.
+  writeJsonFile(files, doc(4));
+  EXPECT_EQ(read(files.backupPath()), doc(1));
+  r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Primary);
+  EXPECT_EQ(r.value, parsed(doc(4)));
+}
+
+TEST_F(JsonFileTest, ValidatorRejectsWellFormedJsonOfTheWrongShape) {
+  writeJsonFile(files, doc(1));
+  writeJsonFile(files, "[1, 2]");
+  auto isDoc = [](const Json& j) { return j.at("version").get<int>() == 1; };  // throws on an array
+
+  JsonReadResult r = readJsonWithFallback(files, isDoc);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Backup);
+  EXPECT_TRUE(r.damaged);
+
+  // copyWhenValid keeps the good backup; without a validator the array would have replaced it.
+  writeJsonFile(files, doc(2), copyWhenValid(isDoc));
+  EXPECT_EQ(read(files.backupPath()), doc(1));
+  writeJsonFile(files, "[3]", copyWhenValid(isDoc));
+  EXPECT_EQ(read(files.backupPath()), doc(2));
+}
+
+TEST_F(JsonFileTest, ReadsReportMissingAndDamagedFiles) {
+  JsonReadResult r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::None);
+  EXPECT_FALSE(r.damaged);
+
+  // Only a pending file: still nothing, the reader never looks at it.
+  QDir().mkpath(files.folder);
+  test::writeFile(files.pendingPath(), doc(1));
+  r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::None);
+  EXPECT_FALSE(r.damaged);
+
+  test::writeFile(files.primaryPath(), "{\"a\": \"\xff\"}");  // malformed UTF-8 inside a string
+  QDir().mkpath(files.backupPath());                           // a folder where the backup should be
+  r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::None);
+  EXPECT_TRUE(r.damaged);
+  EXPECT_EQ(readJsonFile(files.primaryPath()).state, JsonFileContent::State::Malformed);
+  const JsonFileContent folder = readJsonFile(files.backupPath());
+  EXPECT_EQ(folder.state, JsonFileContent::State::Unreadable);
+  EXPECT_TRUE(folder.error.contains(files.backupPath())) << folder.error.toStdString();
+}
+
+TEST_F(JsonFileTest, PrimaryCheckDecidesBetweenCopySkipAndFailure) {
+  struct Case {
+    const char* name;
+    QByteArray primary;
+    bool writeFails;
+    bool backupCopied;
+  };
+  const Case cases[] = {
+      {"valid", doc(7), false, true},
+      {"truncated text skips the copy", doc(7).left(5), false, false},
+      {"wrong version skips the copy", R"({"version": 2})", false, false},
+      {"JSON of the wrong shape fails the write", "[]", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(files.folder).removeRecursively();
+    QDir().mkpath(files.folder);
+    test::writeFile(files.primaryPath(), c.primary);
+    test::writeFile(files.backupPath(), doc(1));
+    bool failed = false;
+    try {
+      writeJsonFile(files, doc(9), projectCheck);
+    } catch (const Failure& f) {
+      failed = true;
+      EXPECT_EQ(f.sentence(), "Not a project.");
+    }
+    EXPECT_EQ(failed, c.writeFails);
+    EXPECT_EQ(read(files.backupPath()), c.backupCopied ? c.primary : doc(1));
+    EXPECT_EQ(read(files.primaryPath()), c.writeFails ? c.primary : doc(9));
+    EXPECT_EQ(exists(files.pendingPath()), c.writeFails);  // a failed write leaves its content there
+  }
+}
+
+TEST_F(JsonFileTest, WriteFailsCleanlyWhenThePendingPathIsAFolder) {
+  writeJsonFile(files, doc(1));
+  writeJsonFile(files, doc(2));
+  QDir().mkpath(files.pendingPath());
+  try {
+    writeJsonFile(files, doc(3));
+    FAIL() << "the write went through";
+  } catch (const Failure& f) {
+    EXPECT_TRUE(f.sentence().startsWith("Could not write")) << f.what();
+    EXPECT_TRUE(f.sentence().contains(files.pendingPath())) << f.what();
+  }
+  EXPECT_EQ(read(files.primaryPath()), doc(2));
+  EXPECT_EQ(read(files.backupPath()), doc(1));
+}
+
+TEST_F(JsonFileTest, StoreWithoutBackupGoesThroughItsTemporaryFile) {
+  const JsonFiles favourites{temp.path() + "/deep/folder", "favorites.json", "favorites.json.tmp", ""};
+  writeJsonFile(favourites, "[1]");
+  writeJsonFile(favourites, "[1,2]");
+  EXPECT_EQ(QDir(favourites.folder).entryList(QDir::Files), QStringList{"favorites.json"});
+  const JsonReadResult r = readJsonWithFallback(favourites);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Primary);
+  EXPECT_EQ(r.value, Json::parse("[1,2]"));
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,229 @@
+#include "app/core/process.h"
+
+#include "app/core/failure.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+ProcessSpec spec(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit = 20s) {
+  ProcessSpec s;
+  s.program = program;
+  s.arguments = arguments;
+  s.timeLimit = limit;
+  return s;
+}
+
+ProcessSpec shell(const QString& script, std::chrono::milliseconds limit = 20s) {
+  return spec("sh", {"-c", script}, limit);
+}
+
+// True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process a
+// bounded while to die.
+bool dead(qint64 pid) {
+  for (int i = 0; i < 500; ++i) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    if (line.mid(line.lastIndexOf(')') + 2, 1) == "Z") return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+bool reaped(qint64 pid) { return ::waitpid(pid_t(pid), nullptr, WNOHANG) < 0 && errno == ECHILD; }
+
+TEST(Process, ExitCodesAndSignals) {
+  struct Case {
+    const char* script;
+    int exitCode;
+    int signal;
+  };
+  const Case cases[] = {{"exit 0", 0, 0}, {"exit 3", 3, 0}, {"exit 255", 255, 0}, {"kill -TERM $$", -1, SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ProcessResult r = runProcess(shell(c.script));
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_EQ(r.succeeded(), c.exitCode == 0);
+    EXPECT_FALSE(r.timedOut);
+  }
+}
+
+TEST(Process, ArgumentsReachTheProgramVerbatim) {
+  ProcessSpec s = spec("printf", {"%s|", "a b", "$HOME", "'q'", "*", "ü;rm -rf x", ""});
+  s.output = ProcessSpec::Output::Capture;
+  const ProcessResult r = runProcess(s);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(QString::fromUtf8(r.output), "a b|$HOME|'q'|*|ü;rm -rf x||");
+
+  QTemporaryDir dir(test::homeDir() + "/cwd-XXXXXX");
+  s = spec("pwd", {});
+  s.workingDirectory = dir.path();
+  s.output = ProcessSpec::Output::Capture;
+  EXPECT_EQ(runProcess(s).output.trimmed(), QFile::encodeName(QDir(dir.path()).canonicalPath()));
+}
+
+TEST(Process, MissingProgramGivesAClearFailure) {
+  for (const QString& program : {QStringLiteral("vantrel-no-such-program"), QStringLiteral("/nonexistent/ffmpeg")}) {
+    try {
+      Process::start(spec(program, {}));
+      FAIL() << "started " << program.toStdString();
+    } catch (const Failure& f) {
+      EXPECT_TRUE(f.sentence().contains(program)) << f.what();
+      EXPECT_TRUE(f.sentence().contains("No such file or directory")) << f.what();
+    }
+  }
+  EXPECT_THROW(Process::start(spec("true", {}, 0ms)), Failure);  // a run without a limit
+}
+
+TEST(Process, ChildThatOutlivesItsLimitIsKilledWithItsGroupAndReaped) {
+  ProcessSpec s = shell("sleep 60 & echo $!; wait", 300ms);
+  s.output = ProcessSpec::Output::Pipe;
+  s.errors = ProcessSpec::Errors::Tail;
+  const auto p = Process::start(s);
+  char buffer[64];
+  const qsizetype n = p->read(buffer, sizeof buffer, 10s);
+  const qint64 grandchild = QByteArray(buffer, n).trimmed().toLongLong();
+  ASSERT_GT(grandchild, 0);
+
+  const ProcessResult r = p->result();
+  EXPECT_TRUE(r.timedOut);
+  EXPECT_FALSE(r.terminated);
+  EXPECT_EQ(r.signal, SIGKILL);
+  EXPECT_FALSE(r.succeeded());
+  EXPECT_TRUE(reaped(p->pid()));
+  EXPECT_TRUE(dead(grandchild));
+  EXPECT_EQ(p->read(buffer, sizeof buffer, 1s), 0);  // its output has ended
+}
+
+TEST(Process, MegabytesOfErrorOutputKeepOnlyABoundedTail) {
+  // 20 MB on stderr while the caller reads stdout: neither blocks the other.
+  ProcessSpec s = shell("head -c 20000000 /dev/zero | tr '\\0' x >&2; printf 'tail-end' >&2; echo out");
+  s.output = ProcessSpec::Output::Pipe;
+  s.errors = ProcessSpec::Errors::Tail;
+  const auto p = Process::start(s);
+  QByteArray out;
+  char buffer[4096];
+  while (const qsizetype n = p->read(buffer, sizeof buffer, 20s)) out.append(buffer, n);
+  const ProcessResult r = p->result();
+  EXPECT_EQ(out, "out\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.errorTail.size(), 4000);
+  EXPECT_TRUE(r.errorTail.endsWith("xxxxtail-end"));
+  EXPECT_FALSE(r.errorTailMalformed);
+}
+
+TEST(Process, ErrorTailCountsCharactersAndFlagsMalformedText) {
+  ProcessSpec s = shell("i=0; while [ $i -lt 3000 ]; do printf 'é' >&2; i=$((i+1)); done");
+  s.errors = ProcessSpec::Errors::Tail;
+  s.errorTailLength = 2500;
+  ProcessResult r = runProcess(s);
+  EXPECT_EQ(r.errorTail, QString(2500, QChar(0xE9)));
+  EXPECT_FALSE(r.errorTailMalformed);
+
+  s = shell("printf 'bad \\377 byte' >&2");
+  s.errors = ProcessSpec::Errors::Tail;
+  r = runProcess(s);
+  EXPECT_TRUE(r.errorTailMalformed);
+  EXPECT_TRUE(r.errorTail.startsWith("bad "));
+}
+
+TEST(Process, StreamsInputWithBackPressure) {
+  // 48 MB through wc in frame-sized writes; the pipe holds far less, so writes must wait.
+  ProcessSpec s = spec("wc", {"-c"});
+  s.input = ProcessSpec::Input::Pipe;
+  s.output = ProcessSpec::Output::Capture;
+  s.pipeBufferSize = 8 << 20;
+  const auto p = Process::start(s);
+  const QByteArray frame(1280 * 720 * 4, 'f');
+  for (int i = 0; i < 13; ++i) p->write(frame, 20s);
+  p->closeInput();
+  const ProcessResult r = p->result();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.output.trimmed().toLongLong(), 13LL * frame.size());
+
+  // cat hands the bytes back unchanged while its output is drained at the same time.
+  QByteArray data(3 << 20, '\0');
+  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7919 % 251);
+  ProcessSpec c = spec("cat", {});
+  c.input = ProcessSpec::Input::Pipe;
+  c.output = ProcessSpec::Output::Capture;
+  EXPECT_EQ(runProcess(c, data).output, data);
+}
+
+TEST(Process, WritingToAnEndedProgramFailsThatWriteOnly) {
+  ProcessSpec s = spec("true", {});
+  s.input = ProcessSpec::Input::Pipe;
+  const auto p = Process::start(s);
+  ASSERT_TRUE(p->wait(10s));
+  try {
+    p->write(QByteArray(1 << 20, 'x'), 10s);
+    FAIL() << "the write went through";
+  } catch (const TimeoutFailure&) {
+    FAIL() << "a broken pipe is not a time-out";
+  } catch (const Failure& f) {
+    EXPECT_TRUE(f.sentence().contains("Broken pipe")) << f.what();
+  }
+  EXPECT_EQ(p->result().exitCode, 0);
+}
+
+TEST(Process, ChildrenStartWithDefaultSigpipe) {
+  // With SIGPIPE ignored in the child, `yes` would complain about a broken pipe.
+  ProcessSpec s = shell("yes | head -n 1");
+  s.errors = ProcessSpec::Errors::Tail;
+  const ProcessResult r = runProcess(s);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.errorTail, "");
+}
+
+TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
+  ProcessSpec s = spec("sleep", {"60"});
+  s.input = ProcessSpec::Input::Pipe;
+  s.output = ProcessSpec::Output::Pipe;
+  const auto p = Process::start(s);
+  char buffer[16];
+  EXPECT_THROW(p->read(buffer, sizeof buffer, 50ms), TimeoutFailure);
+  EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 50ms), TimeoutFailure);
+  EXPECT_FALSE(p->wait(10ms));
+
+  std::thread canceller([p] {
+    std::this_thread::sleep_for(100ms);
+    p->terminate();
+  });
+  EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 60s), Failure);
+  canceller.join();
+  EXPECT_EQ(p->read(buffer, sizeof buffer, 60s), 0);
+  const ProcessResult r = p->result();
+  EXPECT_TRUE(r.terminated);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.signal, SIGKILL);
+  EXPECT_TRUE(reaped(p->pid()));
+}
+
+TEST(Process, DroppingARunningProcessKillsAndReapsIt) {
+  qint64 pid;
+  {
+    const auto p = Process::start(spec("sleep", {"60"}));
+    pid = p->pid();
+  }
+  EXPECT_TRUE(reaped(pid));
+}
+
+}  // namespace
+}  // namespace vantrel
