@@ -113,7 +113,7 @@ PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept) {
   return [accept = std::move(accept)](const JsonFileContent& primary) {
     if (primary.state != JsonFileContent::State::Parsed) return BackupStep::Skip;
     try {
-      return !accept || accept(primary.value) ? BackupStep::Copy : BackupStep::Skip;
+      return !accept || accept(primary.value) ? BackupStep::TryCopy : BackupStep::Skip;
     } catch (const std::exception&) {
       return BackupStep::Skip;
     }
@@ -134,7 +134,13 @@ void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryChe
     if (old.state != JsonFileContent::State::Missing) {
       const BackupStep step = check ? check(old) : copyWhenValid()(old);
       // The bytes that were checked are the ones kept, even if the primary changed meanwhile.
-      if (step == BackupStep::Copy) writeFileSynced(files.backupPath(), old.bytes);
+      if (step != BackupStep::Skip) {
+        try {
+          writeFileSynced(files.backupPath(), old.bytes);
+        } catch (const Failure&) {
+          if (step == BackupStep::Copy) throw;  // TryCopy: rather save without a fresh backup
+        }
+      }
     }
   }
 

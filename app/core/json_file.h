@@ -41,13 +41,17 @@ struct JsonFileContent {
 
 JsonFileContent readJsonFile(const QString& path);
 
-// What a write does with the primary file it is about to replace: copy it over the backup or
-// leave the backup alone. Throwing a Failure ends the write with it, before the primary changes.
-enum class BackupStep { Copy, Skip };
+// What a write does with the primary file it is about to replace. Throwing a Failure instead ends
+// the write with it, before the primary changes.
+enum class BackupStep {
+  Copy,     // copy it over the backup; a failed copy ends the write
+  TryCopy,  // copy it over the backup; a failed copy is ignored
+  Skip,     // leave the backup as it is
+};
 using PrimaryCheck = std::function<BackupStep(const JsonFileContent& primary)>;
 
-// Copies a primary that parses and that `accept` (if given) takes; skips on every other outcome,
-// including exceptions thrown by `accept`.
+// Tries to copy a primary that parses and that `accept` (if given) takes; skips on every other
+// outcome, including exceptions thrown by `accept`. No failure of this step ends the write.
 PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept = {});
 
 // Replaces the primary file with `text` so that a crash at any moment leaves the old or the new

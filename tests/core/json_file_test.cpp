@@ -144,6 +144,16 @@ TEST_F(JsonFileTest, PrimaryCheckDecidesBetweenCopySkipAndFailure) {
   }
 }
 
+TEST_F(JsonFileTest, UnwritableBackupFailsTheWriteOnlyWhenTheCheckInsists) {
+  writeJsonFile(files, doc(1));
+  QDir().mkpath(files.backupPath());
+  writeJsonFile(files, doc(2), copyWhenValid());
+  EXPECT_EQ(read(files.primaryPath()), doc(2));
+  EXPECT_THROW(writeJsonFile(files, doc(3), projectCheck), Failure);
+  EXPECT_EQ(read(files.primaryPath()), doc(2));
+  EXPECT_EQ(read(files.pendingPath()), doc(3));
+}
+
 TEST_F(JsonFileTest, WriteFailsCleanlyWhenThePendingPathIsAFolder) {
   writeJsonFile(files, doc(1));
   writeJsonFile(files, doc(2));
