@@ -1,0 +1,219 @@
+#include "app/media/windows_storage.h"
+
+#include "app/core/failure.h"
+#include "app/core/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <unordered_set>
+
+namespace vantrel {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+fs::path toPath(const QString& s) { return fs::path(s.toStdString()); }
+QString fromPath(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+[[noreturn]] void fail(const QString& what, const fs::filesystem_error& e) {
+  throw Failure(what + ": " + QString::fromLocal8Bit(e.code().message().c_str()));
+}
+
+// The key of the path with every link resolved; empty when it cannot be resolved.
+QString resolvedKey(const QString& path) {
+  std::error_code ec;
+  const fs::path resolved = fs::canonical(toPath(path), ec);
+  return ec ? QString() : WindowsStorage::key(fromPath(resolved));
+}
+
+// Windows drive and network forms, plus this platform's absolute paths; without the
+// latter every file here would look unreferenced and become deletable.
+bool isReferencedPath(const std::string& s) {
+  static const QRegularExpression drive("^[a-zA-Z]:[/\\\\]");
+  if (s.empty()) return false;
+  if (s[0] == '/') return true;
+  if (s.size() >= 2 && s[0] == '\\' && s[1] == '\\') return true;
+  return drive.match(QString::fromStdString(s)).hasMatch();
+}
+
+void collectReferences(const json& value, std::unordered_set<std::string>& keys) {
+  if (value.is_string()) {
+    const auto& s = value.get_ref<const std::string&>();
+    if (isReferencedPath(s)) keys.insert(WindowsStorage::key(QString::fromStdString(s)).toStdString());
+  } else if (value.is_array() || value.is_object()) {
+    for (const auto& item : value) collectReferences(item, keys);
+  }
+}
+
+bool readReferences(const QString& path, std::unordered_set<std::string>& keys) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) return false;
+  try {
+    // The parser rejects malformed UTF-8 inside strings.
+    collectReferences(json::parse(bytes.constBegin(), bytes.constEnd()), keys);
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
+const char* kindOf(const QString& k, const QString& parentKey, const QString& exportsKey, const QString& name) {
+  static const QRegularExpression mediaExt("\\.(mp4|mov|webm|jpg|jpeg|png|webp|mp3|m4a|aac|wav|ogg|flac)$");
+  if (k.contains("/exports/.working-") || k.contains("/thumbnail-cache/")) return "cache";
+  if (parentKey == exportsKey && k.endsWith(".mp4")) return "export";
+  if (mediaExt.match(k).hasMatch() &&
+      (k.contains("/media/") || k.contains("/audio/") || k.contains("/recordings/") || name.startsWith("voice-")))
+    return "media";
+  return nullptr;
+}
+
+std::int64_t fileSize(const QString& path) {
+  try {
+    return static_cast<std::int64_t>(fs::file_size(toPath(path)));
+  } catch (const fs::filesystem_error& e) {
+    fail("Could not read the size of " + path, e);
+  }
+}
+
+}  // namespace
+
+WindowsStorage::WindowsStorage(QString root, QString support, bool exportRunning)
+    : root_(std::move(root)), support_(std::move(support)), exportRunning_(exportRunning) {}
+
+WindowsStorage WindowsStorage::open(bool exportRunning) {
+  return WindowsStorage(paths::documents() + "/vantrel", paths::appSupport(), exportRunning);
+}
+
+QDateTime WindowsStorage::now() const { return now_ ? *now_ : QDateTime::currentDateTimeUtc(); }
+
+QString WindowsStorage::key(const QString& path) {
+  QString absolute = path;
+  if (!QDir::isAbsolutePath(path)) absolute = QDir::currentPath() + '/' + path;
+  return absolute.replace('\\', '/').toLower();
+}
+
+QStringList WindowsStorage::files(const QString& folder) {
+  QStringList out;
+  std::error_code ec;
+  const fs::path base = toPath(folder);
+  if (!fs::exists(fs::symlink_status(base, ec)) || !fs::exists(base, ec)) return out;
+  try {
+    const QString rootKey = key(fromPath(fs::canonical(base))) + '/';
+    for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
+      if (it->is_symlink() || !it->is_regular_file()) continue;
+      const QString listed = fromPath(it->path());
+      const QString resolved = resolvedKey(listed);
+      if (resolved.startsWith(rootKey) && resolved == key(listed)) out << listed;
+    }
+  } catch (const fs::filesystem_error& e) {
+    fail("Could not list " + folder, e);
+  }
+  return out;
+}
+
+json WindowsStorage::inventory() const {
+  const QStringList all = files(root_) + files(support_);
+
+  bool referencesChecked = true;
+  std::unordered_set<std::string> referenced;
+  for (const QString& path : all)
+    if (path.endsWith(".json") && !readReferences(path, referenced)) referencesChecked = false;
+
+  const QDateTime cutOff = now().addSecs(-3600);
+  const QString exportsKey = key(support_) + "/exports";
+  struct Item {
+    json value;
+    std::int64_t bytes;
+  };
+  std::vector<Item> items;
+  for (const QString& path : all) {
+    const QString k = key(path);
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const char* kind = kindOf(k, key(info.path()), exportsKey, name);
+    if (!kind) continue;
+    const std::int64_t bytes = fileSize(path);
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid()) throw Failure("Could not read the time of " + path);
+    const bool isReferenced = referenced.count(k.toStdString()) > 0;
+    const bool old = modified < cutOff;
+    const bool eligible = referencesChecked && !exportRunning_ && !isReferenced && old;
+    const char* status = !referencesChecked ? "Protected: saved references could not be checked"
+                         : exportRunning_   ? "Protected: export is running"
+                         : isReferenced     ? "Used by a saved project or recovery copy"
+                         : old              ? "Unused app copy"
+                                            : "Protected: recently created";
+    items.push_back({json{{"path", path.toStdString()},
+                          {"name", name.toStdString()},
+                          {"bytes", bytes},
+                          {"kind", kind},
+                          {"eligible", eligible},
+                          {"status", status}},
+                     bytes});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.bytes > b.bytes; });
+  json list = json::array();
+  for (Item& item : items) list.push_back(std::move(item.value));
+  return json{{"items", std::move(list)}, {"referencesChecked", referencesChecked}};
+}
+
+json WindowsStorage::usage(std::int64_t freeBytes) const {
+  const json inv = inventory();
+  std::int64_t total = 0;
+  for (const QString& path : files(root_) + files(support_)) total += fileSize(path);
+  std::int64_t exports = 0, cache = 0, cleanable = 0, unused = 0, removableExports = 0;
+  for (const json& item : inv["items"]) {
+    const std::int64_t bytes = item["bytes"].get<std::int64_t>();
+    const std::string& kind = item["kind"].get_ref<const std::string&>();
+    const bool eligible = item["eligible"].get<bool>();
+    if (kind == "export") {
+      exports += bytes;
+      if (eligible) removableExports += bytes;
+    } else if (kind == "cache") {
+      cache += bytes;
+      if (eligible) cleanable += bytes;
+    } else if (eligible) {
+      unused += bytes;
+    }
+  }
+  return json{{"projects", total - exports - cache},
+              {"exports", exports},
+              {"cache", cache},
+              {"cleanable", cleanable},
+              {"unused", unused},
+              {"removableExports", removableExports},
+              {"referencesChecked", inv["referencesChecked"]},
+              {"free", freeBytes}};
+}
+
+WindowsStorage::Removal WindowsStorage::remove(const QStringList& paths, bool temporaryOnly) const {
+  std::unordered_set<std::string> requested;
+  for (const QString& p : paths) requested.insert(key(p).toStdString());
+  Removal result;
+  const json inv = inventory();
+  for (const json& item : inv["items"]) {
+    if (!item["eligible"].get<bool>()) continue;
+    const QString path = QString::fromStdString(item["path"].get<std::string>());
+    const QString k = key(path);
+    if (temporaryOnly ? item["kind"] != "cache" : requested.count(k.toStdString()) == 0) continue;
+    if (resolvedKey(path) != k) continue;
+    const std::int64_t bytes = fileSize(path);
+    try {
+      fs::remove(toPath(path));
+    } catch (const fs::filesystem_error& e) {
+      fail("Could not delete " + path, e);
+    }
+    result.freed += bytes;
+  }
+  return result;
+}
+
+}  // namespace vantrel

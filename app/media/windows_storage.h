@@ -1,0 +1,58 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace vantrel {
+
+// Stock of the application's files under its documents root and its support folder:
+// which are still referenced by a saved JSON file, what they add up to, and removal of
+// those that are safe to delete.
+class WindowsStorage {
+ public:
+  // Looks the two roots up; creates nothing on disk.
+  static WindowsStorage open(bool exportRunning);
+  // For tests and tools: explicit roots.
+  WindowsStorage(QString root, QString support, bool exportRunning);
+
+  const QString& root() const { return root_; }
+  const QString& support() const { return support_; }
+  bool exportRunning() const { return exportRunning_; }
+
+  // {"items": [{"path","name","bytes","kind","eligible","status"}...], "referencesChecked"}.
+  nlohmann::ordered_json inventory() const;
+  // {"projects","exports","cache","cleanable","unused","removableExports","referencesChecked","free"};
+  // `freeBytes` is the host's free-space answer (0 when it could not answer).
+  nlohmann::ordered_json usage(std::int64_t freeBytes) const;
+  // Deletes the eligible files among `paths` (or every eligible cache file with
+  // temporaryOnly), judged on a fresh inventory; the caller adds the usage afterwards.
+  struct Removal {
+    std::int64_t freed = 0;
+  };
+  Removal remove(const QStringList& paths, bool temporaryOnly) const;
+
+  // A path's comparison form: made absolute (no link or dot resolution), backslashes
+  // turned into slashes, lower-cased.
+  static QString key(const QString& path);
+  // Every plain file below `folder` that lies inside it without a link on its way.
+  static QStringList files(const QString& folder);
+
+  // Cut-off for "recently created" files; replaceable in tests.
+  void setNow(QDateTime now) { now_ = std::move(now); }
+
+ private:
+  QDateTime now() const;
+
+  QString root_;
+  QString support_;
+  bool exportRunning_ = false;
+  std::optional<QDateTime> now_;
+};
+
+}  // namespace vantrel

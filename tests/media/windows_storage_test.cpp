@@ -1,0 +1,192 @@
+#include "app/media/windows_storage.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+
+namespace vantrel {
+namespace {
+
+using json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+const QString kUnused = "Unused app copy";
+const QString kRecent = "Protected: recently created";
+const QString kUsed = "Used by a saved project or recovery copy";
+
+class StorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base = test::homeDir() + "/storage-" + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = base + "/Documents/vantrel";
+    support = base + "/support";
+    QDir().mkpath(root);
+    QDir().mkpath(support);
+  }
+
+  // A file last modified `minutes` ago.
+  QString put(const QString& path, int bytes, int minutes = 120) {
+    test::writeFile(path, QByteArray(bytes, 'x'));
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes), QFileDevice::FileModificationTime);
+    return path;
+  }
+
+  WindowsStorage storage(bool exportRunning = false) const { return WindowsStorage(root, support, exportRunning); }
+
+  static json item(const json& inventory, const QString& path) {
+    for (const json& i : inventory["items"])
+      if (i["path"] == path.toStdString()) return i;
+    return nullptr;
+  }
+  static QString status(const json& inventory, const QString& path) {
+    const json i = item(inventory, path);
+    return i.is_null() ? QString("<not listed>") : QString::fromStdString(i["status"].get<std::string>());
+  }
+
+  QString base, root, support;
+};
+
+TEST_F(StorageTest, ClassifiesFilesByWhereTheyLie) {
+  const QString media = put(root + "/accounts/guest/media/1.png", 10);
+  const QString audio = put(root + "/audio/2.mp3", 20);
+  const QString recording = put(support + "/recordings/recording-3.wav", 30);
+  const QString voice = put(support + "/voice-4.WAV", 40);
+  const QString exported = put(support + "/exports/Vantrel-1.mp4", 50);
+  const QString working = put(support + "/exports/.working-abc/scene-0.mp4", 60);
+  const QString thumb = put(root + "/thumbnail-cache/a.bin", 70);
+  const QString sidecar = support + "/exports/Vantrel-1.mp4.json";
+  test::writeFile(sidecar, "[1,2]");
+  const QString stray = put(root + "/accounts/guest/photo.png", 7);
+  const QString notes = put(root + "/accounts/guest/media/notes.txt", 3);
+
+  const json inv = storage().inventory();
+  ASSERT_TRUE(inv["referencesChecked"].get<bool>());
+  const auto kind = [&](const QString& p) {
+    const json i = item(inv, p);
+    return i.is_null() ? std::string("-") : i["kind"].get<std::string>();
+  };
+  EXPECT_EQ(kind(media), "media");
+  EXPECT_EQ(kind(audio), "media");
+  EXPECT_EQ(kind(recording), "media");
+  EXPECT_EQ(kind(voice), "media");
+  EXPECT_EQ(kind(exported), "export");
+  EXPECT_EQ(kind(working), "cache");
+  EXPECT_EQ(kind(thumb), "cache");
+  EXPECT_EQ(kind(sidecar), "-");
+  EXPECT_EQ(kind(stray), "-");
+  EXPECT_EQ(kind(notes), "-");
+  // Largest first.
+  std::int64_t last = INT64_MAX;
+  for (const json& i : inv["items"]) {
+    EXPECT_LE(i["bytes"].get<std::int64_t>(), last);
+    last = i["bytes"].get<std::int64_t>();
+  }
+
+  const json use = storage().usage(1234);
+  EXPECT_EQ(use["exports"], 50);
+  EXPECT_EQ(use["cache"], 130);
+  EXPECT_EQ(use["projects"], 10 + 20 + 30 + 40 + 5 + 7 + 3);
+  EXPECT_EQ(use["cleanable"], 130);
+  EXPECT_EQ(use["unused"], 100);
+  EXPECT_EQ(use["removableExports"], 50);
+  EXPECT_EQ(use["free"], 1234);
+}
+
+TEST_F(StorageTest, EligibilityFollowsAgeAndReferences) {
+  const QString young = put(root + "/audio/young.mp3", 1, 59);
+  const QString old = put(root + "/audio/old.mp3", 1, 61);
+  const QString linuxRef = put(root + "/accounts/guest/media/a.png", 1);
+  const QString windowsForm = put(root + "/accounts/guest/media/b.png", 1);
+  const QString urlRef = put(root + "/accounts/guest/media/c.png", 1);
+  const QString relativeRef = put(root + "/accounts/guest/media/d.png", 1);
+  // Written in capitals and with backslashes, as another copy of the program may have.
+  QString shouted = windowsForm.toUpper();
+  shouted.replace(QDir(base).absolutePath().toUpper(), QDir(base).absolutePath());
+  shouted = shouted.left(1) + shouted.mid(1).replace('/', '\\');
+  json project = {{"scenes", json::array({json{{"clips", json::array({json{{"path", linuxRef.toStdString()}},
+                                                                         json{{"path", shouted.toStdString()}}})},
+                                               {"content",
+                                                json{{"a", QString("file://" + urlRef).toStdString()},
+                                                     {"b", "accounts/guest/media/d.png"}}}}})}};
+  test::writeFile(root + "/accounts/guest/project.json", QByteArray::fromStdString(project.dump()));
+
+  const json inv = storage().inventory();
+  EXPECT_EQ(status(inv, young), kRecent);
+  EXPECT_EQ(status(inv, old), kUnused);
+  EXPECT_TRUE(item(inv, old)["eligible"].get<bool>());
+  EXPECT_FALSE(item(inv, young)["eligible"].get<bool>());
+  EXPECT_EQ(status(inv, linuxRef), kUsed);
+  EXPECT_EQ(status(inv, windowsForm), kUsed);
+  EXPECT_EQ(status(inv, urlRef), kUnused);
+  EXPECT_EQ(status(inv, relativeRef), kUnused);
+
+  // Removal judges eligibility anew and deletes only what was asked for and eligible.
+  const auto removed = storage().remove({linuxRef, old, young, root + "/nothing.png"}, false);
+  EXPECT_EQ(removed.freed, 1);
+  EXPECT_TRUE(QFile::exists(linuxRef));
+  EXPECT_TRUE(QFile::exists(young));
+  EXPECT_FALSE(QFile::exists(old));
+  EXPECT_TRUE(QFile::exists(urlRef));
+}
+
+TEST_F(StorageTest, ABrokenJsonFileOrARunningExportProtectsEverything) {
+  const QString old = put(root + "/audio/old.mp3", 10);
+  const QString cache = put(support + "/exports/.working-x/audio-0.wav", 20);
+
+  const json running = storage(true).inventory();
+  EXPECT_EQ(status(running, old), "Protected: export is running");
+  EXPECT_EQ(storage(true).remove({}, true).freed, 0);
+
+  put(root + "/accounts/guest/project.json", 0);
+  test::writeFile(root + "/accounts/guest/project.json", "{\"name\": \"\xff\xfe\"}");  // not UTF-8
+  const json broken = storage().inventory();
+  EXPECT_FALSE(broken["referencesChecked"].get<bool>());
+  EXPECT_EQ(status(broken, old), "Protected: saved references could not be checked");
+  const json use = storage().usage(0);
+  EXPECT_EQ(use["cleanable"], 0);
+  EXPECT_EQ(use["unused"], 0);
+  EXPECT_EQ(use["removableExports"], 0);
+  EXPECT_EQ(storage().remove({old}, false).freed, 0);
+  EXPECT_TRUE(QFile::exists(old));
+  EXPECT_TRUE(QFile::exists(cache));
+}
+
+TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {
+  const QString cache = put(support + "/exports/.working-x/scene-0.mp4", 20);
+  const QString youngCache = put(support + "/exports/.working-y/scene-0.mp4", 20, 5);
+  const QString media = put(root + "/audio/old.mp3", 10);
+  const auto removed = storage().remove({media}, true);
+  EXPECT_EQ(removed.freed, 20);
+  EXPECT_FALSE(QFile::exists(cache));
+  EXPECT_TRUE(QFile::exists(youngCache));
+  EXPECT_TRUE(QFile::exists(media));
+}
+
+TEST_F(StorageTest, FilesReachedThroughLinksAreNeverListedCountedOrDeleted) {
+  const QString outside = put(base + "/outside/secret.mp3", 100);
+  QDir().mkpath(root + "/audio");
+  fs::create_symlink(outside.toStdString(), QString(root + "/audio/link.mp3").toStdString());
+  fs::create_directory_symlink(QString(base + "/outside").toStdString(), QString(root + "/audio/linked-dir").toStdString());
+  const QString real = put(root + "/audio/real.mp3", 1);
+
+  const QStringList listed = WindowsStorage::files(root);
+  EXPECT_EQ(listed, QStringList{real});
+  EXPECT_EQ(storage().usage(0)["projects"], 1);
+  storage().remove({root + "/audio/link.mp3", root + "/audio/linked-dir/secret.mp3"}, false);
+  EXPECT_TRUE(QFile::exists(outside));
+
+  // A root that is itself a link lists nothing.
+  fs::create_directory_symlink(root.toStdString(), QString(base + "/rootlink").toStdString());
+  EXPECT_TRUE(WindowsStorage::files(base + "/rootlink").isEmpty());
+  EXPECT_TRUE(WindowsStorage::files(base + "/missing").isEmpty());
+}
+
+}  // namespace
+}  // namespace vantrel
