@@ -1,30 +1,38 @@
+#include "engine/messenger.h"
+#include "host/host_window.h"
+#include "host/module_loader.h"
+#include "host/single_instance.h"
+#include "host/window_placement.h"
+
 #include <QApplication>
-#include <QLibrary>
-#include <QMainWindow>
 
 #include <cstdio>
 
-namespace vantrel::engine {
-class Messenger;
-}
-
-using EntryPoint = int (*)(vantrel::engine::Messenger*, QWidget*, int, char**);
+using namespace vantrel;
 
 int main(int argc, char** argv) {
+  // Qt Multimedia reads this when it first loads; the module's players need the ffmpeg backend.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Vantrel"));
-  window.resize(1280, 720);
-  auto* content = new QWidget(&window);
-  window.setCentralWidget(content);
 
-  QLibrary module(QCoreApplication::applicationDirPath() + "/data/libvantrel_app.so");
-  auto entry = reinterpret_cast<EntryPoint>(module.resolve("vantrelAppMain"));
-  if (!entry) {
-    std::fprintf(stderr, "Vantrel could not load its application module: %s\n", qPrintable(module.errorString()));
+  host::SingleInstance instance;
+  if (instance.start() == host::SingleInstance::Role::Secondary) return 0;
+
+  const QString modulePath = host::defaultModulePath();
+  const host::LoadedModule module = host::loadModule(modulePath);
+  if (!module.entry) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(module.error));
     return 1;
   }
-  if (entry(nullptr, content, argc, argv) != 0) return 1;
-  window.show();
+
+  engine::MessageLink link;
+  host::HostWindow window(link.host());
+  if (module.entry(&link.module(), window.content(), argc, argv) != 0) {
+    std::fprintf(stderr, "Vantrel cannot start: its application module %s failed to start.\n",
+                 qUtf8Printable(modulePath));
+    return 1;
+  }
+  QObject::connect(&instance, &host::SingleInstance::activationRequested, &window, &host::HostWindow::bringToFront);
+  host::showAtSavedPlacement(window);
   return app.exec();
 }

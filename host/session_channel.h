@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/method_channel.h"
+
+#include <functional>
+#include <memory>
+
+class QUrl;
+
+namespace vantrel::host {
+
+inline constexpr char kSessionChannel[] = "vantrel/session";
+
+// The operating-system services the session channel reaches, replaceable in tests.
+struct SessionServices {
+  // Opens a checked https link in the default browser; false when that failed.
+  std::function<bool(const QUrl& url)> openBrowser;
+
+  static SessionServices system();
+};
+
+// Answers one call of "vantrel/session", always exactly once and before returning.
+void handleSessionCall(const SessionServices& services, const engine::MethodCall& call,
+                       const engine::MethodResult& result);
+
+// Opens "vantrel/session" on the host's end with its handler; the caller keeps the channel.
+std::unique_ptr<engine::MethodChannel> openSessionChannel(engine::Messenger& messenger,
+                                                          SessionServices services = SessionServices::system());
+
+}  // namespace vantrel::host
