@@ -32,6 +32,11 @@ Bytes concat(Bytes a, const Bytes& b) {
   return a;
 }
 
+struct BadInput {
+  const char* name;
+  Bytes bytes;
+};
+
 struct Encoding {
   const char* name;
   EncodableValue value;
@@ -121,10 +126,7 @@ TEST(StandardCodec, ReadsNonCanonicalSizesAndWideIntegers) {
 }
 
 TEST(StandardCodec, RefusesMalformedInput) {
-  const struct {
-    const char* name;
-    Bytes bytes;
-  } cases[] = {
+  const BadInput cases[] = {
       {"unknown type", hex("0f")},
       {"arbitrary-size integer is not supported", hex("05 01 31")},
       {"two values where one is expected", hex("00 00")},
@@ -213,10 +215,7 @@ TEST(MethodCodec, EncodesTheReplyEnvelopes) {
 }
 
 TEST(MethodCodec, RefusesMalformedCallsAndReplies) {
-  const struct {
-    const char* name;
-    Bytes bytes;
-  } calls[] = {
+  const BadInput calls[] = {
       {"empty", {}},
       {"method name not a string", hex("03 01 00 00 00 00")},
       {"arguments missing", hex("07 01 6d")},
@@ -226,10 +225,7 @@ TEST(MethodCodec, RefusesMalformedCallsAndReplies) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(decodeMethodCall(c.bytes));
   }
-  const struct {
-    const char* name;
-    Bytes bytes;
-  } replies[] = {
+  const BadInput replies[] = {
       {"unknown envelope", hex("02 00")},
       {"success without a value", hex("00")},
       {"success with trailing bytes", hex("00 00 00")},
