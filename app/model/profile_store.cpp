@@ -21,7 +21,7 @@ QString identityText(const AccountUser& user) {
 QString ProfileStore::accountKey(const std::optional<AccountUser>& user) {
   if (!user) return QStringLiteral("guest");
   const QString identity = identityText(*user).trimmed().toLower();
-  if (identity.isEmpty()) throw ProfileFormatError("Account identity missing");
+  if (identity.isEmpty()) throw ProfileFormatError(QStringLiteral("Account identity missing"));
   return QString::fromLatin1(
       identity.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }

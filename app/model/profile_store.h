@@ -1,18 +1,18 @@
 #pragma once
 
 #include "app/core/account_api.h"
+#include "app/core/failure.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace vantrel {
 
 // A profile or account identity that cannot be read ("Account identity missing").
-class ProfileFormatError : public std::runtime_error {
+class ProfileFormatError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using Failure::Failure;
 };
 
 // The creator profile of one account. The account key lives here too: it names every per-account

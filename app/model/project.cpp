@@ -1,10 +1,10 @@
 #include "app/model/project.h"
 
+#include "app/core/numbers.h"
 #include "app/model/backgrounds.h"
 #include "app/model/demo_advertisement.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ const QString kLayoutPrefix = QStringLiteral("layout.");
 // ---- reading JSON --------------------------------------------------------------------------
 
 [[noreturn]] void typeError(const char* key) {
-  throw ProjectTypeError(std::string("Missing or invalid value: ") + key);
+  throw ProjectTypeError(QStringLiteral("Missing or invalid value: ") + QString::fromLatin1(key));
 }
 
 // The value under key, or nullptr when the key is absent or holds null.
@@ -123,18 +123,6 @@ Json textList(const QStringList& list) {
 }
 
 // ---- content values ------------------------------------------------------------------------
-
-// A decimal text such as "12.5" or " 3 "; "nan", "inf" and anything else that is no finite
-// number count as absent.
-std::optional<double> finiteDecimal(const QString& s) {
-  static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-  const QString t = s.trimmed();
-  if (!pattern.match(t).hasMatch()) return std::nullopt;
-  bool ok = false;
-  const double d = t.toDouble(&ok);
-  if (!ok || !std::isfinite(d)) return std::nullopt;
-  return d;
-}
 
 // Largest finite double: sums of many long clips stay finite.
 double finiteOrMax(double d) { return std::isfinite(d) ? d : std::numeric_limits<double>::max(); }
@@ -410,7 +398,7 @@ bool Scene::canChangeDesign(int newTheme) const {
 
 void Scene::changeDesign(int newTheme) {
   if (newTheme == theme) return;
-  if (!canChangeDesign(newTheme)) throw std::invalid_argument("Choose a design with the same size and media setup");
+  if (!canChangeDesign(newTheme)) throw DesignChangeError(QStringLiteral("Choose a design with the same size and media setup"));
   const Scene fresh(Args{.theme = newTheme, .backgroundIndex = defaultThemeBackground(newTheme)});
   theme = newTheme;
   backgroundIndex = fresh.backgroundIndex;
@@ -641,7 +629,7 @@ QString Scene::headlineAt(double t) const {
 }
 
 double Scene::watermarkOpacity() const {
-  const auto value = finiteDecimal(content.value(QStringLiteral("watermarkOpacity")));
+  const auto value = parseFiniteDecimal(content.value(QStringLiteral("watermarkOpacity")));
   return std::clamp(value.value_or(0.25), 0.1, 0.7);
 }
 
@@ -656,7 +644,7 @@ double Scene::mediaSeconds() const {
 }
 
 double Scene::seconds() const {
-  double out = std::max(mediaSeconds(), finiteDecimal(content.value(QStringLiteral("voiceSeconds"))).value_or(0.0));
+  double out = std::max(mediaSeconds(), parseFiniteDecimal(content.value(QStringLiteral("voiceSeconds"))).value_or(0.0));
   if (rotatingHeadlines()) out = std::max(out, static_cast<double>(headlineMessages().size() * headlineInterval()));
   return out;
 }
@@ -714,13 +702,13 @@ Project Project::fromJson(const Json& json) {
   requireObject(json, "project");
   const auto version = json.find("version");
   if (version == json.end() || !version->is_number() || version->get<double>() != 1.0) {
-    throw ProjectFormatError("Unsupported project version");
+    throw ProjectFormatError(QStringLiteral("Unsupported project version"));
   }
   const auto sceneList = json.find("scenes");
   if (sceneList == json.end() || !sceneList->is_array()) typeError("scenes");
   Args args;
   for (const Json& scene : *sceneList) args.scenes.push_back(Scene::fromJson(scene));
-  if (args.scenes.empty()) throw ProjectFormatError("Project has no scenes");
+  if (args.scenes.empty()) throw ProjectFormatError(QStringLiteral("Project has no scenes"));
   args.canvasAspect = optionalNumber(json, "canvasAspect");
   int64_t active = 0;
   if (const Json* a = present(json, "activeScene")) active = integerValue(*a, "activeScene");
@@ -738,7 +726,7 @@ QByteArray Project::toJsonText() const {
 
 Project Project::fromJsonText(const QByteArray& text) {
   Json json = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
-  if (json.is_discarded()) throw ProjectFormatError("Malformed project file");
+  if (json.is_discarded()) throw ProjectFormatError(QStringLiteral("Malformed project file"));
   return fromJson(json);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/failure.h"
 #include "app/core/ordered_map.h"
 #include "app/core/rect.h"
 #include "app/model/theme_layout.h"
@@ -11,7 +12,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace vantrel {
@@ -19,16 +19,22 @@ namespace vantrel {
 using Json = nlohmann::ordered_json;
 
 // The text is not a project this program can read: malformed JSON, another version, no parts.
-class ProjectFormatError : public std::runtime_error {
+class ProjectFormatError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using Failure::Failure;
 };
 
 // A required key is missing or a value has the wrong type. Kept apart from ProjectFormatError:
 // the project store treats the two differently when it guards the backup.
-class ProjectTypeError : public std::runtime_error {
+class ProjectTypeError : public Failure {
  public:
-  using std::runtime_error::runtime_error;
+  using Failure::Failure;
+};
+
+// Scene::changeDesign to a theme of another size or media setup.
+class DesignChangeError : public Failure {
+ public:
+  using Failure::Failure;
 };
 
 // Where a branding image sits: x and y place it inside the free room of the frame (0 = left or top
@@ -150,7 +156,7 @@ struct Scene {
   // A deep copy through the JSON form, so every rule of the reader applies.
   Scene duplicate() const;
   bool canChangeDesign(int newTheme) const;
-  // Throws std::invalid_argument "Choose a design with the same size and media setup".
+  // Throws DesignChangeError "Choose a design with the same size and media setup".
   void changeDesign(int newTheme);
   void applyProfile(const StringMap& creatorProfile);
 

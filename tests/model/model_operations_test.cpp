@@ -114,7 +114,7 @@ TEST(ModelOperations, ChangeDesign) {
   try {
     same.changeDesign(1);
     ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
+  } catch (const DesignChangeError& e) {
     EXPECT_STREQ(e.what(), "Choose a design with the same size and media setup");
   }
   EXPECT_EQ(same, before);
