@@ -12,6 +12,13 @@ bool isFestivalTheme(int theme) {
   return theme == 11 || theme == 12 || in(theme, 42, 65) || in(theme, 90, 94);
 }
 
+bool isOneOf(const QString& key, std::initializer_list<const char*> keys) {
+  for (const char* candidate : keys) {
+    if (key == QLatin1String(candidate)) return true;
+  }
+  return false;
+}
+
 TextSettings style(const char* animation, double size, bool bold) {
   TextSettings out;
   out.animation = QString::fromLatin1(animation);
@@ -22,12 +29,7 @@ TextSettings style(const char* animation, double size, bool bold) {
 
 // Size of an element by theme group and key; the first rule that matches wins.
 double defaultTextSize(int t, const QString& k, bool shorts) {
-  const auto is = [&](std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-      if (k == QLatin1String(key)) return true;
-    }
-    return false;
-  };
+  const auto is = [&](std::initializer_list<const char*> keys) { return isOneOf(k, keys); };
   const auto starts = [&](const char* prefix) { return k.startsWith(QLatin1String(prefix)); };
 
   if (t == 73) return is({"headline"}) ? 30 : is({"mainBanner"}) ? 28 : is({"ticker"}) ? 20 : 16;
@@ -191,12 +193,7 @@ double defaultTextSize(int t, const QString& k, bool shorts) {
 }
 
 bool defaultTextBold(int t, const QString& k) {
-  const auto is = [&](std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-      if (k == QLatin1String(key)) return true;
-    }
-    return false;
-  };
+  const auto is = [&](std::initializer_list<const char*> keys) { return isOneOf(k, keys); };
   if (in(t, 104, 121) || t == 123 || t == 125 || in(t, 130, 139) || t == 142 || t == 143) return true;
   if (in(t, 140, 141) && !is({"leadSummary"})) return true;
   if (in(t, 126, 129) && is({"headline", "deskHeading", "deskBadge", "ticker"})) return true;
