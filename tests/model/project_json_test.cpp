@@ -406,3 +406,71 @@ TEST(ProjectJson, ErrorKindsAreDistinctTypes) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// Every value of a rich project file replaced, one at a time, by every kind of hostile value: the reader
+// either fails with one of its two failures or reads a project whose geometry is finite.
+TEST(ProjectJson, HostileValuesNeverCrashTheReader) {
+  const Json hostile[] = {nullptr,
+                          true,
+                          -1,
+                          Json(18446744073709551615ULL),
+                          Json(-9223372036854775807LL - 1),
+                          1e308,
+                          -1e308,
+                          0.5,
+                          "x",
+                          "nan",
+                          Json::array(),
+                          Json::array({1, 2, 3}),
+                          Json::array({1e308, -1e308, 1e308, 1e308}),
+                          Json::object(),
+                          Json{{"x", 1}}};
+  const Json original = richProject().toJson();
+  // Every object inside the file, found by its path of keys and indices.
+  std::vector<Json::json_pointer> pointers;
+  const std::function<void(const Json&, const Json::json_pointer&)> walk = [&](const Json& node,
+                                                                              const Json::json_pointer& at) {
+    if (node.is_object()) {
+      for (const auto& [key, value] : node.items()) {
+        pointers.push_back(at / key);
+        walk(value, at / key);
+      }
+    } else if (node.is_array()) {
+      for (size_t i = 0; i < node.size(); ++i) {
+        pointers.push_back(at / i);
+        walk(node[i], at / i);
+      }
+    }
+  };
+  walk(original, Json::json_pointer());
+  ASSERT_GT(pointers.size(), 300u);
+  int read = 0;
+  for (const auto& pointer : pointers) {
+    for (const Json& value : hostile) {
+      Json json = original;
+      json[pointer] = value;
+      try {
+        const Project project = Project::fromJson(json);
+        ++read;
+        for (const Scene& scene : project.scenes) {
+          EXPECT_TRUE(test::isFiniteRect(scene.logoDisplayRect())) << pointer.to_string();
+          EXPECT_TRUE(test::isFiniteRect(scene.reporterNameRect())) << pointer.to_string();
+          EXPECT_TRUE(std::isfinite(scene.seconds())) << pointer.to_string();
+          for (const Clip& clip : scene.clips) EXPECT_TRUE(test::isFiniteRect(clip.visibleCrop()));
+        }
+        EXPECT_TRUE(std::isfinite(project.seconds()));
+        const QByteArray text = project.toJsonText();
+        EXPECT_EQ(Project::fromJsonText(text).toJsonText(), text) << pointer.to_string() << " " << value.dump();
+      } catch (const ProjectFormatError&) {
+      } catch (const ProjectTypeError&) {
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+}
+
+}  // namespace
+}  // namespace vantrel
