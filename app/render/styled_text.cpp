@@ -153,13 +153,23 @@ TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style
   const QString text = withLineSeparators(rawText);
   TextFitResult result;
   if (scalesAsBox(options.fit)) {
+    // Text widths are not quite proportional to the font size, so the factor is measured again at the
+    // size it gave.
     const double natural = style.size * options.scale;
-    const QSizeF size = LaidText(text, studioFont(style, natural), kUnbounded, 0, false).size();
-    double factor = 1;
-    if (size.width() > 0 && size.height() > 0)
-      factor = std::min(box.width() / size.width(), box.height() / size.height());
-    if (options.fit == TextFit::ScaleDown) factor = std::min(factor, 1.0);
-    result.fontSize = natural * std::max(factor, 0.0);
+    double size = natural;
+    for (int pass = 0; pass < 3; ++pass) {
+      const QSizeF laid = LaidText(text, studioFont(style, size), kUnbounded, 0, false).size();
+      if (!(laid.width() > 0) || !(laid.height() > 0)) break;
+      size *= std::min(box.width() / laid.width(), box.height() / laid.height());
+      if (options.fit == TextFit::ScaleDown) size = std::min(size, natural);
+    }
+    // The text engine rounds font sizes; step down until the rounding no longer overflows the box.
+    for (int pass = 0; pass < 12 && size > 0.5; ++pass) {
+      const QSizeF laid = LaidText(text, studioFont(style, size), kUnbounded, 0, false).size();
+      if (laid.width() <= box.width() + 0.01 && laid.height() <= box.height() + 0.01) break;
+      size *= 0.97;
+    }
+    result.fontSize = std::max(size, 0.0);
     result.fits = true;
     const LaidText laid(text, studioFont(style, result.fontSize), kUnbounded, 0, false);
     result.size = laid.size();

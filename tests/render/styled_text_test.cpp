@@ -1,0 +1,222 @@
+#include "app/render/paint_layer.h"
+#include "app/render/styled_text.h"
+#include "app/render/text_animation_option.h"
+#include "tests/render/pixel_probe.h"
+
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vantrel {
+namespace {
+
+struct EffectCase {
+  const char* name;
+  double phase;
+  double scale;
+  TextEffect expected;
+};
+
+TEST(TextAnimation, EffectsAtChosenPhases) {
+  const EffectCase cases[] = {
+      {"Rise", 0.0, 2, {0, 24, 1, 1}},
+      {"Rise", 0.1, 2, {0, 12, 1, 1}},
+      {"Rise", 0.2, 2, {0, 0, 1, 1}},
+      {"Drop", 0.0, 1, {0, -12, 1, 1}},
+      {"Drop", 0.5, 1, {0, 0, 1, 1}},
+      {"Slide", 0.0, 1, {0.2, 0, 1, 1}},
+      {"Slide", 0.1, 1, {0.1, 0, 1, 1}},
+      {"Slide", 0.7, 1, {0, 0, 1, 1}},
+      {"Bounce", 0.0, 1, {0, 0, 1, 1}},
+      {"Bounce", 0.25, 1, {0, -6, 1, 1}},
+      {"Bounce", 0.5, 1, {0, 0, 1, 1}},
+      {"Bounce", 0.75, 2, {0, -12, 1, 1}},
+      {"Pulse", 0.0, 1, {0, 0, 0.94, 1}},
+      {"Pulse", 0.5, 1, {0, 0, 1.0, 1}},
+      {"Fade", 0.0, 1, {0, 0, 1, 0.35}},
+      {"Fade", 0.5, 1, {0, 0, 1, 1.0}},
+      {"fade", 0.0, 1, {0, 0, 1, 1}},
+      {"None", 0.0, 1, {0, 0, 1, 1}},
+      {"Spin", 0.0, 1, {0, 0, 1, 1}},
+  };
+  for (const EffectCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.phase));
+    const TextEffect e = animateTextEffect(QString::fromLatin1(c.name), c.phase, c.scale);
+    EXPECT_NEAR(e.slideFraction, c.expected.slideFraction, 1e-9);
+    EXPECT_NEAR(e.dy, c.expected.dy, 1e-9);
+    EXPECT_NEAR(e.scale, c.expected.scale, 1e-9);
+    EXPECT_NEAR(e.opacity, c.expected.opacity, 1e-9);
+  }
+}
+
+TEST(TextAnimation, FadeNeverBelowItsFloorAndPhaseFollowsTime) {
+  for (int i = 0; i < 100; ++i) EXPECT_GE(animateTextEffect("Fade", i / 100.0, 1).opacity, 0.35 - 1e-12);
+  EXPECT_DOUBLE_EQ(animationPhase(0, 3), 0);
+  EXPECT_DOUBLE_EQ(animationPhase(4.5, 3), 0.5);
+  EXPECT_DOUBLE_EQ(animationPhase(-1, 4), 0.75);
+  EXPECT_DOUBLE_EQ(animationPhase(8, 4), 0);
+  EXPECT_DOUBLE_EQ(animationPhase(1, 0), 0);  // a zero period never divides
+}
+
+StudioTextStyle style(double size, QColor color = Qt::white) {
+  StudioTextStyle s;
+  s.size = size;
+  s.color = color;
+  return s;
+}
+
+TEST(TextFit, TextThatFitsKeepsItsSizeExactly) {
+  for (TextFit fit : {TextFit::Screen, TextFit::Canvas}) {
+    TextBlockOptions o;
+    o.fit = fit;
+    o.scale = 2;
+    const TextFitResult r = fitStudioText("Hi", style(14), QSizeF(400, 200), o);
+    EXPECT_DOUBLE_EQ(r.fontSize, 28);
+    EXPECT_TRUE(r.fits);
+  }
+}
+
+TEST(TextFit, FloorsOfScreenAndCanvasWhenNothingFits) {
+  const QString longText = QString("breaking news ").repeated(40);
+  TextBlockOptions o;
+  o.scale = 1;
+  o.maxLines = 2;
+  o.fit = TextFit::Screen;
+  TextFitResult screen = fitStudioText(longText, style(14), QSizeF(60, 10), o);
+  EXPECT_FALSE(screen.fits);
+  EXPECT_DOUBLE_EQ(screen.fontSize, 4.0);  // one step below the last size measured
+  EXPECT_LE(screen.lines, 2);
+  o.fit = TextFit::Canvas;
+  TextFitResult canvas = fitStudioText(longText, style(8), QSizeF(60, 10), o);
+  EXPECT_FALSE(canvas.fits);
+  EXPECT_DOUBLE_EQ(canvas.fontSize, 4.5);  // the last size laid out
+  EXPECT_LE(canvas.lines, 2);
+  // The same floor in units at another scale.
+  o.scale = 3;
+  canvas = fitStudioText(longText, style(8), QSizeF(60, 10), o);
+  EXPECT_DOUBLE_EQ(canvas.fontSize, 13.5);
+}
+
+TEST(TextFit, MoreHardBreaksThanLinesNeverFit) {
+  TextBlockOptions o;
+  o.maxLines = 2;
+  for (TextFit fit : {TextFit::Screen, TextFit::Canvas}) {
+    o.fit = fit;
+    const TextFitResult r = fitStudioText("a\nb\nc", style(10), QSizeF(1000, 1000), o);
+    EXPECT_FALSE(r.fits);
+    EXPECT_EQ(r.lines, 2);
+    EXPECT_DOUBLE_EQ(r.fontSize, fit == TextFit::Screen ? 4.0 : 4.5);
+  }
+}
+
+TEST(TextFit, UnboundedScreenBoxKeepsFullSize) {
+  TextBlockOptions o;
+  o.fit = TextFit::Screen;
+  const TextFitResult r = fitStudioText(QString("word ").repeated(50), style(14), QSizeF(qInf(), qInf()), o);
+  EXPECT_DOUBLE_EQ(r.fontSize, 14);
+}
+
+TEST(TextFit, ScaleRulesShrinkOrFillTheBox) {
+  TextBlockOptions o;
+  o.fit = TextFit::ScaleDown;
+  const TextFitResult small = fitStudioText("OK", style(12), QSizeF(500, 500), o);
+  EXPECT_DOUBLE_EQ(small.fontSize, 12);  // never enlarged
+  const TextFitResult squeezed = fitStudioText("A long label text", style(12), QSizeF(30, 500), o);
+  EXPECT_LT(squeezed.fontSize, 12);
+  EXPECT_LE(squeezed.size.width(), 30.01);
+  o.fit = TextFit::ScaleToFit;
+  const TextFitResult grown = fitStudioText("OK", style(12), QSizeF(500, 2000), o);
+  EXPECT_GT(grown.fontSize, 12);
+  EXPECT_NEAR(grown.size.width(), 500, 25);
+  EXPECT_LE(grown.size.width(), 500.01);
+}
+
+// Paints one text block on a transparent picture and returns where its ink is.
+QRect inkOf(const QString& text, const QRectF& box, TextBlockOptions o, double phase, QImage* out = nullptr) {
+  QImage image = newLayer(QSize(400, 200));
+  QPainter painter(&image);
+  TextBlock::make(text, style(20), box, o).paint(painter, phase);
+  painter.end();
+  if (out) *out = image;
+  return test::inkBounds(image);
+}
+
+TEST(TextBlockPaint, AnimationsMoveScaleAndFadeThePaintedText) {
+  const QRectF box(100, 50, 200, 100);
+  TextBlockOptions o;
+  o.fit = TextFit::Canvas;
+  o.center = true;
+  o.scale = 2;
+  o.animation = "None";
+  const QRect rest = inkOf("HHH", box, o, 0);
+  ASSERT_FALSE(rest.isEmpty());
+
+  o.animation = "Rise";
+  EXPECT_EQ(inkOf("HHH", box, o, 0).top() - rest.top(), 24);
+  EXPECT_EQ(inkOf("HHH", box, o, 0.2), rest);
+  o.animation = "Drop";
+  EXPECT_EQ(rest.top() - inkOf("HHH", box, o, 0).top(), 24);
+  o.animation = "Bounce";
+  EXPECT_EQ(rest.top() - inkOf("HHH", box, o, 0.25).top(), 12);
+  EXPECT_EQ(inkOf("HHH", box, o, 0.5), rest);
+  o.animation = "Slide";  // a fifth of the box width on the canvas, cut off at the box's right edge
+  const QRect slid = inkOf("HHH", box, o, 0);
+  EXPECT_EQ(slid.left() - rest.left(), 40);
+  o.animation = "Pulse";
+  const QRect pulsed = inkOf("HHH", box, o, 0);
+  EXPECT_NEAR(pulsed.width(), rest.width() * 0.94, 2.5);
+  EXPECT_NEAR(pulsed.center().x(), rest.center().x(), 1.5);
+  o.animation = "Fade";
+  QImage faded;
+  inkOf("HHH", box, o, 0, &faded);
+  EXPECT_NEAR(test::maxAlpha(faded), 0.35 * 255, 3);
+}
+
+TEST(TextBlockPaint, ScreenSlideMovesByTheBlockWidthAndClipsToIt) {
+  TextBlockOptions o;
+  o.fit = TextFit::Screen;
+  o.center = true;
+  const QRectF box(0, 0, 400, 200);
+  const TextBlock block = TextBlock::make("HHHH", style(20), box, o);
+  const QRect rest = inkOf("HHHH", box, o, 0);
+  o.animation = "Slide";
+  const QRect slid = inkOf("HHHH", box, o, 0);
+  EXPECT_NEAR(slid.left() - rest.left(), 0.2 * block.blockRect().width(), 1.01);
+  EXPECT_LE(slid.right(), std::ceil(block.blockRect().right()));
+}
+
+TEST(TextBlockPaint, MarkupIsDrawnAsItsCharacters) {
+  TextBlockOptions o;
+  const QRect plain = inkOf("x", QRectF(0, 0, 400, 200), o, 0);
+  const QRect markup = inkOf("<b>x</b>", QRectF(0, 0, 400, 200), o, 0);
+  EXPECT_GT(markup.width(), 5 * plain.width());
+}
+
+TEST(TextBlockPaint, DevanagariUsesAFontThatHasTheScript) {
+  const QString text = QString::fromUtf8("माँ दुर्गा का आशीर्वाद");
+  QTextLayout layout(text, studioFont(style(20), 20), pixelMetricDevice());
+  layout.beginLayout();
+  layout.createLine().setLineWidth(1000);
+  layout.endLayout();
+  int glyphs = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (quint32 index : run.glyphIndexes()) {
+      EXPECT_NE(index, 0u) << "missing glyph in " << run.rawFont().familyName().toStdString();
+      ++glyphs;
+    }
+  }
+  EXPECT_GT(glyphs, 10);
+  EXPECT_FALSE(inkOf(text, QRectF(0, 0, 400, 200), TextBlockOptions{}, 0).isEmpty());
+}
+
+TEST(TextBlockPaint, NothingForEmptyTextOrBoxWithoutArea) {
+  EXPECT_TRUE(TextBlock::make("", style(12), QRectF(0, 0, 100, 100), {}).isEmpty());
+  EXPECT_TRUE(TextBlock::make("x", style(12), QRectF(0, 0, 0, 100), {}).isEmpty());
+  EXPECT_TRUE(TextBlock::make("x", style(12), QRectF(0, 0, 100, 0), {}).isEmpty());
+}
+
+}  // namespace
+}  // namespace vantrel
