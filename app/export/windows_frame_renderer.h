@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/render/scene_painter.h"
+
 #include <QHash>
 #include <QImage>
 #include <QSize>
@@ -7,29 +9,14 @@
 
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <vector>
 
 namespace vantrel {
 
-struct Clip;
-struct Scene;
-class ScenePainter;
-
-// What one media slot shows in one frame: the clip and its picture, which is the cached decoded file
-// that `WindowsFrameRenderer::image` returned for a photo, or the current decoded frame of a video.
-struct SlotPicture {
-  const Clip* clip = nullptr;
-  QImage image;
-};
-
-// One entry per media slot of the part's layout, in slot order; an absent entry leaves the slot empty.
-using SlotPictures = std::vector<std::optional<SlotPicture>>;
-
 // Paints the frames of one part of an export. Make one per part, `prepare` it once, then ask for frames.
+// SlotPicture and SlotPictures (one optional entry per media slot) come from the shared scene painter.
 //
 // Threads: after `prepare` has returned, `paint` and `frame` are const and may run on several threads at
-// once (each with its own target image); `image` may run beside them. `prepare` and `dispose` must not
+// once, each with its own target image; `image` may run beside them. `prepare` and `dispose` must not
 // overlap any other call.
 class WindowsFrameRenderer {
  public:
@@ -41,8 +28,9 @@ class WindowsFrameRenderer {
   // Loads and decodes every picture that frames of the part can draw (backdrop, logo, reporter photo,
   // advertisements, watermark image, photo clips and frames, the theme's sample advertisement) and
   // builds what stays the same for the whole part at frames of `size` pixels. Keeps its own copy of the
-  // part. Throws std::runtime_error with a user-facing sentence when a picture cannot be read or decoded;
-  // pictures loaded before stay cached until `dispose`.
+  // part. Throws std::runtime_error with a user-facing sentence when a picture cannot be read ("Media is
+  // missing: " and the file name) or decoded ("Could not read " the file name "."); pictures loaded before
+  // stay cached until `dispose`.
   void prepare(const Scene& scene, QSize size);
 
   // The decoded picture of a file (or, with `asset`, of a bundled asset path "assets/..."), read and
@@ -50,7 +38,8 @@ class WindowsFrameRenderer {
   QImage image(const QString& path, bool asset = false);
 
   // Paints the part at t seconds from its start into `target` (made W x H, Format_RGBA8888, when it is
-  // not already): rows top to bottom, 4 bytes a pixel, no padding, ready for the encoder. Reads no file.
+  // not already; reuse it between frames to save the allocation): rows top to bottom, 4 bytes a pixel,
+  // no padding, opaque, ready for the encoder. Reads no file. Before `prepare` it does nothing.
   void paint(QImage& target, const SlotPictures& slots, double t) const;
   QImage frame(const SlotPictures& slots, double t) const;
 

@@ -1,5 +1,6 @@
 #include "app/render/styled_text.h"
 
+#include "app/model/project.h"
 #include "app/render/paint_layer.h"
 #include "app/render/text_animation_option.h"
 
@@ -14,6 +15,15 @@
 #include <vector>
 
 namespace vantrel {
+
+StudioTextStyle studioTextStyle(const TextSettings& settings, QColor color) {
+  StudioTextStyle style;
+  style.color = settings.color ? QColor::fromRgba(*settings.color) : color;
+  style.size = settings.size;
+  style.weight = settings.bold ? 700 : 400;
+  style.family = settings.font;
+  return style;
+}
 
 QFont studioFont(const StudioTextStyle& style, double pixelSize) {
   QFont font;
@@ -147,6 +157,11 @@ Search searchSize(const QString& text, const StudioTextStyle& style, QSizeF box,
 bool scalesAsBox(TextFit fit) { return fit == TextFit::ScaleDown || fit == TextFit::ScaleToFit; }
 
 }  // namespace
+
+QSizeF measureStudioText(const QString& text, const StudioTextStyle& style, double pixelSize, double maxWidth,
+                         int maxLines) {
+  return LaidText(withLineSeparators(text), studioFont(style, pixelSize), maxWidth, maxLines, false).size();
+}
 
 TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style, QSizeF box,
                             const TextBlockOptions& options) {

@@ -59,6 +59,11 @@ struct TextFitResult {
   bool fits = false;    // the search stopped because the text fitted
 };
 
+// The laid-out size of a text at a pixel size, wrapped at `maxWidth` (infinite: unbounded), at most
+// `maxLines` lines (0: no limit).
+QSizeF measureStudioText(const QString& text, const StudioTextStyle& style, double pixelSize, double maxWidth,
+                         int maxLines);
+
 // Runs the shrink search of `fit` for the text in a box of `box` pixels (infinite sides allowed for Screen).
 TextFitResult fitStudioText(const QString& text, const StudioTextStyle& style, QSizeF box,
                             const TextBlockOptions& options);

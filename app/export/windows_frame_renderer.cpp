@@ -1,0 +1,111 @@
+#include "app/export/windows_frame_renderer.h"
+
+#include "app/core/paths.h"
+#include "app/model/demo_advertisement.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int kDecodeWidth = 1920;
+
+[[noreturn]] void fail(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
+
+QImage decode(const QString& file, const QString& name) {
+  // Only regular files: a path from a project file could name a device or a pipe.
+  const QFileInfo info(file);
+  QFile input(file);
+  if (!info.isFile() || !input.open(QIODevice::ReadOnly)) fail(QStringLiteral("Media is missing: ") + name);
+  QByteArray bytes = input.readAll();
+  if (input.error() != QFileDevice::NoError) fail(QStringLiteral("Media is missing: ") + name);
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  QImage image = reader.read();
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+    fail(QStringLiteral("Could not read ") + name + QStringLiteral("."));
+  const int height = std::max(1, static_cast<int>(std::lround(double(image.height()) * kDecodeWidth / image.width())));
+  if (image.width() != kDecodeWidth || image.height() != height)
+    image = image.scaled(kDecodeWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image.convertTo(kLayerFormat);
+  return image;
+}
+
+}  // namespace
+
+WindowsFrameRenderer::WindowsFrameRenderer() = default;
+WindowsFrameRenderer::~WindowsFrameRenderer() = default;
+
+QImage WindowsFrameRenderer::image(const QString& path, bool asset) {
+  const QString key = asset ? assetImageKey(path) : path;
+  {
+    std::lock_guard lock(imagesMutex_);
+    const auto found = images_.constFind(key);
+    if (found != images_.cend()) return *found;
+  }
+  const QImage decoded = decode(asset ? paths::asset(path) : path, QFileInfo(path).fileName());
+  std::lock_guard lock(imagesMutex_);
+  // Another thread may have been first; keep one picture per key so cached pictures stay recognisable.
+  return *images_.insert(key, images_.value(key, decoded));
+}
+
+void WindowsFrameRenderer::prepare(const Scene& scene, QSize size) {
+  image(scene.backgroundAsset(), true);
+  const auto contentPath = [&](const QString& key) {
+    const QString* value = scene.content.find(key);
+    return value ? std::optional<QString>(*value) : std::nullopt;
+  };
+  std::vector<std::optional<QString>> paths;
+  if (scene.showLogo) paths.push_back(scene.logoPath);
+  if (scene.showReporterPhoto) paths.push_back(scene.reporterPath);
+  paths.push_back(scene.advertisementPath);
+  paths.push_back(contentPath(QStringLiteral("sponsorRightPath")));
+  if (contentPath(QStringLiteral("watermarkEnabled")) == QStringLiteral("true") &&
+      contentPath(QStringLiteral("watermarkType")) == QStringLiteral("image"))
+    paths.push_back(contentPath(QStringLiteral("watermarkImage")));
+  for (const Clip& clip : scene.clips)
+    if (!clip.video) paths.push_back(clip.path);
+  if (scene.leftFrame && !scene.leftFrame->video) paths.push_back(scene.leftFrame->path);
+  if (scene.rightFrame && !scene.rightFrame->video) paths.push_back(scene.rightFrame->path);
+  for (const std::optional<QString>& path : paths)
+    if (path && !path->isEmpty()) image(*path);
+  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) image(*sample, true);
+
+  size_ = size;
+  const SceneImages lookup = [this](const QString& key) {
+    std::lock_guard lock(imagesMutex_);
+    return images_.value(key);
+  };
+  painter_ = std::make_shared<const ScenePainter>(
+      ScenePainter::make(scene, size, lookup, ScenePaintOptions::exportFrame()));
+}
+
+void WindowsFrameRenderer::paint(QImage& target, const SlotPictures& slots, double t) const {
+  if (!painter_) return;
+  // Painted premultiplied, which an opaque frame shares byte for byte with straight RGBA.
+  if (target.format() == QImage::Format_RGBA8888) target.reinterpretAsFormat(kLayerFormat);
+  painter_->paintFrame(target, slots, t);
+  target.reinterpretAsFormat(QImage::Format_RGBA8888);
+}
+
+QImage WindowsFrameRenderer::frame(const SlotPictures& slots, double t) const {
+  QImage target;
+  paint(target, slots, t);
+  return target;
+}
+
+void WindowsFrameRenderer::dispose() {
+  std::lock_guard lock(imagesMutex_);
+  images_.clear();
+  painter_.reset();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,379 @@
+#include "app/render/scene_painter.h"
+
+#include "app/model/demo_advertisement.h"
+#include "app/render/headline_layout.h"
+#include "app/render/text_animation_option.h"
+#include "app/render/vantrel_logo.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vantrel {
+
+ScenePaintOptions ScenePaintOptions::exportFrame() { return {}; }
+
+ScenePaintOptions ScenePaintOptions::preview() {
+  ScenePaintOptions o;
+  o.textFit = TextFit::Screen;
+  o.tickerRule = TickerCrawl::Rule::Screen;
+  o.cropPhotos = false;
+  o.reporterCornerRadius = 8;
+  o.labelsAboveReporter = false;
+  o.labelsAsStudioText = false;
+  o.watermarkFillsBox = true;
+  o.showUnavailablePhotos = true;
+  return o;
+}
+
+QString assetImageKey(const QString& assetPath) { return QStringLiteral("asset:") + assetPath; }
+
+void drawFittedImage(QPainter& painter, const QImage& image, const QRectF& destination, ImageFit fit,
+                     const std::optional<Rect>& crop) {
+  if (image.isNull()) return;
+  const double iw = image.width();
+  const double ih = image.height();
+  double left = 0, top = 0, right = iw, bottom = ih;
+  if (crop) {
+    left = std::max(crop->x * iw, 0.0);
+    top = std::max(crop->y * ih, 0.0);
+    right = std::min((crop->x + crop->w) * iw, iw);
+    bottom = std::min((crop->y + crop->h) * ih, ih);
+  }
+  // Negated tests so that NaN counts as no area.
+  if (!(left < right) || !(top < bottom)) return;
+  if (!(destination.left() < destination.right()) || !(destination.top() < destination.bottom())) return;
+  const QRectF source(left, top, right - left, bottom - top);
+  const double sw = source.width(), sh = source.height();
+  const double dw = destination.width(), dh = destination.height();
+  QSizeF sourcePart(sw, sh);
+  QSizeF destinationPart(dw, dh);
+  const bool wider = dw / dh > sw / sh;
+  if (fit == ImageFit::Contain) destinationPart = wider ? QSizeF(sw * dh / sh, dh) : QSizeF(dw, sh * dw / sw);
+  if (fit == ImageFit::Cover) sourcePart = wider ? QSizeF(sw, sw * dh / dw) : QSizeF(sh * dw / dh, sh);
+  auto centred = [](const QRectF& outer, QSizeF inner) {
+    return QRectF(outer.center() - QPointF(inner.width() / 2, inner.height() / 2), inner);
+  };
+  painter.save();
+  painter.setClipRect(destination, Qt::IntersectClip);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(centred(destination, destinationPart), image, centred(source, sourcePart));
+  painter.restore();
+}
+
+namespace {
+
+QColor argb(uint32_t value) { return QColor::fromRgba(value); }
+
+bool isSet(const std::optional<QString>& path) { return path && !path->isEmpty(); }
+
+QString contentValue(const Scene& scene, const QString& key) {
+  const QString* value = scene.content.find(key);
+  return value ? *value : QString();
+}
+
+void paintPanel(QPainter& painter, const LayoutPanel& panel, const QRectF& rect, double unit) {
+  QBrush brush(argb(panel.color));
+  if (!panel.gradient.empty()) {
+    QLinearGradient gradient(rect.left(), 0, rect.right(), 0);
+    const size_t n = panel.gradient.size();
+    for (size_t i = 0; i < n; ++i) gradient.setColorAt(n == 1 ? 0 : double(i) / double(n - 1), argb(panel.gradient[i]));
+    brush = QBrush(gradient);
+  }
+  const double radius = panel.radius.value_or(0) * unit;
+  if (radius > 0) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawRoundedRect(rect, radius, radius);
+    painter.restore();
+  } else {
+    painter.fillRect(rect, brush);
+  }
+}
+
+}  // namespace
+
+ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImages& images,
+                                const ScenePaintOptions& options) {
+  ScenePainter p;
+  p.scene_ = scene;
+  p.options_ = options;
+  p.size_ = size.expandedTo(QSize(1, 1));
+  p.unit_ = p.size_.width() / 360.0;
+  p.layout_ = p.scene_.layout();
+  Scene& s = p.scene_;
+  const ThemeLayout& layout = p.layout_;
+  const double u = p.unit_;
+  const QSize frame = p.size_;
+  auto pixels = [frame](const Rect& r) {
+    return QRectF(r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height());
+  };
+  // A picture of what `draw` paints inside `area`, to be blitted at the same place.
+  auto rasterise = [frame](const QRectF& area, const std::function<void(QPainter&)>& draw) {
+    const QRect pixelsTouched = coveringPixels(area).intersected(QRect(QPoint(0, 0), frame));
+    if (pixelsTouched.isEmpty()) return PlacedImage{};
+    PlacedImage placed{newLayer(pixelsTouched.size()), pixelsTouched.topLeft()};
+    QPainter painter(&placed.image);
+    painter.translate(-pixelsTouched.topLeft());
+    draw(painter);
+    return placed;
+  };
+  auto fitted = [&](const QImage& image, const QRectF& rect, ImageFit fit, std::optional<Rect> crop = std::nullopt) {
+    if (image.isNull()) return PlacedImage{};
+    return rasterise(rect, [&](QPainter& painter) { drawFittedImage(painter, image, rect, fit, crop); });
+  };
+  auto textOptions = [&](bool center, int lines, const QString& animation) {
+    TextBlockOptions o;
+    o.fit = options.textFit;
+    o.center = center;
+    o.maxLines = lines;
+    o.scale = u;
+    o.animation = animation;
+    return o;
+  };
+
+  // Backdrop, back panels and the slot colours never change within the part. The frame starts opaque so
+  // that its bytes are the same premultiplied or not.
+  p.staticLayer_ = QImage(frame, kLayerFormat);
+  p.staticLayer_.fill(Qt::black);
+  {
+    QPainter painter(&p.staticLayer_);
+    drawFittedImage(painter, images(assetImageKey(s.backgroundAsset())), QRectF(QPointF(0, 0), frame), ImageFit::Cover);
+    for (const LayoutPanel& panel : layout.panels)
+      if (!panel.foreground) paintPanel(painter, panel, pixels(panel.rect), u);
+    for (const Rect& slot : layout.media) painter.fillRect(pixels(slot), argb(layout.color));
+  }
+
+  // Photos, scaled and cropped once for every slot they can show in.
+  for (size_t i = 0; i < layout.media.size(); ++i) {
+    const QRectF rect = pixels(layout.media[i]);
+    p.mediaRects_.push_back(rect);
+    std::vector<const Clip*> candidates;
+    if (s.hasTwoFrames()) {
+      const std::optional<Clip>& frameClip = i == 0 ? s.leftFrame : s.rightFrame;
+      if (frameClip) candidates.push_back(&*frameClip);
+    } else {
+      for (const Clip& clip : s.clips) candidates.push_back(&clip);
+    }
+    for (const Clip* clip : candidates) {
+      if (clip->video) continue;
+      const QImage image = images(clip->path);
+      if (image.isNull()) continue;
+      const ImageFit fit = clip->fillFrame.value_or(s.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
+      const std::optional<Rect> crop = options.cropPhotos ? std::optional<Rect>(clip->crop) : std::nullopt;
+      p.photos_.push_back({static_cast<int>(i), *clip, image.cacheKey(), fitted(image, rect, fit, crop)});
+    }
+    if (options.showUnavailablePhotos) {
+      StudioTextStyle style;
+      TextBlockOptions o;
+      o.fit = TextFit::ScaleDown;
+      o.center = true;
+      p.unavailable_.push_back(TextBlock::make(QStringLiteral("Image unavailable"), style, rect, o));
+    }
+  }
+
+  for (const LayoutPanel& panel : layout.panels) {
+    if (!panel.foreground) continue;
+    const QRectF rect = pixels(panel.rect);
+    p.frontPanels_.push_back(rasterise(rect.adjusted(-1, -1, 1, 1), [&](QPainter& painter) { paintPanel(painter, panel, rect, u); }));
+  }
+
+  // One card and fitted text for every message the headline can show.
+  const TextSettings headlineSettings = s.textStyle(QStringLiteral("headline"));
+  const StudioTextStyle headlineStyle = studioTextStyle(headlineSettings, argb(layout.titleTextColor));
+  const double inset = ((s.theme >= 72 && s.theme <= 79) || s.theme == 115 ? 2 : 6) * u;
+  const bool rotating = s.rotatingHeadlines();
+  p.headlinePeriod_ = rotating ? s.headlineInterval() : 3;
+  const QStringList messages = rotating ? s.headlineMessages() : QStringList{s.headline};
+  for (const QString& message : messages) {
+    Headline h;
+    h.card = pixels(headlineRectFor(s, message));
+    h.text = TextBlock::make(message, headlineStyle, h.card.adjusted(inset, inset, -inset, -inset),
+                             textOptions(layout.center, 6, headlineSettings.animation));
+    p.headlines_.emplace_back(message, std::move(h));
+  }
+  p.cardColor_ = argb(layout.color);
+  p.cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
+
+  const std::optional<QString> sample = demoAdvertisement(s.theme);
+  for (const LayoutField& field : layout.fields) {
+    const QRectF rect = pixels(field.rect);
+    const bool sponsor = field.key == QLatin1String("sponsor") || field.key == QLatin1String("sponsorRight");
+    const std::optional<QString> path = field.key == QLatin1String("sponsorRight")
+                                            ? std::optional<QString>(contentValue(s, QStringLiteral("sponsorRightPath")))
+                                            : s.advertisementPath;
+    PlacedImage image;
+    TextBlock text;
+    if (sponsor && isSet(path)) {
+      image = fitted(images(*path), rect, ImageFit::Contain);
+    } else if (sponsor && sample) {
+      image = fitted(images(assetImageKey(*sample)), rect, ImageFit::Fill);
+    } else {
+      const QString* value = s.content.find(field.key);
+      const TextSettings settings = s.textStyle(field.key);
+      text = TextBlock::make(value ? *value : field.defaultText, studioTextStyle(settings, argb(field.color)), rect,
+                             textOptions(true, 3, settings.animation));
+    }
+    p.fieldImages_.push_back(std::move(image));
+    p.fieldTexts_.push_back(std::move(text));
+  }
+
+  if (layout.ticker.w > 0 && layout.ticker.h > 0) {
+    p.tickerBand_ = pixels(layout.ticker);
+    p.tickerColor_ = argb(layout.tickerColor);
+    const StudioTextStyle style = studioTextStyle(s.textStyle(QStringLiteral("ticker")), argb(layout.tickerTextColor));
+    p.ticker_ = TickerCrawl::make(s.ticker, style, p.tickerBand_,
+                                  options.tickerRule == TickerCrawl::Rule::Canvas ? u : 1.0, options.tickerRule);
+  }
+
+  if (s.showLogo) {
+    const QRectF rect = pixels(s.logoDisplayRect());
+    if (isSet(s.logoPath)) {
+      p.logo_ = fitted(images(*s.logoPath), rect, ImageFit::Contain);
+    } else {
+      p.logo_ = rasterise(rect, [&](QPainter& painter) {
+        painter.translate(rect.topLeft());
+        VantrelLogo::paint(painter, rect.size());
+      });
+    }
+  }
+
+  if (s.showReporterPhoto && isSet(s.reporterPath)) {
+    const QRectF rect = pixels(s.reporterDisplayRect());
+    const QImage image = images(*s.reporterPath);
+    const double radius = options.reporterCornerRadius * u;
+    if (!image.isNull()) {
+      p.reporter_ = rasterise(rect, [&](QPainter& painter) {
+        if (radius > 0) {
+          QPainterPath rounded;
+          rounded.addRoundedRect(rect, radius, radius);
+          painter.setRenderHint(QPainter::Antialiasing);
+          painter.setClipPath(rounded);
+        }
+        drawFittedImage(painter, image, rect, ImageFit::Cover);
+      });
+    }
+  }
+
+  for (const LabelBox& box : s.overlays()) {
+    Label label;
+    label.box = pixels(box.rect);
+    const TextSettings settings = s.textStyle(box.key);
+    const StudioTextStyle style = studioTextStyle(settings, Qt::white);
+    TextBlockOptions o = textOptions(true, 3, settings.animation);
+    if (!options.labelsAsStudioText) {
+      o.fit = TextFit::ScaleDown;
+      o.scale = 1;
+      o.animation = QStringLiteral("None");
+    }
+    label.text = TextBlock::make(contentValue(s, box.key), style, label.box, o);
+    p.labels_.push_back(std::move(label));
+  }
+
+  if (contentValue(s, QStringLiteral("watermarkEnabled")) == QLatin1String("true")) {
+    const QRectF rect = pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
+    p.watermarkOpacity_ = s.watermarkOpacity();
+    if (contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image")) {
+      const QString path = contentValue(s, QStringLiteral("watermarkImage"));
+      if (!path.isEmpty()) p.watermark_ = fitted(images(path), rect, ImageFit::Contain);
+    } else {
+      StudioTextStyle style;
+      style.size = 24;
+      style.weight = 700;
+      TextBlockOptions o = textOptions(true, 3, QStringLiteral("None"));
+      if (options.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
+      const TextBlock text = TextBlock::make(contentValue(s, QStringLiteral("watermarkText")), style, rect, o);
+      if (!text.isEmpty()) p.watermark_ = rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
+    }
+  }
+  return p;
+}
+
+void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) const {
+  for (size_t i = 0; i < mediaRects_.size() && i < slots.size(); ++i) {
+    const std::optional<SlotPicture>& slot = slots[i];
+    if (!slot || !slot->clip) continue;
+    const Clip& clip = *slot->clip;
+    if (slot->image.isNull()) {
+      if (!clip.video && i < unavailable_.size()) unavailable_[i].paint(painter, 0);
+      continue;
+    }
+    const qint64 key = slot->image.cacheKey();
+    const auto cached = std::find_if(photos_.begin(), photos_.end(), [&](const Photo& photo) {
+      return photo.slot == static_cast<int>(i) && photo.imageKey == key && photo.clip == clip;
+    });
+    if (cached != photos_.end()) {
+      if (!cached->placed.isNull()) painter.drawImage(cached->placed.pos, cached->placed.image);
+      continue;
+    }
+    // A video frame, or a picture made after the part was prepared: drawn as it comes.
+    const ImageFit fit = clip.fillFrame.value_or(scene_.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
+    const bool crop = clip.video || options_.cropPhotos;
+    drawFittedImage(painter, slot->image, mediaRects_[i], fit, crop ? std::optional<Rect>(clip.crop) : std::nullopt);
+  }
+}
+
+void ScenePainter::paintLabels(QPainter& painter, double t) const {
+  const QColor fill = argb(0xE611233D);
+  for (const Label& label : labels_) {
+    painter.fillRect(label.box, fill);
+    label.text.paint(painter, animationPhase(t, 3));
+  }
+}
+
+void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const {
+  paintMedia(painter, slots);
+  for (const PlacedImage& panel : frontPanels_)
+    if (!panel.isNull()) painter.drawImage(panel.pos, panel.image);
+
+  const QString message = scene_.headlineAt(t);
+  for (const auto& [text, headline] : headlines_) {
+    if (text != message) continue;
+    if (cardColor_.alpha() > 0) painter.fillRect(headline.card, cardColor_);
+    headline.text.paint(painter, animationPhase(t, headlinePeriod_));
+    break;
+  }
+
+  const double phase = animationPhase(t, 3);
+  for (size_t i = 0; i < fieldTexts_.size(); ++i) {
+    if (!fieldImages_[i].isNull()) painter.drawImage(fieldImages_[i].pos, fieldImages_[i].image);
+    fieldTexts_[i].paint(painter, phase);
+  }
+
+  if (!tickerBand_.isEmpty()) {
+    painter.fillRect(tickerBand_, tickerColor_);
+    ticker_.paintAt(painter, t);
+  }
+
+  if (!logo_.isNull()) painter.drawImage(logo_.pos, logo_.image);
+  if (!options_.labelsAboveReporter) paintLabels(painter, t);
+  if (!reporter_.isNull()) painter.drawImage(reporter_.pos, reporter_.image);
+  if (options_.labelsAboveReporter) paintLabels(painter, t);
+
+  if (!watermark_.isNull()) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * watermarkOpacity_);
+    painter.drawImage(watermark_.pos, watermark_.image);
+    painter.restore();
+  }
+}
+
+void ScenePainter::paint(QPainter& painter, const SlotPictures& slots, double t) const {
+  painter.drawImage(QPoint(0, 0), staticLayer_);
+  paintOverStatic(painter, slots, t);
+}
+
+void ScenePainter::paintFrame(QImage& target, const SlotPictures& slots, double t) const {
+  if (target.size() != size_ || target.format() != kLayerFormat) target = QImage(size_, kLayerFormat);
+  std::memcpy(target.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
+  QPainter painter(&target);
+  paintOverStatic(painter, slots, t);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/model/project.h"
+#include "app/render/paint_layer.h"
+#include "app/render/scrolling_ticker.h"
+#include "app/render/styled_text.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace vantrel {
+
+// What one media slot shows in one frame: the clip and its picture (a photo's decoded file, or the current
+// decoded frame of a video).
+struct SlotPicture {
+  const Clip* clip = nullptr;
+  QImage image;
+};
+
+// One entry per media slot of the part's layout, in slot order; an absent entry leaves the slot empty.
+using SlotPictures = std::vector<std::optional<SlotPicture>>;
+
+// Where the pictures of a frame are made to differ: the export canvas and the on-screen previews.
+struct ScenePaintOptions {
+  TextFit textFit = TextFit::Canvas;
+  TickerCrawl::Rule tickerRule = TickerCrawl::Rule::Canvas;
+  bool cropPhotos = true;            // the previews show photos whole
+  double reporterCornerRadius = 0;   // in frame units
+  bool labelsAboveReporter = true;   // the export paints the label boxes over the reporter photo
+  bool labelsAsStudioText = true;    // export: fitted, animated text; previews: shrunk to fit, unscaled
+  bool watermarkFillsBox = false;    // previews enlarge a short watermark text to fill its box
+  bool showUnavailablePhotos = false;  // previews say "Image unavailable" where a photo cannot be read
+
+  static ScenePaintOptions exportFrame();
+  static ScenePaintOptions preview();
+};
+
+// The pictures a part draws, by key: a file by its path, a bundled asset by "asset:" and its asset path.
+// Answers a null image for a picture it does not have.
+using SceneImages = std::function<QImage(const QString& key)>;
+
+QString assetImageKey(const QString& assetPath);
+
+// How a picture fills a rectangle.
+enum class ImageFit { Fill, Contain, Cover };
+
+// Draws the picture (its `crop` fractions, intersected with the picture, when given) into `destination`
+// by `fit`, clipped to the destination, with bilinear filtering. Nothing for a source or destination
+// without area.
+void drawFittedImage(QPainter& painter, const QImage& image, const QRectF& destination, ImageFit fit,
+                     const std::optional<Rect>& crop = std::nullopt);
+
+// Paints one part at any time in the layer order every picture of a part shares: backdrop, back panels,
+// media slots, front panels, headline card, fields, ticker, logo, label boxes and reporter photo,
+// watermark. Everything that stays the same for the part (backdrop and back panels as one picture,
+// scaled photos, fitted texts, the ticker line, the logo, branding images) is made once in `make`;
+// painting a frame then only copies, blits and moves those pictures and reads no file.
+//
+// Immutable after `make`: `paint` may run on several threads at once.
+class ScenePainter {
+ public:
+  // Keeps a copy of the part (its text styles filled in) and builds every cached picture for frames of
+  // `size` pixels. `images` is asked only here.
+  static ScenePainter make(const Scene& scene, QSize size, const SceneImages& images,
+                           const ScenePaintOptions& options);
+
+  QSize size() const { return size_; }
+  const Scene& scene() const { return scene_; }
+
+  // Paints the frame at t seconds into the part, over whatever the painter holds.
+  void paint(QPainter& painter, const SlotPictures& slots, double t) const;
+
+  // Paints the frame into `target`, made `size()` and kLayerFormat when it is not. The frame is opaque.
+  void paintFrame(QImage& target, const SlotPictures& slots, double t) const;
+
+ private:
+  struct Headline {
+    QRectF card;
+    TextBlock text;
+  };
+  struct Photo {
+    int slot = 0;
+    Clip clip;
+    qint64 imageKey = 0;  // QImage::cacheKey of the decoded file it was made from
+    PlacedImage placed;
+  };
+  struct Label {
+    QRectF box;
+    TextBlock text;
+  };
+
+  void paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const;
+  void paintMedia(QPainter& painter, const SlotPictures& slots) const;
+  void paintLabels(QPainter& painter, double t) const;
+
+  Scene scene_;
+  ThemeLayout layout_;
+  ScenePaintOptions options_;
+  QSize size_;
+  double unit_ = 1;
+  QImage staticLayer_;  // backdrop, back panels and slot colours
+  std::vector<QRectF> mediaRects_;
+  std::vector<Photo> photos_;
+  std::vector<PlacedImage> frontPanels_;
+  std::vector<std::pair<QString, Headline>> headlines_;  // by message
+  QColor cardColor_;
+  double headlinePeriod_ = 3;
+  std::vector<PlacedImage> fieldImages_;
+  std::vector<TextBlock> fieldTexts_;
+  QRectF tickerBand_;
+  QColor tickerColor_;
+  TickerCrawl ticker_;
+  PlacedImage logo_;
+  PlacedImage reporter_;
+  std::vector<Label> labels_;
+  PlacedImage watermark_;
+  double watermarkOpacity_ = 1;
+  std::vector<TextBlock> unavailable_;  // per slot, previews only
+};
+
+}  // namespace vantrel
