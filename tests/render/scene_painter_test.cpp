@@ -1,0 +1,327 @@
+#include "app/model/project.h"
+#include "app/render/headline_layout.h"
+#include "app/render/scene_painter.h"
+#include "tests/render/pixel_probe.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vantrel {
+namespace {
+
+constexpr QRgb kBackdrop = 0xFF204060;
+
+QImage solid(QSize size, QRgb color) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(QColor::fromRgba(color));
+  return image;
+}
+
+// A part painted with a plain backdrop and the pictures the test hands in.
+struct Painted {
+  ScenePainter painter;
+  QImage frame;
+  double u = 1;
+
+  QRgb at(double fx, double fy) const {
+    return frame.pixel(static_cast<int>(fx * frame.width()), static_cast<int>(fy * frame.height()));
+  }
+  QRgb at(QPointF p) const { return at(p.x(), p.y()); }
+};
+
+Painted paintScene(const Scene& scene, double t = 0, const SlotPictures& slots = {},
+                   const QHash<QString, QImage>& pictures = {},
+                   ScenePaintOptions options = ScenePaintOptions::exportFrame(), QSize size = QSize(720, 0)) {
+  if (size.height() == 0) size.setHeight(qRound(size.width() / scene.aspect()));
+  const SceneImages images = [&](const QString& key) {
+    if (key.startsWith("asset:assets/backgrounds/")) return solid(QSize(64, 36), kBackdrop);
+    return pictures.value(key);
+  };
+  Painted p{ScenePainter::make(scene, size, images, options), {}, size.width() / 360.0};
+  p.painter.paintFrame(p.frame, slots, t);
+  p.frame = p.frame.convertToFormat(QImage::Format_ARGB32);
+  return p;
+}
+
+int firstTheme(const std::function<bool(const ThemeLayout&)>& test) {
+  for (int id = 0; id < kThemeCount; ++id)
+    if (test(layoutFor(id))) return id;
+  return -1;
+}
+
+bool inside(QPointF p, const Rect& r) { return p.x() >= r.x && p.x() < r.x + r.w && p.y() >= r.y && p.y() < r.y + r.h; }
+
+// A point of `target` that none of `covers` reaches, with a margin of one grid step; none when there is none.
+std::optional<QPointF> freePoint(const Rect& target, const std::vector<Rect>& covers) {
+  for (int iy = 1; iy < 40; ++iy)
+    for (int ix = 1; ix < 40; ++ix) {
+      const QPointF p(target.x + target.w * ix / 40.0, target.y + target.h * iy / 40.0);
+      bool covered = false;
+      for (const Rect& c : covers) {
+        const Rect grown{c.x - 0.01, c.y - 0.01, c.w + 0.02, c.h + 0.02};
+        covered = covered || inside(p, grown);
+      }
+      if (!covered) return p;
+    }
+  return std::nullopt;
+}
+
+// Everything a part can draw over the backdrop besides its panels.
+std::vector<Rect> elementRects(Scene& scene) {
+  const ThemeLayout layout = scene.layout();
+  std::vector<Rect> rects = layout.media;
+  rects.push_back(headlineRectFor(scene));
+  rects.push_back(layout.ticker);
+  for (const LayoutField& f : layout.fields) {
+    const QString* text = scene.content.find(f.key);
+    if (f.key.startsWith("sponsor") || !text || !text->isEmpty()) rects.push_back(f.rect);
+  }
+  if (scene.showLogo) rects.push_back(scene.logoDisplayRect());
+  if (scene.showReporterPhoto && scene.reporterPath) rects.push_back(scene.reporterDisplayRect());
+  for (const LabelBox& b : scene.overlays()) rects.push_back(b.rect);
+  return rects;
+}
+
+QRgb over(QRgb top, double alpha, QRgb under) {
+  auto mix = [&](int a, int b) { return qRound(a * alpha + b * (1 - alpha)); };
+  return qRgb(mix(qRed(top), qRed(under)), mix(qGreen(top), qGreen(under)), mix(qBlue(top), qBlue(under)));
+}
+
+Scene plainScene(int theme) {
+  Scene::Args args;
+  args.theme = theme;
+  args.showLogo = false;
+  args.showReporterPhoto = false;
+  args.headline = QString();
+  args.ticker = QString();
+  // Empty field texts paint nothing, so only the fields' pictures remain.
+  for (const LayoutField& field : layoutFor(theme).fields)
+    if (!field.key.startsWith("sponsor")) args.content.set(field.key, QString());
+  return Scene(args);
+}
+
+// The same with the media slots moved into a corner, uncovering what lies beneath them.
+Scene panelScene(int theme) {
+  Scene scene = plainScene(theme);
+  for (size_t i = 0; i < layoutFor(theme).media.size(); ++i)
+    scene.content.set("layout.media" + QString::number(i), "[0.96, 0.975, 0.04, 0.025]");
+  return scene;
+}
+
+// A plain back panel of the theme and a point of it that nothing later covers.
+std::optional<std::pair<LayoutPanel, QPointF>> visiblePanel(int theme) {
+  Scene scene = panelScene(theme);
+  const ThemeLayout layout = scene.layout();
+  for (size_t i = 0; i < layout.panels.size(); ++i) {
+    const LayoutPanel& panel = layout.panels[i];
+    if (panel.foreground || !panel.gradient.empty() || qAlpha(panel.color) != 255) continue;
+    if (panel.rect.w < 0.1 || panel.rect.h < 0.1) continue;  // rounded slivers have no safe inside
+    std::vector<Rect> later = elementRects(scene);
+    for (size_t j = i + 1; j < layout.panels.size(); ++j) later.push_back(layout.panels[j].rect);
+    const Rect inner{panel.rect.x + 0.02, panel.rect.y + 0.03, panel.rect.w - 0.04, panel.rect.h - 0.06};
+    if (const std::optional<QPointF> pt = freePoint(inner, later)) return std::make_pair(panel, *pt);
+  }
+  return std::nullopt;
+}
+
+TEST(ScenePainter, BackdropPanelsSlotsAndTickerAtTheirRectangles) {
+  // A theme with a visible plain back panel, a media slot and a ticker band.
+  const int theme = firstTheme([](const ThemeLayout& l) { return !l.media.empty() && l.ticker.w > 0 && l.ticker.h > 0; });
+  int panelTheme = -1;
+  for (int id = 0; id < kThemeCount && panelTheme < 0; ++id)
+    if (visiblePanel(id)) panelTheme = id;
+  ASSERT_GE(theme, 0);
+  ASSERT_GE(panelTheme, 0);
+
+  {
+    SCOPED_TRACE(panelTheme);
+    Scene scene = panelScene(panelTheme);
+    const auto [panel, pt] = *visiblePanel(panelTheme);
+    const Painted p = paintScene(scene);
+    EXPECT_TRUE(test::near(p.at(pt), panel.color)) << std::hex << p.at(pt);
+    std::vector<Rect> all = elementRects(scene);
+    for (const LayoutPanel& any : scene.layout().panels) all.push_back(any.rect);
+    if (const std::optional<QPointF> backdrop = freePoint(Rect{0, 0, 1, 1}, all)) {
+      EXPECT_TRUE(test::near(p.at(*backdrop), kBackdrop)) << std::hex << p.at(*backdrop);
+    }
+  }
+
+  // An empty slot shows the layout colour; an empty ticker shows only its band.
+  SCOPED_TRACE(theme);
+  Scene scene = plainScene(theme);
+  const ThemeLayout layout = scene.layout();
+  const Painted p = paintScene(scene);
+  std::vector<Rect> aboveSlot = elementRects(scene);
+  aboveSlot.erase(aboveSlot.begin(), aboveSlot.begin() + static_cast<long>(layout.media.size()));
+  for (const LayoutPanel& panel : layout.panels)
+    if (panel.foreground) aboveSlot.push_back(panel.rect);
+  if (qAlpha(layout.color) == 255) {
+    const std::optional<QPointF> pt = freePoint(layout.media[0], aboveSlot);
+    ASSERT_TRUE(pt);
+    EXPECT_TRUE(test::near(p.at(*pt), layout.color)) << std::hex << p.at(*pt);
+  }
+  const QPointF band(layout.ticker.x + layout.ticker.w * 0.5, layout.ticker.y + layout.ticker.h * 0.5);
+  if (qAlpha(layout.tickerColor) == 255) {
+    EXPECT_TRUE(test::near(p.at(band), layout.tickerColor)) << std::hex << p.at(band);
+  }
+}
+
+TEST(ScenePainter, HeadlineCardAt85PercentOrTransparent) {
+  for (const bool transparent : {false, true}) {
+    const int theme = firstTheme([&](const ThemeLayout& l) {
+      return l.transparentTitle == transparent && qAlpha(l.color) == 255 && l.title.w > 0.2 && l.title.h > 0.05;
+    });
+    if (theme < 0) continue;
+    SCOPED_TRACE(theme);
+    Scene scene = plainScene(theme);
+    const Painted p = paintScene(scene);
+    const Rect card = headlineRectFor(scene);
+    std::vector<Rect> covers = elementRects(scene);
+    covers.erase(covers.begin() + static_cast<long>(scene.layout().media.size()));  // the card itself
+    for (const LayoutPanel& panel : scene.layout().panels) covers.push_back(panel.rect);
+    const std::optional<QPointF> pt = freePoint(card, covers);
+    if (!pt) continue;
+    const QRgb expected = transparent ? kBackdrop : over(scene.layout().color, 0.85, kBackdrop);
+    EXPECT_TRUE(test::near(p.at(*pt), expected, 2)) << std::hex << p.at(*pt) << " vs " << expected;
+  }
+}
+
+TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
+  const int theme = firstTheme([](const ThemeLayout& l) { return l.title.w > 0.3 && l.title.h > 0.08; });
+  ASSERT_GE(theme, 0);
+  Scene scene = plainScene(theme);
+  scene.headline = "First message";
+  scene.content.set("rotateHeadlines", "true");
+  scene.content.set("headlineCards", R"(["Second one", "  "])");
+  scene.content.set("headlineInterval", "4");
+  scene.textStyle("headline").animation = "None";
+  const QRect card = coveringPixels(QRectF(0, 0, 720, 720 / scene.aspect()))
+                         .intersected(QRectF(headlineRectFor(scene).x * 720, headlineRectFor(scene).y * 720 / scene.aspect(),
+                                             headlineRectFor(scene).w * 720, headlineRectFor(scene).h * 720 / scene.aspect())
+                                          .toAlignedRect());
+  const ScenePainter painter = paintScene(scene).painter;
+  auto cardAt = [&](double t) {
+    QImage frame;
+    painter.paintFrame(frame, {}, t);
+    return frame.copy(card);
+  };
+  EXPECT_EQ(cardAt(0), cardAt(3.9));
+  EXPECT_NE(cardAt(0), cardAt(4.0));
+  EXPECT_EQ(cardAt(4.0), cardAt(7.9));
+  EXPECT_EQ(cardAt(0), cardAt(8.0));  // the blank card is left out: two messages repeat
+}
+
+TEST(ScenePainter, PhotosFillOrFitTheirSlotAndCropsThatMissShowOnlyTheSlot) {
+  const int theme = firstTheme([](const ThemeLayout& l) { return l.media.size() == 1 && qAlpha(l.color) == 255; });
+  ASSERT_GE(theme, 0);
+  Scene scene = plainScene(theme);
+  const Rect slot = scene.layout().media[0];
+  const QImage tall = solid(QSize(100, 1000), 0xFFE01010);
+  Clip clip;
+  clip.path = "/photos/tall.png";
+  clip.seconds = 3;
+  scene.clips = {clip};
+  std::vector<Rect> covers = elementRects(scene);
+  covers.erase(covers.begin());
+  for (const LayoutPanel& panel : scene.layout().panels)
+    if (panel.foreground) covers.push_back(panel.rect);
+
+  struct Case {
+    std::optional<bool> fill;
+    Rect crop;
+    double x;  // fraction of the slot width to sample at mid-height
+    QRgb expected;
+  };
+  const QRgb slotColor = scene.layout().color;
+  const Case cases[] = {
+      {true, {0, 0, 1, 1}, 0.05, 0xFFE01010},   // cover reaches the slot's edges
+      {false, {0, 0, 1, 1}, 0.05, slotColor},   // contain leaves the sides to the slot colour
+      {false, {0, 0, 1, 1}, 0.5, 0xFFE01010},
+      {true, {2, 2, 1, 1}, 0.5, slotColor},     // a crop outside the picture draws nothing
+  };
+  for (const Case& c : cases) {
+    scene.clips[0].fillFrame = c.fill;
+    scene.clips[0].crop = c.crop;
+    const Painted p = paintScene(scene, 0, {SlotPicture{&scene.clips[0], tall}}, {{clip.path, tall}});
+    const QPointF pt(slot.x + slot.w * c.x, slot.y + slot.h * 0.5);
+    bool free = true;
+    for (const Rect& r : covers) free = free && !inside(pt, r);
+    if (!free) continue;
+    EXPECT_TRUE(test::near(p.at(pt), c.expected)) << std::hex << p.at(pt) << " vs " << c.expected;
+  }
+}
+
+TEST(ScenePainter, CachedPhotoAndDirectlyDrawnPictureAgree) {
+  const int theme = firstTheme([](const ThemeLayout& l) { return l.media.size() == 1; });
+  Scene scene = plainScene(theme);
+  QImage photo(320, 200, QImage::Format_ARGB32);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) photo.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+  Clip clip;
+  clip.path = "/photos/gradient.png";
+  clip.seconds = 3;
+  clip.crop = {0.1, 0.2, 0.7, 0.6};
+  scene.clips = {clip};
+  // The prepared picture is recognised by identity; a copy of its pixels goes the direct way.
+  const Painted cached = paintScene(scene, 0, {SlotPicture{&scene.clips[0], photo}}, {{clip.path, photo}});
+  const Painted direct = paintScene(scene, 0, {SlotPicture{&scene.clips[0], photo.copy()}}, {{clip.path, photo}});
+  const QImage a = cached.frame, b = direct.frame;
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (!test::near(a.pixel(x, y), b.pixel(x, y), 2)) ++differing;
+  EXPECT_LT(differing, a.width() * 2 + a.height() * 2);  // at most the slot's edge pixels
+}
+
+TEST(ScenePainter, LogoDiscInItsRectangle) {
+  Scene scene = plainScene(firstTheme([](const ThemeLayout& l) { return l.ticker.w > 0; }));
+  scene.showLogo = true;
+  const Rect r = scene.logoDisplayRect();
+  const Painted p = paintScene(scene, 0, {}, {}, ScenePaintOptions::exportFrame(), QSize(1440, 0));
+  const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+  const double radius = std::min(r.w * p.frame.width(), r.h * p.frame.height()) / 2;
+  const double ring = 0.94 * radius / p.frame.width(), red = 0.8 * radius / p.frame.width();
+  EXPECT_TRUE(test::near(p.at(cx - ring, cy), 0xFFFFFFFF, 8)) << std::hex << p.at(cx - ring, cy);
+  EXPECT_TRUE(test::near(p.at(cx - red, cy), 0xFFC71930, 8)) << std::hex << p.at(cx - red, cy);
+}
+
+TEST(ScenePainter, WatermarkTextAtItsOpacityAndImageWatermarkWithoutImageShowsNothing) {
+  Scene scene = plainScene(firstTheme([](const ThemeLayout& l) { return l.media.empty(); }));
+  scene.content.set("watermarkEnabled", "true");
+  scene.content.set("layout.watermark", "[0.05, 0.05, 0.3, 0.1]");
+  scene.content.set("watermarkOpacity", "0.5");
+  scene.content.set("watermarkText", "IIIIIIII");
+  const Painted text = paintScene(scene);
+  const QImage region = text.frame.copy(QRectF(0.05 * 720, 0.05 * text.frame.height(), 0.3 * 720, 0.1 * text.frame.height()).toRect());
+  int brightest = 0;
+  for (int y = 0; y < region.height(); ++y)
+    for (int x = 0; x < region.width(); ++x) brightest = std::max(brightest, qRed(region.pixel(x, y)));
+  // White at half opacity over the backdrop, never fully white.
+  EXPECT_NEAR(brightest, qRound(255 * 0.5 + qRed(kBackdrop) * 0.5), 4);
+
+  scene.content.set("watermarkType", "image");
+  const Painted image = paintScene(scene);
+  const Painted none = [&] {
+    Scene off = scene;
+    off.content.set("watermarkEnabled", "false");
+    return paintScene(off);
+  }();
+  EXPECT_EQ(image.frame, none.frame);
+}
+
+TEST(ScenePainter, ZeroLengthPartWithoutClipsPaintsAtAnyTime) {
+  for (const int theme : {0, 37, 111, 142}) {
+    Scene scene{Scene::Args{.theme = theme}};
+    scene.clips.clear();
+    for (const double t : {0.0, -1.0, 1e9, std::nan("")}) {
+      const Painted p = paintScene(scene, t, {std::nullopt, std::nullopt});
+      EXPECT_EQ(p.frame.size().width(), 720);
+      EXPECT_EQ(qAlpha(p.frame.pixel(0, 0)), 255);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel
