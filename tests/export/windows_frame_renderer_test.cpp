@@ -1,0 +1,170 @@
+#include "app/export/windows_frame_renderer.h"
+#include "app/model/demo_advertisement.h"
+#include "app/model/project.h"
+#include "tests/support/test_support.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <stdexcept>
+
+namespace vantrel {
+namespace {
+
+QByteArray png(QSize size, QRgb color) {
+  QImage image(size, QImage::Format_ARGB32);
+  image.fill(QColor::fromRgba(color));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+constexpr QRgb kBackdrop = 0xFF3060A0;
+
+// Bundled pictures and media files of the test's own, in a temporary install folder.
+class FrameRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    qputenv("VANTREL_INSTALL_DIR", dir.path().toUtf8());
+  }
+  void TearDown() override { qunsetenv("VANTREL_INSTALL_DIR"); }
+
+  Scene scene(int theme) {
+    Scene s(Scene::Args{.theme = theme});
+    test::writeFile(dir.path() + "/" + s.backgroundAsset(), png(QSize(64, 36), kBackdrop));
+    if (const std::optional<QString> sample = demoAdvertisement(theme))
+      test::writeFile(dir.path() + "/" + *sample, png(QSize(20, 40), 0xFF00FF00));
+    return s;
+  }
+  QString file(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.path() + "/media/" + name;
+    test::writeFile(path, bytes);
+    return path;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(FrameRendererTest, PrepareFailsWithTheSentenceOfTheFirstBadPicture) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"missing logo", [&](Scene& s) { s.logoPath = dir.path() + "/media/logo.png"; }, "Media is missing: logo.png"},
+      {"folder as reporter photo", [&](Scene& s) { s.reporterPath = dir.path(); },
+       "Media is missing: " + QFileInfo(dir.path()).fileName().toStdString()},
+      {"undecodable photo",
+       [&](Scene& s) {
+         Clip c;
+         c.path = file("bad.jpg", "not a picture");
+         c.seconds = 2;
+         s.clips = {c};
+       },
+       "Could not read bad.jpg."},
+      {"missing watermark image",
+       [&](Scene& s) {
+         s.content.set("watermarkEnabled", "true");
+         s.content.set("watermarkType", "image");
+         s.content.set("watermarkImage", dir.path() + "/media/mark.png");
+       },
+       "Media is missing: mark.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s = scene(0);
+    c.change(s);
+    WindowsFrameRenderer renderer;
+    try {
+      renderer.prepare(s, QSize(320, 180));
+      ADD_FAILURE() << "prepare succeeded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.sentence);
+    }
+    // Nothing is painted for a part that was not prepared, and nothing crashes.
+    EXPECT_TRUE(renderer.frame({}, 0).isNull());
+  }
+  // A watermark switched off, or of type text, never asks for its image; an empty path is skipped.
+  Scene s = scene(0);
+  s.content.set("watermarkImage", dir.path() + "/media/mark.png");
+  s.content.set("watermarkType", "image");
+  s.logoPath = QString();
+  WindowsFrameRenderer renderer;
+  EXPECT_NO_THROW(renderer.prepare(s, QSize(320, 180)));
+}
+
+TEST_F(FrameRendererTest, FrameIsOpaqueRgbaOfTheExportSizeWithCachedPhotos) {
+  // A one-slot theme whose ticker band lies in the frame.
+  int theme = 0;
+  while (layoutFor(theme).media.size() != 1) ++theme;
+  Scene s = scene(theme);
+  Clip photo;
+  photo.path = file("photo.png", png(QSize(400, 300), 0xFFE02020));
+  photo.seconds = 3;
+  photo.fillFrame = true;
+  s.clips = {photo};
+  WindowsFrameRenderer renderer;
+  renderer.prepare(s, QSize(640, 360));
+  const QImage cached = renderer.image(photo.path);
+  EXPECT_EQ(cached.width(), 1920);  // decoded at the export's working width
+  EXPECT_EQ(cached.height(), 1440);
+  EXPECT_EQ(cached.cacheKey(), renderer.image(photo.path).cacheKey());
+
+  QImage frame = renderer.frame({SlotPicture{&s.clips[0], cached}}, 1.0);
+  ASSERT_EQ(frame.size(), QSize(640, 360));
+  ASSERT_EQ(frame.format(), QImage::Format_RGBA8888);
+  ASSERT_EQ(frame.bytesPerLine(), 640 * 4);
+  // Straight RGBA bytes: the photo's red fills the slot's centre.
+  const Rect slot = s.layout().media[0];
+  const uchar* p = frame.constScanLine(static_cast<int>((slot.y + slot.h / 2) * 360)) +
+                   4 * static_cast<int>((slot.x + slot.w / 2) * 640);
+  EXPECT_NEAR(p[0], 0xE0, 2);
+  EXPECT_NEAR(p[1], 0x20, 2);
+  EXPECT_NEAR(p[2], 0x20, 2);
+  EXPECT_EQ(p[3], 255);
+  for (int y = 0; y < frame.height(); y += 7)
+    for (int x = 0; x < frame.width(); x += 7) ASSERT_EQ(frame.constScanLine(y)[4 * x + 3], 255);
+
+  // The same target is reused from frame to frame.
+  const uchar* before = frame.constBits();
+  renderer.paint(frame, {SlotPicture{&s.clips[0], cached}}, 1.5);
+  EXPECT_EQ(frame.constBits(), before);
+  EXPECT_EQ(frame.format(), QImage::Format_RGBA8888);
+  renderer.dispose();
+  EXPECT_TRUE(renderer.frame({}, 0).isNull());
+}
+
+TEST_F(FrameRendererTest, FramesPaintedOnSeveralThreadsMatchFramesPaintedInTurn) {
+  Scene s = scene(37);
+  s.ticker = "Results are coming in from every district";
+  s.content.set("watermarkEnabled", "true");
+  s.content.set("watermarkText", "Vantrel");
+  s.textStyle("headline").animation = "Pulse";
+  WindowsFrameRenderer renderer;
+  renderer.prepare(s, QSize(480, 270));
+  std::vector<QImage> expected;
+  for (int f = 0; f < 16; ++f) expected.push_back(renderer.frame({}, f / 24.0));
+  std::vector<std::future<bool>> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.push_back(std::async(std::launch::async, [&, w] {
+      QImage target;
+      bool same = true;
+      for (int round = 0; round < 3; ++round)
+        for (int f = w; f < 16; f += 2) {
+          renderer.paint(target, {}, f / 24.0);
+          same = same && target == expected[f];
+        }
+      return same;
+    }));
+  for (auto& w : workers) EXPECT_TRUE(w.get());
+  EXPECT_NE(expected[0], expected[8]);  // the frames do move
+}
+
+}  // namespace
+}  // namespace vantrel
