@@ -19,7 +19,7 @@ ThemeLayout weatherDesk(Color color, Color accent, bool mediaLeft) {
   const double cx = mediaLeft ? 0.6 : 0.03;
   Row r(color, L);
   r.ticker(kTickerInset, kWhite, color)
-      .title({0.03, 0.75, 0.94, 0.17}, kWhite, false, false)
+      .plate({0.03, 0.75, 0.94, 0.17}, {kWhite, 0xFFE3EDFA}, color, true)
       .media({{mx, 0.17, 0.55, 0.55}})
       .grad({0.03, 0.025, 0.56, 0.12}, {0xFF032A63, color}, 4)
       .round({cx, 0.17, 0.37, 0.55}, 0xFF032A63, 8)
@@ -261,7 +261,6 @@ void addDeskRows(Table& t) {
                  }
                });
   t[105] = marketDesk({0.03, 0.16, 0.5, 0.59}, "MARKET RALLY", "BULL RUN")
-               .field("marketSummary", "Summary", "बाज़ार में ज़ोरदार तेज़ी", {0.55, 0.66, 0.42, 0.09}, kWhite)
                .with([](Row& r) {
                  const std::array<const char*, 2> names{"SENSEX", "NIFTY50"};
                  const std::array<const char*, 2> values{"75,234", "22,890"};
@@ -338,9 +337,7 @@ void addDeskRows(Table& t) {
                    r.field(numbered("weatherCardValue", k).c_str(), ("Card " + n + " value").c_str(), values[k],
                            {x + 0.01, 0.815, 0.28, 0.12}, kWhite);
                  }
-                 r.field("weatherLocation", "City", "आपका शहर", {0.56, 0.06, 0.2, 0.08}, kWhite);
-               })
-               .round({0.555, 0.055, 0.21, 0.09}, 0xCC052957, 4);
+               });
 
   t[109] = topFive(0xFF06469F, 0xFFFFB800, true);
   t[110] = topFive(0xFFCE101B, 0xFF1A1A1A, false);
@@ -447,10 +444,8 @@ void addDeskRows(Table& t) {
   t[123] = reel(0xFFD51B35, {0, 0.1, 1, 0.5}, {0.05, 0.66, 0.9, 0.2}, {0, 0.91, 1, 0.04})
                .grad({0, 0, 1, 0.1}, {0xFF8A0A1D, 0xFFD51B35})
                .round({0.7, 0.12, 0.26, 0.04}, kLive, 6)
-               .box({0.05, 0.62, 0.9, 0.03}, 0xFF1A1A1A)
                .field("reelLabel", "Label", "STUDIO LIVE", {0.05, 0.025, 0.9, 0.055}, kWhite)
-               .field("reelLive", "Live badge", "● LIVE", {0.71, 0.123, 0.24, 0.034}, kWhite)
-               .field("reelLocation", "Location", "आपका शहर", {0.06, 0.622, 0.88, 0.026}, kWhite);
+               .field("reelLive", "Live badge", "● LIVE", {0.71, 0.123, 0.24, 0.034}, kWhite);
   t[124] = reel(0xFF0D2035, {0, 0, 1, 0.66}, {0.05, 0.7, 0.9, 0.18}, {0.04, 0.91, 0.92, 0.03})
                .grad({0.05, 0.57, 0.9, 0.07}, {0xFF0D2035, 0xFF1F4F8A}, 6)
                .front()
@@ -463,8 +458,7 @@ void addDeskRows(Table& t) {
                .round({0.04, 0.05, 0.92, 0.1}, 0xFFD51B35, 8)
                .round({0.04, 0.625, 0.3, 0.035}, kGold, 4)
                .field("reelHeading", "Heading", "SHORT REPORT", {0.06, 0.06, 0.88, 0.08}, kWhite)
-               .field("reelBadge", "Badge", "EXCLUSIVE", {0.05, 0.628, 0.28, 0.029}, 0xFF4A0612)
-               .field("reelLocation", "Location", "आपका शहर", {0.36, 0.628, 0.6, 0.029}, 0xFFFFD6DB);
+               .field("reelBadge", "Badge", "EXCLUSIVE", {0.05, 0.628, 0.28, 0.029}, 0xFF4A0612);
 
   t[126] = adDesk(0xFF970819, kGold, "BREAKING NEWS", true);
   t[127] = adDesk(0xFF052657, 0xFFFF9933, "NATIONAL NEWS", true);

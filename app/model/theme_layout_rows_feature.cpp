@@ -33,7 +33,7 @@ Row& frame(Row& r, Rect slot, Color c, double by = 0.008) {
   return r.box({slot.x - by, slot.y - by * 1.6, slot.w + 2 * by, slot.h + 3.2 * by}, c);
 }
 
-// Social cards 87-89: tag, author, handle and a call to action around a quote headline.
+// Social cards 87-89: tag, author, handle (when it has a box) and a call to action around a quote headline.
 struct Social {
   Rect tag, author, handle, action;
 };
@@ -41,7 +41,9 @@ struct Social {
 void socialFields(Row& r, const Social& s, Color text, Color actionText) {
   r.field("socialTag", "Tag", "#VOICES", s.tag, text)
       .field("socialAuthor", "Author name", "आपका नाम", s.author, text)
-      .field("socialHandle", "Social handle", "@yourhandle", s.handle, text)
+      .with([&](Row& row) {
+        if (s.handle.w > 0) row.field("socialHandle", "Social handle", "@yourhandle", s.handle, text);
+      })
       .field("socialAction", "Call to action", "FOLLOW FOR MORE", s.action, actionText);
 }
 
@@ -52,7 +54,7 @@ void addFeatureRows(Table& t) {
   {
     Row r(0xFF071E2D, L);
     r.ticker(kTickerInset, kWhite, 0xFF071E2D)
-        .title({0.03, 0.76, 0.94, 0.15}, kWhite, false, false)
+        .plate({0.03, 0.76, 0.94, 0.15}, {0xFF0B2A3F, 0xFF0B7A3E}, kWhite, true)
         .media({{0.03, 0.17, 0.62, 0.56}})
         .grad({0.03, 0.03, 0.45, 0.12}, {0xFF0B7A3E, 0xFF16B25A}, 4)
         .round({0.5, 0.04, 0.2, 0.1}, kLive, 10)
@@ -71,7 +73,7 @@ void addFeatureRows(Table& t) {
   {
     Row r(0xFF191429, L);
     r.ticker(kTickerInset, kWhite, 0xFF191429)
-        .title({0.03, 0.82, 0.94, 0.115}, kWhite, true, false)
+        .plate({0.03, 0.82, 0.94, 0.115}, {kWhite, 0xFFECE8F5}, 0xFF191429, true)
         .media({{0.03, 0.16, 0.455, 0.5}, {0.515, 0.16, 0.455, 0.5}})
         .grad({0.28, 0.025, 0.44, 0.11}, {0xFF5B2A86, 0xFFB0306A}, 6)
         .grad({0.03, 0.685, 0.94, 0.12}, {0xFF2A1F4A, 0xFF191429, 0xFF2A1F4A}, 6)
@@ -90,7 +92,7 @@ void addFeatureRows(Table& t) {
   {
     Row r(0xFF07352C, P);
     r.ticker({0, 0.94, 1, 0.045}, kWhite, 0xFF07352C)
-        .title({0.04, 0.755, 0.92, 0.16}, kWhite, false, false)
+        .plate({0.04, 0.755, 0.92, 0.16}, {kWhite, 0xFFE6F4EE}, 0xFF07352C, true)
         .media({{0.04, 0.13, 0.92, 0.42}})
         .grad({0.04, 0.055, 0.92, 0.06}, {0xFF0B7A3E, 0xFF16B25A}, 6)
         .round({0.04, 0.565, 0.92, 0.175}, 0xFF0B241E, 8)
@@ -181,14 +183,14 @@ void addFeatureRows(Table& t) {
                      {0.58, 0.63, 0.37, 0.2}, 0xFFF3E9DC);
   t[73] = Row(0xFF063568, L)
               .ticker({0, 0.9, 1, 0.1}, kWhite, 0xFF063568)
-              .title({0.65, 0.17, 0.32, 0.68}, kWhite, false, false)
+              .plate({0.65, 0.17, 0.32, 0.68}, {0xFF063568, 0xFF0A4F9A}, kWhite, false)
               .media({{0.03, 0.17, 0.6, 0.68}})
               .grad({0.03, 0.025, 0.46, 0.13}, {0xFFF7B500, 0xFFFFD84D}, 4)
               .box({0.03, 0.86, 0.94, 0.006}, 0xFFF7B500)
               .field("mainBanner", "Top banner", "QUICK NEWS", {0.045, 0.03, 0.43, 0.12}, 0xFF063568);
   t[74] = Row(0xFF101A30, L)
               .ticker(kTickerInset, kWhite, 0xFF101A30)
-              .title({0.03, 0.73, 0.94, 0.17}, kWhite, false, false)
+              .plate({0.03, 0.73, 0.94, 0.17}, {kWhite, 0xFFE6ECF7}, 0xFF101A30, true)
               .media({{0.03, 0.14, 0.455, 0.56}, {0.515, 0.14, 0.455, 0.56}})
               .grad({0.03, 0.025, 0.5, 0.095}, {0xFF1F6FEB, 0xFF00C2FF}, 4)
               .round({0.045, 0.16, 0.11, 0.065}, kLive, 4)
@@ -215,7 +217,7 @@ void addFeatureRows(Table& t) {
   t[76] = adBand(0xFF101B2D, 0xFF101B2D, kWhite, 0xFFD4A93C, true, "NEWS SPOTLIGHT");
   t[77] = Row(0xFFDA0817, L)
               .ticker(kTickerInset, kWhite, 0xFFDA0817)
-              .title({0.03, 0.78, 0.94, 0.14}, kWhite, true, false)
+              .plate({0.03, 0.78, 0.94, 0.14}, {0xFFDA0817, 0xFF8A0510}, kWhite, true)
               .media({{0.35, 0.15, 0.3, 0.55}})
               .grad({0.2, 0.025, 0.6, 0.1}, {0xFF8A0510, 0xFFDA0817, 0xFF8A0510}, 6)
               .box({0.345, 0.14, 0.31, 0.575}, kWhite)
@@ -232,7 +234,7 @@ void addFeatureRows(Table& t) {
               .field("profileFooter", "Name under the photo", "नाम यहाँ लिखें", {0.355, 0.72, 0.29, 0.045}, kGold);
   t[78] = Row(0xFF102B48, L)
               .ticker(kTickerInset, kWhite, 0xFF102B48)
-              .title({0.03, 0.74, 0.94, 0.16}, kWhite, false, false)
+              .plate({0.03, 0.74, 0.94, 0.16}, {0xFF102B48, 0xFF1B4470}, kWhite, true)
               .media({{0.03, 0.14, 0.62, 0.57}, {0.67, 0.14, 0.3, 0.33}})
               .grad({0.03, 0.025, 0.5, 0.095}, {0xFFC8102E, 0xFFE8424F}, 4)
               .round({0.67, 0.49, 0.3, 0.22}, 0xFF0A1C30, 6)
@@ -244,7 +246,7 @@ void addFeatureRows(Table& t) {
               .field("programmeBadge", "Programme badge", "LIVE", {0.05, 0.165, 0.09, 0.05}, kWhite);
   t[79] = Row(0xFFBFC4CA, L)
               .ticker(kTickerInset, 0xFF2E3640, kWhite)
-              .title({0.03, 0.765, 0.94, 0.15}, 0xFF1E252D, false, false)
+              .plate({0.03, 0.765, 0.94, 0.15}, {kWhite, 0xFFE4E7EB}, 0xFF1E252D, false)
               .media({{0.25, 0.12, 0.72, 0.58}, {0.03, 0.205, 0.2, 0.22}})
               .grad({0, 0.02, 1, 0.08}, {0xFF2E3640, 0xFF5A6470})
               .round({0.02, 0.115, 0.22, 0.6}, 0xFF2E3640, 6)
@@ -257,7 +259,7 @@ void addFeatureRows(Table& t) {
   // 80-86: portrait reels and photo stories.
   t[80] = Row(0xFF65091D, P)
               .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFF65091D)
-              .title({0.06, 0.69, 0.88, 0.19}, kWhite, false, false)
+              .plate({0.06, 0.69, 0.88, 0.19}, {0xFF65091D, 0xFF9A0F2C}, kWhite, true)
               .media({{0.06, 0.16, 0.88, 0.5}})
               .grad({0, 0, 1, 0.1}, {0xFF3A0410, 0xFF65091D})
               .box({0.03, 0.14, 0.12, 0.006}, kWhite)
@@ -266,7 +268,7 @@ void addFeatureRows(Table& t) {
               .box({0.958, 0.61, 0.012, 0.06}, kWhite);
   t[81] = Row(0xFFA00725, P)
               .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFFA00725)
-              .title({0.06, 0.71, 0.88, 0.17}, kWhite, false, false)
+              .plate({0.06, 0.71, 0.88, 0.17}, {kWhite, 0xFFFBE9EC}, 0xFFA00725, true)
               .media({{0.08, 0.14, 0.84, 0.4}})
               .round({0.06, 0.065, 0.88, 0.055}, 0xFFA00725, 8)
               .round({0.05, 0.125, 0.9, 0.43}, kWhite, 10)
@@ -282,7 +284,7 @@ void addFeatureRows(Table& t) {
               .field("reelSummary", "Summary", "बातचीत की मुख्य बातें", {0.05, 0.62, 0.9, 0.08}, 0xFFBFEDE8);
   t[83] = Row(0xFF081E48, L)
               .ticker(kTickerInset, 0xFFD4A93C, 0xFF081E48)
-              .title({0.03, 0.75, 0.94, 0.16}, kWhite, true, false)
+              .plate({0.03, 0.75, 0.94, 0.16}, {0xFF081E48, 0xFF12306E, 0xFF081E48}, kWhite, true)
               .media({{0.03, 0.1, 0.455, 0.58}, {0.515, 0.1, 0.455, 0.58}})
               .with([](Row& r) {
                 frame(r, {0.03, 0.1, 0.455, 0.58}, 0xFFD4A93C);
@@ -292,7 +294,7 @@ void addFeatureRows(Table& t) {
               .field("footageCredit", "Optional footage credit", "", {0.03, 0.695, 0.94, 0.045}, 0xFFD8E0F0);
   t[84] = Row(0xFF271237, P)
               .ticker({0, 0.94, 1, 0.045}, 0xFFE0A3FF, 0xFF271237)
-              .title({0.06, 0.68, 0.88, 0.2}, kWhite, false, false)
+              .plate({0.06, 0.68, 0.88, 0.2}, {0xFF3E1F52, 0xFF271237}, kWhite, true)
               .media({{0.06, 0.1, 0.88, 0.5}})
               .grad({0.04, 0.085, 0.92, 0.53}, {0xFF8E44AD, 0xFFE0A3FF}, 10)
               .round({0.06, 0.615, 0.88, 0.05}, 0xFF3E1F52, 6)
@@ -308,7 +310,7 @@ void addFeatureRows(Table& t) {
               .field("photoCaption", "Photo caption", "आज की तस्वीर", {0.12, 0.555, 0.76, 0.045}, 0xFF5A4632);
   t[86] = Row(0xFF082E3B, P)
               .ticker({0, 0.94, 1, 0.045}, 0xFF00E5FF, 0xFF082E3B)
-              .title({0.06, 0.68, 0.88, 0.2}, kWhite, true, false)
+              .plate({0.06, 0.68, 0.88, 0.2}, {0xFF082E3B, 0xFF0E4A5E}, kWhite, true)
               .media({{0.08, 0.12, 0.84, 0.5}})
               .round({0.06, 0.105, 0.88, 0.53}, 0xFF00E5FF, 12)
               .round({0.07, 0.11, 0.86, 0.52}, 0xFF082E3B, 10)
@@ -336,9 +338,8 @@ void addFeatureRows(Table& t) {
         .grad({0, 0, 1, 1}, {0xFF2D1145, 0xFF4B246D, 0xFF7A3B8F})
         .round({0.06, 0.05, 0.3, 0.05}, 0xFFFFB3D9, 10)
         .round({0.06, 0.845, 0.88, 0.065}, 0xFFFFB3D9, 12);
-    socialFields(r, {{0.07, 0.055, 0.28, 0.04}, {0.06, 0.77, 0.88, 0.035}, {0.06, 0.805, 0.88, 0.03},
-                     {0.08, 0.855, 0.84, 0.045}},
-                 kWhite, 0xFF4B246D);
+    socialFields(r, {{0.07, 0.055, 0.28, 0.04}, {0.06, 0.775, 0.88, 0.06}, {}, {0.08, 0.855, 0.84, 0.045}}, kWhite,
+                 0xFF4B246D);
     t[88] = r;
   }
   {
@@ -349,8 +350,7 @@ void addFeatureRows(Table& t) {
         .round({0.545, 0.06, 0.43, 0.85}, 0xFF0B3445, 8)
         .round({0.56, 0.07, 0.2, 0.07}, 0xFF3FC1C9, 6)
         .round({0.56, 0.8, 0.3, 0.08}, 0xFF3FC1C9, 8);
-    socialFields(r, {{0.565, 0.075, 0.19, 0.06}, {0.56, 0.61, 0.41, 0.08}, {0.56, 0.7, 0.41, 0.07},
-                     {0.57, 0.81, 0.28, 0.06}},
+    socialFields(r, {{0.565, 0.075, 0.19, 0.06}, {0.56, 0.62, 0.41, 0.14}, {}, {0.57, 0.81, 0.28, 0.06}},
                  kWhite, 0xFF0B3445);
     t[89] = r;
   }
@@ -358,7 +358,7 @@ void addFeatureRows(Table& t) {
   // 95-100: breaking bulletins, anchor reels and the live overlay with two advertisements.
   t[95] = Row(0xFFB60929, L)
               .ticker(kTickerBar, kWhite, 0xFFB60929)
-              .title({0.03, 0.74, 0.68, 0.16}, kWhite, false, false)
+              .plate({0.03, 0.74, 0.68, 0.16}, {kWhite, 0xFFF5E6E9}, 0xFFB60929, true)
               .media({{0.03, 0.15, 0.68, 0.56}})
               .grad({0.03, 0.025, 0.5, 0.1}, {0xFF6E0418, 0xFFB60929, 0xFFE8343F}, 4)
               .round({0.56, 0.035, 0.12, 0.08}, kLive, 4)
@@ -367,7 +367,7 @@ void addFeatureRows(Table& t) {
               .field("sponsor", "Advertisement image", "YOUR AD", {0.74, 0.17, 0.22, 0.71}, kWhite);
   t[96] = Row(0xFF123E69, L)
               .ticker(kTickerInset, kWhite, 0xFF123E69)
-              .title({0.03, 0.76, 0.94, 0.15}, kWhite, true, false)
+              .plate({0.03, 0.76, 0.94, 0.15}, {0xFF123E69, 0xFF0A2540}, kWhite, true)
               .media({{0.03, 0.15, 0.58, 0.58}})
               .grad({0.03, 0.025, 0.5, 0.1}, {0xFF0A2540, 0xFF1F6FB5}, 4)
               .round({0.63, 0.15, 0.34, 0.58}, 0xFF0A2540, 6)
@@ -378,21 +378,21 @@ void addFeatureRows(Table& t) {
                      0xFFDCE8FF);
   t[97] = Row(0xFFD30D17, P)
               .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFFD30D17)
-              .title({0.04, 0.75, 0.92, 0.16}, kWhite, false, false)
+              .plate({0.04, 0.75, 0.92, 0.16}, {kWhite, 0xFFFBE7E8}, 0xFFD30D17, true)
               .media({{0.04, 0.11, 0.92, 0.3}, {0.04, 0.43, 0.92, 0.3}})
               .grad({0, 0.02, 1, 0.07}, {0xFF7A0409, 0xFFD30D17, 0xFF7A0409})
               .box({0.04, 0.418, 0.92, 0.004}, kWhite)
               .field("newsMasthead", "Channel name", "NEWS 24", {0.05, 0.025, 0.9, 0.06}, kWhite);
   t[98] = Row(0xFF142640, P)
               .ticker({0, 0.94, 1, 0.045}, kGold, 0xFF142640)
-              .title({0.05, 0.66, 0.9, 0.22}, kWhite, false, false)
+              .plate({0.05, 0.66, 0.9, 0.22}, {0xFF142640, 0xFF2A4A78}, kWhite, true)
               .media({{0.04, 0.14, 0.45, 0.48}, {0.51, 0.14, 0.45, 0.48}})
               .grad({0.04, 0.05, 0.92, 0.07}, {0xFF0A1628, 0xFF2A4A78}, 8)
               .box({0.495, 0.14, 0.01, 0.48}, kGold)
               .field("newsMasthead", "Channel name", "NEWS 24", {0.06, 0.055, 0.88, 0.06}, kGold);
   t[99] = Row(0xFF153553, L)
               .ticker(kTickerBar, 0xFFDDE2E8, 0xFF153553)
-              .title({0.03, 0.72, 0.94, 0.18}, kWhite, false, false)
+              .plate({0.03, 0.72, 0.94, 0.18}, {kWhite, 0xFFE4E7EB}, 0xFF153553, true)
               .media({{0.03, 0.15, 0.455, 0.55}, {0.515, 0.15, 0.455, 0.55}})
               .grad({0, 0.02, 1, 0.1}, {0xFF9AA5B1, 0xFFF2F4F6, 0xFF9AA5B1})
               .round({0.8, 0.03, 0.17, 0.08}, 0xFF153553, 4)
@@ -400,7 +400,7 @@ void addFeatureRows(Table& t) {
               .field("bulletinNumber", "Bulletin number", "BULLETIN 01", {0.805, 0.035, 0.16, 0.07}, kWhite);
   t[100] = Row(0xFFC9091D, L)
                .ticker(kTickerBar, kWhite, 0xFFC9091D)
-               .title({0.03, 0.7, 0.94, 0.19}, kWhite, false, false)
+               .plate({0.03, 0.7, 0.94, 0.19}, {0xFFC9091D, 0xFF8A0613}, kWhite, true)
                .media({{0, 0, 1, 0.93}})
                .round({0.015, 0.03, 0.17, 0.31}, kWhite, 6)
                .round({0.815, 0.03, 0.17, 0.31}, kWhite, 6)

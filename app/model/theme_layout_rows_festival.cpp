@@ -12,7 +12,7 @@ ThemeLayout festivalCard(Color color, Color accent, double aspect, int slots, bo
   const Rect second{0.52, 0.24, 0.42, 0.56};
   const Rect title = tall ? Rect{0.08, 0.66, 0.84, 0.15} : Rect{0.61, 0.3, 0.33, 0.4};
   Row r(color, aspect);
-  r.ticker({0.04, 0.945, 0.92, 0.035}, color, kWhite).title(title, kWhite, true, transparent);
+  r.ticker({0.04, 0.945, 0.92, 0.035}, color, kWhite).title(title, accent, true, transparent);
   if (slots == 2) {
     r.media({{0.06, 0.24, 0.42, 0.56}, second});
   } else {
@@ -23,7 +23,7 @@ ThemeLayout festivalCard(Color color, Color accent, double aspect, int slots, bo
       .round({frame.x - 0.01, frame.y - 0.01, frame.w + 0.02, frame.h + 0.02}, accent, 4)
       .box({0.04, 0.86, 0.92, 0.006}, accent)
       .box({0.3, 0.195, 0.4, 0.006}, accent);
-  if (full) r.round({0.08, 0.875, 0.84, 0.05}, 0x99000000, 6);
+  if (full) r.round({0.08, 0.875, 0.84, 0.05}, color, 6);
   return r;
 }
 

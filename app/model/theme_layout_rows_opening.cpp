@@ -58,7 +58,7 @@ ThemeLayout storyReel(Color color, Color accent, const char* tag, double mediaTo
   const double below = mediaTop + mediaHeight;
   return Row(color, P)
       .ticker({0, 0.94, 1, 0.045}, accent, kWhite)
-      .title({0.05, below + 0.05, 0.9, 0.17}, kWhite, false, false)
+      .plate({0.05, below + 0.05, 0.9, 0.17}, {kWhite, 0xFFEEF2F8}, color, true)
       .media({{0.04, mediaTop, 0.92, mediaHeight}})
       .grad({0, 0, 1, 0.09}, {color, accent}, -1)
       .round({0.05, mediaTop - 0.055, 0.42, 0.04}, accent, 6)
@@ -72,7 +72,7 @@ ThemeLayout storyReel(Color color, Color accent, const char* tag, double mediaTo
 ThemeLayout dualDesk(Color color, Color accent, const char* banner, Rect a, Rect b, Rect title) {
   return Row(color, L)
       .ticker(kTickerInset, kWhite, kInk)
-      .title(title, kWhite, false, false)
+      .plate(title, {kWhite, 0xFFF3F3F3}, color, true)
       .media({a, b})
       .grad({0.03, 0.03, 0.5, 0.1}, {accent, color}, 4)
       .box({a.x - 0.005, a.y - 0.008, a.w + 0.01, a.h + 0.016}, accent)
@@ -91,7 +91,7 @@ void addOpeningRows(Table& t) {
 
   t[4] = Row(0xFF152C48, L)
              .ticker(kTickerBar, kWhite, kBlack)
-             .title({0.03, 0.71, 0.94, 0.17}, kWhite, false, false)
+             .plate({0.03, 0.71, 0.94, 0.17}, {0xFF152C48, 0xFF21406A}, kWhite, true)
              .media({{0.03, 0.06, 0.64, 0.62}})
              .round({0.69, 0.06, 0.28, 0.62}, 0xFF0E1F33, 6)
              .round({0.7, 0.075, 0.26, 0.285}, 0xFF21406A, 4)
@@ -116,7 +116,7 @@ void addOpeningRows(Table& t) {
 
   t[8] = Row(0xFF976434, L)
              .ticker(kTickerBar, kWhite, kBlack)
-             .title({0.03, 0.71, 0.94, 0.17}, kWhite, false, false)
+             .plate({0.03, 0.71, 0.94, 0.17}, {0xFFF6E7D2, 0xFFE9CFA8}, 0xFF4A2E12, false)
              .media({{0.03, 0.08, 0.64, 0.6}})
              .grad({0.69, 0.08, 0.28, 0.6}, {0xFF6E4520, 0xFFC08A4E}, 8)
              .box({0.69, 0.685, 0.28, 0.008}, 0xFFFFD58A)
@@ -139,7 +139,7 @@ void addOpeningRows(Table& t) {
 
   t[13] = Row(0xFF345594, L)
               .ticker(kTickerInset, kWhite, 0xFF1D3563)
-              .title({0.03, 0.71, 0.94, 0.19}, kWhite, false, false)
+              .plate({0.03, 0.71, 0.94, 0.19}, {0xFF1D3563, 0xFF345594}, kWhite, true)
               .media({{0.03, 0.05, 0.6, 0.63}})
               .round({0.65, 0.05, 0.32, 0.63}, 0xFF1D3563, 6)
               .grad({0.65, 0.05, 0.32, 0.1}, {0xFF345594, 0xFF5B7FC4}, 6)
@@ -212,21 +212,21 @@ void addOpeningRows(Table& t) {
                      0xFF333333);
   t[22] = Row(0xFF0B3B8C, L)
               .ticker(kTickerInset, kWhite, 0xFF0B3B8C)
-              .title({0.61, 0.08, 0.36, 0.4}, kWhite, false, false)
+              .plate({0.61, 0.08, 0.36, 0.4}, {0xFF0B3B8C, 0xFF1F6FD1}, kWhite, false)
               .media({{0.03, 0.06, 0.55, 0.8}})
               .grad({0.6, 0.06, 0.38, 0.8}, {0xFF072455, 0xFF0B3B8C}, 8)
               .box({0.62, 0.5, 0.34, 0.006}, 0xFF5FD0FF)
               .field("detail", "Story detail", "यहाँ खबर का विवरण लिखें", {0.62, 0.53, 0.34, 0.3}, 0xFFDCE8FF);
   t[23] = Row(0xFF3C4652, L)
               .ticker(kTickerInset, 0xFF3C4652, kWhite)
-              .title({0.03, 0.69, 0.66, 0.2}, kWhite, false, false)
+              .plate({0.03, 0.69, 0.66, 0.2}, {0xFF3C4652, 0xFF5A6470}, kWhite, true)
               .media({{0.03, 0.05, 0.94, 0.6}})
               .grad({0.03, 0.66, 0.94, 0.26}, {0xFFC9CFD6, 0xFFF2F4F6, 0xFFC9CFD6}, 6)
               .box({0.705, 0.69, 0.003, 0.2}, 0xFF3C4652)
               .field("detail", "Story detail", "विस्तृत रिपोर्ट", {0.72, 0.69, 0.25, 0.2}, 0xFF1E252D);
   t[24] = Row(0xFFBC1829, L)
               .ticker(kTickerInset, kWhite, 0xFF14213D)
-              .title({0.03, 0.17, 0.36, 0.36}, kWhite, false, false)
+              .plate({0.03, 0.17, 0.36, 0.36}, {0xFFBC1829, 0xFF8A0F1D}, kWhite, false)
               .media({{0.41, 0.17, 0.56, 0.7}})
               .grad({0.03, 0.04, 0.5, 0.1}, {0xFF14213D, 0xFF2B4478}, 4)
               .round({0.03, 0.55, 0.36, 0.32}, 0xFF14213D, 6)
@@ -235,7 +235,7 @@ void addOpeningRows(Table& t) {
 
   t[25] = Row(0xFFB40B20, L)
               .ticker(kTickerInset, kWhite, 0xFFB40B20)
-              .title({0.03, 0.025, 0.94, 0.12}, kWhite, true, false)
+              .plate({0.03, 0.025, 0.94, 0.12}, {kWhite, 0xFFF0F0F0}, 0xFFB40B20, true)
               .round({0.02, 0.15, 0.96, 0.77}, 0xF01A1A2E, 8)
               .with([](Row& r) {
                 stateBoard(r, 1, 0.035, 0.165, 0.455, 0xFFB40B20, 0xFF151515);
@@ -255,7 +255,7 @@ void addOpeningRows(Table& t) {
 
   t[32] = Row(0xFF6B1023, P)
               .ticker({0.04, 0.945, 0.92, 0.035}, kWhite, 0xFF6B1023)
-              .title({0.05, 0.755, 0.9, 0.17}, kWhite, false, false)
+              .plate({0.05, 0.755, 0.9, 0.17}, {0xFF6B1023, 0xFF3D0812}, kWhite, true)
               .media({{0.05, 0.1, 0.9, 0.31}, {0.05, 0.43, 0.9, 0.31}})
               .grad({0, 0, 1, 0.085}, {0xFF3D0812, 0xFF6B1023, 0xFF3D0812})
               .round({0.07, 0.115, 0.3, 0.03}, 0xFFFFC83D, 4)
@@ -282,14 +282,14 @@ void addOpeningRows(Table& t) {
                      0xFF333333);
   t[35] = Row(0xFF0E3A7A, P)
               .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFF0E3A7A)
-              .title({0.05, 0.68, 0.9, 0.2}, kWhite, false, false)
+              .plate({0.05, 0.68, 0.9, 0.2}, {kWhite, 0xFFE8F0FF}, 0xFF0E3A7A, true)
               .media({{0.05, 0.16, 0.9, 0.48}})
               .grad({0.05, 0.08, 0.9, 0.06}, {0xFF0E3A7A, 0xFF2F7BE6}, 6)
               .box({0.05, 0.655, 0.9, 0.006}, 0xFF5FD0FF)
               .field("dualBanner", "Top banner", "STUDIO REPORT", {0.07, 0.085, 0.86, 0.05}, kWhite);
   t[36] = Row(0xFF3C4652, P)
               .ticker({0, 0.94, 1, 0.045}, 0xFF3C4652, kWhite)
-              .title({0.05, 0.7, 0.9, 0.19}, 0xFF1E252D, false, true)
+              .title({0.05, 0.7, 0.9, 0.19}, 0xFF1E252D, true, true)
               .media({{0.05, 0.15, 0.9, 0.48}})
               .grad({0.05, 0.07, 0.9, 0.06}, {0xFFC9CFD6, 0xFFF2F4F6, 0xFFC9CFD6}, 6)
               .round({0.04, 0.685, 0.92, 0.22}, 0xFFF2F4F6, 8)
@@ -333,7 +333,7 @@ void addOpeningRows(Table& t) {
 
   t[38] = Row(0xFFBB0614, L)
               .ticker(kTickerBar, 0xFFBB0614, kWhite)
-              .title({0.34, 0.025, 0.64, 0.1}, kWhite, false, false)
+              .plate({0.34, 0.025, 0.64, 0.1}, {0xFFBB0614, 0xFF7A0410}, kWhite, false)
               .media({{0.02, 0.14, 0.3, 0.36}, {0.02, 0.52, 0.3, 0.36}})
               .round({0.02, 0.025, 0.3, 0.1}, 0xFFFFD43B, 4)
               .with([](Row& r) {
@@ -343,7 +343,7 @@ void addOpeningRows(Table& t) {
               });
   t[39] = Row(0xFFAC1227, L)
               .ticker(kTickerInset, kWhite, 0xFFAC1227)
-              .title({0.05, 0.69, 0.9, 0.2}, kWhite, true, false)
+              .plate({0.05, 0.69, 0.9, 0.2}, {0xFFAC1227, 0xFF5E0A15, 0xFFAC1227}, kWhite, true)
               .media({{0.2, 0.17, 0.6, 0.5}})
               .grad({0, 0.03, 1, 0.12}, {0xFF5E0A15, 0xFFAC1227, 0xFF5E0A15})
               .box({0.195, 0.165, 0.61, 0.51}, 0xFFFFC83D)

@@ -3,6 +3,7 @@
 #include "app/model/theme_layout.h"
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 // Builders shared by the files that design the base rows.
@@ -44,6 +45,17 @@ class Row {
     l_.titleTextColor = text;
     l_.center = center;
     l_.transparentTitle = transparent;
+    return *this;
+  }
+  // A headline that sits on its own plate instead of the card: the title goes without fill and the
+  // plate is painted after every other panel.
+  Row& plate(Rect r, std::initializer_list<Color> stops, Color ink, bool center) {
+    title(r, ink, center, true);
+    LayoutPanel p;
+    p.rect = r;
+    p.color = *stops.begin();
+    if (stops.size() > 1) p.gradient = stops;
+    plate_ = p;
     return *this;
   }
   Row& media(std::initializer_list<Rect> slots) {
@@ -92,11 +104,15 @@ class Row {
     f(*this);
     return *this;
   }
-  const ThemeLayout& layout() const { return l_; }
-  operator ThemeLayout() const { return l_; }
+  operator ThemeLayout() const {
+    ThemeLayout out = l_;
+    if (plate_) out.panels.push_back(*plate_);
+    return out;
+  }
 
  private:
   ThemeLayout l_;
+  std::optional<LayoutPanel> plate_;
 };
 
 // Row families, each filling its own ids of the table.

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <set>
 
+// Readable failure messages for lists of keys.
+void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+
 namespace vantrel {
 namespace {
 
@@ -361,8 +364,12 @@ TEST(ThemeLayoutTable, PanelsStayWithinTheirStatedForms) {
   const std::set<double> radii{2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 30, 80};
   for (int id = 0; id < kThemeCount; ++id) {
     for (const LayoutPanel& p : base(id).panels) {
-      if (p.radius) EXPECT_TRUE(radii.count(*p.radius)) << id << " radius " << *p.radius;
-      if (!p.gradient.empty()) EXPECT_TRUE(p.gradient.size() >= 2 && p.gradient.size() <= 4) << id;
+      if (p.radius) {
+        EXPECT_TRUE(radii.count(*p.radius)) << id << " radius " << *p.radius;
+      }
+      if (!p.gradient.empty()) {
+        EXPECT_TRUE(p.gradient.size() >= 2 && p.gradient.size() <= 4) << id;
+      }
       const uint32_t alpha = p.color >> 24;
       EXPECT_TRUE(alpha == 0xFF || (alpha >= 0x99 && alpha <= 0xF0)) << id;
     }
@@ -436,7 +443,9 @@ TEST(ThemeLayoutTable, LabelsAndDefaultsTheDesignStates) {
     for (int id : ids(c.themes)) {
       const LayoutField* f = fieldOf(base(id), QString::fromUtf8(c.key));
       ASSERT_NE(f, nullptr) << id << ' ' << c.key;
-      if (c.label) EXPECT_EQ(f->label, QString::fromUtf8(c.label)) << id << ' ' << c.key;
+      if (c.label) {
+        EXPECT_EQ(f->label, QString::fromUtf8(c.label)) << id << ' ' << c.key;
+      }
       EXPECT_EQ(f->defaultText, QString::fromUtf8(c.text)) << id << ' ' << c.key;
     }
   }
