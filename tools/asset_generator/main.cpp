@@ -3,6 +3,7 @@
 #include "tools/asset_generator/pictures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
 using namespace vantrel::art;
@@ -77,6 +80,13 @@ QString write(const QString& root, const Job& job) {
 int main(int argc, char** argv) {
   // Drawing needs fonts but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    // Qt wants a private runtime folder; naming our own keeps its warning out of the build log.
+    const QString runtime = QDir::tempPath() + "/vantrel-asset-generator-" + QString::number(getuid());
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+  }
   QGuiApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s ASSET_FOLDER [PATH_FILTER]\n", argv[0]);

@@ -420,8 +420,9 @@ void bowAndArrow(QPainter& p, QPointF centre, double size) {
   p.setPen(QPen(QColor(255, 246, 220), size * 0.012));
   p.drawLine(QPointF(size * 0.05, -half), QPointF(size * 0.05, half));
   // Arrow across the bow, pointing away from the string.
-  p.setPen(QPen(QBrush(gold), size * 0.018, Qt::SolidLine, Qt::RoundCap));
-  p.drawLine(QPointF(size * 0.16, 0), QPointF(-size * 0.62, 0));
+  // Arrow nocked on the string, pointing away from it.
+  p.setPen(QPen(QBrush(gold), size * 0.02, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(size * 0.05, 0), QPointF(-size * 0.62, 0));
   QPainterPath head(QPointF(-size * 0.74, 0));
   head.lineTo(QPointF(-size * 0.6, -size * 0.045));
   head.lineTo(QPointF(-size * 0.63, 0));
@@ -431,7 +432,7 @@ void bowAndArrow(QPainter& p, QPointF centre, double size) {
   p.setBrush(QColor(255, 250, 230));
   p.drawPath(head);
   for (int k = 0; k < 3; ++k) {
-    const double x = size * (0.16 - 0.035 * k);
+    const double x = size * (-0.005 - 0.035 * k);
     p.setBrush(k % 2 ? QColor(255, 90, 40) : QColor(220, 24, 36));
     QPainterPath fletch(QPointF(x, 0));
     fletch.lineTo(QPointF(x + size * 0.05, -size * 0.05));

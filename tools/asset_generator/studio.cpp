@@ -1,6 +1,7 @@
 #include "tools/asset_generator/paint_kit.h"
 #include "tools/asset_generator/pictures.h"
 
+#include <QConicalGradient>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -13,22 +14,26 @@ namespace vantrel::art {
 
 namespace {
 
+enum class Emblem { Globe, Radar, Dial };
+
 struct Palette {
   QColor deep, base, mid, accent, light;
+  Emblem emblem;
+  bool flareRight;
 };
 
 const std::map<QString, Palette>& palettes() {
   static const std::map<QString, Palette> table = {
-      {"red", {QColor(22, 2, 6), QColor(96, 6, 18), QColor(168, 16, 32), QColor(255, 52, 64), QColor(255, 214, 210)}},
-      {"black", {QColor(3, 4, 7), QColor(16, 19, 27), QColor(40, 46, 60), QColor(120, 150, 200), QColor(225, 235, 255)}},
-      {"orange", {QColor(26, 9, 0), QColor(120, 46, 0), QColor(196, 90, 6), QColor(255, 150, 40), QColor(255, 228, 190)}},
-      {"maroon", {QColor(18, 2, 9), QColor(70, 8, 28), QColor(120, 18, 48), QColor(214, 60, 96), QColor(255, 214, 170)}},
-      {"blue", {QColor(1, 6, 22), QColor(6, 34, 104), QColor(14, 72, 176), QColor(60, 150, 255), QColor(206, 232, 255)}},
-      {"teal", {QColor(0, 16, 18), QColor(0, 70, 74), QColor(0, 122, 122), QColor(40, 228, 212), QColor(210, 255, 250)}},
-      {"purple", {QColor(10, 2, 22), QColor(52, 14, 104), QColor(96, 36, 168), QColor(186, 100, 255), QColor(236, 214, 255)}},
-      {"green", {QColor(0, 16, 8), QColor(4, 70, 38), QColor(10, 124, 64), QColor(50, 232, 126), QColor(214, 255, 226)}},
-      {"gold", {QColor(28, 18, 4), QColor(100, 68, 16), QColor(172, 126, 40), QColor(255, 206, 100), QColor(255, 242, 206)}},
-      {"silver", {QColor(26, 30, 36), QColor(78, 86, 98), QColor(140, 150, 164), QColor(214, 226, 240), QColor(255, 255, 255)}},
+      {"red", {QColor(22, 2, 6), QColor(96, 6, 18), QColor(168, 16, 32), QColor(255, 52, 64), QColor(255, 214, 210), Emblem::Globe, false}},
+      {"black", {QColor(3, 4, 7), QColor(16, 19, 27), QColor(40, 46, 60), QColor(120, 150, 200), QColor(225, 235, 255), Emblem::Radar, true}},
+      {"orange", {QColor(26, 9, 0), QColor(120, 46, 0), QColor(196, 90, 6), QColor(255, 150, 40), QColor(255, 228, 190), Emblem::Dial, false}},
+      {"maroon", {QColor(18, 2, 9), QColor(70, 8, 28), QColor(120, 18, 48), QColor(214, 60, 96), QColor(255, 214, 170), Emblem::Globe, true}},
+      {"blue", {QColor(1, 6, 22), QColor(6, 34, 104), QColor(14, 72, 176), QColor(60, 150, 255), QColor(206, 232, 255), Emblem::Radar, false}},
+      {"teal", {QColor(0, 16, 18), QColor(0, 70, 74), QColor(0, 122, 122), QColor(40, 228, 212), QColor(210, 255, 250), Emblem::Dial, true}},
+      {"purple", {QColor(10, 2, 22), QColor(52, 14, 104), QColor(96, 36, 168), QColor(186, 100, 255), QColor(236, 214, 255), Emblem::Globe, false}},
+      {"green", {QColor(0, 16, 8), QColor(4, 70, 38), QColor(10, 124, 64), QColor(50, 232, 126), QColor(214, 255, 226), Emblem::Radar, true}},
+      {"gold", {QColor(28, 18, 4), QColor(100, 68, 16), QColor(172, 126, 40), QColor(255, 206, 100), QColor(255, 242, 206), Emblem::Dial, false}},
+      {"silver", {QColor(26, 30, 36), QColor(78, 86, 98), QColor(140, 150, 164), QColor(214, 226, 240), QColor(255, 255, 255), Emblem::Globe, true}},
   };
   return table;
 }
@@ -116,6 +121,87 @@ void sidePanels(QPainter& p, const Palette& c, Rng& rng) {
   }
 }
 
+// Wire-frame globe with two orbits.
+void globe(QPainter& p, const Palette& c, QPointF centre) {
+  QRadialGradient sphere(centre - QPointF(60, 60), 260);
+  sphere.setColorAt(0.0, alpha(c.light, 0.45));
+  sphere.setColorAt(0.6, alpha(c.accent, 0.25));
+  sphere.setColorAt(1.0, alpha(c.accent, 0.05));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sphere);
+  p.drawEllipse(centre, 185, 185);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(alpha(c.light, 0.45), 2));
+  for (int i = 1; i < 6; ++i) p.drawEllipse(centre, 185 * std::sin(i * M_PI / 12), 185.0);
+  for (int i = -2; i <= 2; ++i) {
+    const double y = centre.y() + i * 62;
+    const double half = std::sqrt(std::max(0.0, 185.0 * 185.0 - (i * 62.0) * (i * 62.0)));
+    p.drawLine(QPointF(centre.x() - half, y), QPointF(centre.x() + half, y));
+  }
+  p.setPen(QPen(alpha(c.light, 0.7), 3));
+  p.drawEllipse(centre, 185, 185);
+  // Orbit rings.
+  for (int k = 0; k < 2; ++k) {
+    p.save();
+    p.translate(centre);
+    p.rotate(k == 0 ? -18 : 14);
+    p.setPen(QPen(alpha(c.light, 0.55 - 0.2 * k), 2.5));
+    p.drawEllipse(QPointF(0, 0), 300 - 30 * k, 62 + 12 * k);
+    p.restore();
+  }
+}
+
+// Radar scope: rings, cross hairs and a sweeping wedge of light.
+void radar(QPainter& p, const Palette& c, QPointF centre) {
+  QConicalGradient sweep(centre, 35);
+  sweep.setColorAt(0.0, alpha(c.light, 0.55));
+  sweep.setColorAt(0.18, alpha(c.accent, 0.0));
+  sweep.setColorAt(1.0, alpha(c.accent, 0.0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(sweep);
+  p.drawEllipse(centre, 200, 200);
+  p.setBrush(Qt::NoBrush);
+  for (int i = 1; i <= 4; ++i) {
+    p.setPen(QPen(alpha(c.light, 0.25 + 0.1 * i), i == 4 ? 3 : 1.6));
+    p.drawEllipse(centre, 50.0 * i, 50.0 * i);
+  }
+  p.setPen(QPen(alpha(c.light, 0.35), 1.4));
+  p.drawLine(centre - QPointF(230, 0), centre + QPointF(230, 0));
+  p.drawLine(centre - QPointF(0, 230), centre + QPointF(0, 230));
+  for (int i = 0; i < 72; ++i) {
+    const double a = i * 5 * M_PI / 180;
+    const double inner = i % 6 == 0 ? 206 : 212;
+    p.drawLine(centre + QPointF(std::cos(a), std::sin(a)) * inner, centre + QPointF(std::cos(a), std::sin(a)) * 220);
+  }
+  const QPointF blips[] = {{70, -40}, {-110, 60}, {30, 130}, {-60, -120}};
+  for (const QPointF& b : blips) glow(p, centre + b, 22, alpha(c.light, 0.9));
+}
+
+// Broadcast dial: segmented rings turning at different angles.
+void dial(QPainter& p, const Palette& c, QPointF centre) {
+  QRadialGradient core(centre, 120);
+  core.setColorAt(0.0, alpha(c.light, 0.55));
+  core.setColorAt(1.0, alpha(c.accent, 0.05));
+  p.setPen(Qt::NoPen);
+  p.setBrush(core);
+  p.drawEllipse(centre, 110, 110);
+  p.setBrush(Qt::NoBrush);
+  const struct {
+    double r, width;
+    int segments;
+    double gap, turn, a;
+  } rings[] = {{140, 10, 24, 4, 0, 0.55}, {172, 4, 60, 2, 3, 0.4}, {200, 16, 6, 14, 20, 0.5}, {232, 3, 3, 40, 60, 0.6}};
+  for (const auto& r : rings) {
+    p.setPen(QPen(alpha(c.light, r.a), r.width, Qt::SolidLine, Qt::FlatCap));
+    const double span = 360.0 / r.segments;
+    for (int i = 0; i < r.segments; ++i)
+      p.drawArc(QRectF(centre - QPointF(r.r, r.r), QSizeF(2 * r.r, 2 * r.r)), int((r.turn + i * span) * 16),
+                int((span - r.gap) * 16));
+  }
+  p.setPen(QPen(alpha(c.light, 0.8), 3));
+  p.drawEllipse(centre, 110, 110);
+}
+
 // The video wall: a grid of LED tiles with a glowing globe and ticker bars; returned as its own layer
 // so the floor can mirror it.
 void videoWall(QPainter& p, const Palette& c, Rng& rng) {
@@ -135,33 +221,12 @@ void videoWall(QPainter& p, const Palette& c, Rng& rng) {
       if (lit < 0.18) p.fillRect(QRectF(x + 1, y + 1, cell - 2, cell - 2), alpha(c.accent, 0.10 + 0.25 * lit));
     }
   p.setCompositionMode(QPainter::CompositionMode_Plus);
-  const QPointF globeCentre(W / 2, 395);
-  glow(p, globeCentre, 420, alpha(c.accent, 0.55));
-  QRadialGradient sphere(globeCentre - QPointF(60, 60), 260);
-  sphere.setColorAt(0.0, alpha(c.light, 0.45));
-  sphere.setColorAt(0.6, alpha(c.accent, 0.25));
-  sphere.setColorAt(1.0, alpha(c.accent, 0.05));
-  p.setPen(Qt::NoPen);
-  p.setBrush(sphere);
-  p.drawEllipse(globeCentre, 185, 185);
-  p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(alpha(c.light, 0.45), 2));
-  for (int i = 1; i < 6; ++i) p.drawEllipse(globeCentre, 185 * std::sin(i * M_PI / 12) * 1.0, 185.0);
-  for (int i = -2; i <= 2; ++i) {
-    const double y = globeCentre.y() + i * 62;
-    const double half = std::sqrt(std::max(0.0, 185.0 * 185.0 - (i * 62.0) * (i * 62.0)));
-    p.drawLine(QPointF(globeCentre.x() - half, y), QPointF(globeCentre.x() + half, y));
-  }
-  p.setPen(QPen(alpha(c.light, 0.7), 3));
-  p.drawEllipse(globeCentre, 185, 185);
-  // Orbit rings.
-  for (int k = 0; k < 2; ++k) {
-    p.save();
-    p.translate(globeCentre);
-    p.rotate(k == 0 ? -18 : 14);
-    p.setPen(QPen(alpha(c.light, 0.55 - 0.2 * k), 2.5));
-    p.drawEllipse(QPointF(0, 0), 300 - 30 * k, 62 + 12 * k);
-    p.restore();
+  const QPointF centre(W / 2, 395);
+  glow(p, centre, 420, alpha(c.accent, 0.55));
+  switch (c.emblem) {
+    case Emblem::Globe: globe(p, c, centre); break;
+    case Emblem::Radar: radar(p, c, centre); break;
+    case Emblem::Dial: dial(p, c, centre); break;
   }
   // Data bars at both sides of the globe.
   for (int side = -1; side <= 1; side += 2)
@@ -270,7 +335,7 @@ QImage studio(const QString& colour, QSize size, std::uint64_t seed) {
     floorAndStage(f, image, c);
     f.setCompositionMode(QPainter::CompositionMode_Plus);
     bokeh(f, rng, QRectF(0, 0, W, H), 46, 10, 46, {c.accent, c.light, mix(c.accent, c.light, 0.5)}, 0.16);
-    lensFlare(f, QPointF(300, 70), QSizeF(W, H), 1.0, c.light);
+    lensFlare(f, QPointF(c.flareRight ? W - 300 : 300, 70), QSizeF(W, H), 1.0, c.light);
     f.setCompositionMode(QPainter::CompositionMode_SourceOver);
     vignette(f, QSizeF(W, H), 0.6);
   }
