@@ -1,5 +1,7 @@
 #include "app/model/backgrounds.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -72,6 +74,14 @@ QList<int> backgroundChoices(int theme) {
   for (int i = kFirstFestivalBackground; i < kBackgroundCount; ++i)
     if (i != *festival) choices.append(i);
   return choices;
+}
+
+std::optional<QString> festivalPreviewAsset(int theme) {
+  static const QStringList names = {"navratri", "dussehra", "diwali", "karwa", "govardhan", "bhai"};
+  const auto backdrop = festivalBackground(theme);
+  if (!backdrop) return std::nullopt;
+  return QString(QStringLiteral("assets/previews/festival-") + names[*backdrop - kFirstFestivalBackground] +
+                 QStringLiteral(".webp"));
 }
 
 EffectiveBackground effectiveBackground(int theme, int storedIndex, double layoutAspect) {

@@ -31,6 +31,9 @@ int defaultThemeBackground(int theme);
 // The backdrops the chooser offers for the theme, in display order.
 QList<int> backgroundChoices(int theme);
 
+// The festival picture a festival theme's sample shows in its media slots; none for other themes.
+std::optional<QString> festivalPreviewAsset(int theme);
+
 struct EffectiveBackground {
   int index = 0;
   QString asset;  // festival backdrops name their landscape or portrait variant

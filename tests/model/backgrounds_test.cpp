@@ -87,5 +87,19 @@ TEST(Backgrounds, EffectiveBackdropIndexAndVariant) {
   }
 }
 
+TEST(Backgrounds, FestivalPreviewFollowsTheFestivalBackdrop) {
+  const struct {
+    int theme;
+    std::optional<QString> asset;
+  } cases[] = {
+      {42, "assets/previews/festival-navratri.webp"},  {94, "assets/previews/festival-navratri.webp"},
+      {57, "assets/previews/festival-dussehra.webp"},  {11, "assets/previews/festival-diwali.webp"},
+      {60, "assets/previews/festival-karwa.webp"},     {50, "assets/previews/festival-govardhan.webp"},
+      {65, "assets/previews/festival-bhai.webp"},      {0, std::nullopt},
+      {66, std::nullopt},                              {-1, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(festivalPreviewAsset(c.theme), c.asset) << "theme " << c.theme;
+}
+
 }  // namespace
 }  // namespace vantrel

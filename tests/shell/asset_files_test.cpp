@@ -1,5 +1,5 @@
 #include "app/model/backgrounds.h"
-#include "app/shell/demo_advertisement.h"
+#include "app/model/demo_advertisement.h"
 #include "tests/support/test_support.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "app/shell/demo_advertisement.h"
+#include "app/model/demo_advertisement.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,6 @@ TEST(DemoAdvertisement, EachAdvertisingThemeGetsItsSampleShape) {
   EXPECT_EQ(demoAdvertisement(1), std::nullopt);
   EXPECT_EQ(demoAdvertisement(121), QString("assets/advertisements/vantrel-ribbon.png"));
   EXPECT_EQ(demoAdvertisement(130), QString("assets/advertisements/vantrel-portrait.png"));
-}
-
-TEST(FestivalPreviewAsset, NamesThePictureOfTheThemesFestival) {
-  const struct {
-    int theme;
-    std::optional<QString> asset;
-  } cases[] = {
-      {42, "assets/previews/festival-navratri.webp"},  {94, "assets/previews/festival-navratri.webp"},
-      {57, "assets/previews/festival-dussehra.webp"},  {11, "assets/previews/festival-diwali.webp"},
-      {60, "assets/previews/festival-karwa.webp"},     {50, "assets/previews/festival-govardhan.webp"},
-      {65, "assets/previews/festival-bhai.webp"},      {0, std::nullopt},
-      {66, std::nullopt},                              {-1, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(festivalPreviewAsset(c.theme), c.asset) << "theme " << c.theme;
 }
 
 }  // namespace
