@@ -290,11 +290,12 @@ TEST(ScenePainter, LogoDiscInItsRectangle) {
 TEST(ScenePainter, WatermarkTextAtItsOpacityAndImageWatermarkWithoutImageShowsNothing) {
   Scene scene = plainScene(firstTheme([](const ThemeLayout& l) { return l.media.empty(); }));
   scene.content.set("watermarkEnabled", "true");
-  scene.content.set("layout.watermark", "[0.05, 0.05, 0.3, 0.1]");
+  // Below the theme's panels, where only the backdrop lies under the watermark.
+  scene.content.set("layout.watermark", "[0.05, 0.865, 0.3, 0.06]");
   scene.content.set("watermarkOpacity", "0.5");
   scene.content.set("watermarkText", "IIIIIIII");
   const Painted text = paintScene(scene);
-  const QImage region = text.frame.copy(QRectF(0.05 * 720, 0.05 * text.frame.height(), 0.3 * 720, 0.1 * text.frame.height()).toRect());
+  const QImage region = text.frame.copy(QRectF(0.05 * 720, 0.865 * text.frame.height(), 0.3 * 720, 0.06 * text.frame.height()).toRect());
   int brightest = 0;
   for (int y = 0; y < region.height(); ++y)
     for (int x = 0; x < region.width(); ++x) brightest = std::max(brightest, qRed(region.pixel(x, y)));
