@@ -1,0 +1,105 @@
+#include "app/export/windows_media.h"
+
+#include "app/core/failure.h"
+#include "app/core/numbers.h"
+#include "app/core/process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList candidateFolders() {
+  QStringList folders{QCoreApplication::applicationDirPath() + "/ffmpeg",
+                      QDir::currentPath() + "/windows/third_party/ffmpeg"};
+  for (const QString& dir : qEnvironmentVariable("PATH").split(':', Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(dir)) folders << QDir::cleanPath(dir);
+  return folders;
+}
+
+bool isProgram(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.isExecutable();
+}
+
+}  // namespace
+
+QString WindowsMedia::engine(const QString& name) {
+  for (const QString& folder : candidateFolders())
+    if (isProgram(folder + '/' + name)) return folder + '/' + name;
+  throw Failure("The media engine is missing. Reinstall the complete desktop package.");
+}
+
+std::optional<QString> WindowsMedia::engineFolder() {
+  for (const QString& folder : candidateFolders())
+    if (isProgram(folder + "/ffmpeg") && isProgram(folder + "/ffprobe")) return folder;
+  return std::nullopt;
+}
+
+bool WindowsMedia::usableMediaPath(const QString& path) {
+  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
+  const QFileInfo info(path);
+  return info.exists() && info.isFile();
+}
+
+WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
+  if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
+  ProcessSpec spec;
+  spec.program = engine("ffprobe");
+  spec.arguments = {"-v", "error", "-show_format", "-show_streams", "-of", "json", path};
+  spec.timeLimit = 20s;
+  spec.output = ProcessSpec::Output::Capture;
+  const ProcessResult run = runProcess(spec);
+  if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
+  if (run.exitCode != 0) throw Failure("Could not read this audio file.");
+  nlohmann::json probe;
+  try {
+    probe = nlohmann::json::parse(run.output.constBegin(), run.output.constEnd());
+  } catch (const nlohmann::json::exception&) {
+    throw Failure("Could not read this audio file.");
+  }
+  if (!probe.is_object()) throw Failure("Could not read this audio file.");
+  bool hasAudio = false;
+  if (const auto streams = probe.find("streams"); streams != probe.end() && streams->is_array())
+    for (const auto& s : *streams)
+      if (s.is_object() && s.value("codec_type", nlohmann::json()) == "audio") hasAudio = true;
+  if (!hasAudio) throw Failure("This file has no audio track.");
+  double seconds = 0;
+  if (const auto format = probe.find("format"); format != probe.end() && format->is_object()) {
+    const auto d = format->find("duration");
+    if (d != format->end()) {
+      if (d->is_number()) seconds = d->get<double>();
+      else if (d->is_string()) seconds = parseFiniteDecimal(QString::fromStdString(d->get<std::string>())).value_or(0);
+    }
+  }
+  if (!std::isfinite(seconds) || seconds <= 0) throw Failure("The audio file is empty.");
+  return {path, seconds};
+}
+
+QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {
+  if (!usableMediaPath(path)) throw Failure("Thumbnail unavailable.");
+  const double at = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 0.0;
+  ProcessSpec spec;
+  spec.program = engine("ffmpeg");
+  spec.arguments = {"-v",  "error",       "-ss", formatDecimal(at), "-i",   path,  "-frames:v", "1",
+                    "-vf", "scale=320:-1", "-f", "image2pipe",    "-c:v", "png", "pipe:1"};
+  spec.timeLimit = 20s;
+  spec.output = ProcessSpec::Output::Capture;
+  const ProcessResult run = runProcess(spec);
+  if (run.timedOut) throw TimeoutFailure("Making the thumbnail took too long.");
+  // ffmpeg exits 0 without a frame when the time lies past the end; that is no picture either.
+  if (run.exitCode != 0 || run.output.isEmpty()) throw Failure("Thumbnail unavailable.");
+  return run.output;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vantrel {
+
+// Runs the encoder and probe programs for work outside an export: the length of an audio
+// file and a PNG still of a video. Calls block; run them off the UI thread.
+class WindowsMedia {
+ public:
+  // Where the program named `name` ("ffmpeg", "ffprobe") is: the program's own "ffmpeg"
+  // folder, then "windows/third_party/ffmpeg" under the working folder, then the PATH.
+  // Looked up anew on every call. Throws Failure when none holds it.
+  static QString engine(const QString& name);
+  // The first of those folders that holds both programs, or none.
+  static std::optional<QString> engineFolder();
+
+  // {"path", "seconds"} of an audio file, as a compact JSON text's fields.
+  struct Metadata {
+    QString path;
+    double seconds = 0;
+  };
+  static Metadata metadata(const QString& path);
+
+  // One frame at `seconds` (clamped to 0..86400, 0 when not finite), 320 pixels wide, as PNG.
+  static QByteArray thumbnail(const QString& path, double seconds);
+
+  // True for an absolute path of an existing regular file: the only paths handed to the
+  // encoder, the probe and the players; anything else counts as missing media.
+  static bool usableMediaPath(const QString& path);
+};
+
+}  // namespace vantrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/model/project.h"
+
+#include <QString>
+
+namespace vantrel::test {
+
+// Small media made for export tests: generated with the encoder itself, once per folder.
+struct ExportMedia {
+  explicit ExportMedia(const QString& folder);
+  QString folder;
+  QString photo;     // 320 x 180 PNG
+  QString photo2;    // 180 x 320 PNG
+  QString video;     // 2 s, 160 x 90, 24 fps, with a tone
+  QString voice;     // 3 s WAV
+  QString silentVideo;  // 1 s, no sound
+};
+
+Clip photoClip(const QString& path, double seconds);
+Clip videoClip(const QString& path, double seconds, double trimStart = 0);
+
+// The first theme with exactly `slots` media slots in a landscape layout.
+int landscapeTheme(int slots);
+
+// Runs ffprobe on a file and returns its JSON description (empty object on failure).
+nlohmann::json probeFile(const QString& path);
+
+// Ids of the running ffmpeg processes that are children of this process.
+QList<qint64> childEncoders();
+
+}  // namespace vantrel::test
