@@ -336,7 +336,7 @@ void addFeatureRows(Table& t) {
     r.ticker({0, 0.94, 1, 0.045}, 0xFFFFB3D9, 0xFF4B246D)
         .title({0.06, 0.6, 0.88, 0.16}, kWhite, false, true)
         .media({{0.06, 0.12, 0.88, 0.45}})
-        .grad({0, 0, 1, 1}, {0xFF2D1145, 0xFF4B246D, 0xFF7A3B8F})
+        .grad({0, 0, 1, 1}, {0xFF2D1145, 0xFF4B246D, 0xFF7A3B8F, 0xFF4B246D})
         .round({0.06, 0.05, 0.3, 0.05}, 0xFFFFB3D9, 10)
         .round({0.06, 0.845, 0.88, 0.065}, 0xFFFFB3D9, 12);
     socialFields(r, {{0.07, 0.055, 0.28, 0.04}, {0.06, 0.775, 0.88, 0.06}, {}, {0.08, 0.855, 0.84, 0.045}}, kWhite,
