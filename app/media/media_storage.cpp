@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/core/clock.h"
 #include "app/model/provisional.h"
 
 namespace vantrel {
@@ -62,7 +63,7 @@ QString storeCopy(const QString& file, const QString& folder, const QString& ext
   }
   if (ec) fail("Could not list folder", folder, ec);
 
-  const QString target = folder + '/' + QString::number(clock::nowMicros()) + suffix;
+  const QString target = folder + '/' + Clock::timestamp() + suffix;
   fs::copy_file(source, fs::path(target.toStdString()), fs::copy_options::none, ec);
   if (ec) {
     std::error_code ignored;

@@ -26,3 +26,13 @@ bool belongsToWorkspace(const QString& path, const QString& workspace) {
 }
 
 }  // namespace vantrel
+
+namespace vantrel {
+
+bool isAbsolutePathText(const QString& text) {
+  if (text.startsWith('/')) return true;
+  return text.size() >= 3 && text[0].isLetter() && text[0].unicode() < 128 && text[1] == ':' &&
+         (text[2] == '/' || text[2] == '\\');
+}
+
+}  // namespace vantrel
