@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/core/clock.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
@@ -76,7 +76,7 @@ QString storeCopy(const QString& file, const QString& folder, const QString& ext
 }  // namespace
 
 QFuture<QString> storeMediaCopy(const QString& file, const QString& folder, const QString& extension) {
-  return runAsync([=] { return storeCopy(file, folder, extension); });
+  return runInBackground([=] { return storeCopy(file, folder, extension); });
 }
 
 }  // namespace vantrel

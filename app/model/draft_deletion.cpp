@@ -9,7 +9,7 @@
 #include "app/core/json_file.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
@@ -187,7 +187,7 @@ class Deletion {
 
 QFuture<DraftDeletionResult> DraftDeletion::deleteDrafts(const QStringList& drafts) const {
   if (drafts.isEmpty()) return QtFuture::makeReadyFuture(DraftDeletionResult{});
-  return runAsync([workspace = workspace, drafts] { return Deletion(workspace).run(drafts); });
+  return runInBackground([workspace = workspace, drafts] { return Deletion(workspace).run(drafts); });
 }
 
 }  // namespace vantrel

@@ -8,7 +8,7 @@
 #include "app/model/project.h"
 #include "app/model/project_store.h"
 #include "app/core/clock.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
@@ -65,7 +65,7 @@ class MediaGatherer {
 }  // namespace
 
 QFuture<QString> importLegacyProject(const QString& source, const QString& workspace) {
-  return runAsync([source, workspace] {
+  return runInBackground([source, workspace] {
     const std::optional<Project> project = ProjectStore::loadFolder(source);
     if (!project) throw ProjectFormatError("Project unavailable");
     const QString dest = workspace + "/saved_projects/import-" + Clock::timestamp();

@@ -5,7 +5,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/json_file.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
@@ -80,7 +80,7 @@ const QStringList& PlacementPreferences::defaultKeys() {
 }
 
 PlacementPreferences::PlacementPreferences(QString directory)
-    : directory(std::move(directory)), queue_(std::make_shared<SerialQueue>()) {}
+    : directory(std::move(directory)) {}
 
 PlacementPreferences::~PlacementPreferences() = default;
 
@@ -127,7 +127,7 @@ QFuture<void> PlacementPreferences::save() {
   for (const auto& [key, style] : styles) stylesJson[key.toStdString()] = style.toJson();
   root["styles"] = std::move(stylesJson);
   const std::string text = root.dump(2);
-  return queue_->enqueue([dir = directory, text = QByteArray::fromStdString(text)] {
+  return queue_.enqueue([dir = directory, text = QByteArray::fromStdString(text)] {
     writeJsonFile(placementFiles(dir), text, copyWhenValid(placementsRead));
   });
 }

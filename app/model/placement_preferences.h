@@ -3,14 +3,12 @@
 #include <QFuture>
 #include <QString>
 
-#include <memory>
 
 #include "app/core/ordered_map.h"
+#include "app/core/serial_queue.h"
 #include "app/model/project.h"
 
 namespace vantrel {
-
-class SerialQueue;
 
 // One account's remembered logo and reporter placements, default content values and default text
 // styles, kept crash-safely in "placements.json" of the workspace's preferences folder.
@@ -42,7 +40,7 @@ class PlacementPreferences {
   QFuture<void> saveDefaults(Scene& scene);
 
  private:
-  std::shared_ptr<SerialQueue> queue_;
+  SerialQueue queue_;
 };
 
 }  // namespace vantrel

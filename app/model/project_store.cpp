@@ -4,7 +4,7 @@
 #include "app/core/failure.h"
 #include "app/core/json_file.h"
 #include "app/model/backgrounds.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
@@ -40,7 +40,7 @@ BackupStep primaryCheck(const JsonFileContent& primary) {
 }  // namespace
 
 ProjectStore::ProjectStore(QString directory)
-    : directory_(std::move(directory)), queue_(std::make_shared<SerialQueue>()) {}
+    : directory_(std::move(directory)) {}
 
 ProjectStore::~ProjectStore() = default;
 
@@ -71,18 +71,18 @@ void ProjectStore::writeFolder(const QString& directory, const QByteArray& text)
 }
 
 QFuture<void> ProjectStore::save(const Project& project) {
-  return queue_->enqueue([dir = directory_, text = project.toJsonText()] { writeFolder(dir, text); });
+  return queue_.enqueue([dir = directory_, text = project.toJsonText()] { writeFolder(dir, text); });
 }
 
 QFuture<std::optional<Project>> ProjectStore::load() const {
-  return runAsync([dir = directory_] { return loadFolder(dir); });
+  return runInBackground([dir = directory_] { return loadFolder(dir); });
 }
 
 QFuture<Project> ProjectStore::startNew(int theme) {
   // Built here rather than on the worker: the new part's defaults come from the theme tables.
   Project fresh(Project::Args{.scenes = {Scene(Scene::Args{.theme = theme, .backgroundIndex = defaultThemeBackground(theme)})}});
   // Queued on this store, so it starts only after every earlier write has finished.
-  return queue_->enqueue([dir = directory_, fresh = std::move(fresh)]() mutable {
+  return queue_.enqueue([dir = directory_, fresh = std::move(fresh)]() mutable {
     if (const auto current = loadFolder(dir)) {
       writeFolder(dir + "/saved_projects/" + Clock::timestamp(), current->toJsonText());
       fresh.favorites = current->favorites;

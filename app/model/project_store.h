@@ -3,14 +3,12 @@
 #include <QFuture>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
+#include "app/core/serial_queue.h"
 #include "app/model/project.h"
 
 namespace vantrel {
-
-class SerialQueue;
 
 // Reads and writes the project file of one project folder crash-safely: a save writes and flushes
 // "project.pending.json", keeps the last good "project.json" as "project.backup.json" and only then
@@ -43,7 +41,7 @@ class ProjectStore {
 
  private:
   QString directory_;
-  std::shared_ptr<SerialQueue> queue_;
+  SerialQueue queue_;
 };
 
 // The sentence of a project folder whose files all failed to read.

@@ -7,12 +7,12 @@
 
 #include "app/model/project_store.h"
 #include "app/core/clock.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
 QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
-  return runAsync([workspace] {
+  return runInBackground([workspace] {
     QStringList candidates{workspace};
     // A link to a folder counts as a folder here; deletion checks links itself.
     for (const QFileInfo& info : QDir(workspace + "/saved_projects").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
@@ -35,13 +35,13 @@ QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
 
 QFuture<void> renameDraft(const QString& folder, Project project, const QString& name) {
   project.name = name;
-  return runAsync([folder, text = project.toJsonText()] { ProjectStore::writeFolder(folder, text); });
+  return runInBackground([folder, text = project.toJsonText()] { ProjectStore::writeFolder(folder, text); });
 }
 
 QFuture<QString> duplicateDraft(const QString& workspace, const Project& project) {
   Project copy = Project::fromJson(project.toJson());
   copy.name = project.name + " copy";
-  return runAsync([workspace, text = copy.toJsonText()] {
+  return runInBackground([workspace, text = copy.toJsonText()] {
     const QString folder = workspace + "/saved_projects/copy-" + Clock::timestamp();
     ProjectStore::writeFolder(folder, text);
     return folder;

@@ -6,20 +6,23 @@
 #include "app/core/json_file.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
+#include "app/model/profile_store.h"
 #include "app/model/project_store.h"
-#include "app/model/provisional.h"
+#include "app/model/background_task.h"
 
 namespace vantrel {
 
 namespace {
 
 SerialQueue& toggleQueue() {
-  // Lives for the process: a toggle still queued at exit must not meet a destroyed queue.
-  static auto* queue = new SerialQueue;
-  return *queue;
+  static SerialQueue queue;  // its state outlives it while jobs run
+  return queue;
 }
 
-QString workspaceNow() { return accountWorkspace(paths::documents(), currentAccountKey()); }
+QString workspaceOf(const QString& accountKey) { return accountWorkspace(paths::documents(), accountKey); }
+
+// The signed-in account now, read on the caller's thread.
+QString currentAccountKey() { return ProfileStore::accountKey(AccountApi::instance().user()); }
 
 // A malformed file fails every load and toggle of the account; it is not repaired.
 QList<int> loadFrom(const QString& workspace) {
@@ -44,12 +47,28 @@ QList<int> loadFrom(const QString& workspace) {
 }  // namespace
 
 QFuture<QList<int>> ThemeFavorites::load() {
-  return runAsync([workspace = workspaceNow()] { return loadFrom(workspace); });
+  try {
+    return loadFor(currentAccountKey());
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<QList<int>>(std::current_exception());
+  }
+}
+
+QFuture<QList<int>> ThemeFavorites::loadFor(const QString& accountKey) {
+  return runInBackground([workspace = workspaceOf(accountKey)] { return loadFrom(workspace); });
 }
 
 QFuture<void> ThemeFavorites::toggle(int theme) {
+  try {
+    return toggleFor(theme, currentAccountKey());
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+  }
+}
+
+QFuture<void> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
   ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
-  return toggleQueue().enqueue([workspace = workspaceNow(), theme, counter] {
+  return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
     QList<int> ids = loadFrom(workspace);
     if (!ids.removeOne(theme)) ids.push_back(theme);
     Json array = Json::array();

@@ -16,9 +16,11 @@ class ThemeFavorites {
 
   // The set in first-added order.
   static QFuture<QList<int>> load();
+  static QFuture<QList<int>> loadFor(const QString& accountKey);
   // Adds the theme when absent, removes it when present. Toggles run one after another, each
   // for the account signed in when it was called; the future carries this toggle's own failure.
   static QFuture<void> toggle(int theme);
+  static QFuture<void> toggleFor(int theme, const QString& accountKey);
   // Raised after every completed toggle.
   static ChangeCounter& changes();
 };
