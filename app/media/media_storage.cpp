@@ -1,8 +1,6 @@
 #include "app/media/media_storage.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>

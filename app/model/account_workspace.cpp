@@ -25,10 +25,6 @@ bool belongsToWorkspace(const QString& path, const QString& workspace) {
   return p == w || p.startsWith(w);
 }
 
-}  // namespace vantrel
-
-namespace vantrel {
-
 bool isAbsolutePathText(const QString& text) {
   if (text.startsWith('/')) return true;
   return text.size() >= 3 && text[0].isLetter() && text[0].unicode() < 128 && text[1] == ':' &&

@@ -12,10 +12,6 @@ QString accountWorkspace(const QString& documents, const QString& accountKey);
 // are resolved. A sibling whose name merely starts with the workspace's name is outside.
 bool belongsToWorkspace(const QString& path, const QString& workspace);
 
-}  // namespace vantrel
-
-namespace vantrel {
-
 // Whether a text stored in a project or preference file names a file by absolute path: it
 // begins with "/" or with a drive letter, a colon and a slash or backslash.
 bool isAbsolutePathText(const QString& text);

@@ -8,8 +8,8 @@
 #include "app/core/failure.h"
 #include "app/core/json_file.h"
 #include "app/model/account_workspace.h"
-#include "app/model/project.h"
 #include "app/model/background_task.h"
+#include "app/model/project.h"
 
 namespace vantrel {
 

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "app/core/clock.h"
 #include "app/model/account_workspace.h"
+#include "app/model/background_task.h"
 #include "app/model/project.h"
 #include "app/model/project_store.h"
-#include "app/core/clock.h"
-#include "app/model/background_task.h"
 
 namespace vantrel {
 
