@@ -46,6 +46,15 @@ std::optional<QString> WindowsMedia::engineFolder() {
   return std::nullopt;
 }
 
+const nlohmann::json* WindowsMedia::findStream(const nlohmann::json& probe, const char* type) {
+  if (!probe.is_object()) return nullptr;
+  const auto streams = probe.find("streams");
+  if (streams == probe.end() || !streams->is_array()) return nullptr;
+  for (const auto& s : *streams)
+    if (s.is_object() && s.value("codec_type", nlohmann::json()) == type) return &s;
+  return nullptr;
+}
+
 bool WindowsMedia::usableMediaPath(const QString& path) {
   if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
   const QFileInfo info(path);
@@ -69,11 +78,7 @@ WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
     throw Failure("Could not read this audio file.");
   }
   if (!probe.is_object()) throw Failure("Could not read this audio file.");
-  bool hasAudio = false;
-  if (const auto streams = probe.find("streams"); streams != probe.end() && streams->is_array())
-    for (const auto& s : *streams)
-      if (s.is_object() && s.value("codec_type", nlohmann::json()) == "audio") hasAudio = true;
-  if (!hasAudio) throw Failure("This file has no audio track.");
+  if (!findStream(probe, "audio")) throw Failure("This file has no audio track.");
   double seconds = 0;
   if (const auto format = probe.find("format"); format != probe.end() && format->is_object()) {
     const auto d = format->find("duration");

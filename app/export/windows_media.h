@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,6 +29,9 @@ class WindowsMedia {
 
   // One frame at `seconds` (clamped to 0..86400, 0 when not finite), 320 pixels wide, as PNG.
   static QByteArray thumbnail(const QString& path, double seconds);
+
+  // The first stream of `type` ("audio", "video") in the probe program's description, or null.
+  static const nlohmann::json* findStream(const nlohmann::json& probe, const char* type);
 
   // True for an absolute path of an existing regular file: the only paths handed to the
   // encoder, the probe and the players; anything else counts as missing media.

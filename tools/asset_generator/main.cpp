@@ -13,11 +13,10 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
-#include <vector>
 
 #include <unistd.h>
+#include <vector>
 
 using namespace vantrel::art;
 
@@ -64,12 +63,7 @@ QString write(const QString& root, const Job& job) {
   const QString path = root + '/' + job.path;
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return "cannot create the folder of " + path;
   const bool webp = path.endsWith(".webp");
-  QImage image;
-  try {
-    image = job.draw();
-  } catch (const std::exception& e) {
-    return "cannot draw " + path + ": " + e.what();
-  }
+  QImage image = job.draw();
   // Backdrops and photos are opaque; the logo and advertisements keep their transparency.
   image = image.convertToFormat(webp ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   QSaveFile file(path);

@@ -1,0 +1,471 @@
+#include "app/export/export_bridge.h"
+
+#include "app/core/host_channel.h"
+#include "app/core/process.h"
+#include "app/export/windows_export.h"
+#include "app/export/windows_media.h"
+#include "app/media/windows_storage.h"
+#include "app/model/project.h"
+#include "engine/method_channel.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPromise>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace vantrel {
+
+using namespace std::chrono_literals;
+using json = nlohmann::ordered_json;
+using Value = ExportBridge::Value;
+using Map = ExportBridge::Map;
+using List = ExportBridge::List;
+
+namespace {
+
+// The click-to-chat address the support number is appended to.
+const char* const kSupportChat = "https://wa.me/";
+
+std::mutex dialogMutex;
+ExportBridge::SaveDialog& saveDialog() {
+  static ExportBridge::SaveDialog dialog;
+  return dialog;
+}
+
+QThreadPool& workers() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+    return p;
+  }();
+  return *pool;
+}
+
+template <typename T>
+using Promise = std::shared_ptr<QPromise<T>>;
+
+template <typename T>
+Promise<T> newPromise() {
+  auto p = std::make_shared<QPromise<T>>();
+  p->start();
+  return p;
+}
+
+template <typename T, typename F>
+void settle(const Promise<T>& promise, F&& produce) {
+  try {
+    promise->addResult(produce());
+  } catch (...) {
+    promise->setException(std::current_exception());
+  }
+  promise->finish();
+}
+
+// Runs `produce` on a worker thread and completes `promise` with its result or failure.
+template <typename T, typename F>
+void onWorker(Promise<T> promise, F produce) {
+  workers().start([promise, produce = std::move(produce)]() mutable { settle(promise, produce); });
+}
+
+template <typename T, typename F>
+QFuture<T> onWorker(F produce) {
+  Promise<T> promise = newPromise<T>();
+  onWorker(promise, std::move(produce));
+  return promise->future();
+}
+
+// Runs `f` on the UI thread, where the channels live.
+template <typename F>
+void onUiThread(F f) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+}
+
+template <typename T>
+QFuture<T> failed(std::exception_ptr e) {
+  Promise<T> promise = newPromise<T>();
+  promise->setException(std::move(e));
+  promise->finish();
+  return promise->future();
+}
+
+template <typename T>
+QFuture<T> ready(T value) {
+  Promise<T> promise = newPromise<T>();
+  promise->addResult(std::move(value));
+  promise->finish();
+  return promise->future();
+}
+
+Value toValue(const json& j) {
+  switch (j.type()) {
+    case json::value_t::boolean:
+      return j.get<bool>();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+      return j.get<std::int64_t>();
+    case json::value_t::number_float:
+      return j.get<double>();
+    case json::value_t::string:
+      return j.get<std::string>();
+    case json::value_t::array: {
+      List list;
+      for (const json& item : j) list.push_back(toValue(item));
+      return list;
+    }
+    case json::value_t::object: {
+      Map map;
+      for (const auto& [k, v] : j.items()) map.set(Value(k), toValue(v));
+      return map;
+    }
+    default:
+      return Value();
+  }
+}
+
+const Value* argument(const Map& arguments, const char* key) { return arguments.find(Value(key)); }
+
+QString requireText(const Map& arguments, const char* key) {
+  const Value* v = argument(arguments, key);
+  const std::string* s = v ? v->as<std::string>() : nullptr;
+  if (!s) throw ArgumentTypeFailure(QString("The argument \"%1\" must be text.").arg(key));
+  return QString::fromStdString(*s);
+}
+
+QString text(const Value& v) { return QString::fromStdString(*v.as<std::string>()); }
+
+// Asks the host's session channel and hands the answer to `done` (on the UI thread).
+void askHost(engine::Messenger* host, const std::string& method, const Value& arguments,
+             std::function<void(const engine::MethodReply&)> done) {
+  if (!host) host = hostchannel::messenger();
+  if (!host) {
+    done(engine::MethodReply::notImplemented());
+    return;
+  }
+  engine::MethodChannel channel(*host, "vantrel/session");
+  channel.invokeMethod(method, arguments, std::move(done));
+}
+
+// Free space of the support folder's disk; 0 whenever the host cannot say.
+void askDiskFree(engine::Messenger* host, std::function<void(std::int64_t)> done) {
+  askHost(host, "diskFree", Map{{Value("path"), Value(WindowsStorage::open(false).support().toStdString())}},
+          [done](const engine::MethodReply& reply) {
+            std::int64_t free = 0;
+            if (reply.kind == engine::MethodReply::Kind::Success)
+              if (const auto n = reply.value.toInt64()) free = std::max<std::int64_t>(0, *n);
+            done(free);
+          });
+}
+
+QFuture<Value> openBrowser(engine::Messenger* host, const QString& url) {
+  Promise<Value> promise = newPromise<Value>();
+  askHost(host, "openBrowser", Map{{Value("url"), Value(url.toStdString())}},
+          [promise](const engine::MethodReply& reply) {
+            settle(promise, [&]() -> Value {
+              switch (reply.kind) {
+                case engine::MethodReply::Kind::Success:
+                  return Value();
+                case engine::MethodReply::Kind::Error:
+                  throw HostFailure(QString::fromStdString(reply.errorCode), QString::fromStdString(reply.errorMessage));
+                default:
+                  throw Failure("The browser could not be opened.");
+              }
+            });
+          });
+  return promise->future();
+}
+
+Value storageUsage(bool exportRunning, std::int64_t free) {
+  return toValue(WindowsStorage::open(exportRunning).usage(free));
+}
+
+QFuture<Value> storageAction(engine::Messenger* host, const QString& action, const Map& arguments) {
+  const bool running = ExportBridge::windows().running();
+  if (action == "storageInventory")
+    return onWorker<Value>([running] { return toValue(WindowsStorage::open(running).inventory()); });
+  Promise<Value> promise = newPromise<Value>();
+  if (action == "storageUsage") {
+    askDiskFree(host, [promise, running](std::int64_t free) {
+      onWorker(promise, [running, free] { return storageUsage(running, free); });
+    });
+    return promise->future();
+  }
+  QStringList paths;
+  const bool temporaryOnly = action == "cleanTemporary";
+  if (!temporaryOnly) {
+    const Value* list = argument(arguments, "paths");
+    const List* items = list ? list->as<List>() : nullptr;
+    if (!items) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+    for (const Value& item : *items) {
+      if (!item.as<std::string>()) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+      paths << text(item);
+    }
+  }
+  // Delete, then ask the host for the free space, then take the usage afresh.
+  workers().start([promise, host, running, paths, temporaryOnly] {
+    std::int64_t freed = 0;
+    try {
+      freed = WindowsStorage::open(running).remove(paths, temporaryOnly).freed;
+    } catch (...) {
+      promise->setException(std::current_exception());
+      promise->finish();
+      return;
+    }
+    onUiThread([promise, host, running, freed] {
+      askDiskFree(host, [promise, running, freed](std::int64_t free) {
+        onWorker(promise, [running, freed, free] {
+          return Value(Map{{Value("freed"), Value(freed)}, {Value("usage"), storageUsage(running, free)}});
+        });
+      });
+    });
+  });
+  return promise->future();
+}
+
+Value thumbnailAction(const QString& path, double time) {
+  const QByteArray png = WindowsMedia::thumbnail(path, time);
+  return std::vector<std::uint8_t>(png.begin(), png.end());
+}
+
+QFuture<Value> openHelpLink(engine::Messenger* host, const QString& link) {
+  const QUrl url(link, QUrl::StrictMode);
+  if (!url.isValid() || url.scheme().toLower() != "https" || url.host().isEmpty() || !url.userInfo().isEmpty())
+    throw BadFormatFailure("Only secure website links can be opened.");
+  QUrl normal = url;
+  normal.setScheme("https");
+  return openBrowser(host, normal.toString(QUrl::FullyEncoded));
+}
+
+QFuture<Value> openSupport(engine::Messenger* host, QString phone) {
+  static const QRegularExpression digits("^[0-9]{7,15}$");
+  phone.remove('+');
+  if (!digits.match(phone).hasMatch()) throw BadFormatFailure("Invalid support number.");
+  return openBrowser(host, kSupportChat + phone);
+}
+
+// Shows the file selected in the file manager, or opens its folder when none answers.
+Value revealFile(const QString& path) {
+  QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+  uri.replace(',', "%2C");  // dbus-send splits array items at commas
+  ProcessSpec show;
+  show.program = "dbus-send";
+  show.arguments = {"--session",
+                    "--print-reply",
+                    "--dest=org.freedesktop.FileManager1",
+                    "/org/freedesktop/FileManager1",
+                    "org.freedesktop.FileManager1.ShowItems",
+                    "array:string:" + uri,
+                    "string:"};
+  show.timeLimit = 10s;
+  bool shown = false;
+  try {
+    shown = runProcess(show).succeeded();
+  } catch (const Failure&) {
+  }
+  if (!shown) {
+    ProcessSpec open;
+    open.program = "xdg-open";
+    open.arguments = {QFileInfo(path).absolutePath()};
+    open.timeLimit = 10s;
+    try {
+      runProcess(open);
+    } catch (const Failure&) {
+    }
+  }
+  return Value();
+}
+
+QFuture<Value> shareVideo(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  if (!QFileInfo(absolute).isFile()) throw Failure("The exported file is missing.");
+  return onWorker<Value>([absolute] { return revealFile(absolute); });
+}
+
+QFuture<Value> exportAction(const Map& arguments) {
+  const QString projectText = requireText(arguments, "project");
+  json object;
+  try {
+    object = json::parse(projectText.toStdString());
+  } catch (const json::exception&) {
+    throw BadFormatFailure("The project could not be read.");
+  }
+  if (!object.is_object()) throw BadFormatFailure("The project could not be read.");
+  Project project;
+  try {
+    project = Project::fromJson(object);
+  } catch (const ProjectFormatError& e) {
+    throw BadFormatFailure(QString::fromUtf8(e.what()));
+  } catch (const ProjectTypeError& e) {
+    throw ArgumentTypeFailure(QString::fromUtf8(e.what()));
+  }
+  const auto height = object.find("exportHeight");
+  if (height == object.end() || !height->is_number_integer())
+    throw ArgumentTypeFailure("The argument \"exportHeight\" must be an integer.");
+  const long long exportHeight = height->get<long long>();
+  std::optional<QString> id;
+  if (const auto it = object.find("windowsExportId"); it != object.end() && it->is_string())
+    id = QString::fromStdString(it->get<std::string>());
+  const int h = exportHeight < INT_MIN || exportHeight > INT_MAX ? 0 : static_cast<int>(exportHeight);
+  return onWorker<Value>([project = std::move(project), h, id] {
+    return Value(ExportBridge::windows().exportProject(project, h, id).toStdString());
+  });
+}
+
+QFuture<Value> saveGallery(const QString& path) {
+  ExportBridge::SaveDialog dialog;
+  {
+    std::lock_guard lock(dialogMutex);
+    dialog = saveDialog();
+  }
+  const QString proposed = QFileInfo(path).fileName();
+  std::optional<QString> chosen;
+  if (dialog) {
+    chosen = dialog("Save exported video", proposed, "MP4 video (*.mp4)");
+  } else {
+    const QString picked = QFileDialog::getSaveFileName(nullptr, "Save exported video", proposed, "MP4 video (*.mp4)");
+    if (!picked.isEmpty()) chosen = picked;
+  }
+  if (!chosen) return ready(Value());
+  QString target = *chosen;
+  if (!target.toLower().endsWith(".mp4")) target += ".mp4";
+  return onWorker<Value>([path, target] {
+    const QString from = QFileInfo(path).absoluteFilePath();
+    const QString to = QFileInfo(target).absoluteFilePath();
+    if (from != to) {
+      // Through a temporary copy, so a failed copy never leaves half a video under the name.
+      const QString partial = to + ".partial";
+      QFile::remove(partial);
+      if (!QFile::copy(from, partial)) throw Failure("Could not save the video.");
+      std::error_code ec;
+      std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(to).toStdString(), ec);
+      if (ec) {
+        QFile::remove(partial);
+        throw Failure("Could not save the video.");
+      }
+    }
+    return Value(target.toStdString());
+  });
+}
+
+List listExports() {
+  const QString folder = WindowsExport::directory();
+  QDir dir(folder);
+  if (!dir.exists()) throw Failure("Could not list the exported videos.");
+  struct Entry {
+    qint64 created;
+    Map record;
+  };
+  std::vector<Entry> entries;
+  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+    const QString path = info.filePath();
+    if (!path.toLower().endsWith(".mp4")) continue;
+    json sidecar = json::object();
+    QFile side(path + ".json");
+    if (side.open(QIODevice::ReadOnly)) {
+      try {
+        const QByteArray bytes = side.readAll();
+        json parsed = json::parse(bytes.constBegin(), bytes.constEnd());
+        if (parsed.is_object()) sidecar = std::move(parsed);
+      } catch (const json::exception&) {
+      }
+    }
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid()) throw Failure("Could not read " + info.fileName() + ".");
+    const qint64 created = modified.toMSecsSinceEpoch();
+    std::string name = info.fileName().toStdString();
+    if (const auto n = sidecar.find("name"); n != sidecar.end() && n->is_string()) name = n->get<std::string>();
+    std::int64_t duration = 0;
+    if (const auto d = sidecar.find("durationMs"); d != sidecar.end() && d->is_number_integer())
+      duration = d->get<std::int64_t>();
+    Map record;
+    record.set(Value("path"), Value(path.toStdString()));
+    record.set(Value("name"), Value(name));
+    record.set(Value("created"), Value(std::int64_t(created)));
+    record.set(Value("durationMs"), Value(duration));
+    record.set(Value("bytes"), Value(std::int64_t(info.size())));
+    record.set(Value("saved"), Value(false));
+    entries.push_back({created, std::move(record)});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.created > b.created; });
+  List list;
+  for (Entry& e : entries) list.push_back(std::move(e.record));
+  return list;
+}
+
+}  // namespace
+
+ExportBridge::ExportBridge(engine::Messenger* host) : host_(host) {}
+
+WindowsExport& ExportBridge::windows() {
+  static WindowsExport* engine = new WindowsExport;  // lives as long as the process
+  return *engine;
+}
+
+void ExportBridge::setSaveDialog(SaveDialog dialog) {
+  std::lock_guard lock(dialogMutex);
+  saveDialog() = std::move(dialog);
+}
+
+QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& arguments) const {
+  try {
+    if (action == "storageUsage" || action == "storageInventory" || action == "cleanTemporary" ||
+        action == "removeStorageFiles")
+      return storageAction(host_, action, arguments);
+    if (action == "thumbnail") {
+      const QString path = requireText(arguments, "path");
+      double time = 0;
+      if (const Value* t = argument(arguments, "time"); t && !t->isNull()) {
+        if (const double* d = t->as<double>()) time = *d;
+        else if (const auto i = t->toInt64()) time = static_cast<double>(*i);
+        else throw ArgumentTypeFailure("The argument \"time\" must be a number.");
+      }
+      return onWorker<Value>([path, time] { return thumbnailAction(path, time); });
+    }
+    if (action == "openHelpLink") return openHelpLink(host_, requireText(arguments, "url"));
+    if (action == "openSupport") return openSupport(host_, requireText(arguments, "phone"));
+    if (action == "progress") return ready(Value(windows().progress()));
+    if (action == "cancel") {
+      windows().cancel();
+      return ready(Value());
+    }
+    if (action == "shareVideo") return shareVideo(requireText(arguments, "path"));
+    if (action == "export") return exportAction(arguments);
+    if (action == "saveGallery") return saveGallery(requireText(arguments, "path"));
+    throw UnsupportedActionFailure("Unsupported export action: " + action);
+  } catch (...) {
+    return failed<Value>(std::current_exception());
+  }
+}
+
+QFuture<std::optional<Map>> ExportBridge::invokeMapMethod(const QString& action, const Map& arguments) const {
+  Promise<std::optional<Map>> promise = newPromise<std::optional<Map>>();
+  QFuture<Value> inner = invokeMethod(action, arguments);
+  inner.then(QtFuture::Launch::Sync, [promise](QFuture<Value> done) {
+    settle(promise, [&]() -> std::optional<Map> {
+      const Value v = done.result();
+      if (v.isNull()) return std::nullopt;
+      if (const Map* m = v.as<Map>()) return *m;
+      throw ArgumentTypeFailure("The answer is not a map.");
+    });
+  });
+  return promise->future();
+}
+
+QFuture<List> ExportBridge::invokeListMethod(const QString&, const Map&) const {
+  return onWorker<List>([] { return listExports(); });
+}
+
+}  // namespace vantrel

@@ -1,0 +1,565 @@
+#include "app/export/windows_export.h"
+
+#include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/json_file.h"
+#include "app/core/numbers.h"
+#include "app/core/paths.h"
+#include "app/core/process.h"
+#include "app/export/export_quality.h"
+#include "app/export/ordered_painter.h"
+#include "app/export/sound_mix.h"
+#include "app/export/windows_frame_renderer.h"
+#include "app/export/windows_media.h"
+#include "app/model/project.h"
+#include "app/render/live_project_preview.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <thread>
+
+namespace vantrel {
+
+using namespace std::chrono_literals;
+using json = nlohmann::json;
+
+namespace {
+
+const char* const kCancelled = "Export cancelled.";
+// The encoder's pipe is enlarged so a whole band of a frame fits while it works.
+constexpr int kEncoderPipeSize = 1 << 20;
+// Runs bounded only by their per-step limits still get an overall one.
+constexpr auto kLongRunLimit = std::chrono::hours(12);
+
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+bool validClip(const Clip& clip) {
+  const Rect& c = clip.crop;
+  return std::isfinite(clip.seconds) && clip.seconds > 0 && std::isfinite(clip.trimStart) && clip.trimStart >= 0 &&
+         std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.w) && std::isfinite(c.h) && c.w > 0 && c.h > 0;
+}
+
+// A part's frame count and its encoded length.
+long long partFrames(const Scene& scene) {
+  return static_cast<long long>(std::ceil(scene.seconds() * WindowsExport::framesPerSecond));
+}
+double partSeconds(const Scene& scene) {
+  return static_cast<double>(partFrames(scene)) / WindowsExport::framesPerSecond;
+}
+QString audioPath(const QString& work, int index) { return work + QString("/audio-%1.wav").arg(index); }
+
+int defaultPaintingThreads() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The encoder wants most of the machine; painting needs a few threads to keep up with it.
+  return std::clamp(cores / 2, 1, 6);
+}
+
+}  // namespace
+
+// The decoder of one media slot: an encoder run that writes raw RGBA frames of one clip. A
+// reader thread keeps a few frames ready, so decoding goes on while the part encoder is fed.
+class VideoFrames {
+ public:
+  VideoFrames(WindowsExport& owner, std::shared_ptr<Process> process, int width, int height)
+      : owner_(owner), process_(std::move(process)), width_(width), height_(height) {
+    reader_ = std::thread([this] { readAll(); });
+  }
+  ~VideoFrames() { close(); }
+
+  QImage next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !frames_.empty() || ended_; });
+    if (!frames_.empty()) {
+      QImage image = std::move(frames_.front());
+      frames_.pop_front();
+      changed_.notify_all();
+      return image;
+    }
+    lock.unlock();
+    if (error_) std::rethrow_exception(error_);
+    owner_.check();
+    // The output has ended; the program is ending too, and its error tail says why.
+    if (!process_->wait(10s)) process_->terminate();
+    throw Failure("Video decoding stopped: " + process_->result().errorTail);
+  }
+
+  void close() {
+    if (!process_) return;
+    process_->terminate();
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    process_->wait(3s);
+    owner_.forget(process_);
+    process_.reset();
+  }
+
+ private:
+  static constexpr size_t kAhead = 3;
+
+  void readAll() {
+    try {
+      for (;;) {
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stopping_ || frames_.size() < kAhead; });
+          if (stopping_) break;
+        }
+        QImage image(width_, height_, QImage::Format_RGBA8888);
+        char* bits = reinterpret_cast<char*>(image.bits());
+        const qsizetype size = image.sizeInBytes();
+        qsizetype filled = 0;
+        while (filled < size) {
+          const qsizetype got = process_->read(bits + filled, size - filled, 30s);
+          if (got == 0) break;
+          filled += got;
+        }
+        if (filled < size) break;
+        std::lock_guard lock(mutex_);
+        frames_.push_back(std::move(image));
+        changed_.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      error_ = std::current_exception();
+    }
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  WindowsExport& owner_;
+  std::shared_ptr<Process> process_;
+  const int width_;
+  const int height_;
+  std::thread reader_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<QImage> frames_;
+  std::exception_ptr error_;
+  bool ended_ = false;
+  bool stopping_ = false;
+};
+
+WindowsExport::WindowsExport() = default;
+
+WindowsExport::~WindowsExport() { cancel(); }
+
+std::optional<QString> WindowsExport::engineFolder() const {
+  std::lock_guard lock(mutex_);
+  return engineFolder_;
+}
+
+QString WindowsExport::program(const char* name) const { return engineFolder().value_or(QString()) + '/' + name; }
+
+QString WindowsExport::directory() {
+  const QString dir = paths::appSupport() + "/exports";
+  if (!QDir().mkpath(dir)) throw Failure("Could not create the exports folder.");
+  return dir;
+}
+
+void WindowsExport::check() const {
+  if (cancelled_) throw Failure(kCancelled);
+}
+
+void WindowsExport::terminateLive() {
+  std::set<std::shared_ptr<Process>> live;
+  {
+    std::lock_guard lock(mutex_);
+    live.swap(liveProcesses_);
+  }
+  for (const auto& p : live) {
+    p->terminate();
+    p->wait(3s);
+  }
+}
+
+void WindowsExport::cancel() {
+  std::set<std::shared_ptr<Process>> live;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    live = liveProcesses_;
+  }
+  for (const auto& p : live) p->terminate();
+}
+
+std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool pipeInput, bool pipeOutput,
+                                              std::chrono::milliseconds limit, int pipeBufferSize) {
+  check();
+  ProcessSpec spec;
+  spec.program = program("ffmpeg");
+  spec.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments;
+  spec.timeLimit = limit;
+  spec.input = pipeInput ? ProcessSpec::Input::Pipe : ProcessSpec::Input::Null;
+  spec.output = pipeOutput ? ProcessSpec::Output::Pipe : ProcessSpec::Output::Null;
+  spec.errors = ProcessSpec::Errors::Tail;
+  spec.errorTailLength = 4000;
+  spec.pipeBufferSize = pipeBufferSize;
+  std::shared_ptr<Process> process = Process::start(spec);
+  std::lock_guard lock(mutex_);
+  liveProcesses_.insert(process);
+  if (cancelled_) process->terminate();
+  return process;
+}
+
+void WindowsExport::forget(const std::shared_ptr<Process>& process) {
+  std::lock_guard lock(mutex_);
+  liveProcesses_.erase(process);
+}
+
+void WindowsExport::run(const QStringList& arguments) {
+  const std::shared_ptr<Process> process = start(arguments, false, false, 600s);
+  ProcessResult result;
+  try {
+    result = process->result();
+  } catch (...) {
+    forget(process);
+    throw;
+  }
+  forget(process);
+  if (result.timedOut) throw Failure("Video processing timed out.");
+  check();
+  if (result.exitCode != 0) throw Failure("Video processing failed: " + result.errorTail);
+}
+
+json WindowsExport::probe(const QString& path) {
+  check();
+  ProcessSpec spec;
+  spec.program = program("ffprobe");
+  spec.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
+  spec.timeLimit = 30s;
+  spec.output = ProcessSpec::Output::Capture;
+  const ProcessResult result = runProcess(spec);
+  if (result.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
+  if (result.exitCode != 0) throw Failure("Could not read " + fileName(path) + ".");
+  try {
+    json value = json::parse(result.output.constBegin(), result.output.constEnd());
+    if (value.is_object()) return value;
+  } catch (const json::exception&) {
+  }
+  throw Failure("Could not read " + fileName(path) + ".");
+}
+
+void WindowsExport::prepare(const Project& project) {
+  if (project.scenes.empty() || !std::isfinite(project.seconds()) || project.seconds() <= 0)
+    throw Failure("Add a photo or video before exporting.");
+
+  if (const std::optional<QString> found = WindowsMedia::engineFolder()) {
+    std::lock_guard lock(mutex_);
+    engineFolder_ = found;
+  }
+  if (!engineFolder())
+    throw Failure("The video engine is missing. Reinstall the complete Vantrel desktop package.");
+
+  ProcessSpec version;
+  version.program = program("ffmpeg");
+  version.arguments = {"-version"};
+  version.timeLimit = 15s;
+  const ProcessResult ran = runProcess(version);
+  if (ran.timedOut) throw TimeoutFailure("The video engine did not answer in time.");
+  if (ran.exitCode != 0) throw Failure("The video engine could not start.");
+
+  const double firstAspect = project.scenes.front().layout().aspect;
+  for (const Scene& scene : project.scenes) {
+    const double seconds = scene.seconds();
+    if (!std::isfinite(seconds) || seconds <= 0) throw Failure("Every scene needs a photo, video or narration.");
+    if (std::abs(scene.layout().aspect - firstAspect) > 0.001)
+      throw Failure("Export different video formats separately.");
+    std::vector<const Clip*> clips;
+    for (const Clip& c : scene.clips) clips.push_back(&c);
+    if (scene.leftFrame) clips.push_back(&*scene.leftFrame);
+    if (scene.rightFrame) clips.push_back(&*scene.rightFrame);
+    for (const Clip* clip : clips) {
+      if (!validClip(*clip)) throw Failure("A clip has invalid trim or crop settings. Select it again.");
+      if (!WindowsMedia::usableMediaPath(clip->path)) throw Failure("Media is missing: " + fileName(clip->path));
+    }
+    const QString voice = scene.content.value("voicePath");
+    if (!voice.isEmpty() && !WindowsMedia::usableMediaPath(voice))
+      throw Failure("The voice file is missing. Select it again in Audio.");
+    const QString music = scene.content.value("musicPath");
+    if (!music.isEmpty() && !WindowsMedia::usableMediaPath(music))
+      throw Failure("The music file is missing. Select it again in Audio.");
+  }
+}
+
+QString WindowsExport::exportProject(const Project& project, int exportHeight,
+                                     const std::optional<QString>& exportId) {
+  bool idle = false;
+  if (!running_.compare_exchange_strong(idle, true)) throw Failure("An export is already running.");
+  cancelled_ = false;
+  progress_ = 0;
+
+  QString work;
+  std::exception_ptr failure;
+  QString result;
+  try {
+    result = runExport(project, exportHeight, exportId, work);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure && cancelled_) failure = std::make_exception_ptr(Failure(kCancelled));
+
+  terminateLive();
+  if (!work.isEmpty()) QDir(work).removeRecursively();
+  running_ = false;
+  if (failure) std::rethrow_exception(failure);
+  return result;
+}
+
+QString WindowsExport::runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
+                                 QString& work) {
+  if (!ExportQuality::supported(exportHeight))
+    throw Failure(QString("Choose an export quality between %1p and %2p.")
+                      .arg(ExportQuality::minHeight)
+                      .arg(ExportQuality::maxHeight));
+  prepare(project);
+  check();
+
+  const QString exports = directory();
+  QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
+  if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
+  work = QFile::decodeName(pattern);
+
+  const QSize size = ExportQuality{exportHeight}.dimensions(project.scenes.front().layout().aspect);
+  const int width = size.width() / 2 * 2;
+  const int height = size.height() / 2 * 2;
+
+  long long totalFrames = 0;
+  for (const Scene& scene : project.scenes) totalFrames += partFrames(scene);
+  long long framesDone = 0;
+
+  // Parts overlap where nothing depends on it: the next part's sound is mixed while this
+  // part's frames are encoded, and an encoder finishes its last frames while the next part
+  // starts. Results and failures are taken in part order.
+  QStringList parts;
+  const int count = static_cast<int>(project.scenes.size());
+  std::future<void> mix;
+  std::shared_ptr<Process> finishing;
+  QString finishingOutput;
+  try {
+    mixSound(project.scenes[0], audioPath(work, 0), partSeconds(project.scenes[0]));
+    for (int i = 0; i < count; ++i) {
+      if (mix.valid()) mix.get();
+      if (i + 1 < count)
+        mix = std::async(std::launch::async, [this, &project, &work, i] {
+          mixSound(project.scenes[i + 1], audioPath(work, i + 1), partSeconds(project.scenes[i + 1]));
+        });
+      std::shared_ptr<Process> encoder = encodePart(project.scenes[i], i, work, width, height, totalFrames, framesDone);
+      if (finishing) parts << finishEncoder(finishing, finishingOutput);
+      finishing = std::move(encoder);
+      finishingOutput = work + QString("/scene-%1.mp4").arg(i);
+    }
+    parts << finishEncoder(finishing, finishingOutput);
+  } catch (...) {
+    // Stop whatever still runs, so a pending mix ends at once rather than in its own time.
+    terminateLive();
+    if (mix.valid()) mix.wait();
+    throw;
+  }
+
+  check();
+  QStringList lines;
+  for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
+  QFile list(work + "/segments.txt");
+  if (!list.open(QIODevice::WriteOnly) || list.write(lines.join('\n').toUtf8()) < 0 || !list.flush())
+    throw Failure("Could not write the export's segment list.");
+  list.close();
+
+  const QString complete = work + "/complete.mp4";
+  run({"-f", "concat", "-safe", "1", "-i", work + "/segments.txt", "-c", "copy", "-movflags", "+faststart",
+       complete});
+
+  const json verified = probe(complete);
+  check();
+  if (!WindowsMedia::findStream(verified, "video")) throw Failure("The exported video could not be verified.");
+
+  static const QRegularExpression idPattern("^[a-f0-9]{32}$");
+  const QString id = exportId && idPattern.match(*exportId).hasMatch() ? *exportId : Clock::timestamp();
+  const QString finalName = "Vantrel-" + id + ".mp4";
+  const QString finalPath = exports + '/' + finalName;
+  std::error_code ec;
+  std::filesystem::rename(QFile::encodeName(complete).toStdString(), QFile::encodeName(finalPath).toStdString(), ec);
+  if (ec) throw Failure("Could not move the exported video into the exports folder.");
+
+  try {
+    const nlohmann::ordered_json sidecar{{"name", project.name.toStdString()},
+                                         {"durationMs", std::llround(totalFrames * 1000.0 / framesPerSecond)}};
+    writeJsonFile(JsonFiles{exports, finalName + ".json", finalName + ".json.tmp", QString()},
+                  QByteArray::fromStdString(sidecar.dump()));
+  } catch (...) {
+    // The video is there; the listing falls back to its file name.
+  }
+  progress_ = 1.0;
+  return finalPath;
+}
+
+void WindowsExport::mixSound(const Scene& scene, const QString& output, double seconds) {
+  std::vector<SoundTrack> inputs;
+  for (const SoundTrack& track : soundMixCandidates(scene, seconds)) {
+    if (!WindowsMedia::usableMediaPath(track.path)) throw Failure("Could not read " + fileName(track.path) + ".");
+    if (WindowsMedia::findStream(probe(track.path), "audio"))
+      inputs.push_back(track);
+    else if (!track.optional)
+      throw Failure("The selected audio file contains no audio.");
+  }
+  run(soundMixArguments(inputs, seconds, output));
+}
+
+std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
+  const json info = probe(clip.path);
+  const json* stream = WindowsMedia::findStream(info, "video");
+  if (!stream) throw Failure(fileName(clip.path) + " has no picture to show.");
+  const auto number = [&](const char* key) {
+    const auto it = stream->find(key);
+    return it != stream->end() && it->is_number() ? it->get<double>() : 0.0;
+  };
+  double w = std::trunc(number("width"));
+  double h = std::trunc(number("height"));
+  if (const auto side = stream->find("side_data_list"); side != stream->end() && side->is_array())
+    for (const json& entry : *side)
+      if (entry.is_object())
+        if (const auto r = entry.find("rotation"); r != entry.end() && r->is_number() &&
+                                                   std::fmod(std::abs(r->get<double>()), 180.0) == 90.0) {
+          std::swap(w, h);
+          break;
+        }
+  if (w <= 0 || h <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
+  const double scale = std::min(1.0, std::max(width, height) / std::max(w, h));
+  const int dw = std::max(2, static_cast<int>(std::lround(w * scale)));
+  const int dh = std::max(2, static_cast<int>(std::lround(h * scale)));
+  const std::shared_ptr<Process> process =
+      start({"-ss", formatDecimal(clip.trimStart), "-i", clip.path, "-an", "-vf",
+             "trim=duration=" + formatDecimal(clip.seconds) + ",setpts=PTS-STARTPTS,fps=24,scale=" +
+                 QString("%1:%2").arg(dw).arg(dh) + ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
+             "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
+            false, true, kLongRunLimit);
+  return std::make_unique<VideoFrames>(*this, process, dw, dh);
+}
+
+std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
+                                                   int height, long long totalFrames, long long& framesDone) {
+  check();
+  const long long n = partFrames(scene);
+  const double S = partSeconds(scene);
+  const QString audio = audioPath(work, index);
+  const QString output = work + QString("/scene-%1.mp4").arg(index);
+
+  const std::shared_ptr<Process> encoder =
+      start({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(width).arg(height),
+             "-framerate", "24", "-i", "pipe:0", "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264",
+             "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
+             formatDecimal(S), "-movflags", "+faststart", output},
+            true, false, kLongRunLimit, kEncoderPipeSize);
+
+  const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads();
+  WindowsFrameRenderer renderer;
+  std::map<int, std::unique_ptr<VideoFrames>> decoders;
+  std::map<int, const Clip*> decoderClips;
+  std::map<int, double> lastTimes;
+
+  auto cleanUp = [&](bool failed) {
+    if (failed) {
+      encoder->terminate();
+      encoder->wait(3s);
+      forget(encoder);
+    }
+    for (auto& [slot, decoder] : decoders) decoder->close();
+    decoders.clear();
+    renderer.dispose();
+  };
+
+  try {
+    renderer.prepare(scene, QSize(width, height));
+    const int slotCount = static_cast<int>(scene.layout().media.size());
+    const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
+    // Frame buffers go round between the painters and the encoder instead of being made anew.
+    std::vector<QImage> spare;
+    OrderedPainter painter(threads, threads * 2);
+
+    auto writeNext = [&] {
+      QImage frame = painter.takeNext();
+      check();
+      encoder->write(QByteArrayView(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()), 60s);
+      spare.push_back(std::move(frame));
+      ++framesDone;
+      progress_ = static_cast<double>(framesDone) / static_cast<double>(totalFrames) * 0.95;
+    };
+
+    for (long long f = 0; f < n; ++f) {
+      check();
+      const double t = static_cast<double>(f) / framesPerSecond;
+      SlotPictures slots(slotCount);
+      for (int k = 0; k < slotCount; ++k) {
+        const PreviewClip at = previewClipAt(scene, k, t);
+        if (!at.clip) continue;
+        if (!at.clip->video) {
+          slots[k] = SlotPicture{at.clip, renderer.image(at.clip->path)};
+          continue;
+        }
+        const bool restart = !decoders.count(k) || decoderClips[k] != at.clip || (repeat && at.time < lastTimes[k]);
+        if (restart) {
+          if (decoders.count(k)) {
+            decoders[k]->close();
+            decoders.erase(k);
+          }
+          decoders[k] = startDecoder(*at.clip, width, height, S);
+          decoderClips[k] = at.clip;
+        }
+        slots[k] = SlotPicture{at.clip, decoders[k]->next()};
+        lastTimes[k] = at.time;
+      }
+      QImage target;
+      if (!spare.empty()) {
+        target = std::move(spare.back());
+        spare.pop_back();
+      }
+      painter.submit([&renderer, slots = std::move(slots), target = std::move(target), t](int) mutable {
+        renderer.paint(target, slots, t);
+        return std::move(target);
+      });
+      if (painter.full()) writeNext();
+    }
+    while (!painter.empty()) writeNext();
+
+    encoder->closeInput();
+  } catch (...) {
+    cleanUp(true);
+    throw;
+  }
+  cleanUp(false);
+  return encoder;
+}
+
+QString WindowsExport::finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output) {
+  try {
+    if (!encoder->wait(120s)) throw TimeoutFailure("The encoder did not finish in time.");
+    const ProcessResult result = encoder->result();
+    check();
+    if (result.exitCode != 0) throw Failure("Could not encode video: " + result.errorTail);
+  } catch (...) {
+    encoder->terminate();
+    encoder->wait(3s);
+    forget(encoder);
+    throw;
+  }
+  forget(encoder);
+  return output;
+}
+
+
+}  // namespace vantrel

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace vantrel {
+
+struct Clip;
+class Process;
+struct Project;
+class VideoFrames;
+struct Scene;
+
+// Turns a project into one MP4 file: per part the sound is mixed to WAV, every frame is
+// painted and fed as raw RGBA at 24 frames per second to one encoder run, then the parts are
+// joined, probed and moved into the exports folder with a JSON sidecar.
+//
+// prepare() and exportProject() block for the whole run; call them off the UI thread.
+// progress(), running() and cancel() may be called from any thread at any time.
+class WindowsExport {
+ public:
+  static constexpr int framesPerSecond = 24;
+
+  WindowsExport();
+  ~WindowsExport();
+  WindowsExport(const WindowsExport&) = delete;
+  WindowsExport& operator=(const WindowsExport&) = delete;
+
+  // Checks the project and the encoder programs; throws Failure with the sentence to show.
+  void prepare(const Project& project);
+  // Exports and returns the finished video's absolute path; throws Failure.
+  QString exportProject(const Project& project, int exportHeight, const std::optional<QString>& exportId);
+  // The exports folder, created if missing.
+  static QString directory();
+
+  void cancel();
+  double progress() const { return progress_.load(); }
+  bool running() const { return running_.load(); }
+  bool cancelled() const { return cancelled_.load(); }
+  std::optional<QString> engineFolder() const;
+
+  // Threads that paint frames ahead of the encoder; 0 picks from the core count. Frames reach
+  // the encoder in order whatever the number, byte for byte the same.
+  void setPaintingThreads(int threads) { paintingThreads_ = threads; }
+
+ private:
+  friend class PartEncoder;
+  friend class VideoFrames;
+
+  QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
+                    QString& workFolder);
+  // Feeds every frame of a part to a new encoder and closes its input; finishEncoder waits
+  // for it and gives the part's file.
+  std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
+                                      long long totalFrames, long long& framesDone);
+  QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
+  // Ends every tracked program and waits for each.
+  void terminateLive();
+  void mixSound(const Scene& scene, const QString& output, double seconds);
+  std::unique_ptr<VideoFrames> startDecoder(const Clip& clip, int width, int height, double partSeconds);
+
+  // Child processes of the export: tracked until they end so a cancel reaches them.
+  std::shared_ptr<Process> start(const QStringList& arguments, bool pipeInput, bool pipeOutput,
+                                 std::chrono::milliseconds limit, int pipeBufferSize = 0);
+  void forget(const std::shared_ptr<Process>& process);
+  void run(const QStringList& arguments);
+  nlohmann::json probe(const QString& path);
+  void check() const;
+  QString program(const char* name) const;
+
+  std::atomic<double> progress_{0};
+  std::atomic<bool> cancelled_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<int> paintingThreads_{0};
+
+  mutable std::mutex mutex_;  // guards the two below
+  std::set<std::shared_ptr<Process>> liveProcesses_;
+  std::optional<QString> engineFolder_;
+};
+
+}  // namespace vantrel

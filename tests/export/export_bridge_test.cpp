@@ -1,0 +1,254 @@
+#include "app/export/export_bridge.h"
+
+#include "app/core/paths.h"
+#include "app/export/windows_export.h"
+#include "app/model/project.h"
+#include "engine/messenger.h"
+#include "engine/method_channel.h"
+#include "tests/export/export_media.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace vantrel {
+namespace {
+
+using Value = ExportBridge::Value;
+using Map = ExportBridge::Map;
+using List = ExportBridge::List;
+
+template <typename T>
+T await(QFuture<T> future) {
+  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return future.result();
+}
+
+// The failure's sentence with its kind in front, or "ok".
+template <typename T>
+std::string outcome(QFuture<T> future) {
+  try {
+    await(future);
+    return "ok";
+  } catch (const UnsupportedActionFailure& e) {
+    return std::string("unsupported: ") + e.what();
+  } catch (const BadFormatFailure& e) {
+    return std::string("format: ") + e.what();
+  } catch (const ArgumentTypeFailure& e) {
+    return std::string("type: ") + e.what();
+  } catch (const HostFailure& e) {
+    return "host " + e.code().toStdString() + ": " + e.what();
+  } catch (const std::exception& e) {
+    return std::string("failure: ") + e.what();
+  }
+}
+
+const std::string& text(const Value& v) { return *v.as<std::string>(); }
+const Value& at(const Map& m, const char* key) { return *m.find(Value(key)); }
+
+// A host that answers the session channel as the tests tell it to, and records the calls.
+class BridgeTest : public ::testing::Test {
+ protected:
+  BridgeTest() : session(link.host(), "vantrel/session"), bridge(&link.module()) {
+    session.setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodResult& result) {
+      calls.push_back(call);
+      if (call.method == "diskFree") {
+        if (freeSpace) result.success(Value(*freeSpace));
+        else result.error("STORAGE", "no disk");
+      } else if (call.method == "openBrowser") {
+        result.success();
+      } else {
+        result.notImplemented();
+      }
+    });
+  }
+
+  engine::MessageLink link;
+  engine::MethodChannel session;
+  ExportBridge bridge;
+  std::vector<engine::MethodCall> calls;
+  std::optional<std::int64_t> freeSpace = 123456789;
+};
+
+TEST_F(BridgeTest, UnknownActionsAreUnsupported) {
+  for (const char* name : {"Export", "PROGRESS", "storage", "", "invokeListMethod"})
+    EXPECT_EQ(outcome(bridge.invokeMethod(name)), std::string("unsupported: Unsupported export action: ") + name);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(BridgeTest, HelpLinksMustBeSecureAndPlain) {
+  const struct {
+    const char* url;
+    const char* sent;  // null: refused
+  } cases[] = {
+      {"https://example.org/help?x=1", "https://example.org/help?x=1"},
+      {"HTTPS://example.org/a", "https://example.org/a"},
+      {"http://example.org/", nullptr},
+      {"https:///nohost", nullptr},
+      {"https://user:pw@example.org/", nullptr},
+      {"https://user@example.org/", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"not a link", nullptr},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    const std::string result = outcome(bridge.invokeMethod("openHelpLink", Map{{Value("url"), Value(c.url)}}));
+    if (c.sent) {
+      EXPECT_EQ(result, "ok") << c.url;
+      ASSERT_EQ(calls.size(), 1u) << c.url;
+      EXPECT_EQ(calls[0].method, "openBrowser");
+      EXPECT_EQ(text(at(*calls[0].arguments.as<Map>(), "url")), c.sent);
+    } else {
+      EXPECT_EQ(result, "format: Only secure website links can be opened.") << c.url;
+      EXPECT_TRUE(calls.empty()) << c.url;
+    }
+  }
+  EXPECT_EQ(outcome(bridge.invokeMethod("openHelpLink", Map{{Value("url"), Value(std::int32_t(5))}})).substr(0, 5),
+            "type:");
+}
+
+TEST_F(BridgeTest, SupportNumbersOpenTheChat) {
+  EXPECT_EQ(outcome(bridge.invokeMethod("openSupport", Map{{Value("phone"), Value("+919876543210")}})), "ok");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(text(at(*calls[0].arguments.as<Map>(), "url")), "https://wa.me/919876543210");
+  calls.clear();
+  for (const char* bad : {"123456", "1234567890123456", "98765 43210", "98765-43210", ""})
+    EXPECT_EQ(outcome(bridge.invokeMethod("openSupport", Map{{Value("phone"), Value(bad)}})),
+              "format: Invalid support number.")
+        << bad;
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(BridgeTest, ListsExportedVideosNewestFirst) {
+  EXPECT_TRUE(await(bridge.invokeListMethod()).empty());
+  const QString exports = paths::appSupport() + "/exports";
+  EXPECT_TRUE(QDir(exports).exists());
+
+  const auto put = [&](const QString& name, int bytes, qint64 ageSeconds) {
+    test::writeFile(exports + '/' + name, QByteArray(bytes, 'v'));
+    QFile f(exports + '/' + name);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+  };
+  put("Vantrel-1.mp4", 10, 300);
+  test::writeFile(exports + "/Vantrel-1.mp4.json", R"({"name":"Morning","durationMs":4125})");
+  put("Vantrel-2.MP4", 20, 100);
+  put("Vantrel-3.mp4", 30, 200);
+  test::writeFile(exports + "/Vantrel-3.mp4.json", "not json");
+  put(".working-x/scene-0.mp4", 5, 0);
+  put("notes.txt", 5, 0);
+
+  const List list = await(bridge.invokeListMethod("anything"));
+  ASSERT_EQ(list.size(), 3u);
+  std::vector<std::string> names;
+  for (const Value& v : list) names.push_back(text(at(*v.as<Map>(), "name")));
+  EXPECT_EQ(names, (std::vector<std::string>{"Vantrel-2.MP4", "Vantrel-3.mp4", "Morning"}));
+  const Map& first = *list[2].as<Map>();
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : first) keys.push_back(text(k));
+  EXPECT_EQ(keys, (std::vector<std::string>{"path", "name", "created", "durationMs", "bytes", "saved"}));
+  EXPECT_EQ(text(at(first, "path")), QString(exports + "/Vantrel-1.mp4").toStdString());
+  EXPECT_EQ(at(first, "durationMs").toInt64(), 4125);
+  EXPECT_EQ(at(first, "bytes").toInt64(), 10);
+  EXPECT_EQ(at(first, "saved"), Value(false));
+  EXPECT_EQ(at(*list[1].as<Map>(), "durationMs").toInt64(), 0);
+}
+
+TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
+  const QString source = paths::appSupport() + "/exports/Vantrel-9.mp4";
+  test::writeFile(source, "video bytes");
+  QString proposed;
+  std::optional<QString> answer;
+  ExportBridge::setSaveDialog([&](const QString& title, const QString& name, const QString&) {
+    EXPECT_EQ(title, "Save exported video");
+    proposed = name;
+    return answer;
+  });
+  const Map args{{Value("path"), Value(source.toStdString())}};
+
+  answer = std::nullopt;
+  EXPECT_TRUE(await(bridge.invokeMethod("saveGallery", args)).isNull());
+  EXPECT_EQ(proposed, "Vantrel-9.mp4");
+
+  answer = test::homeDir() + "/Videos/my news";
+  QDir().mkpath(test::homeDir() + "/Videos");
+  EXPECT_EQ(text(await(bridge.invokeMethod("saveGallery", args))), QString(*answer + ".mp4").toStdString());
+  EXPECT_EQ(test::readFile(*answer + ".mp4"), "video bytes");
+
+  answer = source;
+  EXPECT_EQ(text(await(bridge.invokeMethod("saveGallery", args))), source.toStdString());
+  EXPECT_EQ(test::readFile(source), "video bytes");
+  ExportBridge::setSaveDialog({});
+}
+
+TEST_F(BridgeTest, SimpleActionsAndTheirArguments) {
+  EXPECT_EQ(outcome(bridge.invokeMethod("shareVideo", Map{{Value("path"), Value("/nowhere/Vantrel-1.mp4")}})),
+            "failure: The exported file is missing.");
+  EXPECT_EQ(outcome(bridge.invokeMethod("shareVideo")).substr(0, 5), "type:");
+  EXPECT_EQ(await(bridge.invokeMethod("progress")), Value(0.0));
+  EXPECT_TRUE(await(bridge.invokeMethod("cancel")).isNull());
+  EXPECT_TRUE(ExportBridge::windows().cancelled());
+  EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("[1]")}})),
+            "format: The project could not be read.");
+  EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("{\"version\":2}")}})),
+            "format: Unsupported project version");
+  // A project without the export height: refused before anything runs.
+  const std::string project = Project().toJsonText().toStdString();
+  EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value(project)}})),
+            "type: The argument \"exportHeight\" must be an integer.");
+}
+
+TEST_F(BridgeTest, ThumbnailIsAPngOfTheFrame) {
+  const test::ExportMedia media(test::homeDir() + "/media");
+  const Value png = await(bridge.invokeMethod("thumbnail", Map{{Value("path"), Value(media.video.toStdString())}}));
+  const auto& bytes = *png.as<std::vector<std::uint8_t>>();
+  const QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "PNG");
+  EXPECT_EQ(image.width(), 320);
+  EXPECT_EQ(image.height(), 180);
+  EXPECT_EQ(outcome(bridge.invokeMethod("thumbnail", Map{{Value("path"), Value(media.video.toStdString())},
+                                                         {Value("time"), Value(100000.0)}})),
+            "failure: Thumbnail unavailable.");
+  EXPECT_EQ(outcome(bridge.invokeMethod("thumbnail", Map{{Value("path"), Value("clip.mp4")}})),
+            "failure: Thumbnail unavailable.");
+}
+
+TEST_F(BridgeTest, StorageActionsAskTheHostForFreeSpace) {
+  const QString old = paths::appSupport() + "/exports/.working-old/audio-0.wav";
+  test::writeFile(old, QByteArray(100, 'a'));
+  QFile f(old);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime);
+  f.close();
+
+  const std::optional<Map> usage = await(bridge.invokeMapMethod("storageUsage"));
+  ASSERT_TRUE(usage);
+  EXPECT_EQ(at(*usage, "free").toInt64(), 123456789);
+  EXPECT_EQ(at(*usage, "cleanable").toInt64(), 100);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().method, "diskFree");
+  EXPECT_EQ(text(at(*calls.back().arguments.as<Map>(), "path")), paths::appSupport().toStdString());
+
+  const std::optional<Map> inventory = await(bridge.invokeMapMethod("storageInventory"));
+  ASSERT_TRUE(inventory);
+  EXPECT_EQ(at(*inventory, "items").as<List>()->size(), 1u);
+
+  freeSpace = std::nullopt;  // the host fails: free space counts as 0
+  const std::optional<Map> cleaned = await(bridge.invokeMapMethod("cleanTemporary"));
+  ASSERT_TRUE(cleaned);
+  EXPECT_EQ(at(*cleaned, "freed").toInt64(), 100);
+  EXPECT_EQ(at(*at(*cleaned, "usage").as<Map>(), "free").toInt64(), 0);
+  EXPECT_FALSE(QFile::exists(old));
+
+  EXPECT_EQ(outcome(bridge.invokeMethod("removeStorageFiles", Map{{Value("paths"), Value("x")}})).substr(0, 5),
+            "type:");
+  const std::optional<Map> none =
+      await(bridge.invokeMapMethod("removeStorageFiles", Map{{Value("paths"), Value(List{Value("/nothing")})}}));
+  EXPECT_EQ(at(*none, "freed").toInt64(), 0);
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,238 @@
+#include "app/export/windows_export.h"
+
+#include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/paths.h"
+#include "app/core/process.h"
+#include "app/model/project.h"
+#include "tests/export/export_media.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace vantrel {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+QString failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Failure& e) {
+    return e.sentence();
+  } catch (const std::exception& e) {
+    return QString("other: ") + e.what();
+  }
+  return "(no failure)";
+}
+
+QStringList workingFolders() {
+  return QDir(paths::appSupport() + "/exports").entryList({".working-*"}, QDir::Dirs | QDir::Hidden);
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  ExportTest() : media(test::homeDir() + "/media") {}
+
+  Scene part(std::vector<Clip> clips, StringMap content = {}) const {
+    Scene::Args args;
+    args.theme = test::landscapeTheme(1);
+    args.clips = std::move(clips);
+    args.content = std::move(content);
+    return Scene(args);
+  }
+
+  // Part one: a photo; part two: a trimmed video, a photo and a voice.
+  Project twoParts() const {
+    StringMap content;
+    content.set("voicePath", media.voice);
+    content.set("voiceSeconds", "3");
+    Project::Args args;
+    args.name = QString::fromUtf8("Evening bulletin \xe2\x80\x94 city");
+    args.scenes = {part({test::photoClip(media.photo, 1.0)}),
+                   part({test::videoClip(media.video, 1.0, 0.5), test::photoClip(media.photo2, 0.6)}, content)};
+    return Project(args);
+  }
+
+  test::ExportMedia media;
+  WindowsExport engine;
+};
+
+TEST_F(ExportTest, TwoPartProjectBecomesOneVerifiedVideoWithSidecar) {
+  const Project project = twoParts();
+  // 1.0 s -> 24 frames; max(1.6 s of media, 3 s of voice) -> 72 frames.
+  const QString id = "0123456789abcdef0123456789abcdef";
+  const QString path = engine.exportProject(project, 360, id);
+
+  EXPECT_EQ(path, paths::appSupport() + "/exports/Vantrel-" + id + ".mp4");
+  const json info = test::probeFile(path);
+  ASSERT_TRUE(info.contains("format")) << info.dump();
+  EXPECT_NEAR(std::stod(info["format"]["duration"].get<std::string>()), 4.0, 0.05);
+  int videos = 0, audios = 0;
+  for (const json& s : info["streams"]) {
+    if (s["codec_type"] == "video") {
+      ++videos;
+      EXPECT_EQ(s["width"], 640);
+      EXPECT_EQ(s["height"], 360);
+    }
+    if (s["codec_type"] == "audio") ++audios;
+  }
+  EXPECT_EQ(videos, 1);
+  EXPECT_EQ(audios, 1);
+
+  EXPECT_EQ(test::readFile(path + ".json").toStdString(),
+            "{\"name\":\"Evening bulletin \xe2\x80\x94 city\",\"durationMs\":4000}");
+  EXPECT_EQ(engine.progress(), 1.0);
+  EXPECT_FALSE(engine.running());
+  EXPECT_TRUE(workingFolders().isEmpty());
+  EXPECT_TRUE(test::childEncoders().isEmpty());
+}
+
+TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
+  // Two video slots at once and photos that change: every source of frames in play.
+  Scene::Args args;
+  args.theme = test::landscapeTheme(2);
+  args.leftFrame = test::videoClip(media.video, 1.5);
+  args.rightFrame = test::videoClip(media.silentVideo, 1.0);
+  Project::Args p;
+  p.scenes = {Scene(args), part({test::photoClip(media.photo, 0.5), test::photoClip(media.photo2, 0.5)})};
+  const Project project(p);
+
+  const auto videoDigest = [&](int threads) {
+    engine.setPaintingThreads(threads);
+    const QString out = engine.exportProject(project, 360, std::nullopt);
+    ProcessSpec spec;
+    spec.program = "ffmpeg";
+    spec.arguments = {"-v", "error", "-i", out, "-map", "0:v", "-f", "md5", "-"};
+    spec.timeLimit = 60s;
+    spec.output = ProcessSpec::Output::Capture;
+    return runProcess(spec).output;
+  };
+  const QByteArray serial = videoDigest(1);
+  const QByteArray parallel = videoDigest(4);
+  EXPECT_FALSE(serial.isEmpty());
+  EXPECT_EQ(serial, parallel);
+}
+
+TEST_F(ExportTest, MissingOrUnsafeMediaFailsBeforeAnythingRuns) {
+  StringMap badVoice;
+  badVoice.set("voicePath", test::homeDir() + "/gone.wav");
+  StringMap relativeMusic;
+  relativeMusic.set("musicPath", "media/voice.wav");
+  Clip badCrop = test::photoClip(media.photo, 1);
+  badCrop.crop = Rect{0, 0, 0, 1};
+  Clip badTrim = test::videoClip(media.video, 1, -1);
+
+  const struct {
+    const char* name;
+    Scene scene;
+    QString sentence;
+  } cases[] = {
+      {"missing clip", part({test::photoClip(test::homeDir() + "/nothing.png", 1)}), "Media is missing: nothing.png"},
+      {"relative clip", part({test::photoClip("media/photo.png", 1)}), "Media is missing: photo.png"},
+      {"folder as clip", part({test::photoClip(test::homeDir(), 1)}), "Media is missing: " + QFileInfo(test::homeDir()).fileName()},
+      {"crop", part({badCrop}), "A clip has invalid trim or crop settings. Select it again."},
+      {"trim", part({badTrim}), "A clip has invalid trim or crop settings. Select it again."},
+      {"voice", part({test::photoClip(media.photo, 1)}, badVoice), "The voice file is missing. Select it again in Audio."},
+      {"music", part({test::photoClip(media.photo, 1)}, relativeMusic),
+       "The music file is missing. Select it again in Audio."},
+  };
+  for (const auto& c : cases) {
+    Project::Args args;
+    args.scenes = {part({test::photoClip(media.photo, 1)}), c.scene};
+    EXPECT_EQ(failureOf([&] { engine.exportProject(Project(args), 360, std::nullopt); }).toStdString(),
+              c.sentence.toStdString())
+        << c.name;
+    EXPECT_FALSE(engine.running());
+    EXPECT_TRUE(workingFolders().isEmpty()) << c.name;
+  }
+
+  Project::Args mixed;
+  Scene::Args square;
+  square.theme = [] {
+    for (int t = 0; t < 144; ++t)
+      if (layoutFor(t).aspect == 1.0) return t;
+    return 0;
+  }();
+  square.clips = {test::photoClip(media.photo, 1)};
+  mixed.scenes = {part({test::photoClip(media.photo, 1)}), Scene(square)};
+  EXPECT_EQ(failureOf([&] { engine.prepare(Project(mixed)); }).toStdString(),
+            "Export different video formats separately.");
+
+  for (int height : {0, 240, 1081, 4320})
+    EXPECT_EQ(failureOf([&] { engine.exportProject(twoParts(), height, std::nullopt); }).toStdString(),
+              "Choose an export quality between 360p and 1080p.")
+        << height;
+  EXPECT_TRUE(QDir(paths::appSupport() + "/exports").entryList({"*.mp4"}, QDir::Files).isEmpty());
+}
+
+TEST_F(ExportTest, CancelDuringEncodingStopsEveryProgramAndCleansUp) {
+  Project::Args args;
+  args.scenes = {part({test::videoClip(media.video, 2.0), test::photoClip(media.photo, 58)})};
+  const Project project(args);
+  QString failure;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    failure = failureOf([&] { engine.exportProject(project, 360, std::nullopt); });
+    done = true;
+  });
+  // Wait until frames reach the encoder, then cancel.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (engine.progress() <= 0.01 && !done && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(done);
+  engine.cancel();
+  worker.join();
+
+  EXPECT_EQ(failure.toStdString(), "Export cancelled.");
+  EXPECT_LT(engine.progress(), 0.95);
+  EXPECT_FALSE(engine.running());
+  EXPECT_TRUE(workingFolders().isEmpty());
+  EXPECT_EQ(test::childEncoders(), QList<qint64>());
+  EXPECT_TRUE(QDir(paths::appSupport() + "/exports").entryList({"*.mp4"}, QDir::Files).isEmpty());
+
+  // The next export starts afresh.
+  Project::Args small;
+  small.scenes = {part({test::photoClip(media.photo, 0.5)})};
+  EXPECT_TRUE(QFile::exists(engine.exportProject(Project(small), 360, std::nullopt)));
+}
+
+TEST_F(ExportTest, ProgressOnlyRisesAndASecondExportIsRefused) {
+  const Project project = twoParts();
+  std::atomic<bool> done{false};
+  QString second;
+  std::vector<double> seen;
+  std::thread worker([&] {
+    engine.exportProject(project, 360, "NOT-A-VALID-ID");
+    done = true;
+  });
+  while (!engine.running() && !done) std::this_thread::sleep_for(1ms);
+  second = failureOf([&] { engine.exportProject(project, 360, std::nullopt); });
+  while (!done) {
+    seen.push_back(engine.progress());
+    std::this_thread::sleep_for(2ms);
+  }
+  worker.join();
+  seen.push_back(engine.progress());
+
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 1.0);
+  EXPECT_EQ(second.toStdString(), "An export is already running.");
+  // An id that is not 32 lower-case hexadecimal digits is replaced by the time.
+  const QStringList videos = QDir(paths::appSupport() + "/exports").entryList({"Vantrel-*.mp4"}, QDir::Files);
+  ASSERT_EQ(videos.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^Vantrel-[0-9]{16}\\.mp4$").match(videos[0]).hasMatch()) << videos[0].toStdString();
+}
+
+}  // namespace
+}  // namespace vantrel

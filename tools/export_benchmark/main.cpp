@@ -1,0 +1,210 @@
+// Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N`
+// exports an N-second project and prints this process's peak resident memory.
+#include "app/core/process.h"
+#include "app/export/windows_export.h"
+#include "app/model/project.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+using namespace vantrel;
+using namespace std::chrono_literals;
+
+namespace {
+
+void ffmpeg(const QStringList& args) {
+  ProcessSpec spec;
+  spec.program = "ffmpeg";
+  spec.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
+  spec.timeLimit = 3600s;
+  spec.errors = ProcessSpec::Errors::Tail;
+  const ProcessResult r = runProcess(spec);
+  if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
+}
+
+QString photo(const QString& folder, int i) {
+  const QString path = QString("%1/photo-%2.jpg").arg(folder).arg(i);
+  QImage image(1920, 1080, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient g(0, 0, 1920, 1080);
+  g.setColorAt(0, QColor::fromHsv((i * 67) % 360, 180, 200));
+  g.setColorAt(1, QColor::fromHsv((i * 67 + 120) % 360, 200, 90));
+  p.fillRect(image.rect(), g);
+  for (int k = 0; k < 40; ++k)
+    p.fillRect((k * 197 + i * 31) % 1800, (k * 113) % 1000, 120, 80, QColor::fromHsv((k * 29) % 360, 160, 230));
+  p.end();
+  image.save(path, "JPG", 90);
+  return path;
+}
+
+Clip clip(const QString& path, double seconds, bool video = false) {
+  Clip c;
+  c.path = path;
+  c.name = QFileInfo(path).fileName();
+  c.seconds = seconds;
+  c.video = video;
+  return c;
+}
+
+// A busy landscape theme with one media slot: many panels and fields.
+int busyTheme() {
+  int best = 0;
+  size_t most = 0;
+  for (int t = 0; t < 144; ++t) {
+    const ThemeLayout& l = layoutFor(t);
+    if (l.media.size() != 1 || l.aspect <= 1) continue;
+    const size_t busy = l.panels.size() + l.fields.size();
+    if (busy > most) most = busy, best = t;
+  }
+  return best;
+}
+
+struct Media {
+  QStringList photos;
+  QString video;
+  QString music;
+};
+
+Media makeMedia(const QString& folder) {
+  Media m;
+  for (int i = 0; i < 6; ++i) m.photos << photo(folder, i);
+  m.video = folder + "/clip.mp4";
+  ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i", "sine=frequency=330",
+          "-t", "8", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", m.video});
+  m.music = folder + "/music.wav";
+  ffmpeg({"-f", "lavfi", "-i", "sine=frequency=523:sample_rate=48000", "-t", "12", m.music});
+  return m;
+}
+
+// Parts of 10 s: photos, the video clip with a photo, photos again; music under all of them.
+Project makeProject(const Media& m, int seconds) {
+  std::vector<Scene> scenes;
+  for (int i = 0; i * 10 < seconds; ++i) {
+    Scene::Args a;
+    a.theme = busyTheme();
+    const double len = std::min(10, seconds - i * 10);
+    if (i % 3 == 1 && len > 2)
+      a.clips = {clip(m.video, len - 2, true), clip(m.photos[i % 6], 2)};
+    else
+      a.clips = {clip(m.photos[i % 6], len / 2), clip(m.photos[(i + 1) % 6], len / 2)};
+    a.content.set("musicPath", m.music);
+    a.content.set("musicLevel", "20");
+    a.content.set("watermarkEnabled", "true");
+    a.content.set("watermarkText", "VANTREL NEWS");
+    a.content.set("cityName", "Lucknow");
+    a.content.set("showCity", "true");
+    a.content.set("reporterName", "Staff reporter");
+    a.content.set("showReporter", "true");
+    a.content.set("newsBadge", "BREAKING");
+    a.content.set("rotateHeadlines", "true");
+    a.content.set("headlineCards", "[\"Second headline of the hour\",\"Third headline with more words in it\"]");
+    a.headline = "Heavy rain expected across the region through the weekend";
+    a.ticker = "Markets close higher \xe2\x80\xa2 Trains delayed on the northern line \xe2\x80\xa2 Schools reopen Monday";
+    scenes.emplace_back(a);
+  }
+  Project::Args p;
+  p.name = "Benchmark bulletin";
+  p.scenes = std::move(scenes);
+  return Project(p);
+}
+
+double cpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto secs = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+int peakRun(int seconds) {
+  QTemporaryDir dir;
+  const Media media = makeMedia(dir.path());
+  WindowsExport engine;
+  const QString out = engine.exportProject(makeProject(media, seconds), 1080, std::nullopt);
+  QFile::remove(out);
+  QFile::remove(out + ".json");
+  std::printf("%ld\n", peakKilobytes());
+  return 0;
+}
+
+long childPeak(const QString& self, int seconds) {
+  ProcessSpec spec;
+  spec.program = self;
+  spec.arguments = {"--peak", QString::number(seconds)};
+  spec.timeLimit = 3600s;
+  spec.output = ProcessSpec::Output::Capture;
+  const ProcessResult r = runProcess(spec);
+  return r.output.trimmed().toLong();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ignoreBrokenPipeSignal();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Corvail");
+  QCoreApplication::setApplicationName("VantrelBenchmark");
+  const QStringList args = app.arguments();
+  if (args.size() == 3 && args[1] == "--peak") return peakRun(args[2].toInt());
+
+  QTemporaryDir dir;
+  std::printf("Generating media...\n");
+  const Media media = makeMedia(dir.path());
+  const Project project = makeProject(media, 30);
+
+  WindowsExport engine;
+  QElapsedTimer timer;
+  const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
+  timer.start();
+  const QString out = engine.exportProject(project, 1080, std::nullopt);
+  const double exportSeconds = timer.elapsed() / 1000.0;
+  const double self1 = cpuSeconds(RUSAGE_SELF), children1 = cpuSeconds(RUSAGE_CHILDREN);
+  std::printf("export of 30 s at 1920x1080: %.2f s (theme %d); CPU: painting and feeding %.1f s, programs %.1f s\n",
+              exportSeconds, busyTheme(), self1 - self0, children1 - children0);
+
+  // Reference: the same frame count and settings, raw RGBA read from a file. Every third
+  // frame of the export is kept and the file is read three times, so it stays 2 GB.
+  const QString raw = dir.path() + "/frames.rgba";
+  ffmpeg({"-i", out, "-vf", "select=not(mod(n\\,3))", "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgba",
+          raw});
+  const QString audio = dir.path() + "/audio.wav";
+  ffmpeg({"-i", out, "-vn", "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", audio});
+  const double children2 = cpuSeconds(RUSAGE_CHILDREN);
+  timer.restart();
+  ffmpeg({"-stream_loop", "2", "-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate",
+          "24", "-i", raw, "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast",
+          "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags",
+          "+faststart", dir.path() + "/reference.mp4"});
+  const double encodeSeconds = timer.elapsed() / 1000.0;
+  std::printf("ffmpeg encoding the same 720 raw frames from a file: %.2f s; CPU %.1f s\n", encodeSeconds,
+              cpuSeconds(RUSAGE_CHILDREN) - children2);
+  std::printf("ratio: %.2f (target <= 1.30)\n", exportSeconds / encodeSeconds);
+  QFile::remove(out);
+  QFile::remove(out + ".json");
+  QFile::remove(raw);
+
+  const long peak10 = childPeak(QCoreApplication::applicationFilePath(), 10);
+  const long peak60 = childPeak(QCoreApplication::applicationFilePath(), 60);
+  std::printf("peak memory: 10 s export %.1f MB, 60 s export %.1f MB (%+.1f %%)\n", peak10 / 1024.0, peak60 / 1024.0,
+              peak10 > 0 ? (peak60 - peak10) * 100.0 / peak10 : 0.0);
+  return 0;
+}
