@@ -15,6 +15,15 @@ namespace vantrel {
 
 namespace {
 
+// A value set in memory from outside measurements can be NaN or infinite; JSON would store null and
+// the file would no longer read back, so the writer stores the reader's fallback instead.
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+Rect finiteCrop(const Rect& r) {
+  const bool finite = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+  return finite ? r : Rect{0, 0, 1, 1};
+}
+
 const QString kLayoutPrefix = QStringLiteral("layout.");
 
 // ---- reading JSON --------------------------------------------------------------------------
@@ -151,9 +160,9 @@ ImagePlacement defaultReporterPlacement() { return {0.97, 0.88, 0.1496}; }
 
 Json ImagePlacement::toJson() const {
   Json out = Json::object();
-  out["x"] = x;
-  out["y"] = y;
-  out["size"] = size;
+  out["x"] = finiteOr(x, 0.0);
+  out["y"] = finiteOr(y, 0.0);
+  out["size"] = finiteOr(size, 0.08);
   return out;
 }
 
@@ -179,7 +188,7 @@ const QStringList& TextSettings::animations() {
 
 Json TextSettings::toJson() const {
   Json out = Json::object();
-  out["size"] = size;
+  out["size"] = finiteOr(size, 14.0);
   out["font"] = text(font);
   out["bold"] = bold;
   out["animation"] = text(animation);
@@ -222,11 +231,11 @@ Json Clip::toJson() const {
   out["path"] = text(path);
   out["name"] = text(name);
   out["video"] = video;
-  out["seconds"] = seconds;
-  out["trimStart"] = trimStart;
+  out["seconds"] = finiteOr(seconds, 0.0);
+  out["trimStart"] = finiteOr(trimStart, 0.0);
   out["fillFrame"] = fillFrame ? Json(*fillFrame) : Json(nullptr);
   out["compatibilityPreview"] = compatibilityPreview;
-  out["crop"] = rectToJson(crop);
+  out["crop"] = rectToJson(finiteCrop(crop));
   return out;
 }
 
@@ -690,7 +699,7 @@ Json Project::toJson() const {
   for (int id : favorites) favoriteList.push_back(id);
   Json out = Json::object();
   out["version"] = 1;
-  out["canvasAspect"] = canvasAspect;
+  out["canvasAspect"] = finiteOr(canvasAspect, layoutFor(scenes.front().theme).aspect);
   out["activeScene"] = activeScene;
   out["name"] = text(name);
   out["scenes"] = std::move(sceneList);

@@ -66,13 +66,13 @@ ThemeLayout topFive(Color color, Color accent, bool listRight) {
   const double lx = listRight ? 0.26 : 0.03;
   Row r(color, L);
   r.ticker({0, 0.955, 1, 0.045}, kWhite, color)
-      .title({bx, 0.86, 0.2, 0.08}, kWhite, true, true)
+      .title({bx + 0.005, 0.62, 0.19, 0.31}, kWhite, true, true)
       .grad({bx, 0.04, 0.2, 0.9}, {0xFF021A3D, color}, 8)
-      .round({bx + 0.02, 0.07, 0.16, 0.27}, accent, 6);
-  r.field("topFiveHeading", "Heading", "TOP", {bx + 0.01, 0.36, 0.18, 0.13}, kWhite)
-      .field("topFiveCount", "Count", "05", {bx + 0.025, 0.08, 0.15, 0.25}, kWhite)
-      .field("topFiveNews", "Heading second word", "NEWS", {bx + 0.01, 0.49, 0.18, 0.13}, accent)
-      .field("topFiveSide", "Side note", "आज की पाँच बड़ी खबरें", {bx + 0.01, 0.64, 0.18, 0.2}, 0xFFDCE8FF);
+      .round({bx + 0.02, 0.06, 0.16, 0.22}, accent, 6);
+  r.field("topFiveHeading", "Heading", "TOP", {bx + 0.01, 0.29, 0.18, 0.1}, kWhite)
+      .field("topFiveCount", "Count", "05", {bx + 0.025, 0.07, 0.15, 0.2}, kWhite)
+      .field("topFiveNews", "Heading second word", "NEWS", {bx + 0.01, 0.39, 0.18, 0.1}, accent)
+      .field("topFiveSide", "Side note", "आज की पाँच बड़ी खबरें", {bx + 0.01, 0.5, 0.18, 0.11}, 0xFFDCE8FF);
   const std::array<const char*, 5> stories{"पहली बड़ी खबर का शीर्षक यहाँ लिखें", "दूसरी बड़ी खबर का शीर्षक यहाँ लिखें",
                                            "तीसरी बड़ी खबर का शीर्षक यहाँ लिखें", "चौथी बड़ी खबर का शीर्षक यहाँ लिखें",
                                            "पाँचवीं बड़ी खबर का शीर्षक यहाँ लिखें"};
@@ -139,8 +139,8 @@ ThemeLayout adDesk(Color color, Color accent, const char* heading, bool withAd) 
   const double mw = withAd ? 0.7 : 0.94;
   Row r(color, L);
   r.ticker(kTickerBar, kWhite, color)
-      .title({0.03, 0.69, 0.94, 0.14}, kWhite, false, false)
-      .media({{0.03, 0.17, mw, 0.5}})
+      .title({0.03, 0.63, 0.94, 0.2}, kWhite, false, false)
+      .media({{0.03, 0.17, mw, 0.44}})
       .grad({0, 0.02, 1, 0.13}, {0xFF0A0A0A, color, 0xFF0A0A0A})
       .round({0.84, 0.035, 0.13, 0.1}, kLive, 4)
       .round({0.75, 0.845, 0.22, 0.075}, accent, 4)
@@ -150,8 +150,8 @@ ThemeLayout adDesk(Color color, Color accent, const char* heading, bool withAd) 
       .field("deskBadge", "Badge", "LIVE", {0.845, 0.045, 0.12, 0.08}, kWhite)
       .field("deskTime", "Time", "10:30 AM", {0.755, 0.85, 0.21, 0.065}, kInk);
   if (withAd) {
-    r.round({0.75, 0.17, 0.22, 0.5}, 0xFF0A0A0A, 6)
-        .field("sponsor", "Advertisement image", "YOUR AD", {0.76, 0.18, 0.2, 0.48}, kWhite);
+    r.round({0.75, 0.17, 0.22, 0.44}, 0xFF0A0A0A, 6)
+        .field("sponsor", "Advertisement image", "YOUR AD", {0.76, 0.18, 0.2, 0.42}, kWhite);
   }
   return r;
 }
@@ -163,8 +163,8 @@ constexpr Rect kTallAdLeft{0.025, 0.17, 0.2, 0.71};
 ThemeLayout categoryDesk(Color color, Color deep, const char* heading) {
   return Row(color, L)
       .ticker({0.15, 0.93, 0.85, 0.07}, kWhite, deep)
-      .title({0.025, 0.72, 0.73, 0.19}, kWhite, false, false)
-      .media({{0.025, 0.17, 0.73, 0.53}})
+      .title({0.025, 0.66, 0.73, 0.25}, kWhite, false, false)
+      .media({{0.025, 0.17, 0.73, 0.47}})
       .grad({0, 0.015, 1, 0.14}, {deep, color})
       .round({0.52, 0.04, 0.1, 0.09}, kLive, 4)
       .box({0, 0.93, 0.15, 0.07}, deep)
@@ -179,8 +179,8 @@ ThemeLayout categoryDesk(Color color, Color deep, const char* heading) {
 ThemeLayout headlineDesk(Color color, Color deep, const char* title) {
   return Row(color, L)
       .ticker({0.16, 0.93, 0.84, 0.07}, kWhite, deep)
-      .title({0.245, 0.7, 0.73, 0.2}, kWhite, false, false)
-      .media({{0.245, 0.17, 0.73, 0.51}})
+      .title({0.245, 0.63, 0.73, 0.28}, kWhite, false, false)
+      .media({{0.245, 0.17, 0.73, 0.44}})
       .grad({0, 0.015, 1, 0.14}, {color, deep})
       .round({0.855, 0.04, 0.12, 0.09}, kLive, 4)
       .box({0, 0.93, 0.16, 0.07}, color)
@@ -357,21 +357,20 @@ void addDeskRows(Table& t) {
 
   t[112] = Row(0xFFBF0010, L)
                .ticker(kTickerBar, kWhite, 0xFFBF0010)
-               .title({0.03, 0.66, 0.94, 0.17}, kWhite, false, false)
-               .media({{0, 0, 1, 0.93}})
-               .grad({0.03, 0.5, 0.3, 0.14}, {0xFF8A000B, 0xFFE0001A}, 4)
+               .title({0.03, 0.6, 0.94, 0.3}, kWhite, false, false)
+               .media({{0, 0.12, 1, 0.81}})
+               .grad({0.03, 0.44, 0.3, 0.14}, {0xFF8A000B, 0xFFE0001A}, 4)
                .front()
-               .round({0.33, 0.5, 0.3, 0.14}, kWhite, 4)
+               .round({0.33, 0.44, 0.3, 0.14}, kWhite, 4)
                .front()
-               .round({0.03, 0.04, 0.2, 0.08}, 0xE6000000, 4)
-               .round({0.85, 0.04, 0.12, 0.08}, kLive, 4)
-               .box({0.03, 0.84, 0.5, 0.07}, 0xE6000000)
-               .field("marketHeading", "Heading", "BREAKING", {0.04, 0.505, 0.28, 0.13}, kWhite)
-               .field("marketNews", "Second heading", "MARKET NEWS", {0.34, 0.505, 0.28, 0.13}, 0xFFBF0010)
-               .field("marketSection", "Section", "शेयर बाज़ार", {0.035, 0.045, 0.19, 0.07}, kWhite)
-               .field("marketLive", "Live badge", "● LIVE", {0.855, 0.045, 0.11, 0.07}, kWhite)
-               .field("marketLocation", "Location", "मुंबई", {0.04, 0.845, 0.24, 0.06}, kWhite)
-               .field("marketTime", "Time", "10:30 AM", {0.29, 0.845, 0.23, 0.06}, kGold);
+               .grad({0, 0, 1, 0.12}, {0xFF1A0003, 0xFF5A0008})
+               .round({0.85, 0.02, 0.12, 0.08}, kLive, 4)
+               .field("marketHeading", "Heading", "BREAKING", {0.04, 0.445, 0.28, 0.13}, kWhite)
+               .field("marketNews", "Second heading", "MARKET NEWS", {0.34, 0.445, 0.28, 0.13}, 0xFFBF0010)
+               .field("marketSection", "Section", "शेयर बाज़ार", {0.03, 0.02, 0.25, 0.08}, kGold)
+               .field("marketLive", "Live badge", "● LIVE", {0.855, 0.025, 0.11, 0.07}, kWhite)
+               .field("marketLocation", "Location", "मुंबई", {0.3, 0.02, 0.24, 0.08}, kWhite)
+               .field("marketTime", "Time", "10:30 AM", {0.56, 0.02, 0.23, 0.08}, kWhite);
 
   t[113] = splitDesk(true);
   t[114] = splitDesk(false);
@@ -408,22 +407,22 @@ void addDeskRows(Table& t) {
 
   t[120] = Row(0xFF0B2950, L)
                .ticker({0.18, 0.93, 0.82, 0.07}, kWhite, 0xFF0B2950)
-               .title({0.03, 0.75, 0.94, 0.165}, kWhite, false, false)
-               .media({{0.03, 0.17, 0.6, 0.56}})
+               .title({0.03, 0.69, 0.94, 0.23}, kWhite, false, false)
+               .media({{0.03, 0.17, 0.6, 0.5}})
                .grad({0, 0.015, 1, 0.14}, {0xFF06182F, 0xFF0B2950, 0xFF13417A})
                .round({0.04, 0.185, 0.15, 0.07}, 0xFFFF9933, 4)
                .front()
                .round({0.84, 0.035, 0.13, 0.09}, kLive, 4)
-               .round({0.65, 0.17, 0.32, 0.56}, 0xFF06182F, 8)
+               .round({0.65, 0.17, 0.32, 0.5}, 0xFF06182F, 8)
                .box({0, 0.93, 0.18, 0.07}, 0xFFFF9933)
                .field("nationalHeading", "मुख्य शीर्षक", "राष्ट्रीय समाचार", {0.03, 0.025, 0.4, 0.12}, kWhite)
                .field("nationalSubheading", "उप-शीर्षक", "देश की आवाज़", {0.44, 0.04, 0.3, 0.09}, 0xFFFF9933)
                .field("nationalTagline", "टैगलाइन", "हर खबर, सबसे पहले", {0.66, 0.18, 0.3, 0.14}, kWhite)
                .field("nationalLive", "लाइव बैज", "● LIVE", {0.845, 0.04, 0.12, 0.08}, kWhite)
                .field("nationalBadge", "बैज", "विशेष", {0.045, 0.19, 0.14, 0.06}, kWhite)
-               .field("nationalSummary", "खबर का सार", "देश की बड़ी खबरें विस्तार से", {0.66, 0.34, 0.3, 0.28},
+               .field("nationalSummary", "खबर का सार", "देश की बड़ी खबरें विस्तार से", {0.66, 0.33, 0.3, 0.24},
                       0xFFCFE0F5)
-               .field("nationalLocation", "स्थान", "नई दिल्ली", {0.66, 0.64, 0.3, 0.07}, 0xFFFF9933)
+               .field("nationalLocation", "स्थान", "नई दिल्ली", {0.66, 0.58, 0.3, 0.08}, 0xFFFF9933)
                .field("nationalTicker", "टिकर लेबल", "मुख्य समाचार", {0.005, 0.935, 0.17, 0.06}, 0xFF06182F);
 
   t[121] = reel(0xFFD51B35, {0, 0, 1, 0.58}, {0.05, 0.6, 0.9, 0.18}, {0, 0.955, 1, 0.045})
@@ -467,14 +466,14 @@ void addDeskRows(Table& t) {
 
   t[130] = Row(0xFFB50012, L)
                .ticker({0.12, 0.91, 0.88, 0.09}, kWhite, 0xFFB50012)
-               .title({0.02, 0.685, 0.74, 0.115}, kWhite, false, false)
-               .media({{0.02, 0.17, 0.74, 0.5}})
+               .title({0.02, 0.62, 0.74, 0.17}, kWhite, false, false)
+               .media({{0.02, 0.17, 0.74, 0.44}})
                .grad({0, 0, 1, 0.15}, {0xFF5E0009, 0xFFB50012, 0xFF5E0009})
                .round({0.26, 0.015, 0.17, 0.12}, 0xFFFFD42A, 4)
                .round({0.8, 0.015, 0.18, 0.12}, kLive, 4)
-               .round({0.03, 0.59, 0.2, 0.07}, 0xFFB50012, 3)
+               .round({0.03, 0.52, 0.2, 0.08}, 0xFFB50012, 3)
                .front()
-               .box({0.23, 0.59, 0.22, 0.07}, kWhite)
+               .box({0.23, 0.52, 0.22, 0.08}, kWhite)
                .front()
                .box({0, 0.91, 0.12, 0.09}, 0xFF5E0009)
                .round({0.78, 0.17, 0.2, 0.71}, 0xFF5E0009, 6)
@@ -482,10 +481,11 @@ void addDeskRows(Table& t) {
                .field("liveNews", "Second word", "NEWS", {0.265, 0.015, 0.16, 0.12}, 0xFF5E0009)
                .field("liveTagline", "Tagline", "बड़ी खबर", {0.45, 0.035, 0.33, 0.08}, kWhite)
                .field("liveBadge", "Live badge", "● LIVE", {0.805, 0.015, 0.17, 0.12}, kWhite)
-               .field("liveLocation", "Location", "आपका शहर", {0.24, 0.595, 0.2, 0.06}, 0xFFB50012)
-               .field("liveLabel", "Label", "EXCLUSIVE", {0.035, 0.595, 0.19, 0.06}, kWhite)
-               .field("liveSummary", "Summary", "खबर का सार यहाँ लिखें", {0.02, 0.8, 0.52, 0.06}, 0xFFFFE3E3)
-               .field("liveTime", "Time / date (edit before export)", "ताज़ा अपडेट", {0.55, 0.8, 0.21, 0.06}, kGold)
+               .field("liveLocation", "Location", "आपका शहर", {0.24, 0.525, 0.2, 0.07}, 0xFFB50012)
+               .field("liveLabel", "Label", "EXCLUSIVE", {0.035, 0.525, 0.19, 0.07}, kWhite)
+               .field("liveSummary", "Summary", "खबर का सार यहाँ लिखें", {0.02, 0.795, 0.52, 0.065}, 0xFFFFE3E3)
+               .field("liveTime", "Time / date (edit before export)", "ताज़ा अपडेट", {0.55, 0.795, 0.21, 0.065},
+                      kGold)
                .field("liveTop", "Ticker label", "TOP", {0.005, 0.915, 0.11, 0.08}, kWhite)
                .field("liveTopics", "Topics", "राजनीति • खेल • मनोरंजन • व्यापार", {0.02, 0.862, 0.74, 0.042},
                       0xFFFFD6DB)
@@ -493,11 +493,11 @@ void addDeskRows(Table& t) {
                       {0.78, 0.17, 0.2, 0.71}, kWhite);
   t[131] = Row(0xFF08233E, L)
                .ticker({0.12, 0.93, 0.88, 0.07}, 0xFFE6EAEF, 0xFF08233E)
-               .title({0.025, 0.685, 0.73, 0.14}, kWhite, false, false)
-               .media({{0.025, 0.17, 0.73, 0.5}})
+               .title({0.025, 0.625, 0.73, 0.2}, kWhite, false, false)
+               .media({{0.025, 0.17, 0.73, 0.44}})
                .grad({0, 0, 1, 0.15}, {0xFF9AA5B1, 0xFFF2F4F6, 0xFF9AA5B1})
                .round({0.84, 0.03, 0.13, 0.09}, kLive, 4)
-               .grad({0.035, 0.58, 0.4, 0.08}, {0xFFB8860B, kGold, 0xFFB8860B}, 4)
+               .grad({0.035, 0.5, 0.4, 0.1}, {0xFFB8860B, kGold, 0xFFB8860B}, 4)
                .front()
                .box({0, 0.93, 0.12, 0.07}, kLive)
                .round({0.775, 0.17, 0.2, 0.71}, 0xFF051729, 6)
@@ -506,8 +506,8 @@ void addDeskRows(Table& t) {
                .field("silverTagline", "Tagline", "सबसे पहले", {0.46, 0.035, 0.2, 0.08}, 0xFF08233E)
                .field("silverPromise", "Promise line", "हर खबर पर नज़र", {0.34, 0.83, 0.415, 0.07}, 0xFFB8C7D9)
                .field("silverLive", "Live badge", "● LIVE", {0.845, 0.035, 0.12, 0.08}, kWhite)
-               .field("silverBreaking", "Breaking word", "BREAKING", {0.045, 0.585, 0.22, 0.07}, 0xFF08233E)
-               .field("silverNews", "Second word", "NEWS", {0.265, 0.585, 0.16, 0.07}, 0xFF5A0A0A)
+               .field("silverBreaking", "Breaking word", "BREAKING", {0.045, 0.505, 0.22, 0.09}, 0xFF08233E)
+               .field("silverNews", "Second word", "NEWS", {0.265, 0.505, 0.16, 0.09}, 0xFF5A0A0A)
                .field("silverLocation", "Location", "आपका शहर", {0.025, 0.83, 0.3, 0.07}, kGold)
                .field("silverTopics", "Topics", "देश • दुनिया • खेल", {0.775, 0.885, 0.2, 0.04}, 0xFFB8C7D9)
                .field("silverTop", "Ticker label", "TOP", {0.005, 0.935, 0.11, 0.06}, kWhite)

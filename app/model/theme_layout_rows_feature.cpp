@@ -73,19 +73,19 @@ void addFeatureRows(Table& t) {
   {
     Row r(0xFF191429, L);
     r.ticker(kTickerInset, kWhite, 0xFF191429)
-        .plate({0.03, 0.82, 0.94, 0.115}, {kWhite, 0xFFECE8F5}, 0xFF191429, true)
-        .media({{0.03, 0.16, 0.455, 0.5}, {0.515, 0.16, 0.455, 0.5}})
-        .grad({0.28, 0.025, 0.44, 0.11}, {0xFF5B2A86, 0xFFB0306A}, 6)
-        .grad({0.03, 0.685, 0.94, 0.12}, {0xFF2A1F4A, 0xFF191429, 0xFF2A1F4A}, 6)
-        .round({0.25, 0.695, 0.12, 0.1}, kGold, 4)
-        .round({0.63, 0.695, 0.12, 0.1}, kGold, 4);
+        .plate({0.03, 0.79, 0.94, 0.145}, {kWhite, 0xFFECE8F5}, 0xFF191429, true)
+        .media({{0.03, 0.15, 0.455, 0.46}, {0.515, 0.15, 0.455, 0.46}})
+        .grad({0.28, 0.02, 0.44, 0.11}, {0xFF5B2A86, 0xFFB0306A}, 6)
+        .grad({0.03, 0.63, 0.94, 0.14}, {0xFF2A1F4A, 0xFF191429, 0xFF2A1F4A}, 6)
+        .round({0.25, 0.64, 0.12, 0.12}, kGold, 4)
+        .round({0.63, 0.64, 0.12, 0.12}, kGold, 4);
     scoreFields(r,
-                {{0.29, 0.03, 0.42, 0.1},
-                 {0.04, 0.7, 0.2, 0.09},
-                 {0.255, 0.695, 0.11, 0.1},
-                 {0.76, 0.7, 0.2, 0.09},
-                 {0.635, 0.695, 0.11, 0.1},
-                 {0.38, 0.715, 0.24, 0.06}},
+                {{0.29, 0.025, 0.42, 0.1},
+                 {0.04, 0.65, 0.2, 0.1},
+                 {0.255, 0.64, 0.11, 0.12},
+                 {0.76, 0.65, 0.2, 0.1},
+                 {0.635, 0.64, 0.11, 0.12},
+                 {0.38, 0.665, 0.24, 0.07}},
                 kWhite, 0xFF191429, 0xFFB8B0D8);
     t[67] = r;
   }
@@ -204,6 +204,7 @@ void addFeatureRows(Table& t) {
         .title({mainX, 0.72, 0.68, 0.18}, ink, false, true)
         .media({{mainX, 0.13, 0.68, 0.57}})
         .grad({0, 0.02, 1, 0.09}, {band, accent, band})
+        .grad({0, 0.71, 1, 0.2}, {band, color, band})
         .round({adX, 0.13, 0.24, 0.57}, band, 6)
         .round({adX, 0.72, 0.24, 0.18}, accent, 6)
         .box({mainX, 0.705, 0.68, 0.005}, accent)
@@ -335,7 +336,7 @@ void addFeatureRows(Table& t) {
     r.ticker({0, 0.94, 1, 0.045}, 0xFFFFB3D9, 0xFF4B246D)
         .title({0.06, 0.6, 0.88, 0.16}, kWhite, false, true)
         .media({{0.06, 0.12, 0.88, 0.45}})
-        .grad({0, 0, 1, 1}, {0xFF2D1145, 0xFF4B246D, 0xFF7A3B8F})
+        .grad({0, 0, 1, 1}, {0xFF2D1145, 0xFF4B246D, 0xFF7A3B8F, 0xFF4B246D})
         .round({0.06, 0.05, 0.3, 0.05}, 0xFFFFB3D9, 10)
         .round({0.06, 0.845, 0.88, 0.065}, 0xFFFFB3D9, 12);
     socialFields(r, {{0.07, 0.055, 0.28, 0.04}, {0.06, 0.775, 0.88, 0.06}, {}, {0.08, 0.855, 0.84, 0.045}}, kWhite,
@@ -401,11 +402,11 @@ void addFeatureRows(Table& t) {
   t[100] = Row(0xFFC9091D, L)
                .ticker(kTickerBar, kWhite, 0xFFC9091D)
                .plate({0.03, 0.7, 0.94, 0.19}, {0xFFC9091D, 0xFF8A0613}, kWhite, true)
-               .media({{0, 0, 1, 0.93}})
-               .round({0.015, 0.03, 0.17, 0.31}, kWhite, 6)
-               .round({0.815, 0.03, 0.17, 0.31}, kWhite, 6)
-               .field("sponsor", "Advertisement 1 · square", "AD 1", {0.02, 0.04, 0.16, 0.29}, 0xFFC9091D)
-               .field("sponsorRight", "Advertisement 2 · square", "AD 2", {0.82, 0.04, 0.16, 0.29}, 0xFFC9091D);
+               .media({{0.2, 0.04, 0.6, 0.63}})
+               .round({0.015, 0.19, 0.17, 0.31}, kWhite, 6)
+               .round({0.815, 0.19, 0.17, 0.31}, kWhite, 6)
+               .field("sponsor", "Advertisement 1 · square", "AD 1", {0.02, 0.2, 0.16, 0.29}, 0xFFC9091D)
+               .field("sponsorRight", "Advertisement 2 · square", "AD 2", {0.82, 0.2, 0.16, 0.29}, 0xFFC9091D);
 }
 
 }  // namespace vantrel::themes

@@ -18,12 +18,12 @@ ThemeLayout festivalCard(Color color, Color accent, double aspect, int slots, bo
   } else {
     r.media({frame});
   }
-  r.grad({0.025, 0.025, 0.95, 0.16}, {color, accent}, 12)
+  r.grad({0.025, 0.025, 0.95, 0.16}, {color, accent})
       .round({title.x - 0.015, title.y - 0.015, title.w + 0.03, title.h + 0.03}, color, 8)
-      .round({frame.x - 0.01, frame.y - 0.01, frame.w + 0.02, frame.h + 0.02}, accent, 4)
+      .box({frame.x - 0.01, frame.y - 0.01, frame.w + 0.02, frame.h + 0.02}, accent)
       .box({0.04, 0.86, 0.92, 0.006}, accent)
       .box({0.3, 0.195, 0.4, 0.006}, accent);
-  if (full) r.round({0.08, 0.875, 0.84, 0.05}, color, 6);
+  if (full) r.box({0.08, 0.875, 0.84, 0.05}, color);
   return r;
 }
 

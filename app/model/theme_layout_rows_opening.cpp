@@ -41,15 +41,15 @@ void stateBoard(Row& r, int state, double x, double y, double w, Color head, Col
   r.field(key("Total").c_str(), ("State " + n + " · total seats").c_str(), "0 / 000 SEATS",
           {x + w * 0.56, y + 0.02, w * 0.42, 0.06}, 0xFFFFD43B);
   for (int k = 0; k < 4; ++k) {
-    const double ry = y + 0.12 + k * 0.155;
-    r.round({x, ry, w, 0.14}, 0xFFF7F7F4, 5);
-    r.box({x, ry, 0.012, 0.14}, kPartyColors[k]);
+    const double ry = y + 0.12 + k * 0.145;
+    r.round({x, ry, w, 0.13}, 0xFFF7F7F4, 5);
+    r.box({x, ry, 0.012, 0.13}, kPartyColors[k]);
     const std::string p = std::to_string(k);
     const std::string one = std::to_string(k + 1);
     r.field((s + "Party" + p).c_str(), ("State " + n + " · party " + one).c_str(), kPartyNames[k],
-            {x + 0.025, ry + 0.02, w * 0.6, 0.1}, ink);
+            {x + 0.025, ry + 0.015, w * 0.6, 0.1}, ink);
     r.field((s + "Seats" + p).c_str(), ("State " + n + " · seats " + one).c_str(), "0",
-            {x + w * 0.68, ry + 0.015, w * 0.3, 0.11}, kPartyColors[k]);
+            {x + w * 0.68, ry + 0.01, w * 0.3, 0.11}, kPartyColors[k]);
   }
 }
 
@@ -235,11 +235,11 @@ void addOpeningRows(Table& t) {
 
   t[25] = Row(0xFFB40B20, L)
               .ticker(kTickerInset, kWhite, 0xFFB40B20)
-              .plate({0.03, 0.025, 0.94, 0.12}, {kWhite, 0xFFF0F0F0}, 0xFFB40B20, true)
-              .round({0.02, 0.15, 0.96, 0.77}, 0xF01A1A2E, 8)
+              .plate({0.03, 0.02, 0.94, 0.16}, {kWhite, 0xFFF0F0F0}, 0xFFB40B20, true)
+              .round({0.02, 0.19, 0.96, 0.72}, 0xF01A1A2E, 8)
               .with([](Row& r) {
-                stateBoard(r, 1, 0.035, 0.165, 0.455, 0xFFB40B20, 0xFF151515);
-                stateBoard(r, 2, 0.51, 0.165, 0.455, 0xFF1B4FB8, 0xFF151515);
+                stateBoard(r, 1, 0.035, 0.2, 0.455, 0xFFB40B20, 0xFF151515);
+                stateBoard(r, 2, 0.51, 0.2, 0.455, 0xFF1B4FB8, 0xFF151515);
               });
 
   t[26] = storyReel(0xFF102247, 0xFF1F7AE0, "TECH STORY", 0.16, 0.44);
@@ -333,13 +333,13 @@ void addOpeningRows(Table& t) {
 
   t[38] = Row(0xFFBB0614, L)
               .ticker(kTickerBar, 0xFFBB0614, kWhite)
-              .plate({0.34, 0.025, 0.64, 0.1}, {0xFFBB0614, 0xFF7A0410}, kWhite, false)
-              .media({{0.02, 0.14, 0.3, 0.36}, {0.02, 0.52, 0.3, 0.36}})
-              .round({0.02, 0.025, 0.3, 0.1}, 0xFFFFD43B, 4)
+              .plate({0.34, 0.02, 0.64, 0.135}, {0xFFBB0614, 0xFF7A0410}, kWhite, false)
+              .media({{0.02, 0.17, 0.3, 0.34}, {0.02, 0.53, 0.3, 0.34}})
+              .round({0.02, 0.02, 0.3, 0.135}, 0xFFFFD43B, 4)
               .with([](Row& r) {
-                r.field("resultBanner", "Result banner", "ELECTION RESULTS", {0.03, 0.03, 0.28, 0.09}, 0xFF1A1A1A);
-                stateBoard(r, 1, 0.34, 0.14, 0.31, 0xFFBB0614, 0xFF151515);
-                stateBoard(r, 2, 0.67, 0.14, 0.31, 0xFF1B4FB8, 0xFF151515);
+                r.field("resultBanner", "Result banner", "ELECTION RESULTS", {0.03, 0.03, 0.28, 0.115}, 0xFF1A1A1A);
+                stateBoard(r, 1, 0.34, 0.17, 0.31, 0xFFBB0614, 0xFF151515);
+                stateBoard(r, 2, 0.67, 0.17, 0.31, 0xFF1B4FB8, 0xFF151515);
               });
   t[39] = Row(0xFFAC1227, L)
               .ticker(kTickerInset, kWhite, 0xFFAC1227)

@@ -474,3 +474,34 @@ TEST(ProjectJson, HostileValuesNeverCrashTheReader) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+// Lengths and placements come from measurements and user gestures; a NaN or infinity set in memory
+// must still save as a file that reads back, or the next load would fall back to an older save.
+TEST(ProjectJson, NonFiniteValuesInMemoryStillSaveReadably) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Scene scene = fixedScene(0);
+  Clip clip = photo(QStringLiteral("/media/a.jpg"), nan);
+  clip.trimStart = inf;
+  clip.crop = {nan, 0, 1, 1};
+  scene.clips.push_back(clip);
+  scene.logoPlacement = {nan, inf, -inf};
+  scene.textStyle(QStringLiteral("headline")).size = nan;
+  Project project(Project::Args{.scenes = {scene}});
+  project.canvasAspect = inf;
+
+  const Project read = Project::fromJsonText(project.toJsonText());
+  const Clip& back = read.scenes.front().clips.front();
+  EXPECT_EQ(back.seconds, 0.0);
+  EXPECT_EQ(back.trimStart, 0.0);
+  EXPECT_EQ(back.crop, (Rect{0, 0, 1, 1}));
+  EXPECT_TRUE(std::isfinite(read.canvasAspect));
+  EXPECT_TRUE(std::isfinite(read.scenes.front().logoPlacement.x));
+  EXPECT_EQ(read.scenes.front().textSettings.find(QStringLiteral("headline"))->size, 14.0);
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -13,10 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
-#include <vector>
 
 using namespace vantrel::art;
 
@@ -63,7 +64,12 @@ QString write(const QString& root, const Job& job) {
   const QString path = root + '/' + job.path;
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return "cannot create the folder of " + path;
   const bool webp = path.endsWith(".webp");
-  QImage image = job.draw();
+  QImage image;
+  try {
+    image = job.draw();
+  } catch (const std::exception& e) {
+    return "cannot draw " + path + ": " + e.what();
+  }
   // Backdrops and photos are opaque; the logo and advertisements keep their transparency.
   image = image.convertToFormat(webp ? QImage::Format_RGB32 : QImage::Format_ARGB32);
   QSaveFile file(path);

@@ -71,15 +71,6 @@ void printStats() {
 
 QColor argb(uint32_t c) { return QColor::fromRgba(c); }
 
-StudioTextStyle styleOf(const TextSettings& settings, QColor fallback) {
-  StudioTextStyle s;
-  s.color = settings.color ? argb(*settings.color) : fallback;
-  s.size = settings.size;
-  s.weight = settings.bold ? 700 : 400;
-  s.family = settings.font;
-  return s;
-}
-
 QRectF mapped(const Rect& r, const QSizeF& frame) {
   return {r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height()};
 }
@@ -119,7 +110,7 @@ struct Text {
 // Paints one frame of `size` pixels; returns the texts that could not keep their start size.
 QStringList paintLayout(QPainter& p, int theme, const ThemeLayout& l, const QSizeF& size) {
   QStringList complaints;
-  Scene scene(Scene::Args{.theme = theme});
+  Scene scene(Scene::Args{.theme = theme, .backgroundIndex = defaultThemeBackground(theme)});
   const double scale = size.width() / 360;
 
   const EffectiveBackground backdrop = effectiveBackground(theme, scene.backgroundIndex, l.aspect);
@@ -169,7 +160,7 @@ QStringList paintLayout(QPainter& p, int theme, const ThemeLayout& l, const QSiz
       p.drawRect(mapped(t.rect, size));
     }
     if (t.text.isEmpty()) continue;
-    const StudioTextStyle style = styleOf(scene.textStyle(t.key), argb(t.color));
+    const StudioTextStyle style = studioTextStyle(scene.textStyle(t.key), argb(t.color));
     TextBlockOptions options;
     options.fit = TextFit::Screen;
     options.center = t.center;
@@ -198,7 +189,7 @@ QStringList paintLayout(QPainter& p, int theme, const ThemeLayout& l, const QSiz
 
   const QRectF ticker = mapped(l.ticker, size);
   p.fillRect(ticker, argb(l.tickerColor));
-  const StudioTextStyle tickerStyle = styleOf(scene.textStyle("ticker"), argb(l.tickerTextColor));
+  const StudioTextStyle tickerStyle = studioTextStyle(scene.textStyle("ticker"), argb(l.tickerTextColor));
   TextBlockOptions one;
   one.fit = TextFit::ScaleDown;
   one.maxLines = 1;

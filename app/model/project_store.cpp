@@ -1,0 +1,95 @@
+#include "app/model/project_store.h"
+
+#include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/json_file.h"
+#include "app/model/backgrounds.h"
+#include "app/model/background_task.h"
+
+namespace vantrel {
+
+namespace {
+
+JsonFiles projectFiles(const QString& directory) {
+  return {directory, "project.json", "project.pending.json", "project.backup.json"};
+}
+
+// Whether the current primary may become the backup. Text that does not read as a project,
+// whatever the reason, only skips the copy: a primary of the wrong shape must not block every
+// later save, and the good backup stays. A primary that cannot be read ends the write.
+BackupStep primaryCheck(const JsonFileContent& primary) {
+  switch (primary.state) {
+    case JsonFileContent::State::Missing:
+    case JsonFileContent::State::Malformed:
+      return BackupStep::Skip;
+    case JsonFileContent::State::Unreadable:
+      throw Failure(primary.error);
+    case JsonFileContent::State::Parsed:
+      break;
+  }
+  try {
+    Project::fromJson(primary.value);
+    return BackupStep::Copy;
+  } catch (const ProjectFormatError&) {
+  } catch (const ProjectTypeError&) {
+  } catch (const Json::exception&) {
+  }
+  return BackupStep::Skip;
+}
+
+}  // namespace
+
+ProjectStore::ProjectStore(QString directory)
+    : directory_(std::move(directory)) {}
+
+ProjectStore::~ProjectStore() = default;
+
+QString ProjectStore::primary() const { return projectFiles(directory_).primaryPath(); }
+QString ProjectStore::backup() const { return projectFiles(directory_).backupPath(); }
+QString ProjectStore::pending() const { return projectFiles(directory_).pendingPath(); }
+
+std::optional<Project> ProjectStore::loadFolder(const QString& directory) {
+  const JsonFiles files = projectFiles(directory);
+  bool sawBadFile = false;
+  for (const QString& path : {files.primaryPath(), files.backupPath()}) {
+    const JsonFileContent content = readJsonFile(path);
+    if (content.state == JsonFileContent::State::Missing) continue;
+    if (content.state == JsonFileContent::State::Parsed) {
+      try {
+        return Project::fromJson(content.value);
+      } catch (const std::exception&) {
+      }
+    }
+    sawBadFile = true;
+  }
+  if (sawBadFile) throw ProjectFormatError(kUnrecoverableProject);
+  return std::nullopt;
+}
+
+void ProjectStore::writeFolder(const QString& directory, const QByteArray& text) {
+  writeJsonFile(projectFiles(directory), text, primaryCheck);
+}
+
+QFuture<void> ProjectStore::save(const Project& project) {
+  return queue_.enqueue([dir = directory_, text = project.toJsonText()] { writeFolder(dir, text); });
+}
+
+QFuture<std::optional<Project>> ProjectStore::load() const {
+  return runInBackground([dir = directory_] { return loadFolder(dir); });
+}
+
+QFuture<Project> ProjectStore::startNew(int theme) {
+  // Built here rather than on the worker: the new part's defaults come from the theme tables.
+  Project fresh(Project::Args{.scenes = {Scene(Scene::Args{.theme = theme, .backgroundIndex = defaultThemeBackground(theme)})}});
+  // Queued on this store, so it starts only after every earlier write has finished.
+  return queue_.enqueue([dir = directory_, fresh = std::move(fresh)]() mutable {
+    if (const auto current = loadFolder(dir)) {
+      writeFolder(dir + "/saved_projects/" + Clock::timestamp(), current->toJsonText());
+      fresh.favorites = current->favorites;
+    }
+    writeFolder(dir, fresh.toJsonText());
+    return fresh;
+  });
+}
+
+}  // namespace vantrel

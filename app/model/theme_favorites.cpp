@@ -1,0 +1,86 @@
+#include "app/model/theme_favorites.h"
+
+#include <climits>
+
+#include "app/core/failure.h"
+#include "app/core/json_file.h"
+#include "app/core/paths.h"
+#include "app/model/account_workspace.h"
+#include "app/model/profile_store.h"
+#include "app/model/project_store.h"
+#include "app/model/background_task.h"
+
+namespace vantrel {
+
+namespace {
+
+SerialQueue& toggleQueue() {
+  static SerialQueue queue;  // its state outlives it while jobs run
+  return queue;
+}
+
+QString workspaceOf(const QString& accountKey) { return accountWorkspace(paths::documents(), accountKey); }
+
+// The signed-in account now, read on the caller's thread.
+QString currentAccountKey() { return ProfileStore::accountKey(AccountApi::instance().user()); }
+
+// A malformed file fails every load and toggle of the account; it is not repaired.
+QList<int> loadFrom(const QString& workspace) {
+  const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
+  if (file.state == JsonFileContent::State::Missing) {
+    const std::optional<Project> project = ProjectStore::loadFolder(workspace);
+    return project ? project->favorites : QList<int>{};
+  }
+  if (file.state != JsonFileContent::State::Parsed) throw Failure(file.error);
+  const Json& json = file.value;
+  if (!json.is_array()) throw Failure("Favourite themes could not be read");
+  QList<int> ids;
+  for (const Json& element : json) {
+    if (!element.is_number_integer()) throw Failure("Favourite themes could not be read");
+    const auto id = element.get<std::int64_t>();
+    if (id < INT_MIN || id > INT_MAX) throw Failure("Favourite themes could not be read");
+    if (!ids.contains(int(id))) ids.push_back(int(id));
+  }
+  return ids;
+}
+
+}  // namespace
+
+QFuture<QList<int>> ThemeFavorites::load() {
+  try {
+    return loadFor(currentAccountKey());
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<QList<int>>(std::current_exception());
+  }
+}
+
+QFuture<QList<int>> ThemeFavorites::loadFor(const QString& accountKey) {
+  return runInBackground([workspace = workspaceOf(accountKey)] { return loadFrom(workspace); });
+}
+
+QFuture<void> ThemeFavorites::toggle(int theme) {
+  try {
+    return toggleFor(theme, currentAccountKey());
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+  }
+}
+
+QFuture<void> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
+  ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
+  return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
+    QList<int> ids = loadFrom(workspace);
+    if (!ids.removeOne(theme)) ids.push_back(theme);
+    Json array = Json::array();
+    for (int id : ids) array.push_back(id);
+    writeJsonFile({workspace, "favorites.json", "favorites.json.tmp", {}}, array.dump());
+    counter->increase();
+  });
+}
+
+ChangeCounter& ThemeFavorites::changes() {
+  static auto* counter = new ChangeCounter;
+  return *counter;
+}
+
+}  // namespace vantrel

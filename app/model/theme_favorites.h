@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QString>
+
+#include "app/model/change_counter.h"
+
+namespace vantrel {
+
+// The favourite themes of the signed-in account (the guest when nobody is), kept in the
+// workspace's "favorites.json"; until an account's first toggle they come from its current project.
+class ThemeFavorites {
+ public:
+  ThemeFavorites() = delete;
+
+  // The set in first-added order.
+  static QFuture<QList<int>> load();
+  static QFuture<QList<int>> loadFor(const QString& accountKey);
+  // Adds the theme when absent, removes it when present. Toggles run one after another, each
+  // for the account signed in when it was called; the future carries this toggle's own failure.
+  static QFuture<void> toggle(int theme);
+  static QFuture<void> toggleFor(int theme, const QString& accountKey);
+  // Raised after every completed toggle.
+  static ChangeCounter& changes();
+};
+
+}  // namespace vantrel

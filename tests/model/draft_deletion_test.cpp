@@ -1,0 +1,136 @@
+#include "app/model/draft_deletion.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/failure.h"
+#include "tests/model/drafts_fixture.h"
+
+namespace vantrel {
+namespace {
+
+using namespace test;
+
+// A workspace with a current draft and two drafts that share a photo (as a duplicate does).
+class DraftDeletionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws = homeDir() + "/Documents/vantrel/accounts/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    d1 = ws + "/saved_projects/d1";
+    d2 = ws + "/saved_projects/copy-2";
+    own = mediaFile(ws + "/media/own.jpg", 1000);
+    shared = mediaFile(d1 + "/media/0.jpg", 2000);
+    voice = mediaFile(d1 + "/audio/voice.wav", 300);
+    outside = mediaFile(homeDir() + "/Pictures/outside.jpg", 50);
+    saveProject(ws, projectWithMedia("Current", {own}));
+    saveProject(d1, projectWithMedia("One", {shared, voice, outside}));
+    saveProject(d1, projectWithMedia("One", {shared, voice, outside}));  // gives d1 a backup too
+    saveProject(d2, projectWithMedia("One copy", {shared}));
+  }
+  DraftDeletionResult remove(const QStringList& drafts) { return DraftDeletion(ws).deleteDrafts(drafts).result(); }
+
+  QString ws, d1, d2, own, shared, voice, outside;
+};
+
+TEST_F(DraftDeletionTest, SharedMediaSurvivesUntilItsLastDraftGoes) {
+  const qint64 d1Files = projectFilesSize(d1);
+  DraftDeletionResult r = remove({d1});
+  EXPECT_EQ(r.drafts, 1);
+  EXPECT_FALSE(r.incomplete);
+  EXPECT_EQ(r.bytes, d1Files + 300);  // its project files and its own voice
+  EXPECT_FALSE(exists(d1 + "/project.json"));
+  EXPECT_FALSE(exists(d1 + "/project.backup.json"));
+  EXPECT_FALSE(exists(voice));
+  EXPECT_TRUE(exists(shared));   // still used by the copy
+  EXPECT_TRUE(exists(outside));  // not the workspace's
+  EXPECT_TRUE(exists(d1));       // still holds its media folder
+
+  const qint64 d2Files = projectFilesSize(d2);
+  r = remove({d2 + "/"});
+  EXPECT_EQ(r.drafts, 1);
+  EXPECT_EQ(r.bytes, d2Files + 2000);
+  EXPECT_FALSE(exists(shared));
+  EXPECT_FALSE(exists(d2));  // emptied, so removed
+  EXPECT_TRUE(exists(own));
+  EXPECT_TRUE(exists(outside));
+}
+
+TEST_F(DraftDeletionTest, DeletingBothDraftsTogetherRemovesTheirMediaAndTheCurrentDraftKeepsItsFolder) {
+  DraftDeletionResult r = remove({d1, d2, ws + "/saved_projects/../saved_projects/d1"});
+  EXPECT_EQ(r.drafts, 2);
+  EXPECT_FALSE(exists(shared));
+  EXPECT_FALSE(exists(voice));
+  EXPECT_TRUE(exists(outside));
+
+  r = remove({ws});
+  EXPECT_EQ(r.drafts, 1);
+  EXPECT_FALSE(exists(own));
+  EXPECT_FALSE(exists(ws + "/project.json"));
+  EXPECT_TRUE(QFileInfo(ws).isDir());
+  EXPECT_EQ(remove({}).drafts, 0);
+}
+
+TEST_F(DraftDeletionTest, UncheckableReferencesKeepEveryMediaFile) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"damaged placements", [&] { writeFile(ws + "/preferences/placements.json", "{\"logo\":"); }},
+      {"link in the workspace", [&] { QFile::link(homeDir() + "/Pictures", ws + "/channel_presets"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    QDir(ws).removeRecursively();
+    SetUp();
+    c.make();
+    const qint64 projectFiles = projectFilesSize(d1) + projectFilesSize(d2);
+    const DraftDeletionResult r = remove({d1, d2});
+    EXPECT_EQ(r.drafts, 2);
+    EXPECT_TRUE(r.incomplete);
+    EXPECT_EQ(r.bytes, projectFiles);
+    EXPECT_FALSE(exists(d1 + "/project.json"));
+    EXPECT_TRUE(exists(shared));
+    EXPECT_TRUE(exists(voice));
+  }
+}
+
+TEST_F(DraftDeletionTest, InvalidFoldersFailBeforeAnythingIsDeleted) {
+  const QString elsewhere = homeDir() + "/elsewhere";
+  QDir().mkpath(elsewhere + "/d");
+  QFile::link(d1, ws + "/saved_projects/link-to-d1");
+  // A second workspace whose "saved_projects" is itself a link.
+  const QString linkedWs = homeDir() + "/Documents/vantrel/accounts/linked";
+  QDir().mkpath(linkedWs);
+  saveProject(elsewhere + "/d", projectWithMedia("Elsewhere", {}));
+  QFile::link(elsewhere, linkedWs + "/saved_projects");
+
+  const struct {
+    QString workspace;
+    QString draft;
+    const char* sentence;
+  } cases[] = {
+      {ws, ws + "/saved_projects/link-to-d1", "Draft folder is unavailable"},
+      {ws, ws + "/saved_projects/missing", "Draft folder is unavailable"},
+      {ws, ws + "/saved_projects/d1/project.json", "Draft folder is unavailable"},
+      {ws, elsewhere + "/d", "Invalid draft folder"},
+      {ws, d1 + "/media", "Invalid draft folder"},
+      {ws, ws + "/saved_projects", "Invalid draft folder"},
+      {linkedWs, linkedWs + "/saved_projects/d", "Linked draft folders cannot be deleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draft.toStdString());
+    try {
+      // The good draft listed first is not deleted either: every path is checked first.
+      DraftDeletion(c.workspace).deleteDrafts({c.workspace == ws ? d2 : c.workspace, c.draft}).result();
+      ADD_FAILURE() << "deletion succeeded";
+    } catch (const Failure& e) {
+      EXPECT_EQ(e.sentence(), c.sentence);
+    }
+  }
+  EXPECT_TRUE(exists(d2 + "/project.json"));
+  EXPECT_TRUE(exists(d1 + "/project.json"));
+  EXPECT_TRUE(exists(elsewhere + "/d/project.json"));
+}
+
+}  // namespace
+}  // namespace vantrel

@@ -1,0 +1,122 @@
+#include "app/model/theme_favorites.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "app/core/paths.h"
+#include "app/model/account_workspace.h"
+#include "app/model/profile_store.h"
+#include "app/model/saved_projects.h"
+#include "tests/model/drafts_fixture.h"
+
+namespace vantrel {
+namespace {
+
+using namespace test;
+
+// Every case works in an account of its own, so the process-wide favourites never mix.
+class ThemeFavoritesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    key = QString("fav-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ws = accountWorkspace(paths::documents(), key);
+  }
+  QList<int> load() { return ThemeFavorites::loadFor(key).result(); }
+  void toggle(int theme) { ThemeFavorites::toggleFor(theme, key).waitForFinished(); }
+  QByteArray file() { return readFile(ws + "/favorites.json"); }
+  void projectWithFavorites(const QList<int>& ids) {
+    Project p = projectWithMedia("Current", {});
+    p.favorites = ids;
+    saveProject(ws, p);
+  }
+
+  QString key;
+  QString ws;
+};
+
+TEST_F(ThemeFavoritesTest, FirstToggleWritesTheFileAndRaisesTheCounter) {
+  EXPECT_TRUE(load().isEmpty());
+  int heard = -1;
+  QObject listener;
+  QObject::connect(&ThemeFavorites::changes(), &ChangeCounter::changed, &listener, [&](int v) { heard = v; });
+  const int before = ThemeFavorites::changes().value();
+  toggle(5);
+  EXPECT_EQ(Json::parse(file().toStdString()), Json::parse("[5]"));
+  EXPECT_EQ(ThemeFavorites::changes().value(), before + 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(heard, before + 1);
+  EXPECT_FALSE(QFile::exists(ws + "/favorites.json.tmp"));
+}
+
+TEST_F(ThemeFavoritesTest, WithoutAFileTheCurrentProjectsFavouritesCount) {
+  projectWithFavorites({7, 9});
+  EXPECT_EQ(load(), QList<int>({7, 9}));
+  toggle(9);
+  EXPECT_EQ(Json::parse(file().toStdString()), Json::parse("[7]"));
+  // From now on only the file counts.
+  projectWithFavorites({1, 2});
+  EXPECT_EQ(load(), QList<int>({7}));
+  writeFile(ws + "/favorites.json", "[]");
+  EXPECT_TRUE(load().isEmpty());
+  writeFile(ws + "/favorites.json", "[3, 3, 4]");
+  EXPECT_EQ(load(), QList<int>({3, 4}));
+}
+
+TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOther) {
+  const int before = ThemeFavorites::changes().value();
+  QList<QFuture<void>> toggles;
+  for (int theme : {3, 4, 3, 8, 9, 4}) toggles.push_back(ThemeFavorites::toggleFor(theme, key));
+  for (auto& t : toggles) t.waitForFinished();
+  EXPECT_EQ(load(), QList<int>({8, 9}));
+  EXPECT_EQ(ThemeFavorites::changes().value(), before + 6);
+}
+
+TEST_F(ThemeFavoritesTest, AMalformedFileFailsLoadsAndTogglesAndIsNotRepaired) {
+  for (const QByteArray& text : {QByteArray("[1, "), QByteArray("{\"a\": 1}"), QByteArray("[1, \"2\"]"), QByteArray("[1.5]")}) {
+    SCOPED_TRACE(text.toStdString());
+    writeFile(ws + "/favorites.json", text);
+    const int before = ThemeFavorites::changes().value();
+    EXPECT_ANY_THROW(load());
+    EXPECT_ANY_THROW(toggle(1));
+    EXPECT_EQ(file(), text);
+    EXPECT_EQ(ThemeFavorites::changes().value(), before);
+  }
+  // An unrecoverable current project fails the fallback the same way.
+  QFile::remove(ws + "/favorites.json");
+  writeFile(ws + "/project.json", "{");
+  EXPECT_THROW(load(), ProjectFormatError);
+  EXPECT_ANY_THROW(toggle(1));
+}
+
+// The guest and a signed-in account keep separate workspaces: neither sees the other's files.
+TEST(AccountWorkspaces, GuestAndAnAccountNeverSeeEachOthersFiles) {
+  const QString account = ProfileStore::accountKey(AccountUser{{"mobile", " 98765 43210 "}});
+  ASSERT_NE(account, "guest");
+  const QString guestWs = accountWorkspace(paths::documents(), "guest");
+  const QString accountWs = accountWorkspace(paths::documents(), account);
+  EXPECT_EQ(accountWs, paths::documents() + "/vantrel/accounts/" + account);
+
+  ThemeFavorites::toggleFor(11, "guest").waitForFinished();
+  ThemeFavorites::toggleFor(22, account).waitForFinished();
+  saveProject(guestWs, projectWithMedia("Guest draft", {}));
+  saveProject(accountWs + "/saved_projects/1", projectWithMedia("Account draft", {}));
+
+  EXPECT_EQ(ThemeFavorites::loadFor("guest").result(), QList<int>({11}));
+  EXPECT_EQ(ThemeFavorites::loadFor(account).result(), QList<int>({22}));
+  // Nobody is signed in: the plain load is the guest's.
+  EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+
+  const QList<DraftEntry> guestDrafts = listDrafts(guestWs).result();
+  const QList<DraftEntry> accountDrafts = listDrafts(accountWs).result();
+  ASSERT_EQ(guestDrafts.size(), 1);
+  ASSERT_EQ(accountDrafts.size(), 1);
+  EXPECT_EQ(guestDrafts[0].project.name, "Guest draft");
+  EXPECT_EQ(accountDrafts[0].project.name, "Account draft");
+  EXPECT_FALSE(belongsToWorkspace(accountDrafts[0].path, guestWs));
+  EXPECT_FALSE(belongsToWorkspace(guestDrafts[0].path, accountWs));
+}
+
+}  // namespace
+}  // namespace vantrel
