@@ -14,8 +14,8 @@ namespace vantrel {
 QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
   return runInBackground([workspace] {
     QStringList candidates{workspace};
-    // A link to a folder counts as a folder here; deletion checks links itself.
-    for (const QFileInfo& info : QDir(workspace + "/saved_projects").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort))
+    // A link to a folder counts as a folder here; deletion checks links itself. Hidden names count too.
+    for (const QFileInfo& info : QDir(workspace + "/saved_projects").entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort))
       candidates.push_back(info.filePath());
     QList<DraftEntry> entries;
     for (const QString& folder : candidates) {

@@ -80,18 +80,21 @@ TEST_F(DraftListTest, ListsTheCurrentDraftFirstThenNewestFirst) {
   saveProject(ws, projectWithMedia("Current", {}));
   saveProject(ws + "/saved_projects/older", projectWithMedia("Older", {}));
   saveProject(ws + "/saved_projects/newer", projectWithMedia("Newer", {}));
+  saveProject(ws + "/saved_projects/.oldest", projectWithMedia("Oldest", {}));  // a hidden name is a draft too
   QDir().mkpath(ws + "/saved_projects/empty-folder");
   setModified(ws, t0);
   setModified(ws + "/saved_projects/older", t0.addDays(1));
   setModified(ws + "/saved_projects/newer", t0.addDays(2));
+  setModified(ws + "/saved_projects/.oldest", t0.addDays(-1));
 
   QList<DraftEntry> drafts = listDrafts(ws).result();
-  ASSERT_EQ(drafts.size(), 3);
+  ASSERT_EQ(drafts.size(), 4);
   EXPECT_TRUE(drafts[0].current);
   EXPECT_EQ(drafts[0].project.name, "Current");
   EXPECT_EQ(drafts[1].project.name, "Newer");
   EXPECT_EQ(drafts[2].project.name, "Older");
   EXPECT_EQ(drafts[2].modified, t0.addDays(1));
+  EXPECT_EQ(drafts[3].project.name, "Oldest");
   EXPECT_FALSE(drafts[1].current);
 
   // Renaming stores the new name; duplicating adds "copy" in a "copy-" folder sharing the media.
@@ -100,7 +103,7 @@ TEST_F(DraftListTest, ListsTheCurrentDraftFirstThenNewestFirst) {
   const QString copy = duplicateDraft(ws, drafts[1].project).result();
   EXPECT_EQ(copy, ws + "/saved_projects/copy-1700000000000042");
   drafts = listDrafts(ws).result();
-  ASSERT_EQ(drafts.size(), 4);
+  ASSERT_EQ(drafts.size(), 5);
   EXPECT_EQ(drafts[1].project.name, "Newer copy");
   EXPECT_EQ(ProjectStore::loadFolder(ws + "/saved_projects/older")->name, "News");
 
