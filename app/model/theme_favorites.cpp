@@ -37,9 +37,12 @@ QList<int> loadFrom(const QString& workspace) {
   QList<int> ids;
   for (const Json& element : json) {
     if (!element.is_number_integer()) throw Failure("Favourite themes could not be read");
-    const auto id = element.get<std::int64_t>();
-    if (id < INT_MIN || id > INT_MAX) throw Failure("Favourite themes could not be read");
-    if (!ids.contains(int(id))) ids.push_back(int(id));
+    // Read unsigned values as such: beyond the signed range they would wrap to small ids.
+    const bool fits = element.is_number_unsigned() ? element.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                                                   : element.get<std::int64_t>() >= INT_MIN && element.get<std::int64_t>() <= INT_MAX;
+    if (!fits) throw Failure("Favourite themes could not be read");
+    const int id = element.get<int>();
+    if (!ids.contains(id)) ids.push_back(id);
   }
   return ids;
 }

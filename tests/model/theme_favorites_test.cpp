@@ -74,7 +74,8 @@ TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOther) {
 }
 
 TEST_F(ThemeFavoritesTest, AMalformedFileFailsLoadsAndTogglesAndIsNotRepaired) {
-  for (const QByteArray& text : {QByteArray("[1, "), QByteArray("{\"a\": 1}"), QByteArray("[1, \"2\"]"), QByteArray("[1.5]")}) {
+  for (const QByteArray& text : {QByteArray("[1, "), QByteArray("{\"a\": 1}"), QByteArray("[1, \"2\"]"), QByteArray("[1.5]"),
+                                QByteArray("[18446744073709551615]")}) {
     SCOPED_TRACE(text.toStdString());
     writeFile(ws + "/favorites.json", text);
     const int before = ThemeFavorites::changes().value();
