@@ -41,14 +41,15 @@ Parsed parse(const Json& root) {
   Parsed out;
   out.logo = placementAt(root, "logo");
   out.reporter = placementAt(root, "reporter");
-  if (const auto it = root.find("defaults"); it != root.end()) {
+  // Like the project reader, a null entry counts as absent: empty maps.
+  if (const auto it = root.find("defaults"); it != root.end() && !it->is_null()) {
     if (!it->is_object()) throw std::invalid_argument("defaults");
     for (const auto& [key, value] : it->items()) {
       if (!value.is_string()) throw std::invalid_argument("default is not a string");
       out.defaults.set(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
     }
   }
-  if (const auto it = root.find("styles"); it != root.end()) {
+  if (const auto it = root.find("styles"); it != root.end() && !it->is_null()) {
     if (!it->is_object()) throw std::invalid_argument("styles");
     for (const auto& [key, value] : it->items()) {
       if (!value.is_object()) throw std::invalid_argument("style is not an object");

@@ -66,6 +66,7 @@ TEST_F(PlacementPreferencesTest, LoadTakesOnlyACompletelyReadFileAndUpdatesForme
       {"other logo stays", file(R"({"x": 0.97, "y": 0.18, "size": 0.2})"), {0.97, 0.18, 0.2}, ""},
       {"clamped", file(R"({"x": 3, "y": -1, "size": 0.9})"), {1, 0, 0.45}, ""},
       {"defaults and styles", file(R"({"x": 0.1, "y": 0.1, "size": 0.1})", R"(, "defaults": {"watermarkText": "mine"}, "styles": {"headline": {"size": 20}})"), {0.1, 0.1, 0.1}, "mine"},
+      {"null defaults and styles", file(R"({"x": 0.1, "y": 0.1, "size": 0.1})", R"(, "defaults": null, "styles": null)"), {0.1, 0.1, 0.1}, ""},
       {"numeric default", file(R"({"x": 0.1, "y": 0.1, "size": 0.1})", R"(, "defaults": {"musicLevel": 40})"), {0.4, 0.4, 0.1}, "backup"},
       // Its defaults read before the style fails: none of them may stay.
       {"malformed style", file(R"({"x": 0.1, "y": 0.1, "size": 0.1})", R"(, "defaults": {"watermarkText": "half"}, "styles": {"headline": 5})"), {0.4, 0.4, 0.1}, "backup"},
