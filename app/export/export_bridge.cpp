@@ -1,5 +1,6 @@
 #include "app/export/export_bridge.h"
 
+#include "app/core/deployment.h"
 #include "app/core/host_channel.h"
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
@@ -36,9 +37,6 @@ using Map = ExportBridge::Map;
 using List = ExportBridge::List;
 
 namespace {
-
-// The click-to-chat address the support number is appended to.
-const char* const kSupportChat = "https://wa.me/";
 
 std::mutex dialogMutex;
 ExportBridge::SaveDialog& saveDialog() {
@@ -253,7 +251,7 @@ QFuture<Value> openSupport(engine::Messenger* host, QString phone) {
   static const QRegularExpression digits("^[0-9]{7,15}$");
   phone.remove('+');
   if (!digits.match(phone).hasMatch()) throw BadFormatFailure("Invalid support number.");
-  return openBrowser(host, kSupportChat + phone);
+  return openBrowser(host, deployment::supportChatUrl() + phone);
 }
 
 // Shows the file selected in the file manager, or opens its folder when none answers.
