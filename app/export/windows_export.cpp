@@ -37,8 +37,9 @@ using json = nlohmann::json;
 namespace {
 
 const char* const kCancelled = "Export cancelled.";
-// The encoder's pipe is enlarged so a whole band of a frame fits while it works.
-constexpr int kEncoderPipeSize = 1 << 20;
+// Pipes carrying raw frames are enlarged: through the system's small ones the programs spend
+// their time waking each other.
+constexpr int kPipeSize = 1 << 20;
 // Runs bounded only by their per-step limits still get an overall one.
 constexpr auto kLongRunLimit = std::chrono::hours(12);
 
@@ -58,6 +59,11 @@ double partSeconds(const Scene& scene) {
   return static_cast<double>(partFrames(scene)) / WindowsExport::framesPerSecond;
 }
 QString audioPath(const QString& work, int index) { return work + QString("/audio-%1.wav").arg(index); }
+
+int defaultConcurrentParts() {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(cores / 2, 1, 3);
+}
 
 int defaultPaintingThreads() {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -109,7 +115,7 @@ class VideoFrames {
   }
 
  private:
-  static constexpr size_t kAhead = 3;
+  static constexpr size_t kAhead = 6;
 
   void readAll() {
     try {
@@ -173,7 +179,14 @@ QString WindowsExport::directory() {
 }
 
 void WindowsExport::check() const {
-  if (cancelled_) throw Failure(kCancelled);
+  if (cancelled_ || aborting_) throw Failure(kCancelled);
+}
+
+void WindowsExport::reportProgress(double share) {
+  // Parts run side by side; the value only rises whatever order their threads report in.
+  double seen = progress_.load();
+  while (seen < share && !progress_.compare_exchange_weak(seen, share)) {
+  }
 }
 
 void WindowsExport::terminateLive() {
@@ -213,7 +226,7 @@ std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool
   std::shared_ptr<Process> process = Process::start(spec);
   std::lock_guard lock(mutex_);
   liveProcesses_.insert(process);
-  if (cancelled_) process->terminate();
+  if (cancelled_ || aborting_) process->terminate();
   return process;
 }
 
@@ -302,6 +315,7 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
   bool idle = false;
   if (!running_.compare_exchange_strong(idle, true)) throw Failure("An export is already running.");
   cancelled_ = false;
+  aborting_ = false;
   progress_ = 0;
 
   QString work;
@@ -341,34 +355,35 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
 
   long long totalFrames = 0;
   for (const Scene& scene : project.scenes) totalFrames += partFrames(scene);
-  long long framesDone = 0;
+  std::atomic<long long> framesDone{0};
 
-  // Parts overlap where nothing depends on it: the next part's sound is mixed while this
-  // part's frames are encoded, and an encoder finishes its last frames while the next part
-  // starts. Results and failures are taken in part order.
+  // A single encoder keeps only part of the machine busy, so a few parts are painted and
+  // encoded at once, each by its own encoder with its own command line. Parts are started and
+  // finished in part order, so the first failure in part order is the one reported.
   QStringList parts;
   const int count = static_cast<int>(project.scenes.size());
-  std::future<void> mix;
-  std::shared_ptr<Process> finishing;
-  QString finishingOutput;
+  const int concurrent = concurrentParts_ > 0 ? concurrentParts_.load() : defaultConcurrentParts();
+  std::vector<std::future<std::shared_ptr<Process>>> fed(count);
+  int started = 0;
+  const auto startNext = [&] {
+    const int i = started++;
+    fed[i] = std::async(std::launch::async, [this, &project, &work, i, width, height, totalFrames, &framesDone] {
+      return encodePart(project.scenes[i], i, work, width, height, totalFrames, framesDone);
+    });
+  };
   try {
-    mixSound(project.scenes[0], audioPath(work, 0), partSeconds(project.scenes[0]));
+    while (started < std::min(count, concurrent)) startNext();
     for (int i = 0; i < count; ++i) {
-      if (mix.valid()) mix.get();
-      if (i + 1 < count)
-        mix = std::async(std::launch::async, [this, &project, &work, i] {
-          mixSound(project.scenes[i + 1], audioPath(work, i + 1), partSeconds(project.scenes[i + 1]));
-        });
-      std::shared_ptr<Process> encoder = encodePart(project.scenes[i], i, work, width, height, totalFrames, framesDone);
-      if (finishing) parts << finishEncoder(finishing, finishingOutput);
-      finishing = std::move(encoder);
-      finishingOutput = work + QString("/scene-%1.mp4").arg(i);
+      const std::shared_ptr<Process> encoder = fed[i].get();
+      if (started < count) startNext();
+      parts << finishEncoder(encoder, work + QString("/scene-%1.mp4").arg(i));
     }
-    parts << finishEncoder(finishing, finishingOutput);
   } catch (...) {
-    // Stop whatever still runs, so a pending mix ends at once rather than in its own time.
+    // Later parts stop where they are rather than run on to their own end.
+    aborting_ = true;
     terminateLive();
-    if (mix.valid()) mix.wait();
+    for (auto& part : fed)
+      if (part.valid()) part.wait();
     throw;
   }
 
@@ -447,33 +462,28 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
              "trim=duration=" + formatDecimal(clip.seconds) + ",setpts=PTS-STARTPTS,fps=24,scale=" +
                  QString("%1:%2").arg(dw).arg(dh) + ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
              "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
-            false, true, kLongRunLimit);
+            false, true, kLongRunLimit, kPipeSize);
   return std::make_unique<VideoFrames>(*this, process, dw, dh);
 }
 
 std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
-                                                   int height, long long totalFrames, long long& framesDone) {
+                                                   int height, long long totalFrames,
+                                                   std::atomic<long long>& framesDone) {
   check();
   const long long n = partFrames(scene);
   const double S = partSeconds(scene);
   const QString audio = audioPath(work, index);
   const QString output = work + QString("/scene-%1.mp4").arg(index);
 
-  const std::shared_ptr<Process> encoder =
-      start({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(width).arg(height),
-             "-framerate", "24", "-i", "pipe:0", "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264",
-             "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
-             formatDecimal(S), "-movflags", "+faststart", output},
-            true, false, kLongRunLimit, kEncoderPipeSize);
-
   const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads();
   WindowsFrameRenderer renderer;
+  std::shared_ptr<Process> encoder;
   std::map<int, std::unique_ptr<VideoFrames>> decoders;
   std::map<int, const Clip*> decoderClips;
   std::map<int, double> lastTimes;
 
   auto cleanUp = [&](bool failed) {
-    if (failed) {
+    if (failed && encoder) {
       encoder->terminate();
       encoder->wait(3s);
       forget(encoder);
@@ -484,7 +494,23 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
   };
 
   try {
-    renderer.prepare(scene, QSize(width, height));
+    {
+      // The sound is mixed by its own program while the painter loads its pictures.
+      std::future<void> sound =
+          std::async(std::launch::async, [this, &scene, &audio, S] { mixSound(scene, audio, S); });
+      try {
+        renderer.prepare(scene, QSize(width, height));
+      } catch (...) {
+        sound.wait();
+        throw;
+      }
+      sound.get();
+    }
+    encoder = start({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(width).arg(height),
+                     "-framerate", "24", "-i", "pipe:0", "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v",
+                     "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                     "128k", "-t", formatDecimal(S), "-movflags", "+faststart", output},
+                    true, false, kLongRunLimit, kPipeSize);
     const int slotCount = static_cast<int>(scene.layout().media.size());
     const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
     // Frame buffers go round between the painters and the encoder instead of being made anew.
@@ -496,8 +522,7 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
       check();
       encoder->write(QByteArrayView(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()), 60s);
       spare.push_back(std::move(frame));
-      ++framesDone;
-      progress_ = static_cast<double>(framesDone) / static_cast<double>(totalFrames) * 0.95;
+      reportProgress(static_cast<double>(++framesDone) / static_cast<double>(totalFrames) * 0.95);
     };
 
     for (long long f = 0; f < n; ++f) {

@@ -51,6 +51,8 @@ class WindowsExport {
   // Threads that paint frames ahead of the encoder; 0 picks from the core count. Frames reach
   // the encoder in order whatever the number, byte for byte the same.
   void setPaintingThreads(int threads) { paintingThreads_ = threads; }
+  // Parts painted and encoded at once; 0 picks from the core count.
+  void setConcurrentParts(int parts) { concurrentParts_ = parts; }
 
  private:
   friend class PartEncoder;
@@ -58,10 +60,10 @@ class WindowsExport {
 
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
                     QString& workFolder);
-  // Feeds every frame of a part to a new encoder and closes its input; finishEncoder waits
+  // Mixes a part's sound, feeds every frame to a new encoder and closes its input; finishEncoder waits
   // for it and gives the part's file.
   std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
-                                      long long totalFrames, long long& framesDone);
+                                      long long totalFrames, std::atomic<long long>& framesDone);
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // Ends every tracked program and waits for each.
   void terminateLive();
@@ -75,12 +77,15 @@ class WindowsExport {
   void run(const QStringList& arguments);
   nlohmann::json probe(const QString& path);
   void check() const;
+  void reportProgress(double share);
   QString program(const char* name) const;
 
   std::atomic<double> progress_{0};
   std::atomic<bool> cancelled_{false};
   std::atomic<bool> running_{false};
   std::atomic<int> paintingThreads_{0};
+  std::atomic<int> concurrentParts_{0};
+  std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
 
   mutable std::mutex mutex_;  // guards the two below
   std::set<std::shared_ptr<Process>> liveProcesses_;
