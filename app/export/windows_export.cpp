@@ -65,10 +65,11 @@ int defaultConcurrentParts() {
   return std::clamp(cores / 2, 1, 3);
 }
 
-int defaultPaintingThreads() {
+int defaultPaintingThreads(int concurrentParts) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  // The encoder wants most of the machine; painting needs a few threads to keep up with it.
-  return std::clamp(cores / 2, 1, 6);
+  // The encoders want most of the machine; painting needs a few threads to keep up with them,
+  // shared between the parts under way.
+  return std::clamp((cores / 2 + concurrentParts - 1) / concurrentParts, 1, 6);
 }
 
 }  // namespace
@@ -363,12 +364,13 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   QStringList parts;
   const int count = static_cast<int>(project.scenes.size());
   const int concurrent = concurrentParts_ > 0 ? concurrentParts_.load() : defaultConcurrentParts();
+  const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads(concurrent);
   std::vector<std::future<std::shared_ptr<Process>>> fed(count);
   int started = 0;
   const auto startNext = [&] {
     const int i = started++;
-    fed[i] = std::async(std::launch::async, [this, &project, &work, i, width, height, totalFrames, &framesDone] {
-      return encodePart(project.scenes[i], i, work, width, height, totalFrames, framesDone);
+    fed[i] = std::async(std::launch::async, [this, &project, &work, i, width, height, threads, totalFrames, &framesDone] {
+      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone);
     });
   };
   try {
@@ -467,7 +469,7 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
 }
 
 std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
-                                                   int height, long long totalFrames,
+                                                   int height, int threads, long long totalFrames,
                                                    std::atomic<long long>& framesDone) {
   check();
   const long long n = partFrames(scene);
@@ -475,7 +477,6 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
   const QString audio = audioPath(work, index);
   const QString output = work + QString("/scene-%1.mp4").arg(index);
 
-  const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads();
   WindowsFrameRenderer renderer;
   std::shared_ptr<Process> encoder;
   std::map<int, std::unique_ptr<VideoFrames>> decoders;

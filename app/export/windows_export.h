@@ -60,10 +60,11 @@ class WindowsExport {
 
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
                     QString& workFolder);
-  // Mixes a part's sound, feeds every frame to a new encoder and closes its input; finishEncoder waits
-  // for it and gives the part's file.
+  // Mixes a part's sound, feeds every frame to a new encoder and closes its input;
+  // finishEncoder waits for it and gives the part's file.
   std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
-                                      long long totalFrames, std::atomic<long long>& framesDone);
+                                      int paintingThreads, long long totalFrames,
+                                      std::atomic<long long>& framesDone);
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // Ends every tracked program and waits for each.
   void terminateLive();

@@ -127,10 +127,14 @@ double cpuSeconds(int who) {
   return secs(usage.ru_utime) + secs(usage.ru_stime);
 }
 
+// VmHWM belongs to this program's own memory; getrusage's peak would include the parent's
+// peak from before the exec.
 long peakKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
 }
 
 int peakRun(int seconds) {
@@ -181,16 +185,15 @@ int main(int argc, char** argv) {
   std::printf("export of 30 s at 1920x1080: %.2f s (theme %d); CPU: painting and feeding %.1f s, programs %.1f s\n",
               exportSeconds, busyTheme(), self1 - self0, children1 - children0);
 
-  // Reference: the same frame count and settings, raw RGBA read from a file. Every third
-  // frame of the export is kept and the file is read three times, so it stays 2 GB.
+  // Reference: the export's own 720 frames (decoded back from its video, 6 GB of raw RGBA)
+  // encoded from a file with the same settings.
   const QString raw = dir.path() + "/frames.rgba";
-  ffmpeg({"-i", out, "-vf", "select=not(mod(n\\,3))", "-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgba",
-          raw});
+  ffmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgba", raw});
   const QString audio = dir.path() + "/audio.wav";
   ffmpeg({"-i", out, "-vn", "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", audio});
   const double children2 = cpuSeconds(RUSAGE_CHILDREN);
   timer.restart();
-  ffmpeg({"-stream_loop", "2", "-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate",
+  ffmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate",
           "24", "-i", raw, "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast",
           "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags",
           "+faststart", dir.path() + "/reference.mp4"});
@@ -202,9 +205,11 @@ int main(int argc, char** argv) {
   QFile::remove(out + ".json");
   QFile::remove(raw);
 
-  const long peak10 = childPeak(QCoreApplication::applicationFilePath(), 10);
-  const long peak60 = childPeak(QCoreApplication::applicationFilePath(), 60);
-  std::printf("peak memory: 10 s export %.1f MB, 60 s export %.1f MB (%+.1f %%)\n", peak10 / 1024.0, peak60 / 1024.0,
-              peak10 > 0 ? (peak60 - peak10) * 100.0 / peak10 : 0.0);
+  // Parts are exported a few at a time, so memory grows up to that many parts and then stays.
+  const QString self = QCoreApplication::applicationFilePath();
+  const long peak10 = childPeak(self, 10), peak30 = childPeak(self, 30), peak60 = childPeak(self, 60);
+  std::printf("peak memory: 10 s export %.1f MB, 30 s %.1f MB, 60 s %.1f MB (60 s against 30 s: %+.1f %%)\n",
+              peak10 / 1024.0, peak30 / 1024.0, peak60 / 1024.0,
+              peak30 > 0 ? (peak60 - peak30) * 100.0 / peak30 : 0.0);
   return 0;
 }
