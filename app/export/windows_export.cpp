@@ -495,11 +495,18 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
   };
 
   try {
+    const int slotCount = static_cast<int>(scene.layout().media.size());
     {
-      // The sound is mixed by its own program while the painter loads its pictures.
+      // The sound is mixed by its own program while the painter loads its pictures and the
+      // clips of the first frame start decoding.
       std::future<void> sound =
           std::async(std::launch::async, [this, &scene, &audio, S] { mixSound(scene, audio, S); });
       try {
+        for (int k = 0; k < slotCount; ++k)
+          if (const PreviewClip at = previewClipAt(scene, k, 0); at.clip && at.clip->video) {
+            decoders[k] = startDecoder(*at.clip, width, height, S);
+            decoderClips[k] = at.clip;
+          }
         renderer.prepare(scene, QSize(width, height));
       } catch (...) {
         sound.wait();
@@ -512,7 +519,6 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
                      "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
                      "128k", "-t", formatDecimal(S), "-movflags", "+faststart", output},
                     true, false, kLongRunLimit, kPipeSize);
-    const int slotCount = static_cast<int>(scene.layout().media.size());
     const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
     // Frame buffers go round between the painters and the encoder instead of being made anew.
     std::vector<QImage> spare;
