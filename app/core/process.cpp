@@ -96,34 +96,34 @@ void ignoreBrokenPipeSignal() {
   ::sigaction(SIGPIPE, &action, nullptr);
 }
 
-std::shared_ptr<Process> Process::start(const ProcessSpec& spec) {
+std::shared_ptr<Process> Process::start(const ProcessSpec& command) {
   static std::once_flag once;
   std::call_once(once, ignoreBrokenPipeSignal);
-  std::shared_ptr<Process> process(new Process(spec));
-  process->launch(spec);
+  std::shared_ptr<Process> process(new Process(command));
+  process->launch(command);
   return process;
 }
 
-Process::Process(const ProcessSpec& spec) : tailLength_(std::max<qsizetype>(0, spec.errorTailLength)) {}
+Process::Process(const ProcessSpec& command) : tailLength_(std::max<qsizetype>(0, command.errorTailLength)) {}
 
-void Process::launch(const ProcessSpec& spec) {
-  program_ = spec.program;
-  if (spec.timeLimit <= milliseconds(0))
+void Process::launch(const ProcessSpec& command) {
+  program_ = command.program;
+  if (command.timeLimit <= milliseconds(0))
     throw Failure(QStringLiteral("\"%1\" was started without a time limit.").arg(program_));
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   auto closeAll = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) closeFd(*fd);
   };
-  const bool pipeIn = spec.input == ProcessSpec::Input::Pipe;
-  const bool pipeOut = spec.output != ProcessSpec::Output::Null;
-  const bool pipeErr = spec.errors == ProcessSpec::Errors::Tail;
+  const bool pipeIn = command.input == ProcessSpec::Input::Pipe;
+  const bool pipeOut = command.output != ProcessSpec::Output::Null;
+  const bool pipeErr = command.errors == ProcessSpec::Errors::Tail;
   if ((pipeIn && !makePipe(in)) || (pipeOut && !makePipe(out)) || (pipeErr && !makePipe(err))) {
     const int error = errno;
     closeAll();
     throw Failure(QStringLiteral("Could not start \"%1\": %2.").arg(program_, reason(error)));
   }
-  if (pipeIn) enlargePipe(in[1], spec.pipeBufferSize);
-  if (pipeOut) enlargePipe(out[0], spec.pipeBufferSize);
+  if (pipeIn) enlargePipe(in[1], command.pipeBufferSize);
+  if (pipeOut) enlargePipe(out[0], command.pipeBufferSize);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -136,7 +136,7 @@ void Process::launch(const ProcessSpec& spec) {
   wire(pipeIn, in[0], STDIN_FILENO, O_RDONLY);
   wire(pipeOut, out[1], STDOUT_FILENO, O_WRONLY);
   wire(pipeErr, err[1], STDERR_FILENO, O_WRONLY);
-  const QByteArray directory = QFile::encodeName(spec.workingDirectory);
+  const QByteArray directory = QFile::encodeName(command.workingDirectory);
   if (!directory.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
 
   // Its own process group, so a kill reaches whatever it starts; default signal handling, since
@@ -152,16 +152,16 @@ void Process::launch(const ProcessSpec& spec) {
   posix_spawnattr_setsigdefault(&attributes, &signals);
 
   std::vector<QByteArray> words;
-  words.push_back(QFile::encodeName(spec.program));
-  for (const QString& argument : spec.arguments) words.push_back(argument.toUtf8());
+  words.push_back(QFile::encodeName(command.program));
+  for (const QString& argument : command.arguments) words.push_back(argument.toUtf8());
   std::vector<char*> argv;
   for (QByteArray& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   pid_t pid = -1;
   int rc = ENOENT;
-  if (!spec.program.isEmpty())
-    rc = spec.program.contains(u'/')
+  if (!command.program.isEmpty())
+    rc = command.program.contains(u'/')
              ? posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ)
              : posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -178,14 +178,14 @@ void Process::launch(const ProcessSpec& spec) {
   inputFd_ = std::exchange(in[1], -1);
   outputFd_ = std::exchange(out[0], -1);
   errorFd_ = std::exchange(err[0], -1);
-  captureOutput_ = spec.output == ProcessSpec::Output::Capture;
-  pipeOutput_ = spec.output == ProcessSpec::Output::Pipe;
+  captureOutput_ = command.output == ProcessSpec::Output::Capture;
+  pipeOutput_ = command.output == ProcessSpec::Output::Pipe;
   setNonBlocking(inputFd_);
   setNonBlocking(outputFd_);
   setNonBlocking(errorFd_);
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   pidFd_ = openPidFd(pid);
-  deadline_ = steady_clock::now() + spec.timeLimit;
+  deadline_ = steady_clock::now() + command.timeLimit;
   try {
     monitor_ = std::thread(&Process::monitor, this);
   } catch (const std::system_error& e) {
@@ -373,11 +373,11 @@ ProcessResult Process::result() {
   return result_;
 }
 
-ProcessResult runProcess(const ProcessSpec& spec, QByteArrayView input) {
-  const std::shared_ptr<Process> process = Process::start(spec);
-  if (spec.input == ProcessSpec::Input::Pipe) {
+ProcessResult runProcess(const ProcessSpec& command, QByteArrayView input) {
+  const std::shared_ptr<Process> process = Process::start(command);
+  if (command.input == ProcessSpec::Input::Pipe) {
     try {
-      process->write(input, spec.timeLimit);
+      process->write(input, command.timeLimit);
     } catch (const Failure&) {
       // A program that stopped reading early tells by its exit how it went.
     }

@@ -56,7 +56,7 @@ struct ProcessResult {
 class Process {
  public:
   // Throws Failure when the program cannot be started (for instance when it does not exist).
-  static std::shared_ptr<Process> start(const ProcessSpec& spec);
+  static std::shared_ptr<Process> start(const ProcessSpec& command);
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
@@ -81,8 +81,8 @@ class Process {
   qint64 pid() const { return pid_; }
 
  private:
-  explicit Process(const ProcessSpec& spec);
-  void launch(const ProcessSpec& spec);
+  explicit Process(const ProcessSpec& command);
+  void launch(const ProcessSpec& command);
   void monitor();
   void killGroupLocked();
   bool killed();
@@ -111,6 +111,6 @@ class Process {
 };
 
 // Starts a program, feeds it `input` (with Input::Pipe) and waits for its end.
-ProcessResult runProcess(const ProcessSpec& spec, QByteArrayView input = {});
+ProcessResult runProcess(const ProcessSpec& command, QByteArrayView input = {});
 
 }  // namespace vantrel

@@ -215,16 +215,16 @@ void WindowsExport::cancel() {
 std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool pipeInput, bool pipeOutput,
                                               std::chrono::milliseconds limit, int pipeBufferSize) {
   check();
-  ProcessSpec spec;
-  spec.program = program("ffmpeg");
-  spec.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments;
-  spec.timeLimit = limit;
-  spec.input = pipeInput ? ProcessSpec::Input::Pipe : ProcessSpec::Input::Null;
-  spec.output = pipeOutput ? ProcessSpec::Output::Pipe : ProcessSpec::Output::Null;
-  spec.errors = ProcessSpec::Errors::Tail;
-  spec.errorTailLength = 4000;
-  spec.pipeBufferSize = pipeBufferSize;
-  std::shared_ptr<Process> process = Process::start(spec);
+  ProcessSpec command;
+  command.program = program("ffmpeg");
+  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments;
+  command.timeLimit = limit;
+  command.input = pipeInput ? ProcessSpec::Input::Pipe : ProcessSpec::Input::Null;
+  command.output = pipeOutput ? ProcessSpec::Output::Pipe : ProcessSpec::Output::Null;
+  command.errors = ProcessSpec::Errors::Tail;
+  command.errorTailLength = 4000;
+  command.pipeBufferSize = pipeBufferSize;
+  std::shared_ptr<Process> process = Process::start(command);
   std::lock_guard lock(mutex_);
   liveProcesses_.insert(process);
   if (cancelled_ || aborting_) process->terminate();
@@ -253,12 +253,12 @@ void WindowsExport::run(const QStringList& arguments) {
 
 json WindowsExport::probe(const QString& path) {
   check();
-  ProcessSpec spec;
-  spec.program = program("ffprobe");
-  spec.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
-  spec.timeLimit = 30s;
-  spec.output = ProcessSpec::Output::Capture;
-  const ProcessResult result = runProcess(spec);
+  ProcessSpec command;
+  command.program = program("ffprobe");
+  command.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
+  command.timeLimit = 30s;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult result = runProcess(command);
   if (result.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
   if (result.exitCode != 0) throw Failure("Could not read " + fileName(path) + ".");
   try {

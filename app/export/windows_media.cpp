@@ -63,12 +63,12 @@ bool WindowsMedia::usableMediaPath(const QString& path) {
 
 WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
   if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
-  ProcessSpec spec;
-  spec.program = engine("ffprobe");
-  spec.arguments = {"-v", "error", "-show_format", "-show_streams", "-of", "json", path};
-  spec.timeLimit = 20s;
-  spec.output = ProcessSpec::Output::Capture;
-  const ProcessResult run = runProcess(spec);
+  ProcessSpec command;
+  command.program = engine("ffprobe");
+  command.arguments = {"-v", "error", "-show_format", "-show_streams", "-of", "json", path};
+  command.timeLimit = 20s;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult run = runProcess(command);
   if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
   if (run.exitCode != 0) throw Failure("Could not read this audio file.");
   nlohmann::json probe;
@@ -94,13 +94,13 @@ WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
 QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {
   if (!usableMediaPath(path)) throw Failure("Thumbnail unavailable.");
   const double at = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 0.0;
-  ProcessSpec spec;
-  spec.program = engine("ffmpeg");
-  spec.arguments = {"-v",  "error",       "-ss", formatDecimal(at), "-i",   path,  "-frames:v", "1",
+  ProcessSpec command;
+  command.program = engine("ffmpeg");
+  command.arguments = {"-v",  "error",       "-ss", formatDecimal(at), "-i",   path,  "-frames:v", "1",
                     "-vf", "scale=320:-1", "-f", "image2pipe",    "-c:v", "png", "pipe:1"};
-  spec.timeLimit = 20s;
-  spec.output = ProcessSpec::Output::Capture;
-  const ProcessResult run = runProcess(spec);
+  command.timeLimit = 20s;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult run = runProcess(command);
   if (run.timedOut) throw TimeoutFailure("Making the thumbnail took too long.");
   // ffmpeg exits 0 without a frame when the time lies past the end; that is no picture either.
   if (run.exitCode != 0 || run.output.isEmpty()) throw Failure("Thumbnail unavailable.");

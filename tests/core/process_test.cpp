@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ProcessSpec spec(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit = 20s) {
+ProcessSpec command(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit = 20s) {
   ProcessSpec s;
   s.program = program;
   s.arguments = arguments;
@@ -30,7 +30,7 @@ ProcessSpec spec(const QString& program, const QStringList& arguments, std::chro
 }
 
 ProcessSpec shell(const QString& script, std::chrono::milliseconds limit = 20s) {
-  return spec("sh", {"-c", script}, limit);
+  return command("sh", {"-c", script}, limit);
 }
 
 // True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process a
@@ -66,14 +66,14 @@ TEST(Process, ExitCodesAndSignals) {
 }
 
 TEST(Process, ArgumentsReachTheProgramVerbatim) {
-  ProcessSpec s = spec("printf", {"%s|", "a b", "$HOME", "'q'", "*", "ü;rm -rf x", ""});
+  ProcessSpec s = command("printf", {"%s|", "a b", "$HOME", "'q'", "*", "ü;rm -rf x", ""});
   s.output = ProcessSpec::Output::Capture;
   const ProcessResult r = runProcess(s);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(QString::fromUtf8(r.output), "a b|$HOME|'q'|*|ü;rm -rf x||");
 
   QTemporaryDir dir(test::homeDir() + "/cwd-XXXXXX");
-  s = spec("pwd", {});
+  s = command("pwd", {});
   s.workingDirectory = dir.path();
   s.output = ProcessSpec::Output::Capture;
   EXPECT_EQ(runProcess(s).output.trimmed(), QFile::encodeName(QDir(dir.path()).canonicalPath()));
@@ -82,14 +82,14 @@ TEST(Process, ArgumentsReachTheProgramVerbatim) {
 TEST(Process, MissingProgramGivesAClearFailure) {
   for (const QString& program : {QStringLiteral("vantrel-no-such-program"), QStringLiteral("/nonexistent/ffmpeg")}) {
     try {
-      Process::start(spec(program, {}));
+      Process::start(command(program, {}));
       FAIL() << "started " << program.toStdString();
     } catch (const Failure& f) {
       EXPECT_TRUE(f.sentence().contains(program)) << f.what();
       EXPECT_TRUE(f.sentence().contains("No such file or directory")) << f.what();
     }
   }
-  EXPECT_THROW(Process::start(spec("true", {}, 0ms)), Failure);  // a run without a limit
+  EXPECT_THROW(Process::start(command("true", {}, 0ms)), Failure);  // a run without a limit
 }
 
 TEST(Process, ChildThatOutlivesItsLimitIsKilledWithItsGroupAndReaped) {
@@ -146,7 +146,7 @@ TEST(Process, ErrorTailCountsCharactersAndFlagsMalformedText) {
 
 TEST(Process, StreamsInputWithBackPressure) {
   // 48 MB through wc in frame-sized writes; the pipe holds far less, so writes must wait.
-  ProcessSpec s = spec("wc", {"-c"});
+  ProcessSpec s = command("wc", {"-c"});
   s.input = ProcessSpec::Input::Pipe;
   s.output = ProcessSpec::Output::Capture;
   s.pipeBufferSize = 8 << 20;
@@ -161,14 +161,14 @@ TEST(Process, StreamsInputWithBackPressure) {
   // cat hands the bytes back unchanged while its output is drained at the same time.
   QByteArray data(3 << 20, '\0');
   for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7919 % 251);
-  ProcessSpec c = spec("cat", {});
+  ProcessSpec c = command("cat", {});
   c.input = ProcessSpec::Input::Pipe;
   c.output = ProcessSpec::Output::Capture;
   EXPECT_EQ(runProcess(c, data).output, data);
 }
 
 TEST(Process, WritingToAnEndedProgramFailsThatWriteOnly) {
-  ProcessSpec s = spec("true", {});
+  ProcessSpec s = command("true", {});
   s.input = ProcessSpec::Input::Pipe;
   const auto p = Process::start(s);
   ASSERT_TRUE(p->wait(10s));
@@ -193,7 +193,7 @@ TEST(Process, ChildrenStartWithDefaultSigpipe) {
 }
 
 TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
-  ProcessSpec s = spec("sleep", {"60"});
+  ProcessSpec s = command("sleep", {"60"});
   s.input = ProcessSpec::Input::Pipe;
   s.output = ProcessSpec::Output::Pipe;
   const auto p = Process::start(s);
@@ -219,7 +219,7 @@ TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
 TEST(Process, DroppingARunningProcessKillsAndReapsIt) {
   qint64 pid;
   {
-    const auto p = Process::start(spec("sleep", {"60"}));
+    const auto p = Process::start(command("sleep", {"60"}));
     pid = p->pid();
   }
   EXPECT_TRUE(reaped(pid));

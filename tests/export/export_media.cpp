@@ -19,12 +19,12 @@ using namespace std::chrono_literals;
 namespace {
 
 void ffmpeg(const QStringList& args) {
-  ProcessSpec spec;
-  spec.program = "ffmpeg";
-  spec.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
-  spec.timeLimit = 60s;
-  spec.errors = ProcessSpec::Errors::Tail;
-  const ProcessResult r = runProcess(spec);
+  ProcessSpec command;
+  command.program = "ffmpeg";
+  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
+  command.timeLimit = 60s;
+  command.errors = ProcessSpec::Errors::Tail;
+  const ProcessResult r = runProcess(command);
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
@@ -82,12 +82,12 @@ int landscapeTheme(int slots) {
 }
 
 nlohmann::json probeFile(const QString& path) {
-  ProcessSpec spec;
-  spec.program = "ffprobe";
-  spec.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
-  spec.timeLimit = 30s;
-  spec.output = ProcessSpec::Output::Capture;
-  const ProcessResult r = runProcess(spec);
+  ProcessSpec command;
+  command.program = "ffprobe";
+  command.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
+  command.timeLimit = 30s;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult r = runProcess(command);
   try {
     return nlohmann::json::parse(r.output.toStdString());
   } catch (const nlohmann::json::exception&) {

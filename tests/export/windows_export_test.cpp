@@ -111,12 +111,12 @@ TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
   const auto videoDigest = [&](int threads) {
     engine.setPaintingThreads(threads);
     const QString out = engine.exportProject(project, 360, std::nullopt);
-    ProcessSpec spec;
-    spec.program = "ffmpeg";
-    spec.arguments = {"-v", "error", "-i", out, "-map", "0:v", "-f", "md5", "-"};
-    spec.timeLimit = 60s;
-    spec.output = ProcessSpec::Output::Capture;
-    return runProcess(spec).output;
+    ProcessSpec command;
+    command.program = "ffmpeg";
+    command.arguments = {"-v", "error", "-i", out, "-map", "0:v", "-f", "md5", "-"};
+    command.timeLimit = 60s;
+    command.output = ProcessSpec::Output::Capture;
+    return runProcess(command).output;
   };
   const QByteArray serial = videoDigest(1);
   const QByteArray parallel = videoDigest(4);

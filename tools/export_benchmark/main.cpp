@@ -25,12 +25,12 @@ using namespace std::chrono_literals;
 namespace {
 
 void ffmpeg(const QStringList& args) {
-  ProcessSpec spec;
-  spec.program = "ffmpeg";
-  spec.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
-  spec.timeLimit = 3600s;
-  spec.errors = ProcessSpec::Errors::Tail;
-  const ProcessResult r = runProcess(spec);
+  ProcessSpec command;
+  command.program = "ffmpeg";
+  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
+  command.timeLimit = 3600s;
+  command.errors = ProcessSpec::Errors::Tail;
+  const ProcessResult r = runProcess(command);
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
@@ -149,12 +149,12 @@ int peakRun(int seconds) {
 }
 
 long childPeak(const QString& self, int seconds) {
-  ProcessSpec spec;
-  spec.program = self;
-  spec.arguments = {"--peak", QString::number(seconds)};
-  spec.timeLimit = 3600s;
-  spec.output = ProcessSpec::Output::Capture;
-  const ProcessResult r = runProcess(spec);
+  ProcessSpec command;
+  command.program = self;
+  command.arguments = {"--peak", QString::number(seconds)};
+  command.timeLimit = 3600s;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult r = runProcess(command);
   return r.output.trimmed().toLong();
 }
 
