@@ -1,3 +1,19 @@
+# Ninja reruns moc only when a file it read before changes, so a QObject header added to an existing
+# build folder would never be moc'ed: when a target's header list changes, drop moc's timestamp.
+function(vantrel_refresh_moc target)
+  set(headers ${ARGN})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc_inputs.txt)
+  set(previous "")
+  if(EXISTS ${listing})
+    file(READ ${listing} previous)
+  endif()
+  if(NOT previous STREQUAL "${headers}")
+    file(WRITE ${listing} "${headers}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
+
 # One static library per folder of app/, linked in the layering order, so a test links only
 # what its folder needs and a lower folder can never reach a higher one.
 function(vantrel_module name)
@@ -6,6 +22,7 @@ function(vantrel_module name)
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(vantrel_${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   set_target_properties(vantrel_${name} PROPERTIES AUTOMOC ON)
+  vantrel_refresh_moc(vantrel_${name} ${sources})
   target_include_directories(vantrel_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vantrel_${name} PUBLIC ${M_DEPS})
 endfunction()
@@ -19,6 +36,7 @@ function(vantrel_test_folder name)
   endif()
   add_executable(test_${name} ${sources})
   set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
+  vantrel_refresh_moc(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE vantrel_test_support ${T_DEPS})
   add_dependencies(test_${name} vantrel_assets)
   gtest_discover_tests(test_${name}
