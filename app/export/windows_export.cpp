@@ -253,20 +253,11 @@ void WindowsExport::run(const QStringList& arguments) {
 
 json WindowsExport::probe(const QString& path) {
   check();
-  ProcessSpec command;
-  command.program = program("ffprobe");
-  command.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
-  command.timeLimit = 30s;
-  command.output = ProcessSpec::Output::Capture;
-  const ProcessResult result = runProcess(command);
-  if (result.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
-  if (result.exitCode != 0) throw Failure("Could not read " + fileName(path) + ".");
-  try {
-    json value = json::parse(result.output.constBegin(), result.output.constEnd());
-    if (value.is_object()) return value;
-  } catch (const json::exception&) {
-  }
-  throw Failure("Could not read " + fileName(path) + ".");
+  const WindowsMedia::ProbeRun run = WindowsMedia::probe(
+      program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, 30s);
+  if (run.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
+  if (!run.description) throw Failure("Could not read " + fileName(path) + ".");
+  return *run.description;
 }
 
 void WindowsExport::prepare(const Project& project) {

@@ -61,23 +61,31 @@ bool WindowsMedia::usableMediaPath(const QString& path) {
   return info.exists() && info.isFile();
 }
 
+WindowsMedia::ProbeRun WindowsMedia::probe(const QString& program, const QStringList& arguments,
+                                           std::chrono::milliseconds limit) {
+  ProcessSpec command;
+  command.program = program;
+  command.arguments = arguments;
+  command.timeLimit = limit;
+  command.output = ProcessSpec::Output::Capture;
+  const ProcessResult result = runProcess(command);
+  ProbeRun run;
+  run.timedOut = result.timedOut;
+  if (result.timedOut || result.exitCode != 0) return run;
+  try {
+    auto value = nlohmann::json::parse(result.output.constBegin(), result.output.constEnd());
+    if (value.is_object()) run.description = std::move(value);
+  } catch (const nlohmann::json::exception&) {
+  }
+  return run;
+}
+
 WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
   if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
-  ProcessSpec command;
-  command.program = engine("ffprobe");
-  command.arguments = {"-v", "error", "-show_format", "-show_streams", "-of", "json", path};
-  command.timeLimit = 20s;
-  command.output = ProcessSpec::Output::Capture;
-  const ProcessResult run = runProcess(command);
+  const ProbeRun run = probe(engine("ffprobe"), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path}, 20s);
   if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
-  if (run.exitCode != 0) throw Failure("Could not read this audio file.");
-  nlohmann::json probe;
-  try {
-    probe = nlohmann::json::parse(run.output.constBegin(), run.output.constEnd());
-  } catch (const nlohmann::json::exception&) {
-    throw Failure("Could not read this audio file.");
-  }
-  if (!probe.is_object()) throw Failure("Could not read this audio file.");
+  if (!run.description) throw Failure("Could not read this audio file.");
+  const nlohmann::json& probe = *run.description;
   if (!findStream(probe, "audio")) throw Failure("This file has no audio track.");
   double seconds = 0;
   if (const auto format = probe.find("format"); format != probe.end() && format->is_object()) {

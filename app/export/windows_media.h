@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace vantrel {
@@ -29,6 +31,14 @@ class WindowsMedia {
 
   // One frame at `seconds` (clamped to 0..86400, 0 when not finite), 320 pixels wide, as PNG.
   static QByteArray thumbnail(const QString& path, double seconds);
+
+  // One run of the probe program: its standard output when the run ended well and printed a JSON
+  // object, else none; callers turn that into their own sentences.
+  struct ProbeRun {
+    bool timedOut = false;
+    std::optional<nlohmann::json> description;
+  };
+  static ProbeRun probe(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit);
 
   // The first stream of `type` ("audio", "video") in the probe program's description, or null.
   static const nlohmann::json* findStream(const nlohmann::json& probe, const char* type);
