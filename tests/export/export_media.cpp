@@ -18,16 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void ffmpeg(const QStringList& args) {
-  ProcessSpec command;
-  command.program = "ffmpeg";
-  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
-  command.timeLimit = 60s;
-  command.errors = ProcessSpec::Errors::Tail;
-  const ProcessResult r = runProcess(command);
-  if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
-}
-
 QString picture(const QString& path, int w, int h, QColor colour) {
   if (QFile::exists(path)) return path;
   QImage image(w, h, QImage::Format_RGB32);
@@ -47,15 +37,25 @@ ExportMedia::ExportMedia(const QString& f) : folder(f) {
   photo2 = picture(folder + "/photo2.png", 180, 320, QColor(30, 90, 200));
   video = folder + "/clip.mp4";
   if (!QFile::exists(video))
-    ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-f", "lavfi", "-i", "sine=frequency=440",
+    runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-f", "lavfi", "-i", "sine=frequency=440",
             "-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", video});
   silentVideo = folder + "/silent.mp4";
   if (!QFile::exists(silentVideo))
-    ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=96x160:rate=30", "-t", "1", "-c:v", "libx264", "-preset",
+    runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=96x160:rate=30", "-t", "1", "-c:v", "libx264", "-preset",
             "ultrafast", "-pix_fmt", "yuv420p", silentVideo});
   voice = folder + "/voice.wav";
   if (!QFile::exists(voice))
-    ffmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=44100", "-t", "3", "-c:a", "pcm_s16le", voice});
+    runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=44100", "-t", "3", "-c:a", "pcm_s16le", voice});
+}
+
+void runFfmpeg(const QStringList& args, std::chrono::seconds limit) {
+  ProcessSpec command;
+  command.program = "ffmpeg";
+  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
+  command.timeLimit = limit;
+  command.errors = ProcessSpec::Errors::Tail;
+  const ProcessResult r = runProcess(command);
+  if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
 Clip photoClip(const QString& path, double seconds) {

@@ -3,6 +3,9 @@
 #include "app/model/project.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <chrono>
 
 namespace vantrel::test {
 
@@ -16,6 +19,9 @@ struct ExportMedia {
   QString voice;     // 3 s WAV
   QString silentVideo;  // 1 s, no sound
 };
+
+// Runs ffmpeg quietly with `args`, overwriting its output; throws with its error output on failure.
+void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono::seconds(60));
 
 Clip photoClip(const QString& path, double seconds);
 Clip videoClip(const QString& path, double seconds, double trimStart = 0);

@@ -3,6 +3,7 @@
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
+#include "tests/export/export_media.h"
 
 #include <QApplication>
 #include <QColor>
@@ -24,15 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void ffmpeg(const QStringList& args) {
-  ProcessSpec command;
-  command.program = "ffmpeg";
-  command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
-  command.timeLimit = 3600s;
-  command.errors = ProcessSpec::Errors::Tail;
-  const ProcessResult r = runProcess(command);
-  if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
-}
+void ffmpeg(const QStringList& args) { test::runFfmpeg(args, 3600s); }
 
 QString photo(const QString& folder, int i) {
   const QString path = QString("%1/photo-%2.jpg").arg(folder).arg(i);
@@ -47,15 +40,6 @@ QString photo(const QString& folder, int i) {
   p.end();
   image.save(path, "JPG", 90);
   return path;
-}
-
-Clip clip(const QString& path, double seconds, bool video = false) {
-  Clip c;
-  c.path = path;
-  c.name = QFileInfo(path).fileName();
-  c.seconds = seconds;
-  c.video = video;
-  return c;
 }
 
 // A busy landscape theme with one media slot: many panels and fields.
@@ -96,9 +80,9 @@ Project makeProject(const Media& m, int seconds) {
     a.theme = busyTheme();
     const double len = std::min(10, seconds - i * 10);
     if (i % 3 == 1 && len > 2)
-      a.clips = {clip(m.video, len - 2, true), clip(m.photos[i % 6], 2)};
+      a.clips = {test::videoClip(m.video, len - 2), test::photoClip(m.photos[i % 6], 2)};
     else
-      a.clips = {clip(m.photos[i % 6], len / 2), clip(m.photos[(i + 1) % 6], len / 2)};
+      a.clips = {test::photoClip(m.photos[i % 6], len / 2), test::photoClip(m.photos[(i + 1) % 6], len / 2)};
     a.content.set("musicPath", m.music);
     a.content.set("musicLevel", "20");
     a.content.set("watermarkEnabled", "true");
