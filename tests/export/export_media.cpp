@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -93,6 +95,66 @@ nlohmann::json probeFile(const QString& path) {
   } catch (const nlohmann::json::exception&) {
     return nlohmann::json::object();
   }
+}
+
+QString colourStepsVideo(const QString& path, const QStringList& colours) {
+  QString graph;
+  for (int i = 0; i < colours.size(); ++i)
+    graph += QString("color=c=%1:s=64x36:r=24:d=0.25[c%2];").arg(colours[i]).arg(i);
+  for (int i = 0; i < colours.size(); ++i) graph += QString("[c%1]").arg(i);
+  graph += QString("concat=n=%1:v=1:a=0[v]").arg(colours.size());
+  runFfmpeg({"-filter_complex", graph, "-map", "[v]", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+             path});
+  return path;
+}
+
+QString turnedVideo(const QString& path, int rotation) {
+  // Turned a quarter the other way, so that the display rotation puts it upright again.
+  const QString stored = path + ".stored.mp4";
+  runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=36x32:r=24,pad=36:64:0:0:blue", "-t", "1", "-vf",
+             rotation == 90 ? "transpose=clock" : "transpose=cclock", "-c:v", "libx264", "-preset", "ultrafast",
+             "-pix_fmt", "yuv420p", stored});
+  // The tag becomes the stream's display matrix only when the stream is copied.
+  runFfmpeg({"-i", stored, "-c", "copy", "-metadata:s:v:0", QString("rotate=%1").arg(rotation), path});
+  QFile::remove(stored);
+  return path;
+}
+
+std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames) {
+  QStringList picks;
+  for (int f : frames) picks << QString("eq(n\\,%1)").arg(f);
+  QTemporaryDir dir;
+  runFfmpeg({"-i", path, "-vf", "select=" + picks.join('+'), "-fps_mode", "passthrough", dir.filePath("frame-%03d.png")});
+  std::map<int, QImage> out;
+  for (int i = 0; i < frames.size(); ++i) {
+    const QImage image(dir.filePath(QString("frame-%1.png").arg(i + 1, 3, 10, QChar('0'))));
+    if (image.isNull()) throw std::runtime_error("frame " + std::to_string(frames[i]) + " not decoded");
+    out[frames[i]] = image.convertToFormat(QImage::Format_RGB888);
+  }
+  return out;
+}
+
+int themeWithClearSlots(int slots) {
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    if (static_cast<int>(layoutFor(theme).media.size()) != slots || layoutFor(theme).aspect <= 1) continue;
+    Scene::Args args;
+    args.theme = theme;
+    args.showLogo = false;
+    const Scene scene(args);
+    const ThemeLayout layout = scene.layout();
+    const auto rect = [](const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); };
+    std::vector<QRectF> above{rect(layout.title), rect(layout.ticker)};
+    for (const LayoutField& field : layout.fields) above.push_back(rect(field.rect));
+    for (const LayoutPanel& panel : layout.panels)
+      if (panel.foreground) above.push_back(rect(panel.rect));
+    for (const LabelBox& box : scene.overlays()) above.push_back(rect(box.rect));
+    const bool clear = std::all_of(layout.media.begin(), layout.media.end(), [&](const Rect& slot) {
+      const QRectF middle = rect(slot).adjusted(slot.w * 0.1, slot.h * 0.1, -slot.w * 0.1, -slot.h * 0.1);
+      return std::none_of(above.begin(), above.end(), [&](const QRectF& r) { return r.intersects(middle); });
+    });
+    if (clear) return theme;
+  }
+  throw std::runtime_error("no theme with clear slots");
 }
 
 QList<qint64> childEncoders() {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QImage>
+
 #include <chrono>
+#include <map>
 
 namespace vantrel::test {
 
@@ -31,6 +34,21 @@ int landscapeTheme(int slots);
 
 // Runs ffprobe on a file and returns its JSON description (empty object on failure).
 nlohmann::json probeFile(const QString& path);
+
+// A 24 fps, 64 x 36 video without sound that shows `colours` (ffmpeg colour names) one after another,
+// a quarter of a second (6 frames) each.
+QString colourStepsVideo(const QString& path, const QStringList& colours);
+
+// A 1 s video stored turned, 64 x 36, and tagged with the display `rotation` (90 or 270) that puts it
+// upright: players show a 36 x 64 picture whose top half is red and bottom half blue.
+QString turnedVideo(const QString& path, int rotation);
+
+// Chosen frames (0-based, increasing) of a video as players show them, RGB.
+std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames);
+
+// A landscape theme with `slots` media slots over whose middle nothing of the theme is painted when the
+// logo is hidden, so a test can see there what a slot shows.
+int themeWithClearSlots(int slots);
 
 // Ids of the running ffmpeg processes that are children of this process.
 QList<qint64> childEncoders();
