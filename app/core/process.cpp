@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
@@ -28,6 +29,16 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+
+// Narrows the calling thread to those of `wanted` it may already use; false (and unchanged) when
+// none of them is allowed.
+bool narrowProcessors(const cpu_set_t& allowed, const std::vector<int>& wanted) {
+  cpu_set_t narrow;
+  CPU_ZERO(&narrow);
+  for (const int cpu : wanted)
+    if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &narrow);
+  return CPU_COUNT(&narrow) > 0 && ::sched_setaffinity(0, sizeof narrow, &narrow) == 0;
+}
 
 QString reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
@@ -96,6 +107,15 @@ void ignoreBrokenPipeSignal() {
   ::sigaction(SIGPIPE, &action, nullptr);
 }
 
+std::vector<int> Process::usableProcessors() {
+  cpu_set_t allowed;
+  std::vector<int> cpus;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  return cpus;
+}
+
 std::shared_ptr<Process> Process::start(const ProcessSpec& command) {
   static std::once_flag once;
   std::call_once(once, ignoreBrokenPipeSignal);
@@ -158,12 +178,19 @@ void Process::launch(const ProcessSpec& command) {
   for (QByteArray& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  // The child inherits the spawning thread's processors: narrowed for the spawn, so the program
+  // starts on its own set before its first instruction, then put back.
+  cpu_set_t ownProcessors;
+  const bool narrowed = !command.processors.empty() &&
+                        ::sched_getaffinity(0, sizeof ownProcessors, &ownProcessors) == 0 &&
+                        narrowProcessors(ownProcessors, command.processors);
   pid_t pid = -1;
   int rc = ENOENT;
   if (!command.program.isEmpty())
     rc = command.program.contains(u'/')
              ? posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ)
              : posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  if (narrowed) ::sched_setaffinity(0, sizeof ownProcessors, &ownProcessors);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   closeFd(in[0]);

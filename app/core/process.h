@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <memory>
+#include <vector>
 #include <mutex>
 #include <thread>
 
@@ -34,6 +35,9 @@ struct ProcessSpec {
   qsizetype errorTailLength = 4000;
   // Size asked for the input and output pipes (F_SETPIPE_SZ); 0 keeps the system's.
   int pipeBufferSize = 0;
+  // Processors the program may run on (indices); empty: any. Programs that size their thread
+  // pools by the processors they may use start fewer threads.
+  std::vector<int> processors;
 };
 
 struct ProcessResult {
@@ -57,6 +61,8 @@ class Process {
  public:
   // Throws Failure when the program cannot be started (for instance when it does not exist).
   static std::shared_ptr<Process> start(const ProcessSpec& command);
+  // The processors this process may run on, in increasing order.
+  static std::vector<int> usableProcessors();
   ~Process();
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

@@ -72,6 +72,18 @@ int defaultPaintingThreads(int concurrentParts) {
   return std::clamp((cores / 2 + concurrentParts - 1) / concurrentParts, 1, 6);
 }
 
+// Part encoders running side by side each get a window of half the processors, the windows
+// spread evenly and overlapping: the encoder sizes its thread pool by the processors it may use,
+// and three full-size pools on one machine spend much of their time waiting on each other.
+std::vector<int> encoderProcessors(int slot, int partsAtOnce) {
+  const std::vector<int> cpus = Process::usableProcessors();
+  const int n = static_cast<int>(cpus.size());
+  if (partsAtOnce <= 1 || n < 4) return {};
+  const int width = n / 2;
+  const int first = slot * (n - width) / (partsAtOnce - 1);
+  return {cpus.begin() + first, cpus.begin() + first + width};
+}
+
 }  // namespace
 
 // The decoder of one media slot: an encoder run that writes raw RGBA frames of one clip. A
@@ -90,6 +102,8 @@ class VideoFrames {
     if (!frames_.empty()) {
       QImage image = std::move(frames_.front());
       frames_.pop_front();
+      handedOut_.push_back(image);
+      if (handedOut_.size() > kKept) handedOut_.pop_front();
       changed_.notify_all();
       return image;
     }
@@ -117,6 +131,20 @@ class VideoFrames {
 
  private:
   static constexpr size_t kAhead = 6;
+  // Frames handed out are remembered, so that once the painters have let go of one its
+  // memory takes the next frame instead of fresh pages.
+  static constexpr size_t kKept = kAhead;
+
+  QImage freeFrame() {
+    std::lock_guard lock(mutex_);
+    for (auto it = handedOut_.begin(); it != handedOut_.end(); ++it)
+      if (it->isDetached()) {
+        QImage image = std::move(*it);
+        handedOut_.erase(it);
+        return image;
+      }
+    return QImage(width_, height_, QImage::Format_RGBA8888);
+  }
 
   void readAll() {
     try {
@@ -126,7 +154,7 @@ class VideoFrames {
           changed_.wait(lock, [&] { return stopping_ || frames_.size() < kAhead; });
           if (stopping_) break;
         }
-        QImage image(width_, height_, QImage::Format_RGBA8888);
+        QImage image = freeFrame();
         char* bits = reinterpret_cast<char*>(image.bits());
         const qsizetype size = image.sizeInBytes();
         qsizetype filled = 0;
@@ -157,6 +185,7 @@ class VideoFrames {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<QImage> frames_;
+  std::deque<QImage> handedOut_;
   std::exception_ptr error_;
   bool ended_ = false;
   bool stopping_ = false;
@@ -213,7 +242,8 @@ void WindowsExport::cancel() {
 }
 
 std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool pipeInput, bool pipeOutput,
-                                              std::chrono::milliseconds limit, int pipeBufferSize) {
+                                              std::chrono::milliseconds limit, int pipeBufferSize,
+                                              std::vector<int> processors) {
   check();
   ProcessSpec command;
   command.program = program("ffmpeg");
@@ -224,6 +254,7 @@ std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool
   command.errors = ProcessSpec::Errors::Tail;
   command.errorTailLength = 4000;
   command.pipeBufferSize = pipeBufferSize;
+  command.processors = std::move(processors);
   std::shared_ptr<Process> process = Process::start(command);
   std::lock_guard lock(mutex_);
   liveProcesses_.insert(process);
@@ -236,8 +267,9 @@ void WindowsExport::forget(const std::shared_ptr<Process>& process) {
   liveProcesses_.erase(process);
 }
 
-void WindowsExport::run(const QStringList& arguments) {
-  const std::shared_ptr<Process> process = start(arguments, false, false, 600s);
+void WindowsExport::run(const QStringList& arguments) { awaitRun(start(arguments, false, false, 600s)); }
+
+void WindowsExport::awaitRun(const std::shared_ptr<Process>& process) {
   ProcessResult result;
   try {
     result = process->result();
@@ -253,14 +285,37 @@ void WindowsExport::run(const QStringList& arguments) {
 
 json WindowsExport::probe(const QString& path) {
   check();
-  const WindowsMedia::ProbeRun run = WindowsMedia::probe(
-      program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, 30s);
-  if (run.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
-  if (!run.description) throw Failure("Could not read " + fileName(path) + ".");
-  return *run.description;
+  // Parts share their music and a restarted clip is the same file, so within one export each
+  // file is described once.
+  std::promise<json> mine;
+  std::shared_future<json> described;
+  {
+    std::lock_guard lock(mutex_);
+    const auto [it, fresh] = probes_.try_emplace(path);
+    if (fresh) it->second = mine.get_future().share();
+    else described = it->second;
+  }
+  if (described.valid()) return described.get();
+  try {
+    const WindowsMedia::ProbeRun run = WindowsMedia::probe(
+        program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, 30s);
+    if (run.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
+    if (!run.description) throw Failure("Could not read " + fileName(path) + ".");
+    mine.set_value(*run.description);
+    return *run.description;
+  } catch (...) {
+    mine.set_exception(std::current_exception());
+    throw;
+  }
 }
 
 void WindowsExport::prepare(const Project& project) {
+  findEngine(project);
+  checkEngine();
+  checkParts(project);
+}
+
+void WindowsExport::findEngine(const Project& project) {
   if (project.scenes.empty() || !std::isfinite(project.seconds()) || project.seconds() <= 0)
     throw Failure("Add a photo or video before exporting.");
 
@@ -270,7 +325,9 @@ void WindowsExport::prepare(const Project& project) {
   }
   if (!engineFolder())
     throw Failure("The video engine is missing. Reinstall the complete Vantrel desktop package.");
+}
 
+void WindowsExport::checkEngine() {
   ProcessSpec version;
   version.program = program("ffmpeg");
   version.arguments = {"-version"};
@@ -278,7 +335,9 @@ void WindowsExport::prepare(const Project& project) {
   const ProcessResult ran = runProcess(version);
   if (ran.timedOut) throw TimeoutFailure("The video engine did not answer in time.");
   if (ran.exitCode != 0) throw Failure("The video engine could not start.");
+}
 
+void WindowsExport::checkParts(const Project& project) {
   const double firstAspect = project.scenes.front().layout().aspect;
   for (const Scene& scene : project.scenes) {
     const double seconds = scene.seconds();
@@ -309,6 +368,10 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
   cancelled_ = false;
   aborting_ = false;
   progress_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    probes_.clear();
+  }
 
   QString work;
   std::exception_ptr failure;
@@ -333,13 +396,22 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     throw Failure(QString("Choose an export quality between %1p and %2p.")
                       .arg(ExportQuality::minHeight)
                       .arg(ExportQuality::maxHeight));
-  prepare(project);
-  check();
-
-  const QString exports = directory();
-  QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
-  if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
-  work = QFile::decodeName(pattern);
+  QString exports;
+  // The engine's "-version" check takes as long as starting a program; it runs beside the first
+  // parts, and its failure replaces any later one, so failures keep the checks' order.
+  findEngine(project);
+  const std::shared_future<void> engineAnswered =
+      std::async(std::launch::async, [this] { checkEngine(); }).share();
+  try {
+    checkParts(project);
+    exports = directory();
+    QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
+    if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
+    work = QFile::decodeName(pattern);
+  } catch (...) {
+    engineAnswered.get();
+    throw;
+  }
 
   const QSize size = ExportQuality{exportHeight}.dimensions(project.scenes.front().layout().aspect);
   const int width = size.width() / 2 * 2;
@@ -360,8 +432,10 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   int started = 0;
   const auto startNext = [&] {
     const int i = started++;
-    fed[i] = std::async(std::launch::async, [this, &project, &work, i, width, height, threads, totalFrames, &framesDone] {
-      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone);
+    std::vector<int> processors = encoderProcessors(i % concurrent, std::min(count, concurrent));
+    fed[i] = std::async(std::launch::async, [&, i, processors = std::move(processors)]() mutable {
+      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone, engineAnswered,
+                        std::move(processors));
     });
   };
   try {
@@ -377,9 +451,11 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     terminateLive();
     for (auto& part : fed)
       if (part.valid()) part.wait();
+    engineAnswered.get();
     throw;
   }
 
+  engineAnswered.get();
   check();
   QStringList lines;
   for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
@@ -417,15 +493,46 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
 }
 
 void WindowsExport::mixSound(const Scene& scene, const QString& output, double seconds) {
-  std::vector<SoundTrack> inputs;
-  for (const SoundTrack& track : soundMixCandidates(scene, seconds)) {
+  const std::vector<SoundTrack> candidates = soundMixCandidates(scene, seconds);
+  for (const SoundTrack& track : candidates)
     if (!WindowsMedia::usableMediaPath(track.path)) throw Failure("Could not read " + fileName(track.path) + ".");
-    if (WindowsMedia::findStream(probe(track.path), "audio"))
-      inputs.push_back(track);
-    else if (!track.optional)
-      throw Failure("The selected audio file contains no audio.");
+  // The probes run side by side, and the mix of every candidate starts beside them: it is the
+  // mix wanted whenever every file has sound, which is nearly always. Answers are taken in
+  // input order, so the inputs and the first failure are those of probing one after another.
+  std::vector<std::future<json>> probes;
+  for (const SoundTrack& track : candidates)
+    probes.push_back(std::async(std::launch::async, [this, &track] { return probe(track.path); }));
+  std::shared_ptr<Process> early;
+  try {
+    early = start(soundMixArguments(candidates, seconds, output), false, false, 600s);
+  } catch (...) {
+    // Cancelled, or the program cannot start: the probes decide which failure is reported.
   }
-  run(soundMixArguments(inputs, seconds, output));
+  std::vector<SoundTrack> inputs;
+  std::exception_ptr failure;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    try {
+      const json described = probes[i].get();
+      if (failure) continue;
+      if (WindowsMedia::findStream(described, "audio"))
+        inputs.push_back(candidates[i]);
+      else if (!candidates[i].optional)
+        throw Failure("The selected audio file contains no audio.");
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (early && (failure || inputs.size() != candidates.size())) {
+    early->terminate();
+    early->wait(3s);
+    forget(early);
+    early.reset();
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (early)
+    awaitRun(early);
+  else
+    run(soundMixArguments(inputs, seconds, output));
 }
 
 std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
@@ -461,7 +568,9 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
 
 std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
                                                    int height, int threads, long long totalFrames,
-                                                   std::atomic<long long>& framesDone) {
+                                                   std::atomic<long long>& framesDone,
+                                                   const std::shared_future<void>& engineAnswered,
+                                                   std::vector<int> encoderProcessors) {
   check();
   const long long n = partFrames(scene);
   const double S = partSeconds(scene);
@@ -473,8 +582,13 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
   std::map<int, std::unique_ptr<VideoFrames>> decoders;
   std::map<int, const Clip*> decoderClips;
   std::map<int, double> lastTimes;
+  // Pictures are read and texts fitted in this process while the programs start and the sound
+  // is mixed; a failure of the sound still comes first.
+  std::future<void> pictures =
+      std::async(std::launch::async, [&renderer, &scene, width, height] { renderer.prepare(scene, QSize(width, height)); });
 
   auto cleanUp = [&](bool failed) {
+    if (pictures.valid()) pictures.wait();
     if (failed && encoder) {
       encoder->terminate();
       encoder->wait(3s);
@@ -487,29 +601,28 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
 
   try {
     const int slotCount = static_cast<int>(scene.layout().media.size());
-    {
-      // The sound is mixed by its own program while the painter loads its pictures and the
-      // clips of the first frame start decoding.
-      std::future<void> sound =
-          std::async(std::launch::async, [this, &scene, &audio, S] { mixSound(scene, audio, S); });
-      try {
-        for (int k = 0; k < slotCount; ++k)
-          if (const PreviewClip at = previewClipAt(scene, k, 0); at.clip && at.clip->video) {
-            decoders[k] = startDecoder(*at.clip, width, height, S);
-            decoderClips[k] = at.clip;
-          }
-        renderer.prepare(scene, QSize(width, height));
-      } catch (...) {
-        sound.wait();
-        throw;
-      }
-      sound.get();
+    // The clips of the first frame start decoding beside the sound mix (the same runs, started
+    // sooner); the mix's failure still comes first.
+    std::future<void> firstClips = std::async(std::launch::async, [&] {
+      for (int k = 0; k < slotCount; ++k)
+        if (const PreviewClip at = previewClipAt(scene, k, 0); at.clip && at.clip->video) {
+          decoders[k] = startDecoder(*at.clip, width, height, S);
+          decoderClips[k] = at.clip;
+        }
+    });
+    try {
+      mixSound(scene, audio, S);
+    } catch (...) {
+      firstClips.wait();
+      throw;
     }
+    firstClips.get();
     encoder = start({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(width).arg(height),
                      "-framerate", "24", "-i", "pipe:0", "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v",
                      "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
                      "128k", "-t", formatDecimal(S), "-movflags", "+faststart", output},
-                    true, false, kLongRunLimit, kPipeSize);
+                    true, false, kLongRunLimit, kPipeSize, std::move(encoderProcessors));
+    pictures.get();
     const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
     // Frame buffers go round between the painters and the encoder instead of being made anew.
     std::vector<QImage> spare;
@@ -562,6 +675,7 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
     encoder->closeInput();
   } catch (...) {
     cleanUp(true);
+    engineAnswered.get();  // an engine that cannot start is the failure to report
     throw;
   }
   cleanUp(false);

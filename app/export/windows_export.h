@@ -7,10 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace vantrel {
 
@@ -62,9 +65,11 @@ class WindowsExport {
                     QString& workFolder);
   // Mixes a part's sound, feeds every frame to a new encoder and closes its input;
   // finishEncoder waits for it and gives the part's file.
+  // A failure of `engineAnswered` (the engine's check) replaces the part's own.
   std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
-                                      int paintingThreads, long long totalFrames,
-                                      std::atomic<long long>& framesDone);
+                                      int paintingThreads, long long totalFrames, std::atomic<long long>& framesDone,
+                                      const std::shared_future<void>& engineAnswered,
+                                      std::vector<int> encoderProcessors);
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // Ends every tracked program and waits for each.
   void terminateLive();
@@ -73,9 +78,15 @@ class WindowsExport {
 
   // Child processes of the export: tracked until they end so a cancel reaches them.
   std::shared_ptr<Process> start(const QStringList& arguments, bool pipeInput, bool pipeOutput,
-                                 std::chrono::milliseconds limit, int pipeBufferSize = 0);
+                                 std::chrono::milliseconds limit, int pipeBufferSize = 0,
+                                 std::vector<int> processors = {});
   void forget(const std::shared_ptr<Process>& process);
   void run(const QStringList& arguments);
+  void awaitRun(const std::shared_ptr<Process>& process);
+  // The three steps of prepare(), in its order.
+  void findEngine(const Project& project);
+  void checkEngine();
+  void checkParts(const Project& project);
   nlohmann::json probe(const QString& path);
   void check() const;
   void reportProgress(double share);
@@ -88,9 +99,10 @@ class WindowsExport {
   std::atomic<int> concurrentParts_{0};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
 
-  mutable std::mutex mutex_;  // guards the two below
+  mutable std::mutex mutex_;  // guards the three below
   std::set<std::shared_ptr<Process>> liveProcesses_;
   std::optional<QString> engineFolder_;
+  std::map<QString, std::shared_future<nlohmann::json>> probes_;  // this export's file descriptions
 };
 
 }  // namespace vantrel

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 namespace vantrel {
@@ -58,7 +60,6 @@ QImage WindowsFrameRenderer::image(const QString& path, bool asset) {
 }
 
 void WindowsFrameRenderer::prepare(const Scene& scene, QSize size) {
-  image(scene.backgroundAsset(), true);
   const auto contentPath = [&](const QString& key) {
     const QString* value = scene.content.find(key);
     return value ? std::optional<QString>(*value) : std::nullopt;
@@ -75,9 +76,27 @@ void WindowsFrameRenderer::prepare(const Scene& scene, QSize size) {
     if (!clip.video) paths.push_back(clip.path);
   if (scene.leftFrame && !scene.leftFrame->video) paths.push_back(scene.leftFrame->path);
   if (scene.rightFrame && !scene.rightFrame->video) paths.push_back(scene.rightFrame->path);
+  // Pictures are decoded side by side; the first failure in the order above is the one reported.
+  std::vector<std::pair<QString, bool>> wanted;
+  const auto want = [&wanted](const QString& path, bool asset) {
+    if (std::find(wanted.begin(), wanted.end(), std::pair(path, asset)) == wanted.end()) wanted.emplace_back(path, asset);
+  };
+  want(scene.backgroundAsset(), true);
   for (const std::optional<QString>& path : paths)
-    if (path && !path->isEmpty()) image(*path);
-  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) image(*sample, true);
+    if (path && !path->isEmpty()) want(*path, false);
+  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) want(*sample, true);
+  std::vector<std::future<QImage>> decoding;
+  for (const auto& [path, asset] : wanted)
+    decoding.push_back(std::async(std::launch::async, [this, &path, asset] { return image(path, asset); }));
+  std::exception_ptr failure;
+  for (std::future<QImage>& decoded : decoding) {
+    try {
+      decoded.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 
   size_ = size;
   const SceneImages lookup = [this](const QString& key) {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <thread>
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +191,23 @@ TEST(Process, ChildrenStartWithDefaultSigpipe) {
   const ProcessResult r = runProcess(s);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.errorTail, "");
+}
+
+TEST(Process, ProgramsStartOnTheProcessorsAskedForAndTheCallerKeepsItsOwn) {
+  const std::vector<int> usable = Process::usableProcessors();
+  ASSERT_FALSE(usable.empty());
+  const auto allowedList = [](const std::vector<int>& processors) {
+    ProcessSpec s = shell("grep Cpus_allowed_list /proc/self/status");
+    s.output = ProcessSpec::Output::Capture;
+    s.processors = processors;
+    return QString::fromUtf8(runProcess(s).output).section(':', 1).trimmed();
+  };
+  const QString everything = allowedList({});
+  EXPECT_EQ(allowedList({usable.back()}), QString::number(usable.back()));
+  // Processors this process may not use are left out; with none left the program runs anywhere.
+  EXPECT_EQ(allowedList({usable.front(), CPU_SETSIZE + 5}), QString::number(usable.front()));
+  EXPECT_EQ(allowedList({-1}), everything);
+  EXPECT_EQ(Process::usableProcessors(), usable);
 }
 
 TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {

@@ -17,7 +17,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <stdexcept>
 
 using namespace vantrel;
@@ -104,6 +106,11 @@ Project makeProject(const Media& m, int seconds) {
   return Project(p);
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 double cpuSeconds(int who) {
   rusage usage{};
   getrusage(who, &usage);
@@ -159,35 +166,45 @@ int main(int argc, char** argv) {
   const Media media = makeMedia(dir.path());
   const Project project = makeProject(media, 30);
 
-  WindowsExport engine;
-  QElapsedTimer timer;
-  const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
-  timer.start();
-  const QString out = engine.exportProject(project, 1080, std::nullopt);
-  const double exportSeconds = timer.elapsed() / 1000.0;
-  const double self1 = cpuSeconds(RUSAGE_SELF), children1 = cpuSeconds(RUSAGE_CHILDREN);
-  std::printf("export of 30 s at 1920x1080: %.2f s (theme %d); CPU: painting and feeding %.1f s, programs %.1f s\n",
-              exportSeconds, busyTheme(), self1 - self0, children1 - children0);
-
-  // Reference: the export's own 720 frames (decoded back from its video, 6 GB of raw RGBA)
-  // encoded from a file with the same settings.
+  // The machine's speed wanders from run to run, so exports and reference encodings take turns
+  // and the medians are compared.
+  constexpr int kRounds = 3;
+  std::vector<double> exports, encodes;
   const QString raw = dir.path() + "/frames.rgba";
-  ffmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgba", raw});
   const QString audio = dir.path() + "/audio.wav";
-  ffmpeg({"-i", out, "-vn", "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", audio});
-  const double children2 = cpuSeconds(RUSAGE_CHILDREN);
-  timer.restart();
-  ffmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate",
-          "24", "-i", raw, "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast",
-          "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags",
-          "+faststart", dir.path() + "/reference.mp4"});
-  const double encodeSeconds = timer.elapsed() / 1000.0;
-  std::printf("ffmpeg encoding the same 720 raw frames from a file: %.2f s; CPU %.1f s\n", encodeSeconds,
-              cpuSeconds(RUSAGE_CHILDREN) - children2);
-  std::printf("ratio: %.2f (target <= 1.30)\n", exportSeconds / encodeSeconds);
-  QFile::remove(out);
-  QFile::remove(out + ".json");
+  for (int round = 0; round < kRounds; ++round) {
+    WindowsExport engine;
+    QElapsedTimer timer;
+    const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
+    timer.start();
+    const QString out = engine.exportProject(project, 1080, std::nullopt);
+    exports.push_back(timer.elapsed() / 1000.0);
+    const double self1 = cpuSeconds(RUSAGE_SELF), children1 = cpuSeconds(RUSAGE_CHILDREN);
+    std::printf("export of 30 s at 1920x1080: %.2f s (theme %d); CPU: painting and feeding %.1f s, programs %.1f s\n",
+                exports.back(), busyTheme(), self1 - self0, children1 - children0);
+
+    // Reference: the export's own 720 frames (decoded back from its video, 6 GB of raw RGBA)
+    // encoded from a file with the same settings.
+    if (round == 0) {
+      ffmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgba", raw});
+      ffmpeg({"-i", out, "-vn", "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", audio});
+    }
+    QFile::remove(out);
+    QFile::remove(out + ".json");
+    const double children2 = cpuSeconds(RUSAGE_CHILDREN);
+    timer.restart();
+    ffmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate", "24", "-i", raw, "-i",
+            audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags", "+faststart",
+            dir.path() + "/reference.mp4"});
+    encodes.push_back(timer.elapsed() / 1000.0);
+    std::printf("ffmpeg encoding the same 720 raw frames from a file: %.2f s; CPU %.1f s\n", encodes.back(),
+                cpuSeconds(RUSAGE_CHILDREN) - children2);
+  }
   QFile::remove(raw);
+  const double exportMedian = median(exports), encodeMedian = median(encodes);
+  std::printf("medians of %d: export %.2f s, ffmpeg from a file %.2f s, ratio %.2f (target <= 1.30)\n", kRounds,
+              exportMedian, encodeMedian, exportMedian / encodeMedian);
 
   // Parts are exported a few at a time, so memory grows up to that many parts and then stays.
   const QString self = QCoreApplication::applicationFilePath();
