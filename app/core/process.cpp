@@ -2,6 +2,7 @@
 
 #include "app/core/failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -32,11 +33,18 @@ using std::chrono::steady_clock;
 
 // Narrows the calling thread to those of `wanted` it may already use; false (and unchanged) when
 // none of them is allowed.
-bool narrowProcessors(const cpu_set_t& allowed, const std::vector<int>& wanted) {
+// Those of `wanted` that `allowed` holds; all of `allowed` when `wanted` is empty.
+cpu_set_t processorSet(const cpu_set_t& allowed, const std::vector<int>& wanted) {
+  if (wanted.empty()) return allowed;
   cpu_set_t narrow;
   CPU_ZERO(&narrow);
   for (const int cpu : wanted)
     if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &narrow);
+  return narrow;
+}
+
+bool narrowProcessors(const cpu_set_t& allowed, const std::vector<int>& wanted) {
+  const cpu_set_t narrow = processorSet(allowed, wanted);
   return CPU_COUNT(&narrow) > 0 && ::sched_setaffinity(0, sizeof narrow, &narrow) == 0;
 }
 
@@ -114,6 +122,18 @@ std::vector<int> Process::usableProcessors() {
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
   return cpus;
+}
+
+void Process::setProcessors(const std::vector<int>& processors) {
+  cpu_set_t allowed;
+  if (pid_ <= 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  const cpu_set_t wanted = processorSet(allowed, processors);
+  if (CPU_COUNT(&wanted) == 0) return;
+  std::lock_guard lock(mutex_);
+  if (reaped_) return;
+  const QStringList threads =
+      QDir(QStringLiteral("/proc/%1/task").arg(pid_)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& thread : threads) ::sched_setaffinity(pid_t(thread.toInt()), sizeof wanted, &wanted);
 }
 
 std::shared_ptr<Process> Process::start(const ProcessSpec& command) {

@@ -19,13 +19,19 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <latch>
 #include <map>
 #include <thread>
 
@@ -267,9 +273,8 @@ void WindowsExport::forget(const std::shared_ptr<Process>& process) {
   liveProcesses_.erase(process);
 }
 
-void WindowsExport::run(const QStringList& arguments) { awaitRun(start(arguments, false, false, 600s)); }
-
-void WindowsExport::awaitRun(const std::shared_ptr<Process>& process) {
+void WindowsExport::run(const QStringList& arguments) {
+  const std::shared_ptr<Process> process = start(arguments, false, false, 600s);
   ProcessResult result;
   try {
     result = process->result();
@@ -397,11 +402,22 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
                       .arg(ExportQuality::minHeight)
                       .arg(ExportQuality::maxHeight));
   QString exports;
-  // The engine's "-version" check takes as long as starting a program; it runs beside the first
-  // parts, and its failure replaces any later one, so failures keep the checks' order.
+  // The engine's "-version" check costs as much as starting a program, and programs start one
+  // after another here: it runs once the first parts' encoders are under way, or at once when a
+  // failure needs its answer, which then replaces that failure (the checks' order).
   findEngine(project);
-  const std::shared_future<void> engineAnswered =
-      std::async(std::launch::async, [this] { checkEngine(); }).share();
+  std::once_flag engineOnce;
+  std::exception_ptr engineFailure;
+  const std::function<void()> requireEngine = [&] {
+    std::call_once(engineOnce, [&] {
+      try {
+        checkEngine();
+      } catch (...) {
+        engineFailure = std::current_exception();
+      }
+    });
+    if (engineFailure) std::rethrow_exception(engineFailure);
+  };
   try {
     checkParts(project);
     exports = directory();
@@ -409,7 +425,7 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
     work = QFile::decodeName(pattern);
   } catch (...) {
-    engineAnswered.get();
+    requireEngine();
     throw;
   }
 
@@ -429,17 +445,28 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   const int concurrent = concurrentParts_ > 0 ? concurrentParts_.load() : defaultConcurrentParts();
   const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads(concurrent);
   std::vector<std::future<std::shared_ptr<Process>>> fed(count);
+  const int firstWave = std::min(count, concurrent);
+  std::latch firstEncoders(firstWave);
   int started = 0;
   const auto startNext = [&] {
     const int i = started++;
+    {
+      std::lock_guard lock(mutex_);
+      partsWaiting_ = started < count;
+    }
     std::vector<int> processors = encoderProcessors(i % concurrent, std::min(count, concurrent));
-    fed[i] = std::async(std::launch::async, [&, i, processors = std::move(processors)]() mutable {
-      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone, engineAnswered,
-                        std::move(processors));
+    std::function<void()> encoderStarted;
+    if (i < firstWave) encoderStarted = [&firstEncoders] { firstEncoders.count_down(); };
+    fed[i] = std::async(std::launch::async, [&, i, processors = std::move(processors),
+                                             encoderStarted = std::move(encoderStarted)]() mutable {
+      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone, requireEngine,
+                        std::move(processors), std::move(encoderStarted));
     });
   };
   try {
-    while (started < std::min(count, concurrent)) startNext();
+    while (started < firstWave) startNext();
+    firstEncoders.wait();
+    requireEngine();
     for (int i = 0; i < count; ++i) {
       const std::shared_ptr<Process> encoder = fed[i].get();
       if (started < count) startNext();
@@ -451,11 +478,10 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     terminateLive();
     for (auto& part : fed)
       if (part.valid()) part.wait();
-    engineAnswered.get();
+    requireEngine();
     throw;
   }
 
-  engineAnswered.get();
   check();
   QStringList lines;
   for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
@@ -496,18 +522,21 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
   const std::vector<SoundTrack> candidates = soundMixCandidates(scene, seconds);
   for (const SoundTrack& track : candidates)
     if (!WindowsMedia::usableMediaPath(track.path)) throw Failure("Could not read " + fileName(track.path) + ".");
-  // The probes run side by side, and the mix of every candidate starts beside them: it is the
-  // mix wanted whenever every file has sound, which is nearly always. Answers are taken in
-  // input order, so the inputs and the first failure are those of probing one after another.
+  // The mix of every candidate is the one wanted whenever every file has sound, which is nearly
+  // always, and the mixer refuses a file without sound. So it runs first, and only when it fails
+  // are the files probed (side by side) to choose the inputs and the sentence exactly as probing
+  // each in turn would.
+  std::exception_ptr mixFailure;
+  try {
+    run(soundMixArguments(candidates, seconds, output));
+    return;
+  } catch (...) {
+    mixFailure = std::current_exception();
+  }
+  check();
   std::vector<std::future<json>> probes;
   for (const SoundTrack& track : candidates)
     probes.push_back(std::async(std::launch::async, [this, &track] { return probe(track.path); }));
-  std::shared_ptr<Process> early;
-  try {
-    early = start(soundMixArguments(candidates, seconds, output), false, false, 600s);
-  } catch (...) {
-    // Cancelled, or the program cannot start: the probes decide which failure is reported.
-  }
   std::vector<SoundTrack> inputs;
   std::exception_ptr failure;
   for (size_t i = 0; i < candidates.size(); ++i) {
@@ -522,17 +551,9 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
       if (!failure) failure = std::current_exception();
     }
   }
-  if (early && (failure || inputs.size() != candidates.size())) {
-    early->terminate();
-    early->wait(3s);
-    forget(early);
-    early.reset();
-  }
   if (failure) std::rethrow_exception(failure);
-  if (early)
-    awaitRun(early);
-  else
-    run(soundMixArguments(inputs, seconds, output));
+  if (inputs.size() == candidates.size()) std::rethrow_exception(mixFailure);
+  run(soundMixArguments(inputs, seconds, output));
 }
 
 std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
@@ -566,11 +587,33 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
   return std::make_unique<VideoFrames>(*this, process, dw, dh);
 }
 
+void WindowsExport::encoderFeeding(int part, const std::shared_ptr<Process>& encoder) {
+  std::lock_guard lock(mutex_);
+  feeding_[part] = encoder;
+}
+
+void WindowsExport::encoderFed(int part) {
+  std::lock_guard lock(mutex_);
+  if (!feeding_.erase(part) || partsWaiting_) return;
+  const int left = static_cast<int>(feeding_.size());
+  int rank = 0;
+  for (const auto& [index, encoder] : feeding_) encoder->setProcessors(encoderProcessors(rank++, left));
+}
+
 std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
                                                    int height, int threads, long long totalFrames,
                                                    std::atomic<long long>& framesDone,
-                                                   const std::shared_future<void>& engineAnswered,
-                                                   std::vector<int> encoderProcessors) {
+                                                   const std::function<void()>& requireEngine,
+                                                   std::vector<int> encoderProcessors,
+                                                   std::function<void()> encoderStarted) {
+  // Told once: when the encoder has started, or when the part ends without one.
+  struct Announce {
+    std::function<void()> told;
+    void operator()() {
+      if (told) std::exchange(told, nullptr)();
+    }
+    ~Announce() { (*this)(); }
+  } announce{std::move(encoderStarted)};
   check();
   const long long n = partFrames(scene);
   const double S = partSeconds(scene);
@@ -588,6 +631,7 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
       std::async(std::launch::async, [&renderer, &scene, width, height] { renderer.prepare(scene, QSize(width, height)); });
 
   auto cleanUp = [&](bool failed) {
+    encoderFed(index);
     if (pictures.valid()) pictures.wait();
     if (failed && encoder) {
       encoder->terminate();
@@ -597,6 +641,11 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
     for (auto& [slot, decoder] : decoders) decoder->close();
     decoders.clear();
     renderer.dispose();
+#ifdef __GLIBC__
+    // Each part runs on new threads, whose allocations land in the allocator's per-thread
+    // pools; handing a finished part's pages back keeps a long export as small as a short one.
+    malloc_trim(0);
+#endif
   };
 
   try {
@@ -622,6 +671,8 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
                      "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
                      "128k", "-t", formatDecimal(S), "-movflags", "+faststart", output},
                     true, false, kLongRunLimit, kPipeSize, std::move(encoderProcessors));
+    encoderFeeding(index, encoder);
+    announce();
     pictures.get();
     const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
     // Frame buffers go round between the painters and the encoder instead of being made anew.
@@ -672,10 +723,12 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
     }
     while (!painter.empty()) writeNext();
 
+    encoderFed(index);
     encoder->closeInput();
   } catch (...) {
     cleanUp(true);
-    engineAnswered.get();  // an engine that cannot start is the failure to report
+    announce();
+    requireEngine();  // an engine that cannot start is the failure to report
     throw;
   }
   cleanUp(false);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -65,11 +66,12 @@ class WindowsExport {
                     QString& workFolder);
   // Mixes a part's sound, feeds every frame to a new encoder and closes its input;
   // finishEncoder waits for it and gives the part's file.
-  // A failure of `engineAnswered` (the engine's check) replaces the part's own.
+  // A failure of `requireEngine` (the engine's check) replaces the part's own; `encoderStarted`
+  // is called once, when the part's encoder has started or the part has ended without one.
   std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
                                       int paintingThreads, long long totalFrames, std::atomic<long long>& framesDone,
-                                      const std::shared_future<void>& engineAnswered,
-                                      std::vector<int> encoderProcessors);
+                                      const std::function<void()>& requireEngine, std::vector<int> encoderProcessors,
+                                      std::function<void()> encoderStarted);
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // Ends every tracked program and waits for each.
   void terminateLive();
@@ -82,7 +84,6 @@ class WindowsExport {
                                  std::vector<int> processors = {});
   void forget(const std::shared_ptr<Process>& process);
   void run(const QStringList& arguments);
-  void awaitRun(const std::shared_ptr<Process>& process);
   // The three steps of prepare(), in its order.
   void findEngine(const Project& project);
   void checkEngine();
@@ -99,7 +100,14 @@ class WindowsExport {
   std::atomic<int> concurrentParts_{0};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
 
-  mutable std::mutex mutex_;  // guards the three below
+  // Part encoders still being fed, by part; once no part waits to start, those left share
+  // the machine between them.
+  void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);
+  void encoderFed(int part);
+
+  mutable std::mutex mutex_;  // guards the five below
+  std::map<int, std::shared_ptr<Process>> feeding_;
+  bool partsWaiting_ = false;
   std::set<std::shared_ptr<Process>> liveProcesses_;
   std::optional<QString> engineFolder_;
   std::map<QString, std::shared_future<nlohmann::json>> probes_;  // this export's file descriptions

@@ -176,6 +176,45 @@ TEST_F(ExportTest, MissingOrUnsafeMediaFailsBeforeAnythingRuns) {
   EXPECT_TRUE(QDir(paths::appSupport() + "/exports").entryList({"*.mp4"}, QDir::Files).isEmpty());
 }
 
+TEST_F(ExportTest, SoundWithoutAudioIsLeftOutOrFailsByWhoChoseIt) {
+  test::writeFile(test::homeDir() + "/notes.txt", "not a sound");
+  const auto withSound = [&](const char* key, const QString& path) {
+    StringMap content;
+    content.set(key, path);
+    return content;
+  };
+  const struct {
+    const char* name;
+    Scene scene;
+    QString sentence;
+  } failing[] = {
+      {"silent music", part({test::photoClip(media.photo, 1)}, withSound("musicPath", media.silentVideo)),
+       "The selected audio file contains no audio."},
+      {"unreadable voice", part({test::photoClip(media.photo, 1)}, withSound("voicePath", test::homeDir() + "/notes.txt")),
+       "Could not read notes.txt."},
+  };
+  for (const auto& c : failing) {
+    Project::Args args;
+    args.scenes = {c.scene};
+    EXPECT_EQ(failureOf([&] { engine.exportProject(Project(args), 360, std::nullopt); }).toStdString(),
+              c.sentence.toStdString())
+        << c.name;
+    EXPECT_TRUE(workingFolders().isEmpty()) << c.name;
+  }
+
+  // A clip's own sound is optional: a silent clip is left out and the voice still plays.
+  StringMap voice = withSound("voicePath", media.voice);
+  voice.set("voiceSeconds", "1");
+  Project::Args args;
+  args.scenes = {part({test::videoClip(media.silentVideo, 1.0)}, voice)};
+  const QString path = engine.exportProject(Project(args), 360, std::nullopt);
+  const json probed = test::probeFile(path);
+  int audioStreams = 0;
+  for (const json& stream : probed.value("streams", json::array()))
+    if (stream.value("codec_type", "") == "audio") ++audioStreams;
+  EXPECT_EQ(audioStreams, 1);
+}
+
 TEST_F(ExportTest, CancelDuringEncodingStopsEveryProgramAndCleansUp) {
   Project::Args args;
   args.scenes = {part({test::videoClip(media.video, 2.0), test::photoClip(media.photo, 58)})};
