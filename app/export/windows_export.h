@@ -59,7 +59,6 @@ class WindowsExport {
   void setConcurrentParts(int parts) { concurrentParts_ = parts; }
 
  private:
-  friend class PartEncoder;
   friend class VideoFrames;
 
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
@@ -73,6 +72,10 @@ class WindowsExport {
                                       const std::function<void()>& requireEngine, std::vector<int> encoderProcessors,
                                       std::function<void()> encoderStarted);
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
+  // Part encoders still being fed, by part; once no part waits to start, those left share
+  // the machine between them.
+  void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);
+  void encoderFed(int part);
   // Ends every tracked program and waits for each.
   void terminateLive();
   void mixSound(const Scene& scene, const QString& output, double seconds);
@@ -99,11 +102,6 @@ class WindowsExport {
   std::atomic<int> paintingThreads_{0};
   std::atomic<int> concurrentParts_{0};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
-
-  // Part encoders still being fed, by part; once no part waits to start, those left share
-  // the machine between them.
-  void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);
-  void encoderFed(int part);
 
   mutable std::mutex mutex_;  // guards the five below
   std::map<int, std::shared_ptr<Process>> feeding_;
