@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -371,14 +372,34 @@ bool Process::awaitFd(int fd, short events, steady_clock::time_point deadline) {
   }
 }
 
-void Process::write(QByteArrayView bytes, milliseconds timeout) {
+void Process::write(QByteArrayView bytes, milliseconds timeout) { send(bytes, timeout, false); }
+
+void Process::lend(QByteArrayView bytes, milliseconds timeout) { send(bytes, timeout, true); }
+
+qsizetype Process::inputCapacity() const {
+#ifdef F_GETPIPE_SZ
+  if (inputFd_ >= 0)
+    if (const int size = ::fcntl(inputFd_, F_GETPIPE_SZ); size > 0) return size;
+#endif
+  return 1 << 20;  // unknown: assume the largest pipe this system would give
+}
+
+void Process::send(QByteArrayView bytes, milliseconds timeout, bool byReference) {
   if (inputFd_ < 0) throw Failure(QStringLiteral("The input of \"%1\" is closed.").arg(program_));
   const auto deadline = steady_clock::now() + timeout;
   const char* data = bytes.data();
   qsizetype left = bytes.size();
   while (left > 0) {
     if (killed()) throw Failure(QStringLiteral("\"%1\" was stopped.").arg(program_));
-    const ssize_t n = ::write(inputFd_, data, size_t(std::min<qsizetype>(left, SSIZE_MAX)));
+    const size_t chunk = size_t(std::min<qsizetype>(left, SSIZE_MAX));
+#ifdef SPLICE_F_NONBLOCK
+    iovec pages{const_cast<char*>(data), chunk};
+    ssize_t n = byReference ? ::vmsplice(inputFd_, &pages, 1, SPLICE_F_NONBLOCK) : -1;
+    if (byReference && n < 0 && (errno == EINVAL || errno == ENOSYS)) byReference = false;  // not a pipe here
+    if (!byReference) n = ::write(inputFd_, data, chunk);
+#else
+    const ssize_t n = ::write(inputFd_, data, chunk);
+#endif
     if (n > 0) {
       data += n;
       left -= n;

@@ -71,6 +71,12 @@ class Process {
   // Failure when the program stopped reading (EPIPE) or was killed, TimeoutFailure when the
   // bytes were not all taken within `timeout`.
   void write(QByteArrayView bytes, std::chrono::milliseconds timeout);
+  // As write(), but the pipe takes the caller's memory pages instead of a copy of the bytes
+  // (where the system can): they must stay unchanged until the program has read them, which
+  // is certain once inputCapacity() more bytes have been sent after them, or the program has ended.
+  void lend(QByteArrayView bytes, std::chrono::milliseconds timeout);
+  // How many bytes the input pipe holds.
+  qsizetype inputCapacity() const;
   // Ends the program's input, so it sees end of file.
   void closeInput();
   // With Output::Pipe: reads what output is there (up to `capacity` bytes), waiting for some;
@@ -94,6 +100,7 @@ class Process {
   void launch(const ProcessSpec& command);
   void monitor();
   void killGroupLocked();
+  void send(QByteArrayView bytes, std::chrono::milliseconds timeout, bool byReference);
   bool killed();
   // Waits until `fd` is ready, terminate() is called or the deadline passes (false).
   bool awaitFd(int fd, short events, std::chrono::steady_clock::time_point deadline);

@@ -19,11 +19,15 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -48,6 +52,7 @@ const char* const kCancelled = "Export cancelled.";
 constexpr int kPipeSize = 1 << 20;
 // Runs bounded only by their per-step limits still get an overall one.
 constexpr auto kLongRunLimit = std::chrono::hours(12);
+constexpr auto kRunLimit = std::chrono::seconds(600);
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -91,6 +96,67 @@ std::vector<int> encoderProcessors(int slot, int partsAtOnce) {
 }
 
 }  // namespace
+
+// The join started while the parts are still encoded: starting a program costs a noticeable
+// fraction of a second here, and the join used to start only after the last part. It reads its
+// segment list from a FIFO that is filled once every part is there. This side keeps the FIFO
+// open for reading and writing, so neither open blocks and the join sees the end of the list only
+// when it is closed here.
+class WindowsExport::EarlyJoin {
+ public:
+  EarlyJoin() = default;
+  EarlyJoin(const EarlyJoin&) = delete;
+  EarlyJoin& operator=(const EarlyJoin&) = delete;
+  ~EarlyJoin() { stop(); }
+
+  // Without a FIFO (or with a list longer than the FIFO holds) the join runs at the end as before.
+  void start(WindowsExport& owner, const QString& list, const QStringList& arguments, int parts) {
+    owner_ = &owner;
+    if (parts > kMaxParts) return;
+    const QByteArray path = QFile::encodeName(list);
+    if (mkfifo(path.constData(), 0600) != 0) return;
+    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    if (fd_ < 0) {
+      ::unlink(path.constData());
+      return;
+    }
+    try {
+      process_ = owner.start(arguments, false, false, kLongRunLimit);
+    } catch (...) {
+      stop();
+      ::unlink(path.constData());
+    }
+  }
+  bool running() const { return process_ != nullptr; }
+
+  void finish(WindowsExport& owner, const QByteArray& list) {
+    for (qsizetype done = 0; done < list.size();) {
+      const ssize_t n = ::write(fd_, list.constData() + done, static_cast<size_t>(list.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw Failure("Could not write the export's segment list.");
+      done += n;
+    }
+    ::close(std::exchange(fd_, -1));
+    owner.finishRun(std::exchange(process_, nullptr), kRunLimit);
+  }
+
+ private:
+  // The list must fit in the FIFO: nobody reads it if the join has already failed.
+  static constexpr int kMaxParts = 1000;
+
+  void stop() {
+    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    if (process_) {
+      process_->terminate();
+      process_->wait(3s);
+      owner_->forget(std::exchange(process_, nullptr));
+    }
+  }
+
+  WindowsExport* owner_ = nullptr;
+  std::shared_ptr<Process> process_;
+  int fd_ = -1;
+};
 
 // The decoder of one media slot: an encoder run that writes raw RGBA frames of one clip. A
 // reader thread keeps a few frames ready, so decoding goes on while the part encoder is fed.
@@ -274,9 +340,18 @@ void WindowsExport::forget(const std::shared_ptr<Process>& process) {
 }
 
 void WindowsExport::run(const QStringList& arguments) {
-  const std::shared_ptr<Process> process = start(arguments, false, false, 600s);
+  finishRun(start(arguments, false, false, kRunLimit), kRunLimit);
+}
+
+void WindowsExport::finishRun(const std::shared_ptr<Process>& process, std::chrono::milliseconds limit) {
   ProcessResult result;
   try {
+    if (!process->wait(limit)) {
+      process->terminate();
+      process->wait(3s);
+      forget(process);
+      throw Failure("Video processing timed out.");
+    }
     result = process->result();
   } catch (...) {
     forget(process);
@@ -463,10 +538,15 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
                         std::move(processors), std::move(encoderStarted));
     });
   };
+  const QString listPath = work + "/segments.txt";
+  const QStringList joinArguments{"-f",   "concat",    "-safe",     "1", "-i", listPath, "-c",
+                                  "copy", "-movflags", "+faststart", work + "/complete.mp4"};
+  EarlyJoin early;
   try {
     while (started < firstWave) startNext();
     firstEncoders.wait();
     requireEngine();
+    early.start(*this, listPath, joinArguments, count);
     for (int i = 0; i < count; ++i) {
       const std::shared_ptr<Process> encoder = fed[i].get();
       if (started < count) startNext();
@@ -485,14 +565,18 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   check();
   QStringList lines;
   for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
-  QFile list(work + "/segments.txt");
-  if (!list.open(QIODevice::WriteOnly) || list.write(lines.join('\n').toUtf8()) < 0 || !list.flush())
-    throw Failure("Could not write the export's segment list.");
-  list.close();
+  const QByteArray list = lines.join('\n').toUtf8();
+  if (early.running()) {
+    early.finish(*this, list);
+  } else {
+    QFile file(listPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())
+      throw Failure("Could not write the export's segment list.");
+    file.close();
+    run(joinArguments);
+  }
 
   const QString complete = work + "/complete.mp4";
-  run({"-f", "concat", "-safe", "1", "-i", work + "/segments.txt", "-c", "copy", "-movflags", "+faststart",
-       complete});
 
   const json verified = probe(complete);
   check();
@@ -679,11 +763,28 @@ std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index
     std::vector<QImage> spare;
     OrderedPainter painter(threads, threads * 2);
 
+    // Frames go to the encoder by reference, not copied into the pipe, so each is painted over
+    // again only once a pipe's worth of later frames has been sent after it; the last ones, which
+    // nothing would follow, are copied.
+    const qsizetype capacity = encoder->inputCapacity();
+    std::deque<std::pair<QImage, qsizetype>> lent;
+    qsizetype sent = 0;
+    long long written = 0;
     auto writeNext = [&] {
       QImage frame = painter.takeNext();
       check();
-      encoder->write(QByteArrayView(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes()), 60s);
-      spare.push_back(std::move(frame));
+      const QByteArrayView bytes(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+      if ((n - 1 - written) * bytes.size() >= capacity)
+        encoder->lend(bytes, 60s);
+      else
+        encoder->write(bytes, 60s);
+      ++written;
+      sent += bytes.size();
+      lent.emplace_back(std::move(frame), sent);
+      while (sent - lent.front().second >= capacity) {
+        spare.push_back(std::move(lent.front().first));
+        lent.pop_front();
+      }
       reportProgress(static_cast<double>(++framesDone) / static_cast<double>(totalFrames) * 0.95);
     };
 

@@ -87,6 +87,9 @@ class WindowsExport {
                                  std::vector<int> processors = {});
   void forget(const std::shared_ptr<Process>& process);
   void run(const QStringList& arguments);
+  class EarlyJoin;
+  // Waits up to `limit` for a started run and reports it as run() does.
+  void finishRun(const std::shared_ptr<Process>& process, std::chrono::milliseconds limit);
   // The three steps of prepare(), in its order.
   void findEngine(const Project& project);
   void checkEngine();

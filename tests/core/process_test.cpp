@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+
 #include <cerrno>
 #include <csignal>
 #include <thread>
@@ -166,6 +169,52 @@ TEST(Process, StreamsInputWithBackPressure) {
   c.input = ProcessSpec::Input::Pipe;
   c.output = ProcessSpec::Output::Capture;
   EXPECT_EQ(runProcess(c, data).output, data);
+}
+
+TEST(Process, LentBytesArriveAsTheyWereAndTheirMemoryIsFreeAfterAPipeful) {
+  // Two buffers take turns, each overwritten once a pipeful has been sent after it, in sizes
+  // below, at and above the pipe's capacity; the program must read every one as it was sent.
+  ProcessSpec c = command("cat", {});
+  c.input = ProcessSpec::Input::Pipe;
+  c.output = ProcessSpec::Output::Capture;
+  c.pipeBufferSize = 64 << 10;
+  const auto p = Process::start(c);
+  const qsizetype capacity = p->inputCapacity();
+  ASSERT_GE(capacity, 4096);
+  QByteArray expected;
+  for (const qsizetype size : {capacity / 3, capacity, capacity * 5 / 2}) {
+    QByteArray ring[2] = {QByteArray(size, '\0'), QByteArray(size, '\0')};
+    std::deque<std::pair<int, qsizetype>> lent;  // buffer, bytes sent up to its end
+    qsizetype sent = 0;
+    for (int k = 0; k < 12; ++k) {
+      int slot = k % 2;
+      while (!lent.empty() && sent - lent.front().second >= capacity) lent.pop_front();
+      if (std::any_of(lent.begin(), lent.end(), [&](const auto& l) { return l.first == slot; })) {
+        p->write(QByteArray(capacity, char('a' + k)), 10s);  // a pipeful that frees both
+        expected += QByteArray(capacity, char('a' + k));
+        sent += capacity;
+        lent.clear();
+      }
+      char* bytes = ring[slot].data();  // detaches nothing: the buffer is not shared
+      for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 31 + k * 7) % 251);
+      p->lend(ring[slot], 10s);
+      expected += ring[slot];
+      sent += size;
+      lent.emplace_back(slot, sent);
+    }
+    p->write(QByteArray(capacity, '.'), 10s);  // so the last lent bytes are read before they go
+    expected += QByteArray(capacity, '.');
+  }
+  p->closeInput();
+  const ProcessResult r = p->result();
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(r.output == expected) << "the program read other bytes than were lent";
+
+  ProcessSpec ended = command("true", {});
+  ended.input = ProcessSpec::Input::Pipe;
+  const auto q = Process::start(ended);
+  ASSERT_TRUE(q->wait(10s));
+  EXPECT_THROW(q->lend(QByteArray(1 << 20, 'x'), 10s), Failure);
 }
 
 TEST(Process, WritingToAnEndedProgramFailsThatWriteOnly) {
