@@ -83,14 +83,16 @@ int defaultPaintingThreads(int concurrentParts) {
   return std::clamp((cores / 2 + concurrentParts - 1) / concurrentParts, 1, 6);
 }
 
-// Part encoders running side by side each get a window of half the processors, the windows
-// spread evenly and overlapping: the encoder sizes its thread pool by the processors it may use,
-// and three full-size pools on one machine spend much of their time waiting on each other.
+// Part encoders running side by side each get a window of processors, the windows spread
+// evenly, overlapping and together covering them all: the encoder sizes its thread pool by the
+// processors it may use, and full-size pools on one machine spend much of their time waiting on
+// each other. Three eighths of the processors each did best with three encoders on eight
+// (better than a half or a quarter).
 std::vector<int> encoderProcessors(int slot, int partsAtOnce) {
   const std::vector<int> cpus = Process::usableProcessors();
   const int n = static_cast<int>(cpus.size());
   if (partsAtOnce <= 1 || n < 4) return {};
-  const int width = n / 2;
+  const int width = std::max({2, n * 3 / 8, (n + partsAtOnce - 1) / partsAtOnce});
   const int first = slot * (n - width) / (partsAtOnce - 1);
   return {cpus.begin() + first, cpus.begin() + first + width};
 }
