@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -137,6 +138,13 @@ class WindowsExport::EarlyJoin {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) throw Failure("Could not write the export's segment list.");
       done += n;
+    }
+    // The join may not have opened the FIFO yet, and a FIFO that nobody holds drops what is in
+    // it: this side lets go only once the list has been read, or the join has ended.
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    int unread = 0;
+    while (::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && !process_->wait(2ms) &&
+           std::chrono::steady_clock::now() < deadline) {
     }
     ::close(std::exchange(fd_, -1));
     owner.finishRun(std::exchange(process_, nullptr), kRunLimit);
