@@ -1,5 +1,6 @@
-// Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N`
-// exports an N-second project and prints this process's peak resident memory.
+// Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P]`
+// exports an N-second project (in P parts, else parts of 10 s) and prints this process's peak
+// resident memory.
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
@@ -74,13 +75,16 @@ Media makeMedia(const QString& folder) {
   return m;
 }
 
-// Parts of 10 s: photos, the video clip with a photo, photos again; music under all of them.
-Project makeProject(const Media& m, int seconds) {
+// Parts of equal length (10 s unless told how many): photos, the video clip with a photo,
+// photos again; music under all of them.
+Project makeProject(const Media& m, int seconds, int parts = 0) {
+  const bool tenSeconds = parts <= 0;
+  if (tenSeconds) parts = (seconds + 9) / 10;
   std::vector<Scene> scenes;
-  for (int i = 0; i * 10 < seconds; ++i) {
+  for (int i = 0; i < parts; ++i) {
     Scene::Args a;
     a.theme = busyTheme();
-    const double len = std::min(10, seconds - i * 10);
+    const double len = tenSeconds ? std::min(10, seconds - i * 10) : static_cast<double>(seconds) / parts;
     if (i % 3 == 1 && len > 2)
       a.clips = {test::videoClip(m.video, len - 2), test::photoClip(m.photos[i % 6], 2)};
     else
@@ -128,21 +132,21 @@ long peakKilobytes() {
   return 0;
 }
 
-int peakRun(int seconds) {
+int peakRun(int seconds, int parts) {
   QTemporaryDir dir;
   const Media media = makeMedia(dir.path());
   WindowsExport engine;
-  const QString out = engine.exportProject(makeProject(media, seconds), 1080, std::nullopt);
+  const QString out = engine.exportProject(makeProject(media, seconds, parts), 1080, std::nullopt);
   QFile::remove(out);
   QFile::remove(out + ".json");
   std::printf("%ld\n", peakKilobytes());
   return 0;
 }
 
-long childPeak(const QString& self, int seconds) {
+long childPeak(const QString& self, int seconds, int parts) {
   ProcessSpec command;
   command.program = self;
-  command.arguments = {"--peak", QString::number(seconds)};
+  command.arguments = {"--peak", QString::number(seconds), QString::number(parts)};
   command.timeLimit = 3600s;
   command.output = ProcessSpec::Output::Capture;
   const ProcessResult r = runProcess(command);
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName("Corvail");
   QCoreApplication::setApplicationName("VantrelBenchmark");
   const QStringList args = app.arguments();
-  if (args.size() == 3 && args[1] == "--peak") return peakRun(args[2].toInt());
+  if (args.size() >= 3 && args[1] == "--peak") return peakRun(args[2].toInt(), args.value(3).toInt());
 
   QTemporaryDir dir;
   std::printf("Generating media...\n");
@@ -206,11 +210,15 @@ int main(int argc, char** argv) {
   std::printf("medians of %d: export %.2f s, ffmpeg from a file %.2f s, ratio %.2f (target <= 1.30)\n", kRounds,
               exportMedian, encodeMedian, exportMedian / encodeMedian);
 
-  // Parts are exported a few at a time, so memory grows up to that many parts and then stays.
+  // Parts are exported a few at a time, so memory follows the parts under way, not the length:
+  // the same three parts at three lengths, then parts of 10 s (one, three, six of them).
   const QString self = QCoreApplication::applicationFilePath();
-  const long peak10 = childPeak(self, 10), peak30 = childPeak(self, 30), peak60 = childPeak(self, 60);
-  std::printf("peak memory: 10 s export %.1f MB, 30 s %.1f MB, 60 s %.1f MB (60 s against 30 s: %+.1f %%)\n",
-              peak10 / 1024.0, peak30 / 1024.0, peak60 / 1024.0,
-              peak30 > 0 ? (peak60 - peak30) * 100.0 / peak30 : 0.0);
+  for (const int parts : {3, 0}) {
+    const long peak10 = childPeak(self, 10, parts), peak30 = childPeak(self, 30, parts),
+               peak60 = childPeak(self, 60, parts);
+    std::printf("peak memory, %s: 10 s %.1f MB, 30 s %.1f MB, 60 s %.1f MB (60 s against 10 s: %+.1f %%)\n",
+                parts ? "three parts at every length" : "parts of 10 s", peak10 / 1024.0, peak30 / 1024.0,
+                peak60 / 1024.0, peak10 > 0 ? (peak60 - peak10) * 100.0 / peak10 : 0.0);
+  }
   return 0;
 }
