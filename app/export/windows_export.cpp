@@ -359,7 +359,6 @@ void WindowsExport::finishRun(const std::shared_ptr<Process>& process, std::chro
     if (!process->wait(limit)) {
       process->terminate();
       process->wait(3s);
-      forget(process);
       throw Failure("Video processing timed out.");
     }
     result = process->result();
