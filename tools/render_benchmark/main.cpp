@@ -121,7 +121,7 @@ void BM_PreparePart(benchmark::State& state) {
 
 BENCHMARK(BM_PhotoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreparePart)->Arg(37)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PreparePart)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
