@@ -555,7 +555,7 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     while (started < firstWave) startNext();
     firstEncoders.wait();
     requireEngine();
-    early.start(*this, listPath, joinArguments, count);
+    if (earlyJoin_) early.start(*this, listPath, joinArguments, count);
     for (int i = 0; i < count; ++i) {
       const std::shared_ptr<Process> encoder = fed[i].get();
       if (started < count) startNext();

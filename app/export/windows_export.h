@@ -57,6 +57,8 @@ class WindowsExport {
   void setPaintingThreads(int threads) { paintingThreads_ = threads; }
   // Parts painted and encoded at once; 0 picks from the core count.
   void setConcurrentParts(int parts) { concurrentParts_ = parts; }
+  // Whether the join starts while the parts are encoded (as it does by default) or after them.
+  void setEarlyJoin(bool early) { earlyJoin_ = early; }
 
  private:
   friend class VideoFrames;
@@ -104,6 +106,7 @@ class WindowsExport {
   std::atomic<bool> running_{false};
   std::atomic<int> paintingThreads_{0};
   std::atomic<int> concurrentParts_{0};
+  std::atomic<bool> earlyJoin_{true};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
 
   mutable std::mutex mutex_;  // guards the five below

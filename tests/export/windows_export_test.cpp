@@ -74,6 +74,13 @@ TEST_F(ExportTest, TwoPartProjectBecomesOneVerifiedVideoWithSidecar) {
   const QString id = "0123456789abcdef0123456789abcdef";
   const QString path = engine.exportProject(project, 360, id);
 
+  // The join started after the last part gives the same file as the one started early.
+  engine.setEarlyJoin(false);
+  const QString late = engine.exportProject(project, 360, "fedcba9876543210fedcba9876543210");
+  EXPECT_TRUE(test::readFile(late) == test::readFile(path));
+  QFile::remove(late);
+  QFile::remove(late + ".json");
+
   EXPECT_EQ(path, paths::appSupport() + "/exports/Vantrel-" + id + ".mp4");
   const json info = test::probeFile(path);
   ASSERT_TRUE(info.contains("format")) << info.dump();
