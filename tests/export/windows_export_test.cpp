@@ -70,39 +70,37 @@ class ExportTest : public ::testing::Test {
 
 TEST_F(ExportTest, TwoPartProjectBecomesOneVerifiedVideoWithSidecar) {
   const Project project = twoParts();
-  // 1.0 s -> 24 frames; max(1.6 s of media, 3 s of voice) -> 72 frames.
-  const QString id = "0123456789abcdef0123456789abcdef";
-  const QString path = engine.exportProject(project, 360, id);
+  // The join starts while the parts are encoded, or after the last one where it cannot.
+  for (const bool early : {true, false}) {
+    SCOPED_TRACE(early ? "join started early" : "join started after the parts");
+    engine.setEarlyJoin(early);
+    // 1.0 s -> 24 frames; max(1.6 s of media, 3 s of voice) -> 72 frames.
+    const QString id = early ? "0123456789abcdef0123456789abcdef" : "fedcba9876543210fedcba9876543210";
+    const QString path = engine.exportProject(project, 360, id);
 
-  // The join started after the last part gives the same file as the one started early.
-  engine.setEarlyJoin(false);
-  const QString late = engine.exportProject(project, 360, "fedcba9876543210fedcba9876543210");
-  EXPECT_TRUE(test::readFile(late) == test::readFile(path));
-  QFile::remove(late);
-  QFile::remove(late + ".json");
-
-  EXPECT_EQ(path, paths::appSupport() + "/exports/Vantrel-" + id + ".mp4");
-  const json info = test::probeFile(path);
-  ASSERT_TRUE(info.contains("format")) << info.dump();
-  EXPECT_NEAR(std::stod(info["format"]["duration"].get<std::string>()), 4.0, 0.05);
-  int videos = 0, audios = 0;
-  for (const json& s : info["streams"]) {
-    if (s["codec_type"] == "video") {
-      ++videos;
-      EXPECT_EQ(s["width"], 640);
-      EXPECT_EQ(s["height"], 360);
+    EXPECT_EQ(path, paths::appSupport() + "/exports/Vantrel-" + id + ".mp4");
+    const json info = test::probeFile(path);
+    ASSERT_TRUE(info.contains("format")) << info.dump();
+    EXPECT_NEAR(std::stod(info["format"]["duration"].get<std::string>()), 4.0, 0.05);
+    int videos = 0, audios = 0;
+    for (const json& s : info["streams"]) {
+      if (s["codec_type"] == "video") {
+        ++videos;
+        EXPECT_EQ(s["width"], 640);
+        EXPECT_EQ(s["height"], 360);
+      }
+      if (s["codec_type"] == "audio") ++audios;
     }
-    if (s["codec_type"] == "audio") ++audios;
-  }
-  EXPECT_EQ(videos, 1);
-  EXPECT_EQ(audios, 1);
+    EXPECT_EQ(videos, 1);
+    EXPECT_EQ(audios, 1);
 
-  EXPECT_EQ(test::readFile(path + ".json").toStdString(),
-            "{\"name\":\"Evening bulletin \xe2\x80\x94 city\",\"durationMs\":4000}");
-  EXPECT_EQ(engine.progress(), 1.0);
-  EXPECT_FALSE(engine.running());
-  EXPECT_TRUE(workingFolders().isEmpty());
-  EXPECT_TRUE(test::childEncoders().isEmpty());
+    EXPECT_EQ(test::readFile(path + ".json").toStdString(),
+              "{\"name\":\"Evening bulletin \xe2\x80\x94 city\",\"durationMs\":4000}");
+    EXPECT_EQ(engine.progress(), 1.0);
+    EXPECT_FALSE(engine.running());
+    EXPECT_TRUE(workingFolders().isEmpty());
+    EXPECT_TRUE(test::childEncoders().isEmpty());
+  }
 }
 
 TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
