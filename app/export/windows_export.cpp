@@ -132,7 +132,7 @@ class WindowsExport::EarlyJoin {
   }
   bool running() const { return process_ != nullptr; }
 
-  void finish(WindowsExport& owner, const QByteArray& list) {
+  void finish(const QByteArray& list) {
     for (qsizetype done = 0; done < list.size();) {
       const ssize_t n = ::write(fd_, list.constData() + done, static_cast<size_t>(list.size() - done));
       if (n < 0 && errno == EINTR) continue;
@@ -147,7 +147,7 @@ class WindowsExport::EarlyJoin {
            std::chrono::steady_clock::now() < deadline) {
     }
     ::close(std::exchange(fd_, -1));
-    owner.finishRun(std::exchange(process_, nullptr), kRunLimit);
+    owner_->finishRun(std::exchange(process_, nullptr), kRunLimit);
   }
 
  private:
@@ -576,7 +576,7 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
   const QByteArray list = lines.join('\n').toUtf8();
   if (early.running()) {
-    early.finish(*this, list);
+    early.finish(list);
   } else {
     QFile file(listPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())

@@ -187,7 +187,7 @@ TEST(Process, LentBytesArriveAsTheyWereAndTheirMemoryIsFreeAfterAPipeful) {
     std::deque<std::pair<int, qsizetype>> lent;  // buffer, bytes sent up to its end
     qsizetype sent = 0;
     for (int k = 0; k < 12; ++k) {
-      int slot = k % 2;
+      const int slot = k % 2;
       while (!lent.empty() && sent - lent.front().second >= capacity) lent.pop_front();
       if (std::any_of(lent.begin(), lent.end(), [&](const auto& l) { return l.first == slot; })) {
         p->write(QByteArray(capacity, char('a' + k)), 10s);  // a pipeful that frees both
