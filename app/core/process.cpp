@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -32,8 +33,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// Narrows the calling thread to those of `wanted` it may already use; false (and unchanged) when
-// none of them is allowed.
 // Those of `wanted` that `allowed` holds; all of `allowed` when `wanted` is empty.
 cpu_set_t processorSet(const cpu_set_t& allowed, const std::vector<int>& wanted) {
   if (wanted.empty()) return allowed;
@@ -44,9 +43,25 @@ cpu_set_t processorSet(const cpu_set_t& allowed, const std::vector<int>& wanted)
   return narrow;
 }
 
+// Narrows the calling thread to those of `wanted` it may already use; false (and unchanged) when
+// none of them is allowed.
 bool narrowProcessors(const cpu_set_t& allowed, const std::vector<int>& wanted) {
   const cpu_set_t narrow = processorSet(allowed, wanted);
   return CPU_COUNT(&narrow) > 0 && ::sched_setaffinity(0, sizeof narrow, &narrow) == 0;
+}
+
+// This process's environment with `settings` ("NAME=value") in place of variables of the same name.
+std::vector<QByteArray> environmentWith(const QStringList& settings) {
+  auto name = [](const QByteArray& variable) { return variable.left(variable.indexOf('=')); };
+  std::vector<QByteArray> result;
+  QSet<QByteArray> names;
+  for (const QString& setting : settings) {
+    result.push_back(setting.toLocal8Bit());
+    names.insert(name(result.back()));
+  }
+  for (char** entry = environ; *entry; ++entry)
+    if (const QByteArray variable(*entry); !names.contains(name(variable))) result.push_back(variable);
+  return result;
 }
 
 QString reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
@@ -198,6 +213,14 @@ void Process::launch(const ProcessSpec& command) {
   std::vector<char*> argv;
   for (QByteArray& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  std::vector<QByteArray> variables;
+  std::vector<char*> envp;
+  if (!command.environment.isEmpty()) {
+    variables = environmentWith(command.environment);
+    for (QByteArray& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+  }
+  char** const env = envp.empty() ? environ : envp.data();
 
   // The child inherits the spawning thread's processors: narrowed for the spawn, so the program
   // starts on its own set before its first instruction, then put back.
@@ -209,8 +232,8 @@ void Process::launch(const ProcessSpec& command) {
   int rc = ENOENT;
   if (!command.program.isEmpty())
     rc = command.program.contains(u'/')
-             ? posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ)
-             : posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+             ? posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env)
+             : posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), env);
   if (narrowed) ::sched_setaffinity(0, sizeof ownProcessors, &ownProcessors);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

@@ -38,6 +38,8 @@ struct ProcessSpec {
   // Processors the program may run on (indices); empty: any. Programs that size their thread
   // pools by the processors they may use start fewer threads.
   std::vector<int> processors;
+  // "NAME=value" entries the program gets in place of any inherited variable of that name.
+  QStringList environment;
 };
 
 struct ProcessResult {

@@ -313,6 +313,15 @@ void WindowsExport::terminateLive() {
   }
 }
 
+// ffmpeg takes a new buffer for every raw frame it reads or writes; under glibc's default
+// per-thread arenas that memory goes back to the system and is faulted in again page by page,
+// which cost the encoders more time than converting the frames. One arena on huge pages keeps it.
+// A GLIBC_TUNABLES of the user's own is left alone.
+QStringList WindowsExport::programEnvironment() {
+  if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
+  return {QStringLiteral("GLIBC_TUNABLES=glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1")};
+}
+
 void WindowsExport::cancel() {
   std::set<std::shared_ptr<Process>> live;
   {
@@ -337,6 +346,7 @@ std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool
   command.errorTailLength = 4000;
   command.pipeBufferSize = pipeBufferSize;
   command.processors = std::move(processors);
+  command.environment = programEnvironment();
   std::shared_ptr<Process> process = Process::start(command);
   std::lock_guard lock(mutex_);
   liveProcesses_.insert(process);

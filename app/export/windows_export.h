@@ -45,6 +45,8 @@ class WindowsExport {
   QString exportProject(const Project& project, int exportHeight, const std::optional<QString>& exportId);
   // The exports folder, created if missing.
   static QString directory();
+  // Variables the export's programs are started with, over this process's own.
+  static QStringList programEnvironment();
 
   void cancel();
   double progress() const { return progress_.load(); }

@@ -83,6 +83,23 @@ TEST(Process, ArgumentsReachTheProgramVerbatim) {
   EXPECT_EQ(runProcess(s).output.trimmed(), QFile::encodeName(QDir(dir.path()).canonicalPath()));
 }
 
+TEST(Process, ProgramSettingsReplaceInheritedVariablesOfTheSameNameOnly) {
+  qputenv("VANTREL_TEST_A", "inherited");
+  qputenv("VANTREL_TEST_AB", "prefix");
+  qputenv("VANTREL_TEST_B", "kept");
+  auto environment = [](const QStringList& settings) {
+    ProcessSpec s = command("env", {});
+    s.environment = settings;
+    s.output = ProcessSpec::Output::Capture;
+    QStringList lines = QString::fromUtf8(runProcess(s).output).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines.filter("VANTREL_TEST_");
+  };
+  EXPECT_EQ(environment({}), QStringList({"VANTREL_TEST_A=inherited", "VANTREL_TEST_AB=prefix", "VANTREL_TEST_B=kept"}));
+  EXPECT_EQ(environment({"VANTREL_TEST_A=own=value", "VANTREL_TEST_C="}),
+            QStringList({"VANTREL_TEST_A=own=value", "VANTREL_TEST_AB=prefix", "VANTREL_TEST_B=kept", "VANTREL_TEST_C="}));
+}
+
 TEST(Process, MissingProgramGivesAClearFailure) {
   for (const QString& program : {QStringLiteral("vantrel-no-such-program"), QStringLiteral("/nonexistent/ffmpeg")}) {
     try {

@@ -50,12 +50,13 @@ ExportMedia::ExportMedia(const QString& f) : folder(f) {
     runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=44100", "-t", "3", "-c:a", "pcm_s16le", voice});
 }
 
-void runFfmpeg(const QStringList& args, std::chrono::seconds limit) {
+void runFfmpeg(const QStringList& args, std::chrono::seconds limit, const QStringList& environment) {
   ProcessSpec command;
   command.program = "ffmpeg";
   command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
   command.timeLimit = limit;
   command.errors = ProcessSpec::Errors::Tail;
+  command.environment = environment;
   const ProcessResult r = runProcess(command);
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }

@@ -24,7 +24,8 @@ struct ExportMedia {
 };
 
 // Runs ffmpeg quietly with `args`, overwriting its output; throws with its error output on failure.
-void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono::seconds(60));
+void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono::seconds(60),
+               const QStringList& environment = {});
 
 Clip photoClip(const QString& path, double seconds);
 Clip videoClip(const QString& path, double seconds, double trimStart = 0);

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
   // The machine's speed wanders from run to run, so exports and reference encodings take turns
   // and the medians are compared.
   constexpr int kRounds = 3;
-  std::vector<double> exports, encodes;
+  std::vector<double> exports, encodes, tunedEncodes;
   const QString raw = dir.path() + "/frames.rgba";
   const QString audio = dir.path() + "/audio.wav";
   for (int round = 0; round < kRounds; ++round) {
@@ -195,20 +195,27 @@ int main(int argc, char** argv) {
     }
     QFile::remove(out);
     QFile::remove(out + ".json");
-    const double children2 = cpuSeconds(RUSAGE_CHILDREN);
-    timer.restart();
-    ffmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate", "24", "-i", raw, "-i",
-            audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt",
-            "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags", "+faststart",
-            dir.path() + "/reference.mp4"});
-    encodes.push_back(timer.elapsed() / 1000.0);
-    std::printf("ffmpeg encoding the same 720 raw frames from a file: %.2f s; CPU %.1f s\n", encodes.back(),
-                cpuSeconds(RUSAGE_CHILDREN) - children2);
+    // Twice: ffmpeg as it comes (the target's measure), and started as the export starts its own.
+    for (const bool likeTheExport : {false, true}) {
+      const double children2 = cpuSeconds(RUSAGE_CHILDREN);
+      timer.restart();
+      test::runFfmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate", "24", "-i",
+                       raw, "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast",
+                       "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags",
+                       "+faststart", dir.path() + "/reference.mp4"},
+                      3600s, likeTheExport ? WindowsExport::programEnvironment() : QStringList());
+      (likeTheExport ? tunedEncodes : encodes).push_back(timer.elapsed() / 1000.0);
+      std::printf("ffmpeg encoding the same 720 raw frames from a file%s: %.2f s; CPU %.1f s\n",
+                  likeTheExport ? ", with the export's allocator settings" : "",
+                  (likeTheExport ? tunedEncodes : encodes).back(), cpuSeconds(RUSAGE_CHILDREN) - children2);
+    }
   }
   QFile::remove(raw);
   const double exportMedian = median(exports), encodeMedian = median(encodes);
   std::printf("medians of %d: export %.2f s, ffmpeg from a file %.2f s, ratio %.2f (target <= 1.30)\n", kRounds,
               exportMedian, encodeMedian, exportMedian / encodeMedian);
+  std::printf("ffmpeg from a file with the export's allocator settings %.2f s, ratio %.2f\n", median(tunedEncodes),
+              exportMedian / median(tunedEncodes));
 
   // Parts are exported a few at a time, so memory follows the parts under way, not the length:
   // the same three parts at three lengths, then parts of 10 s (one, three, six of them).
