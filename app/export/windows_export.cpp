@@ -313,9 +313,9 @@ void WindowsExport::terminateLive() {
   }
 }
 
-// ffmpeg takes a new buffer for every raw frame it reads or writes; under glibc's default
-// per-thread arenas that memory goes back to the system and is faulted in again page by page,
-// which cost the encoders more time than converting the frames. One arena on huge pages keeps it.
+// ffmpeg takes a new buffer for every raw frame it reads; with glibc's per-thread arenas that
+// memory keeps going back to the system and being faulted in again 4 KiB at a time, which took
+// about a fifth of the part encoders' processor time. One arena on huge pages keeps it.
 // A GLIBC_TUNABLES of the user's own is left alone.
 QStringList WindowsExport::programEnvironment() {
   if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
