@@ -13,6 +13,7 @@
 #include "app/export/windows_media.h"
 #include "app/model/project.h"
 #include "app/render/live_project_preview.h"
+#include "app/render/paint_layer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -225,7 +226,7 @@ class VideoFrames {
         handedOut_.erase(it);
         return image;
       }
-    return QImage(width_, height_, QImage::Format_RGBA8888);
+    return largeImage(QSize(width_, height_), QImage::Format_RGBA8888);
   }
 
   void readAll() {

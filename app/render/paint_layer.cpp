@@ -1,13 +1,33 @@
 #include "app/render/paint_layer.h"
 
 #include <cmath>
+#include <cstdlib>
+
+#include <sys/mman.h>
 
 namespace vantrel {
 
 QImage newLayer(QSize size) {
-  QImage image(size.expandedTo(QSize(1, 1)), kLayerFormat);
+  QImage image = largeImage(size.expandedTo(QSize(1, 1)), kLayerFormat);
   image.fill(Qt::transparent);
   return image;
+}
+
+QImage largeImage(QSize size, QImage::Format format) {
+#ifdef MADV_HUGEPAGE
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+  if (size.isEmpty() || depth % 8 != 0) return QImage(size, format);
+  // QImage's own row alignment, so the picture is laid out as one it made itself.
+  const qsizetype bytesPerLine = (qsizetype(size.width()) * depth / 8 + 3) / 4 * 4;
+  const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+  void* pixels = nullptr;
+  if (bytes < kHugePage || posix_memalign(&pixels, kHugePage, bytes) != 0) return QImage(size, format);
+  ::madvise(pixels, bytes, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), bytesPerLine, format, std::free, pixels);
+#else
+  return QImage(size, format);
+#endif
 }
 
 QRect coveringPixels(const QRectF& rect) {

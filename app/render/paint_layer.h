@@ -16,6 +16,11 @@ inline constexpr QImage::Format kLayerFormat = QImage::Format_RGBA8888_Premultip
 // A transparent picture of the given size in kLayerFormat.
 QImage newLayer(QSize size);
 
+// An uninitialised picture whose pixels lie on huge pages where it is large enough. Frames and
+// frame-sized layers are written whole at once, and faulting them in 4 KiB at a time made an
+// export 0.2-0.5 s slower.
+QImage largeImage(QSize size, QImage::Format format);
+
 // A picture drawn once at its place in the frame: `pos` is where its top left goes.
 struct PlacedImage {
   QImage image;

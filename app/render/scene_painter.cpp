@@ -370,7 +370,7 @@ void ScenePainter::paint(QPainter& painter, const SlotPictures& slots, double t)
 }
 
 void ScenePainter::paintFrame(QImage& target, const SlotPictures& slots, double t) const {
-  if (target.size() != size_ || target.format() != kLayerFormat) target = QImage(size_, kLayerFormat);
+  if (target.size() != size_ || target.format() != kLayerFormat) target = largeImage(size_, kLayerFormat);
   std::memcpy(target.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
   QPainter painter(&target);
   paintOverStatic(painter, slots, t);

@@ -1,5 +1,6 @@
 #include "app/model/project.h"
 #include "app/render/headline_layout.h"
+#include "app/render/paint_layer.h"
 #include "app/render/scene_painter.h"
 #include "tests/render/pixel_probe.h"
 
@@ -124,6 +125,40 @@ std::optional<std::pair<LayoutPanel, QPointF>> visiblePanel(int theme) {
     if (const std::optional<QPointF> pt = freePoint(inner, later)) return std::make_pair(panel, *pt);
   }
   return std::nullopt;
+}
+
+// Frames and big layers get memory of their own; they must still behave as pictures QImage made.
+TEST(PaintLayer, LargePicturesAreLaidOutPaintedAndSharedLikeOrdinaryOnes) {
+  struct Case {
+    QSize size;
+    QImage::Format format;
+  };
+  const Case cases[] = {{{1920, 1080}, kLayerFormat},
+                        {{1281, 721}, QImage::Format_RGBA8888},
+                        {{1001, 999}, QImage::Format_RGB888},
+                        {{40, 30}, kLayerFormat}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    QImage large = largeImage(c.size, c.format);
+    QImage ordinary(c.size, c.format);
+    ASSERT_EQ(large.size(), c.size);
+    EXPECT_EQ(large.format(), c.format);
+    EXPECT_EQ(large.bytesPerLine(), ordinary.bytesPerLine());
+    for (QImage* image : {&large, &ordinary}) {
+      image->fill(Qt::white);
+      QPainter painter(image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(QColor(200, 30, 60, 180));
+      painter.drawEllipse(QRectF(3.5, 2.5, c.size.width() - 7, c.size.height() - 5));
+    }
+    EXPECT_EQ(large, ordinary);
+
+    // A copy shares the pixels until one side is painted, as with any QImage.
+    QImage copy = large;
+    copy.setPixelColor(0, 0, Qt::black);
+    EXPECT_EQ(large.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(copy.pixelColor(0, 0), QColor(Qt::black));
+  }
 }
 
 TEST(ScenePainter, BackdropPanelsSlotsAndTickerAtTheirRectangles) {

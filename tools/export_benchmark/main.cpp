@@ -1,6 +1,6 @@
 // Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P]`
 // exports an N-second project (in P parts, else parts of 10 s) and prints this process's peak
-// resident memory.
+// resident memory, and the export's wall time on standard error.
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
@@ -136,7 +136,10 @@ int peakRun(int seconds, int parts) {
   QTemporaryDir dir;
   const Media media = makeMedia(dir.path());
   WindowsExport engine;
+  QElapsedTimer timer;
+  timer.start();
   const QString out = engine.exportProject(makeProject(media, seconds, parts), 1080, std::nullopt);
+  std::fprintf(stderr, "export %.2f s\n", timer.elapsed() / 1000.0);
   QFile::remove(out);
   QFile::remove(out + ".json");
   std::printf("%ld\n", peakKilobytes());
