@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/account_api.h"
+#include "app/core/account_identity.h"
 #include "app/core/failure.h"
 
 #include <QString>

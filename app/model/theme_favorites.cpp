@@ -1,7 +1,10 @@
 #include "app/model/theme_favorites.h"
 
+#include <QPointer>
+
 #include <climits>
 
+#include "app/core/account_identity.h"
 #include "app/core/failure.h"
 #include "app/core/json_file.h"
 #include "app/core/paths.h"
@@ -21,8 +24,13 @@ SerialQueue& toggleQueue() {
 
 QString workspaceOf(const QString& accountKey) { return accountWorkspace(paths::documents(), accountKey); }
 
+QPointer<const AccountIdentity>& account() {
+  static QPointer<const AccountIdentity> current;
+  return current;
+}
+
 // The signed-in account now, read on the caller's thread.
-QString currentAccountKey() { return ProfileStore::accountKey(AccountApi::instance().user()); }
+QString currentAccountKey() { return ProfileStore::accountKey(account() ? account()->user() : std::nullopt); }
 
 // A malformed file fails every load and toggle of the account; it is not repaired.
 QList<int> loadFrom(const QString& workspace) {
@@ -48,6 +56,8 @@ QList<int> loadFrom(const QString& workspace) {
 }
 
 }  // namespace
+
+void ThemeFavorites::setAccount(const AccountIdentity* identity) { account() = identity; }
 
 QFuture<QList<int>> ThemeFavorites::load() {
   try {

@@ -7,12 +7,20 @@
 #include "app/model/change_counter.h"
 
 namespace vantrel {
+class AccountIdentity;
+}
+
+namespace vantrel {
 
 // The favourite themes of the signed-in account (the guest when nobody is), kept in the
 // workspace's "favorites.json"; until an account's first toggle they come from its current project.
 class ThemeFavorites {
  public:
   ThemeFavorites() = delete;
+
+  // The account service whose signed-in user load() and toggle() follow, handed in once by the
+  // root; without one (or once it is gone) they act for the guest.
+  static void setAccount(const AccountIdentity* account);
 
   // The set in first-added order.
   static QFuture<QList<int>> load();

@@ -1,4 +1,3 @@
-#include "app/core/account_api.h"
 #include "app/model/backgrounds.h"
 #include "app/model/profile_store.h"
 #include "app/model/project.h"
@@ -207,12 +206,6 @@ TEST(AccountKey, FromUser) {
       }
     }
   }
-}
-
-TEST(AccountKey, SignedOutByDefault) {
-  EXPECT_EQ(&AccountApi::instance(), &AccountApi::instance());
-  EXPECT_EQ(AccountApi::instance().user(), std::nullopt);
-  EXPECT_EQ(ProfileStore::accountKey(AccountApi::instance().user()), QStringLiteral("guest"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "app/core/account_identity.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
 #include "app/model/profile_store.h"
@@ -15,6 +16,11 @@ namespace vantrel {
 namespace {
 
 using namespace test;
+
+struct FixedIdentity : AccountIdentity {
+  std::optional<AccountUser> user() const override { return signedIn; }
+  std::optional<AccountUser> signedIn;
+};
 
 // Every case works in an account of its own, so the process-wide favourites never mix.
 class ThemeFavoritesTest : public ::testing::Test {
@@ -107,6 +113,18 @@ TEST(AccountWorkspaces, GuestAndAnAccountNeverSeeEachOthersFiles) {
   EXPECT_EQ(ThemeFavorites::loadFor("guest").result(), QList<int>({11}));
   EXPECT_EQ(ThemeFavorites::loadFor(account).result(), QList<int>({22}));
   // Nobody is signed in: the plain load is the guest's.
+  EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+  {
+    // The plain load follows the account service handed in, at the moment of each call.
+    FixedIdentity identity;
+    ThemeFavorites::setAccount(&identity);
+    identity.signedIn = AccountUser{{"mobile", "98765 43210"}};
+    EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({22}));
+    identity.signedIn.reset();
+    EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+    identity.signedIn = AccountUser{{"mobile", "98765 43210"}};
+  }
+  // The service gone: the guest again, never a dangling read.
   EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
 
   const QList<DraftEntry> guestDrafts = listDrafts(guestWs).result();

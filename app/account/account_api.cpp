@@ -1,4 +1,4 @@
-#include "app/core/account_api.h"
+#include "app/account/account_api.h"
 
 namespace vantrel {
 
