@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
@@ -26,7 +25,6 @@
 #include <climits>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 namespace vantrel {
 
@@ -37,21 +35,6 @@ using Map = ExportBridge::Map;
 using List = ExportBridge::List;
 
 namespace {
-
-std::mutex dialogMutex;
-ExportBridge::SaveDialog& saveDialog() {
-  static ExportBridge::SaveDialog dialog;
-  return dialog;
-}
-
-QThreadPool& workers() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
-    return p;
-  }();
-  return *pool;
-}
 
 template <typename T>
 using Promise = std::shared_ptr<QPromise<T>>;
@@ -75,14 +58,25 @@ void settle(const Promise<T>& promise, F&& produce) {
 
 // Runs `produce` on a worker thread and completes `promise` with its result or failure.
 template <typename T, typename F>
-void onWorker(Promise<T> promise, F produce) {
-  workers().start([promise, produce = std::move(produce)]() mutable { settle(promise, produce); });
+void onWorker(QThreadPool& workers, Promise<T> promise, F produce) {
+  workers.start([promise, produce = std::move(produce)]() mutable { settle(promise, produce); });
+}
+
+// The same from the UI thread once the service may have been closed meanwhile.
+template <typename T, typename F>
+void onLiveWorker(const std::weak_ptr<QThreadPool>& pool, Promise<T> promise, F produce) {
+  if (const std::shared_ptr<QThreadPool> workers = pool.lock()) {
+    onWorker(*workers, std::move(promise), std::move(produce));
+  } else {
+    promise->setException(std::make_exception_ptr(Failure("The export service has stopped.")));
+    promise->finish();
+  }
 }
 
 template <typename T, typename F>
-QFuture<T> onWorker(F produce) {
+QFuture<T> onWorker(QThreadPool& workers, F produce) {
   Promise<T> promise = newPromise<T>();
-  onWorker(promise, std::move(produce));
+  onWorker(workers, promise, std::move(produce));
   return promise->future();
 }
 
@@ -190,49 +184,6 @@ Value storageUsage(bool exportRunning, std::int64_t free) {
   return toValue(WindowsStorage::open(exportRunning).usage(free));
 }
 
-QFuture<Value> storageAction(engine::Messenger* host, const QString& action, const Map& arguments) {
-  const bool running = ExportBridge::windows().running();
-  if (action == "storageInventory")
-    return onWorker<Value>([running] { return toValue(WindowsStorage::open(running).inventory()); });
-  Promise<Value> promise = newPromise<Value>();
-  if (action == "storageUsage") {
-    askDiskFree(host, [promise, running](std::int64_t free) {
-      onWorker(promise, [running, free] { return storageUsage(running, free); });
-    });
-    return promise->future();
-  }
-  QStringList paths;
-  const bool temporaryOnly = action == "cleanTemporary";
-  if (!temporaryOnly) {
-    const Value* list = argument(arguments, "paths");
-    const List* items = list ? list->as<List>() : nullptr;
-    if (!items) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
-    for (const Value& item : *items) {
-      if (!item.as<std::string>()) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
-      paths << text(item);
-    }
-  }
-  // Delete, then ask the host for the free space, then take the usage afresh.
-  workers().start([promise, host, running, paths, temporaryOnly] {
-    std::int64_t freed = 0;
-    try {
-      freed = WindowsStorage::open(running).remove(paths, temporaryOnly).freed;
-    } catch (...) {
-      promise->setException(std::current_exception());
-      promise->finish();
-      return;
-    }
-    onUiThread([promise, host, running, freed] {
-      askDiskFree(host, [promise, running, freed](std::int64_t free) {
-        onWorker(promise, [running, freed, free] {
-          return Value(Map{{Value("freed"), Value(freed)}, {Value("usage"), storageUsage(running, free)}});
-        });
-      });
-    });
-  });
-  return promise->future();
-}
-
 Value thumbnailAction(const QString& path, double time) {
   const QByteArray png = WindowsMedia::thumbnail(path, time);
   return std::vector<std::uint8_t>(png.begin(), png.end());
@@ -286,76 +237,29 @@ Value revealFile(const QString& path) {
   return Value();
 }
 
-QFuture<Value> shareVideo(const QString& path) {
+QFuture<Value> shareVideo(QThreadPool& workers, const QString& path) {
   const QString absolute = QFileInfo(path).absoluteFilePath();
   if (!QFileInfo(absolute).isFile()) throw Failure("The exported file is missing.");
-  return onWorker<Value>([absolute] { return revealFile(absolute); });
+  return onWorker<Value>(workers, [absolute] { return revealFile(absolute); });
 }
 
-QFuture<Value> exportAction(const Map& arguments) {
-  const QString projectText = requireText(arguments, "project");
-  json object;
-  try {
-    object = json::parse(projectText.toStdString());
-  } catch (const json::exception&) {
-    throw BadFormatFailure("The project could not be read.");
-  }
-  if (!object.is_object()) throw BadFormatFailure("The project could not be read.");
-  Project project;
-  try {
-    project = Project::fromJson(object);
-  } catch (const ProjectFormatError& e) {
-    throw BadFormatFailure(QString::fromUtf8(e.what()));
-  } catch (const ProjectTypeError& e) {
-    throw ArgumentTypeFailure(QString::fromUtf8(e.what()));
-  }
-  const auto height = object.find("exportHeight");
-  if (height == object.end() || !height->is_number_integer())
-    throw ArgumentTypeFailure("The argument \"exportHeight\" must be an integer.");
-  const long long exportHeight = height->get<long long>();
-  std::optional<QString> id;
-  if (const auto it = object.find("windowsExportId"); it != object.end() && it->is_string())
-    id = QString::fromStdString(it->get<std::string>());
-  const int h = exportHeight < INT_MIN || exportHeight > INT_MAX ? 0 : static_cast<int>(exportHeight);
-  return onWorker<Value>([project = std::move(project), h, id] {
-    return Value(ExportBridge::windows().exportProject(project, h, id).toStdString());
-  });
-}
-
-QFuture<Value> saveGallery(const QString& path) {
-  ExportBridge::SaveDialog dialog;
-  {
-    std::lock_guard lock(dialogMutex);
-    dialog = saveDialog();
-  }
-  const QString proposed = QFileInfo(path).fileName();
-  std::optional<QString> chosen;
-  if (dialog) {
-    chosen = dialog("Save exported video", proposed, "MP4 video (*.mp4)");
-  } else {
-    const QString picked = QFileDialog::getSaveFileName(nullptr, "Save exported video", proposed, "MP4 video (*.mp4)");
-    if (!picked.isEmpty()) chosen = picked;
-  }
-  if (!chosen) return ready(Value());
-  QString target = *chosen;
-  if (!target.toLower().endsWith(".mp4")) target += ".mp4";
-  return onWorker<Value>([path, target] {
-    const QString from = QFileInfo(path).absoluteFilePath();
-    const QString to = QFileInfo(target).absoluteFilePath();
-    if (from != to) {
-      // Through a temporary copy, so a failed copy never leaves half a video under the name.
-      const QString partial = to + ".partial";
+// Copies the video to `target` unless it is the video itself; the target's path.
+Value copyVideo(const QString& path, const QString& target) {
+  const QString from = QFileInfo(path).absoluteFilePath();
+  const QString to = QFileInfo(target).absoluteFilePath();
+  if (from != to) {
+    // Through a temporary copy, so a failed copy never leaves half a video under the name.
+    const QString partial = to + ".partial";
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial)) throw Failure("Could not save the video.");
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(to).toStdString(), ec);
+    if (ec) {
       QFile::remove(partial);
-      if (!QFile::copy(from, partial)) throw Failure("Could not save the video.");
-      std::error_code ec;
-      std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(to).toStdString(), ec);
-      if (ec) {
-        QFile::remove(partial);
-        throw Failure("Could not save the video.");
-      }
+      throw Failure("Could not save the video.");
     }
-    return Value(target.toStdString());
-  });
+  }
+  return Value(target.toStdString());
 }
 
 List listExports() {
@@ -405,23 +309,135 @@ List listExports() {
 
 }  // namespace
 
-ExportBridge::ExportBridge(engine::Messenger* host) : host_(host) {}
-
-WindowsExport& ExportBridge::windows() {
-  static WindowsExport* engine = new WindowsExport;  // lives as long as the process
-  return *engine;
+QFuture<Value> ExportBridge::storageAction(const QString& action, const Map& arguments) {
+  engine::Messenger* host = host_;
+  const bool running = engine_->running();
+  if (action == "storageInventory")
+    return onWorker<Value>(*workers_, [running] { return toValue(WindowsStorage::open(running).inventory()); });
+  Promise<Value> promise = newPromise<Value>();
+  // Host replies arrive later on the UI thread, when this service may be gone.
+  const std::weak_ptr<QThreadPool> pool = workers_;
+  if (action == "storageUsage") {
+    askDiskFree(host, [pool, promise, running](std::int64_t free) {
+      onLiveWorker(pool, promise, [running, free] { return storageUsage(running, free); });
+    });
+    return promise->future();
+  }
+  QStringList paths;
+  const bool temporaryOnly = action == "cleanTemporary";
+  if (!temporaryOnly) {
+    const Value* list = argument(arguments, "paths");
+    const List* items = list ? list->as<List>() : nullptr;
+    if (!items) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+    for (const Value& item : *items) {
+      if (!item.as<std::string>()) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+      paths << text(item);
+    }
+  }
+  // Delete, then ask the host for the free space, then take the usage afresh.
+  workers_->start([pool, promise, host, running, paths, temporaryOnly] {
+    std::int64_t freed = 0;
+    try {
+      freed = WindowsStorage::open(running).remove(paths, temporaryOnly).freed;
+    } catch (...) {
+      promise->setException(std::current_exception());
+      promise->finish();
+      return;
+    }
+    onUiThread([pool, promise, host, running, freed] {
+      askDiskFree(host, [pool, promise, running, freed](std::int64_t free) {
+        onLiveWorker(pool, promise, [running, freed, free] {
+          return Value(Map{{Value("freed"), Value(freed)}, {Value("usage"), storageUsage(running, free)}});
+        });
+      });
+    });
+  });
+  return promise->future();
 }
 
-void ExportBridge::setSaveDialog(SaveDialog dialog) {
-  std::lock_guard lock(dialogMutex);
-  saveDialog() = std::move(dialog);
+QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
+  const QString projectText = requireText(arguments, "project");
+  json object;
+  try {
+    object = json::parse(projectText.toStdString());
+  } catch (const json::exception&) {
+    throw BadFormatFailure("The project could not be read.");
+  }
+  if (!object.is_object()) throw BadFormatFailure("The project could not be read.");
+  Project project;
+  try {
+    project = Project::fromJson(object);
+  } catch (const ProjectFormatError& e) {
+    throw BadFormatFailure(QString::fromUtf8(e.what()));
+  } catch (const ProjectTypeError& e) {
+    throw ArgumentTypeFailure(QString::fromUtf8(e.what()));
+  }
+  const auto height = object.find("exportHeight");
+  if (height == object.end() || !height->is_number_integer())
+    throw ArgumentTypeFailure("The argument \"exportHeight\" must be an integer.");
+  const long long exportHeight = height->get<long long>();
+  std::optional<QString> id;
+  if (const auto it = object.find("windowsExportId"); it != object.end() && it->is_string())
+    id = QString::fromStdString(it->get<std::string>());
+  const int h = exportHeight < INT_MIN || exportHeight > INT_MAX ? 0 : static_cast<int>(exportHeight);
+  WindowsExport* engine = engine_.get();
+  return onWorker<Value>(*workers_, [engine, project = std::move(project), h, id] {
+    return Value(engine->exportProject(project, h, id).toStdString());
+  });
 }
 
-QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& arguments) const {
+QFuture<Value> ExportBridge::saveGallery(const QString& path) {
+  const QString proposed = QFileInfo(path).fileName();
+  if (!saveDialog_) return ready(Value());
+  QFuture<std::optional<QString>> chosen = saveDialog_({"Save exported video", proposed, "MP4 video (*.mp4)"});
+  Promise<Value> promise = newPromise<Value>();
+  const std::weak_ptr<QThreadPool> pool = workers_;
+  chosen.then(QtFuture::Launch::Sync, [pool, promise, path](QFuture<std::optional<QString>> answer) {
+    std::optional<QString> picked;
+    try {
+      picked = answer.result();
+    } catch (...) {
+      promise->setException(std::current_exception());
+      promise->finish();
+      return;
+    }
+    if (!picked || picked->isEmpty()) {
+      promise->addResult(Value());
+      promise->finish();
+      return;
+    }
+    QString target = *picked;
+    if (!target.toLower().endsWith(".mp4")) target += ".mp4";
+    onLiveWorker(pool, promise, [path, target] { return copyVideo(path, target); });
+  });
+  return promise->future();
+}
+
+ExportBridge::ExportBridge(engine::Messenger* host, SaveDialog saveDialog)
+    : host_(host), saveDialog_(std::move(saveDialog)), engine_(std::make_unique<WindowsExport>()),
+      workers_(std::make_shared<QThreadPool>()) {
+  workers_->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
+}
+
+ExportBridge::~ExportBridge() {
+  engine_->cancel();
+  workers_->waitForDone();
+}
+
+QFuture<void> ExportBridge::prepareExport(const Project& project) {
+  WindowsExport* engine = engine_.get();
+  return onWorker<Value>(*workers_, [engine, project] {
+           engine->prepare(project);
+           return Value();
+         })
+      .then(QtFuture::Launch::Sync, [](Value) {});
+}
+
+QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& arguments) {
   try {
     if (action == "storageUsage" || action == "storageInventory" || action == "cleanTemporary" ||
         action == "removeStorageFiles")
-      return storageAction(host_, action, arguments);
+      return storageAction(action, arguments);
     if (action == "thumbnail") {
       const QString path = requireText(arguments, "path");
       double time = 0;
@@ -430,16 +446,16 @@ QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& argu
         else if (const auto i = t->toInt64()) time = static_cast<double>(*i);
         else throw ArgumentTypeFailure("The argument \"time\" must be a number.");
       }
-      return onWorker<Value>([path, time] { return thumbnailAction(path, time); });
+      return onWorker<Value>(*workers_, [path, time] { return thumbnailAction(path, time); });
     }
     if (action == "openHelpLink") return openHelpLink(host_, requireText(arguments, "url"));
     if (action == "openSupport") return openSupport(host_, requireText(arguments, "phone"));
-    if (action == "progress") return ready(Value(windows().progress()));
+    if (action == "progress") return ready(Value(engine_->progress()));
     if (action == "cancel") {
-      windows().cancel();
+      engine_->cancel();
       return ready(Value());
     }
-    if (action == "shareVideo") return shareVideo(requireText(arguments, "path"));
+    if (action == "shareVideo") return shareVideo(*workers_, requireText(arguments, "path"));
     if (action == "export") return exportAction(arguments);
     if (action == "saveGallery") return saveGallery(requireText(arguments, "path"));
     throw UnsupportedActionFailure("Unsupported export action: " + action);
@@ -448,7 +464,7 @@ QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& argu
   }
 }
 
-QFuture<std::optional<Map>> ExportBridge::invokeMapMethod(const QString& action, const Map& arguments) const {
+QFuture<std::optional<Map>> ExportBridge::invokeMapMethod(const QString& action, const Map& arguments) {
   Promise<std::optional<Map>> promise = newPromise<std::optional<Map>>();
   QFuture<Value> inner = invokeMethod(action, arguments);
   inner.then(QtFuture::Launch::Sync, [promise](QFuture<Value> done) {
@@ -462,8 +478,8 @@ QFuture<std::optional<Map>> ExportBridge::invokeMapMethod(const QString& action,
   return promise->future();
 }
 
-QFuture<List> ExportBridge::invokeListMethod(const QString&, const Map&) const {
-  return onWorker<List>([] { return listExports(); });
+QFuture<List> ExportBridge::invokeListMethod() {
+  return onWorker<List>(*workers_, [] { return listExports(); });
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 #include "app/export/export_bridge.h"
 
+#include "app/export/export_client.h"
+
 #include "app/core/paths.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
@@ -53,7 +55,12 @@ const Value& at(const Map& m, const char* key) { return *m.find(Value(key)); }
 // A host that answers the session channel as the tests tell it to, and records the calls.
 class BridgeTest : public ::testing::Test {
  protected:
-  BridgeTest() : session(link.host(), "vantrel/session"), bridge(&link.module()) {
+  BridgeTest()
+      : session(link.host(), "vantrel/session"),
+        bridge(&link.module(), [this](const ExportBridge::SaveRequest& request) {
+          return QtFuture::makeReadyFuture(saveDialog ? saveDialog(request.title, request.proposedName, request.filter)
+                                                      : std::nullopt);
+        }) {
     session.setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodResult& result) {
       calls.push_back(call);
       if (call.method == "diskFree") {
@@ -72,6 +79,7 @@ class BridgeTest : public ::testing::Test {
   ExportBridge bridge;
   std::vector<engine::MethodCall> calls;
   std::optional<std::int64_t> freeSpace = 123456789;
+  std::function<std::optional<QString>(const QString&, const QString&, const QString&)> saveDialog;
 };
 
 TEST_F(BridgeTest, UnknownActionsAreUnsupported) {
@@ -142,7 +150,7 @@ TEST_F(BridgeTest, ListsExportedVideosNewestFirst) {
   put(".working-x/scene-0.mp4", 5, 0);
   put("notes.txt", 5, 0);
 
-  const List list = await(bridge.invokeListMethod("anything"));
+  const List list = await(bridge.invokeListMethod());
   ASSERT_EQ(list.size(), 3u);
   std::vector<std::string> names;
   for (const Value& v : list) names.push_back(text(at(*v.as<Map>(), "name")));
@@ -163,11 +171,11 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
   test::writeFile(source, "video bytes");
   QString proposed;
   std::optional<QString> answer;
-  ExportBridge::setSaveDialog([&](const QString& title, const QString& name, const QString&) {
+  saveDialog = [&](const QString& title, const QString& name, const QString&) {
     EXPECT_EQ(title, "Save exported video");
     proposed = name;
     return answer;
-  });
+  };
   const Map args{{Value("path"), Value(source.toStdString())}};
 
   answer = std::nullopt;
@@ -182,7 +190,6 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
   answer = source;
   EXPECT_EQ(text(await(bridge.invokeMethod("saveGallery", args))), source.toStdString());
   EXPECT_EQ(test::readFile(source), "video bytes");
-  ExportBridge::setSaveDialog({});
 }
 
 TEST_F(BridgeTest, SimpleActionsAndTheirArguments) {
@@ -191,7 +198,7 @@ TEST_F(BridgeTest, SimpleActionsAndTheirArguments) {
   EXPECT_EQ(outcome(bridge.invokeMethod("shareVideo")).substr(0, 5), "type:");
   EXPECT_EQ(await(bridge.invokeMethod("progress")), Value(0.0));
   EXPECT_TRUE(await(bridge.invokeMethod("cancel")).isNull());
-  EXPECT_TRUE(ExportBridge::windows().cancelled());
+  EXPECT_TRUE(bridge.exportEngine().cancelled());
   EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("[1]")}})),
             "format: The project could not be read.");
   EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("{\"version\":2}")}})),
@@ -248,6 +255,56 @@ TEST_F(BridgeTest, StorageActionsAskTheHostForFreeSpace) {
   const std::optional<Map> none =
       await(bridge.invokeMapMethod("removeStorageFiles", Map{{Value("paths"), Value(List{Value("/nothing")})}}));
   EXPECT_EQ(at(*none, "freed").toInt64(), 0);
+}
+
+// The client is the one place that knows the actions' keys: every field it reads must come from the
+// service's real answers, not from defaults.
+TEST_F(BridgeTest, TheClientReadsTheServiceAnswers) {
+  ExportClient client(bridge);
+  const QString exports = paths::appSupport() + "/exports";
+  test::writeFile(exports + "/Vantrel-5.mp4", QByteArray(2048, 'v'));
+  test::writeFile(exports + "/Vantrel-5.mp4.json", R"({"name":"Evening","durationMs":61500})");
+  const std::vector<ExportedVideo> videos = await(client.exportedVideos());
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_EQ(videos[0].path, exports + "/Vantrel-5.mp4");
+  EXPECT_EQ(videos[0].name, "Evening");
+  EXPECT_EQ(videos[0].durationMs, 61500);
+  EXPECT_EQ(videos[0].bytes, 2048);
+  EXPECT_NEAR(videos[0].created, QDateTime::currentMSecsSinceEpoch(), 60000);
+
+  const QString old = paths::appSupport() + "/exports/.working-old/audio-0.wav";
+  test::writeFile(old, QByteArray(100, 'a'));
+  QFile f(old);
+  f.open(QIODevice::ReadWrite);
+  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime);
+  f.close();
+  const StorageUsage usage = await(client.storageUsage());
+  EXPECT_EQ(usage.free, 123456789);
+  EXPECT_EQ(usage.cleanable, 100);
+  EXPECT_EQ(usage.cache, 100);
+  EXPECT_EQ(usage.exports, 2048);
+  EXPECT_TRUE(usage.referencesChecked);
+
+  const StorageInventory inventory = await(client.storageInventory());
+  ASSERT_EQ(inventory.items.size(), 2u);
+  EXPECT_EQ(inventory.items[0].name, "Vantrel-5.mp4");
+  EXPECT_EQ(inventory.items[0].kind, "export");
+  EXPECT_EQ(inventory.items[0].status, "Protected: recently created");
+  EXPECT_FALSE(inventory.items[0].eligible);
+  EXPECT_EQ(inventory.items[1].path, old);
+  EXPECT_TRUE(inventory.items[1].eligible);
+
+  const StorageRemoval removal = await(client.removeStorageFiles({old, exports + "/Vantrel-5.mp4"}));
+  EXPECT_EQ(removal.freed, 100);
+  EXPECT_EQ(removal.usage.cache, 0);
+  EXPECT_EQ(removal.usage.exports, 2048);
+
+  saveDialog = [&](const QString&, const QString&, const QString&) { return std::optional<QString>(); };
+  EXPECT_EQ(await(client.saveGallery(exports + "/Vantrel-5.mp4")), std::nullopt);
+  saveDialog = [&](const QString&, const QString&, const QString&) {
+    return std::optional<QString>(test::homeDir() + "/copy");
+  };
+  EXPECT_EQ(await(client.saveGallery(exports + "/Vantrel-5.mp4")), test::homeDir() + "/copy.mp4");
 }
 
 }  // namespace
