@@ -1,0 +1,485 @@
+#include "app/editor/editor_state.h"
+
+#include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/host_channel.h"
+#include "app/editor/layout_handles.h"
+#include "app/model/account_workspace.h"
+#include "app/model/background_task.h"
+#include "app/model/change_counter.h"
+#include "app/model/placement_preferences.h"
+#include "app/model/project_store.h"
+#include "engine/method_channel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPromise>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace vantrel {
+
+namespace {
+
+constexpr char kDropChannel[] = "vantrel/desktop_drop";
+
+// Every editor alive, oldest first; the drop channel hands files to the newest one, which lies on top.
+struct DropReceivers {
+  std::vector<QPointer<EditorState>> editors;
+  std::unique_ptr<engine::MethodChannel> channel;
+
+  static DropReceivers& get() {
+    static DropReceivers receivers;
+    return receivers;
+  }
+
+  void add(EditorState* editor) {
+    editors.emplace_back(editor);
+    if (channel || !hostchannel::messenger()) return;
+    channel = std::make_unique<engine::MethodChannel>(*hostchannel::messenger(), kDropChannel);
+    channel->setMethodCallHandler([](const engine::MethodCall& call, const engine::MethodResult& result) {
+      result.success();
+      if (call.method != "filesDropped") return;
+      const auto* list = call.arguments.as<engine::EncodableList>();
+      if (!list) return;
+      QStringList paths;
+      for (const auto& item : *list) {
+        const auto* text = item.as<std::string>();
+        if (!text) return;
+        paths << QString::fromStdString(*text);
+      }
+      auto& self = get();
+      std::erase_if(self.editors, [](const auto& e) { return e.isNull(); });
+      if (!self.editors.empty()) self.editors.back()->filesDropped(paths);
+    });
+  }
+
+  void remove(EditorState* editor) {
+    std::erase_if(editors, [editor](const auto& e) { return e.isNull() || e.data() == editor; });
+    if (editors.empty()) channel.reset();
+  }
+};
+
+QString formatFailure(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ProjectFormatError& e) {
+    return QStringLiteral("Project format error: ") + e.sentence();
+  } catch (const ProjectTypeError& e) {
+    return QStringLiteral("Project type error: ") + e.sentence();
+  } catch (const Failure& e) {
+    return e.sentence();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+// Renames the files of a draft nobody can read so that a new draft can start; nothing is deleted.
+QStringList setAsideUnreadableDraft(const QString& folder) {
+  const QString stamp = Clock::timestamp();
+  QStringList moved;
+  for (const char* name : {"project.json", "project.backup.json", "project.pending.json"}) {
+    const QString from = folder + "/" + name;
+    if (!QFile::exists(from)) continue;
+    QString to = from;
+    to.replace(QStringLiteral(".json"), QStringLiteral(".unreadable-") + stamp + QStringLiteral(".json"));
+    if (!QFile::rename(from, to)) throw Failure(QStringLiteral("Could not set the unreadable draft aside."));
+    moved << to;
+  }
+  return moved;
+}
+
+template <class T>
+QFuture<T> readyFuture(T value) {
+  QPromise<T> promise;
+  promise.start();
+  promise.addResult(std::move(value));
+  promise.finish();
+  return promise.future();
+}
+
+}  // namespace
+
+EditorShortcut editorShortcut(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool inTextInput) {
+  if (autoRepeat) return EditorShortcut::None;
+  const bool control = modifiers.testFlag(Qt::ControlModifier);
+  if (control && key == Qt::Key_S) return EditorShortcut::Save;
+  if (inTextInput) return EditorShortcut::None;
+  if (control && key == Qt::Key_Z) return modifiers.testFlag(Qt::ShiftModifier) ? EditorShortcut::Redo : EditorShortcut::Undo;
+  if (key == Qt::Key_Space) return EditorShortcut::Preview;
+  return EditorShortcut::None;
+}
+
+EditorState::EditorState(EditorServices services, std::optional<QString> path, std::optional<int> theme,
+                         QObject* parent)
+    : QObject(parent), services_(std::move(services)), path_(std::move(path)), theme_(theme) {
+  try {
+    accountKey_ = services_.accountKey ? services_.accountKey() : QStringLiteral("guest");
+  } catch (const Failure& e) {
+    loadError = e.sentence();
+  } catch (const std::exception& e) {
+    loadError = QString::fromUtf8(e.what());
+  }
+  saveTimer_.setSingleShot(true);
+  saveTimer_.setInterval(kAutosaveMs);
+  connect(&saveTimer_, &QTimer::timeout, this, [this] { persist(); });
+  tickTimer_.setInterval(1000);
+  connect(&tickTimer_, &QTimer::timeout, this, [this] {
+    if (!loaded || !scene().rotatingHeadlines()) return;
+    headlineTick += 1;
+    Q_EMIT headlineTicked();
+  });
+}
+
+EditorState::~EditorState() {
+  DropReceivers::get().remove(this);
+  saveTimer_.stop();
+  // Not through persist: nothing may touch this object once the write is queued.
+  if (loaded && store_) {
+    project.activeScene = activeScene;
+    store_->save(project);
+    if (placementPrefs_) placementPrefs_->save();
+  }
+}
+
+void EditorState::start() {
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorState::applicationStateChanged);
+  DropReceivers::get().add(this);
+  if (services_.profileChanges)
+    connect(services_.profileChanges, &ChangeCounter::changed, this, [this] { refreshBranding(); });
+  tickTimer_.start();
+  if (loadError) {
+    Q_EMIT rebuild();
+    return;
+  }
+  openProject();
+}
+
+bool EditorState::accountUnchanged() const {
+  try {
+    return (services_.accountKey ? services_.accountKey() : QStringLiteral("guest")) == accountKey_;
+  } catch (...) {
+    return false;
+  }
+}
+
+void EditorState::fail(const QString& description) {
+  loadError = description;
+  Q_EMIT rebuild();
+}
+
+void EditorState::openProject() {
+  if (!accountUnchanged()) {
+    fail(QStringLiteral("The signed-in account changed while your project was opening. Go back and open it again."));
+    return;
+  }
+  auto afterProfile = [this](bool profileLoaded) {
+    const QString workspace = accountWorkspace(services_.documents, accountKey_);
+    if (path_ && !belongsToWorkspace(*path_, workspace)) {
+      fail(QStringLiteral("Project format error: Import this older project from Saved projects first."));
+      return;
+    }
+    store_ = std::make_unique<ProjectStore>(path_ ? *path_ : workspace);
+    auto withLoaded = [this, workspace, profileLoaded](std::optional<Project> loadedProject) {
+      placementPrefs_ = std::make_unique<PlacementPreferences>(workspace + QStringLiteral("/preferences"));
+      // The preferences read the part while they load; the project stays alive until then.
+      auto held = std::make_shared<std::optional<Project>>(std::move(loadedProject));
+      const Scene* current = nullptr;
+      if (*held && !(*held)->scenes.empty())
+        current = &(*held)->scenes[static_cast<size_t>(
+            std::clamp((*held)->activeScene, 0, int((*held)->scenes.size()) - 1))];
+      placementPrefs_->load(current).then(this, [this, held, profileLoaded](QFuture<void> f) {
+        try {
+          f.waitForFinished();
+        } catch (...) {
+          // Preferences never fail to load; unreadable files leave the defaults.
+        }
+        if (theme_) {
+          store_->startNew(*theme_).then(this, [this, profileLoaded](QFuture<Project> started) {
+            try {
+              finishOpening(started.result(), true, profileLoaded);
+            } catch (...) {
+              fail(formatFailure(std::current_exception()));
+            }
+          });
+          return;
+        }
+        finishOpening(std::move(*held), !held->has_value(), profileLoaded);
+      });
+    };
+    store_->load().then(this, [this, withLoaded, workspace](QFuture<std::optional<Project>> f) {
+      try {
+        withLoaded(f.result());
+      } catch (...) {
+        const auto error = std::current_exception();
+        if (!theme_ || path_) {
+          fail(formatFailure(error));
+          return;
+        }
+        // A new project must not be blocked by a draft nobody can read: keep its files under new names.
+        runInBackground([workspace] { return setAsideUnreadableDraft(workspace); })
+            .then(this, [this, withLoaded, error](QFuture<QStringList> moved) {
+              try {
+                moved.waitForFinished();
+                message(QStringLiteral("Your previous draft could not be read. Its files were kept under new names "
+                                       "and a new draft was started."));
+                withLoaded(std::nullopt);
+              } catch (...) {
+                fail(formatFailure(error));
+              }
+            });
+      }
+    });
+  };
+  if (!services_.loadProfile) {
+    afterProfile(false);
+    return;
+  }
+  QFuture<StringMap> profileFuture;
+  try {
+    profileFuture = services_.loadProfile();
+  } catch (...) {
+    message(QStringLiteral("Profile could not be loaded. Your saved scene branding is unchanged."));
+    afterProfile(false);
+    return;
+  }
+  profileFuture.then(this, [this, afterProfile](QFuture<StringMap> f) {
+    bool ok = false;
+    try {
+      profile = f.result();
+      ok = true;
+    } catch (...) {
+      message(QStringLiteral("Profile could not be loaded. Your saved scene branding is unchanged."));
+    }
+    afterProfile(ok);
+  });
+}
+
+void EditorState::finishOpening(std::optional<Project> loadedProject, bool fresh, bool profileLoaded) {
+  project = loadedProject ? std::move(*loadedProject) : Project();
+  activeScene = std::clamp(project.activeScene, 0, int(project.scenes.size()) - 1);
+  if (fresh && placementPrefs_) placementPrefs_->apply(scene());
+  loaded = true;
+  if (profileLoaded)
+    for (Scene& s : project.scenes) s.applyProfile(profile);
+  status = fresh ? QStringLiteral("New video · Scene 1") : QStringLiteral("Draft restored");
+  openingStatus_ = true;
+  syncText();
+  changed();
+}
+
+Clip* EditorState::previewClip() {
+  Scene& s = scene();
+  if (s.previewPath)
+    for (Clip& c : s.clips)
+      if (c.path == *s.previewPath) return &c;
+  return s.clips.empty() ? nullptr : &s.clips.front();
+}
+
+void EditorState::changed() {
+  project.activeScene = activeScene;
+  history.record(project.toJsonText());
+  ++revision;
+  // The first cycle after opening records the opened state; the opening status stays until an edit.
+  if (openingStatus_ && revision > 1) openingStatus_ = false;
+  if (!openingStatus_) status = QStringLiteral("Saving…");
+  saveTimer_.start();
+  Q_EMIT rebuild();
+}
+
+QFuture<bool> EditorState::persist(bool notify) {
+  if (!loaded || !store_) return readyFuture(false);
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  const int remembered = revision;
+  project.activeScene = activeScene;
+  QPointer<EditorState> self(this);
+  auto finish = [promise](bool ok) {
+    promise->addResult(ok);
+    promise->finish();
+  };
+  store_->save(project).then(this, [this, self, notify, remembered, finish](QFuture<void> saved) {
+    try {
+      saved.waitForFinished();
+    } catch (...) {
+      if (notify) message(QStringLiteral("Could not save. Please try again."));
+      status = QStringLiteral("Save failed · tap Save to retry");
+      openingStatus_ = false;
+      Q_EMIT rebuild();
+      finish(false);
+      return;
+    }
+    auto done = [this, notify, remembered, finish] {
+      if (notify) message(QStringLiteral("Saved successfully"));
+      if (revision == remembered && !openingStatus_) {
+        status = QStringLiteral("Saved on device");
+        Q_EMIT rebuild();
+      }
+      finish(true);
+    };
+    if (!placementPrefs_) {
+      done();
+      return;
+    }
+    // The project file is written; a failed preferences write is told on its own.
+    placementPrefs_->save().then(this, [this, done](QFuture<void> prefs) {
+      try {
+        prefs.waitForFinished();
+      } catch (...) {
+        message(QStringLiteral("Could not save your default placements. Your project is saved."));
+      }
+      done();
+    });
+  });
+  return promise->future();
+}
+
+void EditorState::message(const QString& text) { Q_EMIT messageShown(text); }
+
+void EditorState::syncText() { Q_EMIT textsSynced(); }
+
+void EditorState::restoreHistory(bool redo) {
+  if (busy_) return;
+  const auto snapshot = history.restore(redo);
+  if (!snapshot) return;
+  try {
+    project = Project::fromJsonText(*snapshot);
+  } catch (...) {
+    return;  // our own snapshots always read back
+  }
+  activeScene = std::clamp(project.activeScene, 0, int(project.scenes.size()) - 1);
+  headlineTick = 0;
+  ++rebuildToken;
+  syncText();
+  changed();
+}
+
+void EditorState::setBusy(bool value) {
+  if (busy_ == value) return;
+  busy_ = value;
+  Q_EMIT rebuild();
+}
+
+bool EditorState::handleShortcut(EditorShortcut shortcut) {
+  if (busy_ || shortcut == EditorShortcut::None) return false;
+  switch (shortcut) {
+    case EditorShortcut::Save:
+      persist();
+      return true;
+    case EditorShortcut::Undo:
+    case EditorShortcut::Redo:
+      restoreHistory(shortcut == EditorShortcut::Redo);
+      return true;
+    case EditorShortcut::Preview:
+      if (!loaded || project.seconds() <= 0 || playingFullVideo) return false;
+      playFullVideo();
+      return true;
+    case EditorShortcut::None:
+      break;
+  }
+  return false;
+}
+
+QFuture<void> EditorState::playFullVideo() {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  auto done = [promise] { promise->finish(); };
+  persist().then(this, [this, done](bool saved) {
+    if (!saved) return done();
+    auto open = [this, done] {
+      playingFullVideo = true;
+      Q_EMIT rebuild();
+      QFuture<void> closed;
+      try {
+        Project copy = Project::fromJson(project.toJson());
+        closed = services_.openLivePreview ? services_.openLivePreview(copy) : QFuture<void>();
+      } catch (...) {
+        playingFullVideo = false;
+        Q_EMIT rebuild();
+        message(QStringLiteral("Could not open the preview."));
+        return done();
+      }
+      if (!services_.openLivePreview) {
+        playingFullVideo = false;
+        Q_EMIT rebuild();
+        return done();
+      }
+      closed.then(this, [this, done](QFuture<void> f) {
+        try {
+          f.waitForFinished();
+        } catch (...) {
+        }
+        playingFullVideo = false;
+        Q_EMIT rebuild();
+        done();
+      });
+    };
+    if (!services_.stopAudio) return open();
+    QFuture<void> stopped;
+    try {
+      stopped = services_.stopAudio();
+    } catch (...) {
+      return open();
+    }
+    stopped.then(this, [open](QFuture<void> f) {
+      try {
+        f.waitForFinished();
+      } catch (...) {
+      }
+      open();
+    });
+  });
+  return promise->future();
+}
+
+void EditorState::positionElement(const QString& key) {
+  arrangeMode = true;
+  selectedElement = key;
+  Q_EMIT rebuild();
+  // The arrange layer exists once the preview has been laid out again.
+  QTimer::singleShot(0, this, [this, key] {
+    if (auto layer = handles.lock()) layer->selectElement(key);
+  });
+}
+
+void EditorState::applicationStateChanged(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) return;
+  saveTimer_.stop();
+  persist();
+}
+
+bool EditorState::acceptsDrop() const {
+  return loaded && !busy_ && (!isCurrentPage || isCurrentPage()) && accountUnchanged();
+}
+
+void EditorState::filesDropped(const QStringList& paths) {
+  if (!acceptsDrop() || !receiveDesktopFiles) return;
+  receiveDesktopFiles(paths);
+}
+
+void EditorState::refreshBranding() {
+  if (!loaded || !services_.loadProfile || !accountUnchanged()) return;
+  QFuture<StringMap> f;
+  try {
+    f = services_.loadProfile();
+  } catch (...) {
+    return;
+  }
+  f.then(this, [this](QFuture<StringMap> loadedProfile) {
+    try {
+      StringMap next = loadedProfile.result();
+      if (!loaded || !accountUnchanged()) return;
+      profile = next;
+      for (Scene& s : project.scenes) s.applyProfile(profile);
+      changed();
+    } catch (...) {
+    }
+  });
+}
+
+}  // namespace vantrel

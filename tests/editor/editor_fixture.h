@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/editor/editor_state.h"
+#include "app/model/account_workspace.h"
+#include "tests/support/test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vantrel::test {
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// Polls without running the event loop: proves that no timer took part.
+inline bool waitWithoutEvents(const std::function<bool()>& done, int ms = 3000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > ms) return false;
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// An editor in a Documents folder of its own, signed in as `key`.
+struct EditorFixture : ::testing::Test {
+  QTemporaryDir documents{QDir::tempPath() + "/vantrel-docs-XXXXXX"};
+  QString key = QStringLiteral("guest");
+  QStringList messages;
+
+  virtual EditorServices services() {
+    EditorServices s;
+    s.documents = documents.path();
+    s.accountKey = [this] { return key; };
+    return s;
+  }
+  QString workspace() const { return accountWorkspace(documents.path(), QStringLiteral("guest")); }
+  QString draftFile() const { return workspace() + "/project.json"; }
+
+  std::unique_ptr<EditorState> open(std::optional<QString> path, std::optional<int> theme) {
+    auto state = std::make_unique<EditorState>(services(), std::move(path), theme);
+    QObject::connect(state.get(), &EditorState::messageShown, [this](const QString& m) { messages << m; });
+    state->start();
+    EXPECT_TRUE(waitUntil([&] { return state->loaded || state->loadError.has_value(); }));
+    return state;
+  }
+
+  // The project file as it is on disk now, or an empty text.
+  QByteArray onDisk(const QString& file) const {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+}  // namespace vantrel::test

@@ -1,0 +1,278 @@
+#include "app/editor/layout_handles.h"
+#include "app/model/placement_preferences.h"
+#include "app/model/profile_store.h"
+#include "app/model/project_store.h"
+#include "engine/messenger.h"
+#include "engine/standard_codec.h"
+#include "app/core/host_channel.h"
+#include "tests/editor/editor_fixture.h"
+
+#include <QDir>
+
+namespace vantrel {
+namespace {
+
+using test::EditorFixture;
+using test::waitUntil;
+using test::waitWithoutEvents;
+
+bool fileHolds(const QString& file, const QByteArray& text) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
+}
+
+TEST_F(EditorFixture, OpeningStatusStaysUntilTheFirstEditAndTheDraftReopens) {
+  auto editor = open(std::nullopt, 102);
+  ASSERT_TRUE(editor->loaded);
+  EXPECT_EQ(editor->status, "New video · Scene 1");
+  EXPECT_TRUE(editor->history.undoStack.isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
+  waitUntil([] { return false; }, 500);  // the opening's autosave has run
+  EXPECT_EQ(editor->status, "New video · Scene 1");
+
+  editor->scene().headline = "Bridge opens";
+  editor->changed();
+  EXPECT_EQ(editor->status, "Saving…");
+  ASSERT_TRUE(waitUntil([&] { return editor->status == "Saved on device"; }));
+  EXPECT_TRUE(fileHolds(draftFile(), "Bridge opens"));
+  const QByteArray saved = editor->project.toJsonText();
+  editor.reset();
+
+  auto again = open(std::nullopt, std::nullopt);
+  EXPECT_EQ(again->status, "Draft restored");
+  EXPECT_EQ(again->project.toJsonText(), saved);
+  again.reset();
+  // A theme keeps the previous draft among the saved projects.
+  auto fresh = open(std::nullopt, 5);
+  EXPECT_EQ(fresh->status, "New video · Scene 1");
+  EXPECT_EQ(QDir(workspace() + "/saved_projects").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+TEST_F(EditorFixture, AFolderOfAnotherWorkspaceFailsAndWritesNothing) {
+  const QString other = accountWorkspace(documents.path(), "b3RoZXI") + "/saved_projects/1";
+  ProjectStore::writeFolder(other, Project().toJsonText());
+  const QByteArray before = onDisk(other + "/project.json");
+  auto editor = open(other, std::nullopt);
+  ASSERT_TRUE(editor->loadError);
+  EXPECT_EQ(*editor->loadError, "Project format error: Import this older project from Saved projects first.");
+  EXPECT_FALSE(editor->persist().result());
+  editor.reset();
+  EXPECT_EQ(onDisk(other + "/project.json"), before);
+  EXPECT_FALSE(QFile::exists(other + "/project.pending.json"));
+}
+
+TEST_F(EditorFixture, AnUnreadableDraftFailsToOpenButIsSetAsideForANewProject) {
+  QDir().mkpath(workspace());
+  test::writeFile(draftFile(), "{ not json");
+  auto broken = open(std::nullopt, std::nullopt);
+  ASSERT_TRUE(broken->loadError);
+  EXPECT_TRUE(broken->loadError->contains(kUnrecoverableProject));
+  broken.reset();
+  EXPECT_EQ(onDisk(draftFile()), "{ not json");
+
+  auto fresh = open(std::nullopt, 3);
+  ASSERT_TRUE(fresh->loaded);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("could not be read"));
+  const QStringList kept = QDir(workspace()).entryList({"project.unreadable-*.json"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(onDisk(workspace() + "/" + kept[0]), "{ not json");
+  EXPECT_EQ(Project::fromJsonText(onDisk(draftFile())).scenes[0].theme, 3);
+}
+
+TEST_F(EditorFixture, AnAccountChangeOrAMissingIdentityShowsTheFailurePage) {
+  int calls = 0;
+  auto changing = std::make_unique<EditorState>(
+      [&] {
+        EditorServices s = services();
+        s.accountKey = [&calls] { return ++calls == 1 ? QStringLiteral("guest") : QStringLiteral("c29tZW9uZQ"); };
+        return s;
+      }(),
+      std::nullopt, 4);
+  changing->start();
+  ASSERT_TRUE(waitUntil([&] { return changing->loadError.has_value(); }));
+  EXPECT_FALSE(changing->loaded);
+  EXPECT_FALSE(QFile::exists(draftFile()));
+
+  EditorServices missing = services();
+  missing.accountKey = []() -> QString { throw ProfileFormatError("Account identity missing"); };
+  EditorState noIdentity(missing, std::nullopt, 4);
+  noIdentity.start();
+  ASSERT_TRUE(noIdentity.loadError);
+  EXPECT_EQ(*noIdentity.loadError, "Account identity missing");
+  noIdentity.filesDropped({"/tmp/x.png"});
+  noIdentity.refreshBranding();
+}
+
+TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSaved) {
+  auto editor = open(std::nullopt, 102);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
+  waitUntil([] { return false; }, 450);
+  // Preferences cannot be written: their folder is a file.
+  QDir(workspace() + "/preferences").removeRecursively();
+  test::writeFile(workspace() + "/preferences", "x");
+  editor->scene().headline = "Prefs fail";
+  editor->changed();
+  auto saved = editor->persist(true);
+  ASSERT_TRUE(waitUntil([&] { return saved.isFinished(); }));
+  EXPECT_TRUE(saved.result());
+  EXPECT_EQ(editor->status, "Saved on device");
+  EXPECT_TRUE(fileHolds(draftFile(), "Prefs fail"));
+  EXPECT_TRUE(messages.contains("Saved successfully"));
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) { return m.contains("placements"); }));
+
+  // The project cannot be written: its pending file's name is taken by a folder.
+  QDir().mkpath(workspace() + "/project.pending.json");
+  messages.clear();
+  editor->scene().headline = "Project fails";
+  editor->changed();
+  auto failed = editor->persist(true);
+  ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
+  EXPECT_FALSE(failed.result());
+  EXPECT_EQ(editor->status, "Save failed · tap Save to retry");
+  EXPECT_EQ(messages, QStringList{"Could not save. Please try again."});
+  QDir(workspace() + "/project.pending.json").removeRecursively();
+}
+
+TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
+  auto editor = open(std::nullopt, 102);
+  int synced = 0;
+  QObject::connect(editor.get(), &EditorState::textsSynced, [&] { ++synced; });
+  const QString original = editor->scene().headline;
+  editor->scene().headline = "One";
+  editor->changed();
+  editor->project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
+  editor->activeScene = 1;
+  editor->changed();
+  editor->headlineTick = 5;
+
+  editor->setBusy(true);
+  EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Undo));
+  editor->restoreHistory(false);
+  EXPECT_EQ(editor->project.scenes.size(), 2u);
+  editor->setBusy(false);
+
+  EXPECT_TRUE(editor->handleShortcut(EditorShortcut::Undo));
+  EXPECT_EQ(editor->project.scenes.size(), 1u);
+  EXPECT_EQ(editor->activeScene, 0);
+  EXPECT_EQ(editor->headlineTick, 0);
+  EXPECT_EQ(editor->rebuildToken, 1);
+  EXPECT_EQ(synced, 1);
+  editor->restoreHistory(false);
+  EXPECT_EQ(editor->scene().headline, original);
+  EXPECT_TRUE(editor->history.undoStack.isEmpty());
+  editor->restoreHistory(true);
+  editor->restoreHistory(true);
+  EXPECT_EQ(editor->project.scenes.size(), 2u);
+  EXPECT_EQ(editor->activeScene, 1);
+  EXPECT_TRUE(editor->history.redoStack.isEmpty());
+  EXPECT_EQ(editor->history.undoStack.size(), 2);
+}
+
+TEST(EditorShortcuts, FollowTheTextInputRules) {
+  const auto ctrl = Qt::ControlModifier;
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool repeat, inText;
+    EditorShortcut expected;
+  } cases[] = {
+      {Qt::Key_S, ctrl, false, true, EditorShortcut::Save},
+      {Qt::Key_S, ctrl, true, false, EditorShortcut::None},
+      {Qt::Key_Z, ctrl, false, true, EditorShortcut::None},
+      {Qt::Key_Z, ctrl, false, false, EditorShortcut::Undo},
+      {Qt::Key_Z, ctrl | Qt::ShiftModifier, false, false, EditorShortcut::Redo},
+      {Qt::Key_Space, Qt::ShiftModifier, false, false, EditorShortcut::Preview},
+      {Qt::Key_Space, {}, false, true, EditorShortcut::None},
+      {Qt::Key_Z, {}, false, false, EditorShortcut::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(editorShortcut(c.key, c.mods, c.repeat, c.inText), c.expected) << c.key;
+}
+
+TEST_F(EditorFixture, PreviewNeedsLengthAndASuccessfulSaveAndGetsACopy) {
+  std::optional<Project> shown;
+  auto promise = std::make_shared<QPromise<void>>();
+  int stops = 0;
+  auto editor = std::make_unique<EditorState>(
+      [&] {
+        EditorServices s = services();
+        s.openLivePreview = [&, promise](const Project& p) {
+          shown = p;
+          promise->start();
+          return promise->future();
+        };
+        s.stopAudio = [&] {
+          ++stops;
+          return QtFuture::makeReadyFuture();
+        };
+        return s;
+      }(),
+      std::nullopt, 102);
+  editor->start();
+  ASSERT_TRUE(waitUntil([&] { return editor->loaded; }));
+  EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Preview));  // no media, no length
+  editor->scene().clips.push_back(Clip{.path = "/nowhere/a.png", .name = "a.png", .seconds = 4});
+  editor->changed();
+  EXPECT_TRUE(editor->handleShortcut(EditorShortcut::Preview));
+  ASSERT_TRUE(waitUntil([&] { return editor->playingFullVideo; }));
+  EXPECT_EQ(stops, 1);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->toJsonText(), editor->project.toJsonText());
+  EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Preview));  // already open
+  promise->finish();
+  ASSERT_TRUE(waitUntil([&] { return !editor->playingFullVideo; }));
+}
+
+TEST_F(EditorFixture, LeavingTheForegroundOrClosingSavesAtOnce) {
+  auto editor = open(std::nullopt, 102);
+  ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
+  editor->scene().headline = "Backgrounded";
+  editor->changed();
+  editor->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Backgrounded"); }));
+
+  editor->scene().headline = "Closed quickly";
+  editor->changed();
+  editor.reset();
+  EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Closed quickly"); }));
+}
+
+TEST_F(EditorFixture, DroppedFilesReachOnlyTheTopmostIdleEditor) {
+  engine::MessageLink link;
+  hostchannel::setMessenger(&link.module());
+  auto lower = open(std::nullopt, 102);
+  auto upper = open(std::nullopt, 102);
+  QStringList lowerGot, upperGot;
+  lower->receiveDesktopFiles = [&](const QStringList& p) { lowerGot << p; };
+  upper->receiveDesktopFiles = [&](const QStringList& p) { upperGot << p; };
+  bool upperOnTop = true;
+  upper->isCurrentPage = [&] { return upperOnTop; };
+  int answered = 0;
+  auto drop = [&](const std::string& method, const QString& path) {
+    engine::EncodableList paths{engine::EncodableValue(path.toStdString())};
+    link.host().send("vantrel/desktop_drop", engine::encodeMethodCall({method, paths}), [&](const engine::Bytes& reply) {
+      const auto decoded = engine::decodeReply(reply);
+      if (decoded && decoded.value->kind == engine::MethodReply::Kind::Success) ++answered;
+    });
+  };
+  drop("filesDropped", "/a.png");
+  upper->setBusy(true);
+  drop("filesDropped", "/busy.png");
+  upper->setBusy(false);
+  upperOnTop = false;
+  drop("filesDropped", "/covered.png");
+  upperOnTop = true;
+  drop("somethingElse", "/b.png");
+  key = "c29tZW9uZQ";
+  drop("filesDropped", "/other-account.png");
+  EXPECT_EQ(answered, 5);
+  EXPECT_EQ(upperGot, QStringList{"/a.png"});
+  EXPECT_TRUE(lowerGot.isEmpty());
+  upper.reset();
+  lower.reset();
+  hostchannel::setMessenger(nullptr);
+  EXPECT_FALSE(link.module().hasMessageHandler("vantrel/desktop_drop"));
+}
+
+}  // namespace
+}  // namespace vantrel
