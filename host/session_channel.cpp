@@ -18,6 +18,12 @@ using engine::EncodableValue;
 using engine::MethodCall;
 using engine::MethodResult;
 
+// Without a recorder of its own the channel answers as a machine without a microphone.
+WindowsRecorder& recorderOf(const SessionServices& services) {
+  static WindowsRecorder none(nullptr);
+  return services.recorder ? *services.recorder : none;
+}
+
 std::optional<QString> fromUtf8Strict(const std::string& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -58,10 +64,24 @@ void openBrowser(const SessionServices& services, const MethodCall& call, const 
   result.success();
 }
 
+void recordStart(const SessionServices& services, const MethodCall& call, const MethodResult& result) {
+  const std::string* path = engine::stringEntry(call.arguments, "path");
+  if (!path) return result.error("RECORDING_PATH", "Missing recording path.");
+  recorderOf(services).start(*path);
+  result.success();
+}
+
+void recordStop(const SessionServices& services, const MethodResult& result) {
+  WindowsRecorder& recorder = recorderOf(services);
+  const double seconds = recorder.stop();
+  result.success(EncodableMap{{"path", recorder.path()}, {"seconds", seconds}});
+}
+
 }  // namespace
 
 SessionServices SessionServices::system() {
-  return {.openBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); }};
+  return {.openBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+          .recorder = std::make_shared<WindowsRecorder>()};
 }
 
 void handleSessionCall(const SessionServices& services, const MethodCall& call, const MethodResult& result) {
@@ -69,6 +89,8 @@ void handleSessionCall(const SessionServices& services, const MethodCall& call, 
     if (call.method == "diskFree") return diskFree(call, result);
     if (call.method == "deviceInfo") return deviceInfo(result);
     if (call.method == "openBrowser") return openBrowser(services, call, result);
+    if (call.method == "recordStart") return recordStart(services, call, result);
+    if (call.method == "recordStop") return recordStop(services, result);
     result.notImplemented();
   } catch (const std::exception& e) {
     result.error("WINDOWS_SESSION", e.what());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/method_channel.h"
+#include "host/windows_recorder.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ inline constexpr char kSessionChannel[] = "vantrel/session";
 struct SessionServices {
   // Opens a checked https link in the default browser; false when that failed.
   std::function<bool(const QUrl& url)> openBrowser;
+  // The one microphone recorder of the channel; none: no microphone can be recorded.
+  std::shared_ptr<WindowsRecorder> recorder;
 
   static SessionServices system();
 };
