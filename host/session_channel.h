@@ -17,7 +17,7 @@ struct SessionServices {
   // Opens a checked https link in the default browser; false when that failed.
   std::function<bool(const QUrl& url)> openBrowser;
   // The one microphone recorder of the channel; none: no microphone can be recorded.
-  std::shared_ptr<WindowsRecorder> recorder;
+  std::shared_ptr<WindowsRecorder> recorder = nullptr;
 
   static SessionServices system();
 };
