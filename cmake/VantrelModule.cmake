@@ -28,8 +28,9 @@ function(vantrel_module name)
 endfunction()
 
 # One GoogleTest executable per test folder, each case its own CTest test.
+# KEYRING runs the tests on a private D-Bus session with an unlocked keyring of their own.
 function(vantrel_test_folder name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "KEYRING" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -39,6 +40,9 @@ function(vantrel_test_folder name)
   vantrel_refresh_moc(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE vantrel_test_support ${T_DEPS})
   add_dependencies(test_${name} vantrel_assets)
+  if(T_KEYRING)
+    set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/with_keyring)
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -81,11 +81,15 @@ void recordStop(const SessionServices& services, const MethodResult& result) {
 
 SessionServices SessionServices::system() {
   return {.openBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-          .recorder = std::make_shared<WindowsRecorder>()};
+          .recorder = std::make_shared<WindowsRecorder>(),
+          .credentials = CredentialStore::keychain()};
 }
 
 void handleSessionCall(const SessionServices& services, const MethodCall& call, const MethodResult& result) {
   try {
+    if (call.method == "read" && services.credentials) return readSavedSession(services.credentials, result);
+    if (call.method == "write" && services.credentials)
+      return writeSavedSession(services.credentials, call, result);
     if (call.method == "diskFree") return diskFree(call, result);
     if (call.method == "deviceInfo") return deviceInfo(result);
     if (call.method == "openBrowser") return openBrowser(services, call, result);

@@ -2,6 +2,7 @@
 
 #include "engine/method_channel.h"
 #include "host/windows_recorder.h"
+#include "host/credential_store.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@ struct SessionServices {
   std::function<bool(const QUrl& url)> openBrowser;
   // The one microphone recorder of the channel; none: no microphone can be recorded.
   std::shared_ptr<WindowsRecorder> recorder = nullptr;
+  // Keeps the saved sign-in session ("read", "write").
+  std::shared_ptr<CredentialStore> credentials = nullptr;
 
   static SessionServices system();
 };

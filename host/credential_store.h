@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/method_channel.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <memory>
+
+namespace vantrel::host {
+
+// The one saved sign-in session, kept in the system's secret store. Calls finish later on the UI
+// thread, in the order they were made.
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+
+  // `ok` is false when the store could not be read; an empty value means nothing is saved.
+  virtual void read(std::function<void(bool ok, QByteArray value)> done) = 0;
+  virtual void write(QByteArray value, std::function<void(bool ok)> done) = 0;
+  // Removing what is not there succeeds.
+  virtual void remove(std::function<void(bool ok)> done) = 0;
+
+  // The Secret Service through QtKeychain, service "Corvail/Vantrel/session", with no fallback to
+  // a file in the clear.
+  static std::shared_ptr<CredentialStore> keychain();
+};
+
+// The largest saved session the store takes, in bytes.
+inline constexpr qsizetype kMaxSavedSessionBytes = 2560;
+
+// "read" and "write" of "vantrel/session". They answer once the store has finished, which may be
+// after they return.
+void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result);
+void writeSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodCall& call,
+                       const engine::MethodResult& result);
+
+}  // namespace vantrel::host
