@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/method_channel.h"
-#include "host/windows_recorder.h"
 #include "host/credential_store.h"
+#include "host/windows_recorder.h"
 
 #include <functional>
 #include <memory>
@@ -25,7 +25,8 @@ struct SessionServices {
   static SessionServices system();
 };
 
-// Answers one call of "vantrel/session", always exactly once and before returning.
+// Answers one call of "vantrel/session", always exactly once: before returning, except "read" and
+// "write", which answer when the keyring has finished.
 void handleSessionCall(const SessionServices& services, const engine::MethodCall& call,
                        const engine::MethodResult& result);
 
