@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toUtf8());
   qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toUtf8());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The players run on the backend the program chooses.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   std::signal(SIGPIPE, SIG_IGN);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Corvail");
