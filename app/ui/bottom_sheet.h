@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QVBoxLayout;
+
+namespace vantrel {
+
+// A modal sheet rising from the bottom of the window, as a QDialog:
+//
+//   auto* sheet = new BottomSheet(this, tr("Choose a quality"));
+//   sheet->body()->addWidget(list);
+//   connect(sheet, &QDialog::finished, this, [guard = QPointer(this)](int code) { ... });
+//   sheet->open();   // never exec(): the page goes on with its event loop
+//
+// Escape or the close button rejects it; the page calls accept()/done() for a choice. It deletes
+// itself when it closes.
+class BottomSheet : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit BottomSheet(QWidget* parent, const QString& title = {});
+
+  // The column under the title the page fills.
+  QVBoxLayout* body() const { return body_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QVBoxLayout* body_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+
+namespace vantrel {
+
+// Material icons by their ligature name ("play_arrow", "mic", "temple_hindu"), drawn from the
+// installed Material Icons font at any size; nothing is downloaded:
+//
+//   button->setIcon(icons::icon("favorite_border"));
+//   auto* glyph = icons::label("notifications", 24);  // a QLabel showing the glyph
+//
+// The icon takes the widget's text colour unless a colour is given; disabled icons are faded.
+namespace icons {
+
+// The family of the icon font, registered on first use; empty when the font is missing.
+QString family();
+
+QIcon icon(const QString& name, const QColor& color = {});
+QLabel* label(const QString& name, int size, const QColor& color = {}, QWidget* parent = nullptr);
+// The glyph painted into a square pixmap of size × size device-independent pixels.
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+}  // namespace icons
+}  // namespace vantrel

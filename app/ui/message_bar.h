@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vantrel {
+
+// The one transient message bar of the application, floating at the bottom of the window above
+// every page. The root makes it; pages get it through their constructor and call:
+//
+//   messages.showMessage("Profile saved successfully");                        // 4 s
+//   messages.showMessage(failure.sentence(), MessageBar::signInFailure);     // 8 s
+//   messages.showMessage("New Vantrel update", MessageBar::standard, "View", [] { ... });
+//
+// A new message replaces the one showing. The text is always shown as plain text.
+class MessageBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds standard{4000};
+  static constexpr std::chrono::milliseconds signInFailure{8000};
+  static constexpr std::chrono::milliseconds accountCreated{5000};
+  static constexpr std::chrono::milliseconds favourite{2000};
+
+  // Floats over host (usually the window's content) and follows its size.
+  explicit MessageBar(QWidget* host);
+
+  void showMessage(const QString& text, std::chrono::milliseconds duration = standard,
+                   const QString& actionLabel = {}, std::function<void()> onAction = {});
+  void hideMessage();
+
+  // What is showing, for tests; empty when nothing is.
+  QString text() const;
+  std::chrono::milliseconds duration() const { return duration_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void place();
+
+  QLabel* label_;
+  QPushButton* action_;
+  QTimer* timer_;
+  std::function<void()> onAction_;
+  std::chrono::milliseconds duration_{0};
+};
+
+}  // namespace vantrel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariant>
+
+#include <memory>
+
+namespace vantrel {
+
+// The application's one page stack. The home page sits at the bottom; every other page is pushed
+// on top and closes itself (or is closed) through this navigator, never by being deleted:
+//
+//   QFuture<QVariant> done = navigator.push(new ExportPage(...));
+//   done.then(this, [guard = QPointer(this)](const QVariant& result) { if (guard) ... });
+//
+//   // inside a page, when it is finished (it need not be the top page):
+//   Navigator::of(this)->close(this, QVariant(true));
+//
+// Closing sends the page a QCloseEvent first, so a page that must save does it in closeEvent();
+// a page that ignores the event stays open. The page is deleted later, after its future has
+// completed, so a continuation never runs under a widget being destroyed.
+class Navigator : public QStackedWidget {
+  Q_OBJECT
+
+ public:
+  explicit Navigator(QWidget* parent = nullptr);
+  ~Navigator() override;
+
+  // The navigator a page is shown in, or nullptr.
+  static Navigator* of(const QWidget* page);
+
+  // Replaces the bottom page (the old one is closed and deleted later); the pages above stay.
+  void setHome(QWidget* home);
+  QWidget* home() const;
+
+  // Shows the page on top. The future completes with the result given to close(), or an invalid
+  // QVariant when the page was closed without one; it never fails.
+  QFuture<QVariant> push(QWidget* page);
+
+  // Closes the page wherever it is in the stack. False when it is not here, is the home page, or
+  // refused its close event.
+  bool close(QWidget* page, const QVariant& result = {});
+
+  // Closes the top page, as a back button or Alt+Left does. False at home.
+  bool back();
+
+  // Closes every page above home, topmost first. True when none refused.
+  bool closeAboveHome();
+
+  // Pages from home (index 0) to the top.
+  QList<QWidget*> pages() const;
+  QWidget* top() const;
+  int depth() const;
+
+ Q_SIGNALS:
+  // The page on top changed (a push, a close, a new home).
+  void topChanged(QWidget* top);
+
+ private:
+  struct Entry;
+  int indexOf(const QWidget* page) const;
+  void forget(const QWidget* page);
+
+  std::vector<std::unique_ptr<Entry>> entries_;  // index 0 = home
+};
+
+}  // namespace vantrel

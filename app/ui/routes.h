@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vantrel {
+
+// A page's way to open a page of another folder. app/main.cpp fills every member once; tests
+// fill the ones they use with fakes. A page keeps a copy (it is cheap) and calls:
+//
+//   routes.onSelectTheme(12).then(this, [guard = QPointer(this)] { if (guard) reload(); });
+//
+// A future completes when the opened page closes. Adding a destination: one member here, one
+// line in app/main.cpp (a placeholder page until the real page exists).
+struct Routes {
+  using ThemeChoice = std::function<QFuture<void>(int theme)>;
+
+  // A piece another folder builds into a page, and how the page reloads it (may be empty).
+  struct Piece {
+    QWidget* widget = nullptr;
+    std::function<QFuture<void>()> refresh;
+  };
+
+  // -- pages ------------------------------------------------------------------------------------
+  // The editor on a new project of a theme id (0..143).
+  ThemeChoice onSelectTheme;
+  // The editor on a saved project folder.
+  std::function<QFuture<void>(const QString& folder)> onOpenProject;
+  // The saved-projects page.
+  std::function<QFuture<void>()> onOpenSaved;
+  // The favourite themes; a chosen theme goes to selectTheme after the page closed itself.
+  std::function<QFuture<void>(ThemeChoice selectTheme)> favouriteThemes;
+  // The creator profile page.
+  std::function<QFuture<void>()> profilePage;
+  // The sign-in and account page; with popOnSignIn it closes itself after a sign-in.
+  std::function<QFuture<void>(bool popOnSignIn)> accountPage;
+  // The announcement inbox.
+  std::function<QFuture<void>()> inbox;
+  // The help resources in a bottom sheet over parent.
+  std::function<void(QWidget* parent)> helpSheet;
+
+  // -- pieces of the home screen built by other folders (nullptr widget: the slot stays empty) --
+  std::function<Piece(QWidget* parent)> noticeBanner;
+  std::function<Piece(QWidget* parent)> bell;
+  std::function<Piece(QWidget* parent)> continueEditingCard;
+  // The side menu; "All themes" calls openAllThemes.
+  std::function<Piece(QWidget* parent, ThemeChoice selectTheme, std::function<void()> openAllThemes)> drawer;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,119 @@
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantrel::test {
+
+namespace {
+
+bool shown(const QWidget* w, const QWidget* root) { return w == root || w->isVisibleTo(root); }
+
+QString textOf(const QWidget* w) {
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+  return {};
+}
+
+}  // namespace
+
+UiDriver::UiDriver(QWidget* root, QSize size) : root_(root) {
+  root_->resize(size);
+  root_->show();
+  settle();
+}
+
+void UiDriver::resize(QSize size) {
+  root_->resize(size);
+  settle();
+}
+
+QList<QWidget*> UiDriver::matches(const QString& name) const {
+  QList<QWidget*> found;
+  QList<QWidget*> all{root_};
+  all += root_->findChildren<QWidget*>();
+  for (QWidget* w : all) {
+    if (!shown(w, root_)) continue;
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    if (textOf(w) == name || w->accessibleName() == name || w->objectName() == name ||
+        (edit && edit->placeholderText() == name)) {
+      found.push_back(w);
+    }
+  }
+  return found;
+}
+
+void UiDriver::click(QWidget* widget) {
+  if (!widget) {
+    ADD_FAILURE() << "click on a missing widget";
+    return;
+  }
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+  settle();
+}
+
+void UiDriver::click(const QString& name) {
+  QWidget* w = find(name);
+  if (!w) ADD_FAILURE() << "no visible widget named " << name.toStdString();
+  else click(w);
+}
+
+void UiDriver::type(QWidget* widget, const QString& text) {
+  ASSERT_TRUE(widget) << "typing into a missing widget";
+  widget->setFocus(Qt::OtherFocusReason);
+  QTest::keyClicks(widget, text);
+  settle();
+}
+
+void UiDriver::key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+  ASSERT_TRUE(widget) << "a key for a missing widget";
+  QTest::keyClick(widget, Qt::Key(key), modifiers);
+  settle();
+}
+
+bool UiDriver::waitFor(const std::function<bool()>& done, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > milliseconds) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+void UiDriver::settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QStringList UiDriver::visibleText() const {
+  QStringList texts;
+  for (QWidget* w : root_->findChildren<QWidget*>()) {
+    if (!shown(w, root_)) continue;
+    const QString t = textOf(w);
+    if (!t.isEmpty()) texts.push_back(t);
+  }
+  return texts;
+}
+
+QImage UiDriver::shot(QWidget* widget) const {
+  QWidget* w = widget ? widget : root_;
+  return w->grab().toImage();
+}
+
+QColor UiDriver::pixel(QWidget* widget, QPoint at) const {
+  const QImage image = shot(widget);
+  return image.pixelColor(at * image.devicePixelRatio());
+}
+
+}  // namespace vantrel::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace vantrel::test {
+
+// Drives widgets offscreen as a person would, for page tests:
+//
+//   UiDriver ui(page);                       // shows it at 1280 × 800
+//   ui.click("Save");                        // a visible widget by text, accessible name or object name
+//   ui.type(ui.find<QLineEdit>("Search"), "diwali");
+//   ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Saved"); }));
+//   EXPECT_EQ(ui.pixel(card, {2, 2}), QColor(0xFFFFFFFF));
+class UiDriver {
+ public:
+  explicit UiDriver(QWidget* root, QSize size = {1280, 800});
+
+  QWidget* root() const { return root_; }
+  void resize(QSize size);
+
+  // The first visible widget whose button or label text, accessible name, placeholder or object
+  // name equals name; nullptr when none.
+  template <class T = QWidget>
+  T* find(const QString& name) const {
+    for (QWidget* w : matches(name)) {
+      if (auto* t = qobject_cast<T*>(w)) return t;
+    }
+    return nullptr;
+  }
+  QList<QWidget*> matches(const QString& name) const;
+
+  // Clicks the middle of the widget (found by name: fails the test when missing).
+  void click(QWidget* widget);
+  void click(const QString& name);
+  void type(QWidget* widget, const QString& text);
+  void key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // Runs the event loop (deferred deletes included) until done() or the time is up.
+  bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
+  void settle();
+
+  // Every visible text of labels and buttons, in tree order.
+  QStringList visibleText() const;
+
+  QImage shot(QWidget* widget = nullptr) const;
+  QColor pixel(QWidget* widget, QPoint at) const;
+
+ private:
+  QWidget* root_;
+};
+
+}  // namespace vantrel::test

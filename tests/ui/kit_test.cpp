@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/icons.h"
+#include "app/ui/lifecycle.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/ui_settings.h"
+#include "tests/support/ui_driver.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::UiDriver;
+
+TEST(MessageBar, ShowsPlainTextForItsTimeAndANewMessageReplacesTheOld) {
+  EXPECT_EQ(MessageBar::standard, 4s);
+  EXPECT_EQ(MessageBar::signInFailure, 8s);
+  EXPECT_EQ(MessageBar::accountCreated, 5s);
+  EXPECT_EQ(MessageBar::favourite, 2s);
+
+  QWidget host;
+  auto* bar = new MessageBar(&host);
+  UiDriver ui(&host, {800, 600});
+  bar->showMessage("<b>Saved</b>", 60ms);
+  EXPECT_EQ(bar->text(), "<b>Saved</b>");
+  EXPECT_TRUE(ui.visibleText().contains("<b>Saved</b>"));
+  EXPECT_EQ(bar->findChild<QLabel*>()->textFormat(), Qt::PlainText);
+  // At the bottom, inside the window, above later children.
+  EXPECT_LE(bar->geometry().bottom(), 600);
+  EXPECT_GT(bar->geometry().top(), 400);
+
+  bar->showMessage("Second", 300ms);
+  EXPECT_EQ(bar->text(), "Second");
+  ui.waitFor([] { return false; }, 120);  // past the first message's time
+  EXPECT_EQ(bar->text(), "Second");
+  EXPECT_TRUE(ui.waitFor([&] { return bar->text().isEmpty(); }, 2000));
+}
+
+TEST(MessageBar, TheActionRunsOnceAndHidesTheBar) {
+  QWidget host;
+  auto* bar = new MessageBar(&host);
+  UiDriver ui(&host, {800, 600});
+  int runs = 0;
+  bar->showMessage("New Vantrel update", MessageBar::standard, "View", [&] { ++runs; });
+  ui.click("View");
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(bar->text().isEmpty());
+  EXPECT_EQ(ui.find("View"), nullptr);
+}
+
+TEST(Look, TheSchemeComesFromTheSeedAndReadsWell) {
+  const look::Scheme& k = look::scheme();
+  const QColor seed(look::seedColor);
+  // Same family of red, darker than the seed for text on light pages.
+  const int hueStep = std::abs(k.primary.hslHue() - seed.hslHue());
+  EXPECT_LT(std::min(hueStep, 360 - hueStep), 12);
+  EXPECT_GT(k.primary.hslSaturation(), 100);
+  auto luminance = [](const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); };
+  EXPECT_LT(luminance(k.primary), luminance(k.primaryContainer));
+  EXPECT_LT(luminance(k.onSurface), 0.15);
+  EXPECT_GT(luminance(k.surface), 0.9);
+  EXPECT_LT(luminance(k.onPrimaryContainer), luminance(k.primaryContainer) / 4);
+  // A different seed gives a different scheme: nothing is hard-wired.
+  EXPECT_NE(look::schemeFrom(0xFF3535CE).primary, k.primary);
+}
+
+TEST(Look, RolesPaintTheirValues) {
+  look::apply(*qApp);
+  QWidget page;
+  look::setRole(&page, look::Role::Page);
+  auto* column = new QVBoxLayout(&page);
+  auto* card = new QFrame;
+  look::setRole(card, look::Role::Card);
+  card->setFixedSize(200, 100);
+  column->addWidget(card);
+  auto* filled = new QPushButton("Save");
+  look::setRole(filled, look::Role::FilledButton);
+  column->addWidget(filled);
+  auto* segment = new QPushButton("720p");
+  look::setRole(segment, look::Role::Segment);
+  segment->setCheckable(true);
+  segment->setChecked(true);
+  column->addWidget(segment);
+  UiDriver ui(&page, {400, 400});
+
+  EXPECT_EQ(ui.pixel(&page, {2, 2}), QColor(look::pageColor));
+  EXPECT_EQ(ui.pixel(card, {100, 50}), QColor(Qt::white));
+  EXPECT_EQ(ui.pixel(card, {100, 0}), QColor(0xFFE7E2E3));
+  EXPECT_GE(filled->height(), 48);
+  EXPECT_GE(segment->height(), 48);
+  EXPECT_EQ(ui.pixel(filled, {filled->width() / 2, 4}), look::scheme().primary);
+  EXPECT_EQ(filled->font().weight(), QFont::DemiBold);
+  EXPECT_EQ(filled->font().pixelSize(), std::lround(14 * UiSettings::textScale()));
+  // The checked segment has the seed's border.
+  const QColor edge = ui.pixel(segment, {segment->width() / 2, 0});
+  EXPECT_NEAR(edge.red(), 0xCE, 40);
+  EXPECT_LT(edge.green(), 0x70);
+}
+
+TEST(Look, TheTextScaleResizesEveryRoleAndPaintedFont) {
+  look::apply(*qApp);
+  const double before = UiSettings::textScale();
+  QSignalSpy changed(&UiSettings::notifier(), &UiSettings::changed);
+  QLabel title("Themes");
+  look::setRole(&title, look::Role::AppBarTitle);
+  UiSettings::setTextScale(1.5);
+  UiDriver ui(&title, {300, 80});
+  EXPECT_EQ(title.font().pixelSize(), 27);
+  EXPECT_EQ(look::font(14).pixelSize(), 21);
+  EXPECT_TRUE(look::styleSheet(1.5).contains("font-size: 27px"));
+  UiSettings::setTextScale(before);
+  EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(UiSettings, ReduceMotionIsOffUntilSetAndIsKept) {
+  EXPECT_FALSE(UiSettings::reduceMotion());
+  QSignalSpy changed(&UiSettings::notifier(), &UiSettings::changed);
+  UiSettings::setReduceMotion(true);
+  UiSettings::setReduceMotion(true);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_TRUE(QSettings().value("ReduceMotion").toBool());
+  UiSettings::setReduceMotion(false);
+}
+
+TEST(Icons, ALigatureNameDrawsOneGlyph) {
+  ASSERT_FALSE(icons::family().isEmpty()) << "the Material Icons font is not installed";
+  auto inkBox = [](const QPixmap& pm) {
+    const QImage image = pm.toImage();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
+    return box;
+  };
+  const QPixmap home = icons::pixmap("home", 48, Qt::black);
+  const QPixmap mic = icons::pixmap("mic", 48, Qt::black);
+  const QRect box = inkBox(home);
+  // One square-ish glyph in the middle, not the word spelled out in a fallback font.
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_GT(box.height(), 24);
+  EXPECT_LT(box.width(), 46);
+  EXPECT_TRUE(box.contains(QPoint(24, 24)) || box.intersects(QRect(20, 20, 8, 8)));
+  EXPECT_NE(home.toImage(), mic.toImage());
+  // The colour given is the colour drawn.
+  const QImage red = icons::pixmap("stop", 48, QColor(0xFFCE3535)).toImage();
+  EXPECT_EQ(red.pixelColor(24, 24).rgb(), QColor(0xFFCE3535).rgb());
+}
+
+TEST(Lifecycle, StatesMapAndEachChangeIsReportedOnce) {
+  const struct {
+    Qt::ApplicationState qt;
+    Lifecycle state;
+    bool left, outOfSight;
+  } cases[] = {
+      {Qt::ApplicationActive, Lifecycle::Resumed, false, false},
+      {Qt::ApplicationInactive, Lifecycle::Inactive, true, false},
+      {Qt::ApplicationHidden, Lifecycle::Hidden, true, true},
+      {Qt::ApplicationSuspended, Lifecycle::Paused, true, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lifecycleOf(c.qt), c.state);
+    EXPECT_EQ(leftForeground(c.state), c.left);
+    EXPECT_EQ(outOfSight(c.state), c.outOfSight);
+  }
+  QWidget page;
+  QList<Lifecycle> heard;
+  auto* watcher = new LifecycleWatcher(&page, [&](Lifecycle s) { heard.push_back(s); });
+  watcher->notify(Lifecycle::Inactive);
+  watcher->notify(Lifecycle::Inactive);
+  watcher->notify(Lifecycle::Resumed);
+  const Lifecycle start = lifecycleOf(QGuiApplication::applicationState());
+  if (start == Lifecycle::Inactive) EXPECT_EQ(heard, QList<Lifecycle>({Lifecycle::Resumed}));
+  else EXPECT_EQ(heard, QList<Lifecycle>({Lifecycle::Inactive, Lifecycle::Resumed}));
+}
+
+TEST(BottomSheet, IsModalAtTheBottomOfTheWindowAndEscapeDismissesIt) {
+  QWidget window;
+  UiDriver ui(&window, {900, 700});
+  QPointer<BottomSheet> sheet = new BottomSheet(&window, "Help");
+  sheet->body()->addWidget(new QLabel("Tutorials"));
+  int code = -1;
+  QObject::connect(sheet, &QDialog::finished, [&](int c) { code = c; });
+  sheet->open();
+  ui.settle();
+  EXPECT_TRUE(sheet->isModal());
+  EXPECT_EQ(sheet->geometry().bottom(), window.geometry().bottom());
+  EXPECT_LE(sheet->width(), 640);
+  QTest::keyClick(sheet, Qt::Key_Escape);
+  ui.settle();
+  EXPECT_EQ(code, QDialog::Rejected);
+  EXPECT_TRUE(sheet.isNull());  // deletes itself
+}
+
+}  // namespace
+}  // namespace vantrel
