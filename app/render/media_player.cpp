@@ -1,0 +1,241 @@
+#include "app/render/media_player.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <cmath>
+#include <mutex>
+
+namespace vantrel {
+
+bool isPlayableMediaPath(const QString& path) {
+  if (path.isEmpty()) return false;
+  const QFileInfo info(path);
+  return info.isAbsolute() && info.isFile();
+}
+
+namespace {
+
+// A seek counts as done at the first position report this close to its target.
+constexpr qint64 kSeekArrivalMillis = 250;
+// ...or when no such report came in this long, so a player never stays "seeking".
+constexpr int kSeekWatchdogMillis = 500;
+
+// Frames arrive on the player's decoding thread. Each is converted to an image there, once; the UI thread
+// takes only the newest, so a slow UI never queues frames up.
+struct FrameBridge {
+  std::mutex mutex;
+  QObject* target = nullptr;  // cleared when the player goes
+  QImage latest;
+  bool posted = false;
+};
+
+class QtMediaPlayer final : public MediaPlayer {
+ public:
+  explicit QtMediaPlayer(const QString& path) : path_(path), bridge_(std::make_shared<FrameBridge>()) {
+    bridge_->target = this;
+  }
+
+  ~QtMediaPlayer() override {
+    {
+      std::lock_guard lock(bridge_->mutex);
+      bridge_->target = nullptr;
+    }
+    if (sink_) QObject::disconnect(sink_, nullptr, nullptr, nullptr);
+    // The player stops its decoding threads before the sink and the audio output go.
+    delete player_;
+    delete sink_;
+    delete audio_;
+  }
+
+  void open(Done done) override {
+    if (opening_ || player_) return;
+    opening_ = true;
+    openDone_ = std::move(done);
+    if (!isPlayableMediaPath(path_)) {
+      finishOpen(false);
+      return;
+    }
+    player_ = new QMediaPlayer;
+    sink_ = new QVideoSink;
+    player_->setVideoSink(sink_);
+    // Without an output device there is nothing to attach, and the player plays silently.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+      audio_ = new QAudioOutput;
+      audio_->setVolume(static_cast<float>(volume_));
+      player_->setAudioOutput(audio_);
+    }
+    std::shared_ptr<FrameBridge> bridge = bridge_;
+    QObject::connect(
+        sink_, &QVideoSink::videoFrameChanged, sink_,
+        [bridge](const QVideoFrame& frame) {
+          if (!frame.isValid()) return;
+          QImage image = frame.toImage();
+          if (image.isNull()) return;
+          std::lock_guard lock(bridge->mutex);
+          if (!bridge->target) return;
+          bridge->latest = std::move(image);
+          if (bridge->posted) return;
+          bridge->posted = true;
+          QMetaObject::invokeMethod(bridge->target, [target = bridge->target] {
+            static_cast<QtMediaPlayer*>(target)->takePicture();
+          }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+      onStatus(status);
+    });
+    QObject::connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString&) {
+      if (error == QMediaPlayer::NoError) return;
+      if (!open_) {
+        finishOpen(false);
+        return;
+      }
+      failed_ = true;
+      Q_EMIT changed();
+    });
+    QObject::connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 position) { onPosition(position); });
+    QObject::connect(player_, &QMediaPlayer::playbackStateChanged, this, [this] { Q_EMIT changed(); });
+    player_->setSource(QUrl::fromLocalFile(QFileInfo(path_).absoluteFilePath()));
+  }
+
+  void setVolume(double volume) override {
+    volume_ = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    if (audio_) audio_->setVolume(static_cast<float>(volume_));
+  }
+
+  void setLooping(bool looping) override { looping_ = looping; }
+
+  void seek(qint64 milliseconds, Done done) override {
+    if (!open_ || failed_) {
+      later([done = std::move(done)] { if (done) done(false); });
+      return;
+    }
+    // A newer seek takes over: the one before has done its part.
+    finishSeek(true);
+    seekTarget_ = std::max<qint64>(0, milliseconds);
+    seekDone_ = std::move(done);
+    seeking_ = true;
+    ++seekNumber_;
+    const int number = seekNumber_;
+    QTimer::singleShot(kSeekWatchdogMillis, this, [this, number] {
+      if (seeking_ && seekNumber_ == number) finishSeek(true);
+    });
+    // A stopped player (after the end of the file) shows no picture; a paused one shows the new position.
+    if (player_->playbackState() == QMediaPlayer::StoppedState) player_->pause();
+    player_->setPosition(seekTarget_);
+  }
+
+  void play() override {
+    if (!open_ || failed_) return;
+    player_->play();
+  }
+
+  void pause() override {
+    if (!open_ || failed_) return;
+    player_->pause();
+  }
+
+  qint64 duration() const override { return player_ && open_ ? std::max<qint64>(0, player_->duration()) : 0; }
+  qint64 position() const override { return player_ && open_ ? player_->position() : 0; }
+  bool isPlaying() const override {
+    return player_ && open_ && !failed_ && player_->playbackState() == QMediaPlayer::PlayingState;
+  }
+  bool hasFailed() const override { return failed_; }
+  QImage picture() const override { return picture_; }
+
+  void takePicture() {
+    {
+      std::lock_guard lock(bridge_->mutex);
+      bridge_->posted = false;
+      picture_ = std::move(bridge_->latest);
+      bridge_->latest = QImage();
+    }
+    if (picture_.isNull()) return;
+    Q_EMIT pictureChanged();
+    Q_EMIT changed();
+  }
+
+ private:
+  void later(std::function<void()> step) { QTimer::singleShot(0, this, std::move(step)); }
+
+  void finishOpen(bool ok) {
+    if (open_ || openFinished_) return;
+    openFinished_ = true;
+    open_ = ok;
+    if (ok) player_->pause();  // paused rather than stopped, so the first picture shows
+    later([this, ok] {
+      Done done = std::move(openDone_);
+      if (done) done(ok);
+    });
+  }
+
+  void onStatus(QMediaPlayer::MediaStatus status) {
+    switch (status) {
+      case QMediaPlayer::LoadedMedia:
+      case QMediaPlayer::BufferedMedia:
+        if (!openFinished_) finishOpen(true);
+        break;
+      case QMediaPlayer::InvalidMedia:
+        if (!openFinished_) finishOpen(false);
+        break;
+      case QMediaPlayer::EndOfMedia:
+        // The platform player of this Qt does not loop by itself.
+        if (looping_ && open_ && !failed_) {
+          player_->setPosition(0);
+          player_->play();
+        }
+        break;
+      default:
+        break;
+    }
+    Q_EMIT changed();
+  }
+
+  void onPosition(qint64 position) {
+    if (seeking_ && std::abs(position - seekTarget_) <= kSeekArrivalMillis) finishSeek(true);
+    Q_EMIT changed();
+  }
+
+  void finishSeek(bool ok) {
+    if (!seeking_) return;
+    seeking_ = false;
+    Done done = std::move(seekDone_);
+    seekDone_ = nullptr;
+    if (done) later([done = std::move(done), ok] { done(ok); });
+  }
+
+  QString path_;
+  std::shared_ptr<FrameBridge> bridge_;
+  QMediaPlayer* player_ = nullptr;
+  QVideoSink* sink_ = nullptr;
+  QAudioOutput* audio_ = nullptr;
+  Done openDone_;
+  bool opening_ = false;
+  bool openFinished_ = false;
+  bool open_ = false;
+  bool failed_ = false;
+  bool looping_ = false;
+  double volume_ = 1;
+  bool seeking_ = false;
+  int seekNumber_ = 0;
+  qint64 seekTarget_ = 0;
+  Done seekDone_;
+  QImage picture_;
+};
+
+}  // namespace
+
+MediaPlayerFactory platformMediaPlayers() {
+  return [](const QString& path) -> std::unique_ptr<MediaPlayer> { return std::make_unique<QtMediaPlayer>(path); };
+}
+
+}  // namespace vantrel

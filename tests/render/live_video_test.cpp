@@ -1,0 +1,219 @@
+#include "app/render/live_video.h"
+#include "tests/render/fake_media_player.h"
+#include "tests/render/pixel_probe.h"
+#include "tests/render/render_media.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QToolButton>
+
+using namespace vantrel;
+using vantrel::test::FakePlayers;
+
+namespace {
+
+Clip trimmedClip(double trimStart, double seconds) {
+  Clip clip;
+  clip.path = QStringLiteral("/videos/clip.mp4");
+  clip.video = true;
+  clip.trimStart = trimStart;
+  clip.seconds = seconds;
+  return clip;
+}
+
+// A LiveVideo on a fake player, opened and past its first seek.
+struct ReadyVideo {
+  explicit ReadyVideo(std::optional<Clip> clip, bool muted = false, qint64 durationMs = 10000) {
+    players.durationMs = durationMs;
+    video = std::make_unique<LiveVideo>(QStringLiteral("/videos/clip.mp4"), clip, muted, ImageFit::Contain, nullptr,
+                                        players.factory());
+    player().finishOpen(true);
+    if (player().seekPending()) player().finishSeek(true);
+  }
+  test::FakeMediaPlayer& player() { return players.last(); }
+  QToolButton* button() { return video->findChild<QToolButton*>(); }
+
+  FakePlayers players;
+  std::unique_ptr<LiveVideo> video;
+};
+
+TEST(LiveVideoTest, OpensLoopingAtTheTrimStartAndWaitsPaused) {
+  FakePlayers players;
+  LiveVideo video(QStringLiteral("/videos/clip.mp4"), trimmedClip(2, 3), true, ImageFit::Cover, nullptr,
+                  players.factory());
+  EXPECT_EQ(players.take(), QStringList{"open"});
+  EXPECT_FALSE(video.isReady());
+  players.last().finishOpen(true);
+  EXPECT_EQ(players.take(), (QStringList{"loop on", "volume 0", "seek 2000"}));
+  EXPECT_FALSE(video.isReady());
+  players.last().finishSeek(true);
+  EXPECT_TRUE(video.isReady());
+  EXPECT_FALSE(video.isPlaying());
+  EXPECT_TRUE(players.take().isEmpty()) << "nothing plays before the button is pressed";
+  QToolButton* button = video.findChild<QToolButton*>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "Play live preview");
+  button->click();
+  EXPECT_EQ(players.take(), QStringList{"play"});
+  EXPECT_EQ(button->toolTip(), "Pause preview");
+  button->click();
+  EXPECT_EQ(players.take(), QStringList{"pause"});
+  EXPECT_EQ(button->toolTip(), "Play live preview");
+}
+
+TEST(LiveVideoTest, WithoutAClipPlaysTheWholeFileWithoutSeeking) {
+  ReadyVideo ready(std::nullopt);
+  EXPECT_TRUE(ready.video->isReady());
+  EXPECT_EQ(ready.players.take(), (QStringList{"open", "loop on", "volume 1"}));
+  ready.video->togglePlayback();
+  for (qint64 at : {0, 5000, 9990, 100}) ready.player().report(at);
+  EXPECT_EQ(ready.players.take(), QStringList{"play"});
+}
+
+TEST(LiveVideoTest, JumpsBackToTheTrimStartAtTheEndAndAfterTheFileWraps) {
+  ReadyVideo ready(trimmedClip(2, 3));
+  ready.video->togglePlayback();
+  ready.players.take();
+  ready.player().report(2000);
+  ready.player().report(4999);
+  EXPECT_TRUE(ready.players.take().isEmpty());
+  ready.player().report(5000);
+  EXPECT_EQ(ready.players.take(), QStringList{"seek 2000"});
+  ready.player().report(5100);  // while that seek runs, no second one
+  EXPECT_TRUE(ready.players.take().isEmpty());
+  ready.player().finishSeek(false);  // a failed seek is forgotten; the next report checks again
+  ready.player().report(1000);       // the file wrapped to its start
+  EXPECT_EQ(ready.players.take(), QStringList{"seek 2000"});
+  ready.player().finishSeek(true);
+  ready.player().pause();
+  ready.players.take();
+  ready.player().report(9000);  // paused: no check
+  EXPECT_TRUE(ready.players.take().isEmpty());
+}
+
+TEST(LiveVideoTest, ATrimThatCanNeverBeReachedPlaysTheFileWithoutSeeking) {
+  struct Case {
+    const char* name;
+    Clip clip;
+  };
+  const Case cases[] = {
+      {"no length", trimmedClip(2, 0)},
+      {"negative length", trimmedClip(2, -1)},
+      {"start past the end of the 10 s file", trimmedClip(12, 3)},
+      {"start at the end of the file", trimmedClip(10, 3)},
+  };
+  for (const Case& c : cases) {
+    ReadyVideo ready(c.clip);
+    EXPECT_TRUE(ready.video->isReady()) << c.name;
+    ready.video->togglePlayback();
+    for (qint64 at : {0, 4000, 9990, 0, 300}) ready.player().report(at);
+    EXPECT_EQ(ready.players.take(), (QStringList{"open", "loop on", "volume 1", "play"})) << c.name;
+  }
+}
+
+TEST(LiveVideoTest, MuteChangesOnlyTheVolumeAndANewTrimAppliesAtTheNextCheck) {
+  ReadyVideo ready(trimmedClip(2, 3), true);
+  ready.video->togglePlayback();
+  ready.players.take();
+  ready.video->configure(trimmedClip(2, 3), false, ImageFit::Contain);
+  EXPECT_EQ(ready.players.take(), QStringList{"volume 1"});
+  ready.video->configure(trimmedClip(2, 3), false, ImageFit::Cover);
+  EXPECT_TRUE(ready.players.take().isEmpty());
+  ready.video->configure(trimmedClip(4, 1), false, ImageFit::Cover);
+  EXPECT_TRUE(ready.players.take().isEmpty()) << "the first seek is not repeated";
+  ready.player().report(3000);
+  EXPECT_EQ(ready.players.take(), QStringList{"seek 4000"});
+}
+
+TEST(LiveVideoTest, PausesWhenTheApplicationIsNotActiveAndStaysPaused) {
+  for (Qt::ApplicationState away : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended}) {
+    ReadyVideo ready(std::nullopt);
+    ready.video->togglePlayback();
+    ready.players.take();
+    ready.video->applicationStateChanged(away);
+    EXPECT_EQ(ready.players.take(), QStringList{"pause"});
+    ready.video->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(ready.players.take().isEmpty());
+    EXPECT_FALSE(ready.video->isPlaying());
+    EXPECT_EQ(ready.button()->toolTip(), "Play live preview");
+  }
+}
+
+TEST(LiveVideoTest, AFileThatCannotBeOpenedSaysSoAndNeverRetries) {
+  FakePlayers players;
+  LiveVideo video(QStringLiteral("/videos/missing.mp4"), trimmedClip(2, 3), false, ImageFit::Contain, nullptr,
+                  players.factory());
+  video.resize(240, 135);
+  QPalette dark = video.palette();
+  dark.setColor(QPalette::Window, Qt::black);
+  video.setPalette(dark);
+  video.setAutoFillBackground(true);
+  players.last().finishOpen(false);
+  EXPECT_TRUE(video.hasFailed());
+  EXPECT_FALSE(video.isReady());
+  video.applicationStateChanged(Qt::ApplicationInactive);
+  video.togglePlayback();
+  EXPECT_EQ(players.take(), QStringList{"open"});
+  EXPECT_EQ(players.made.size(), 1u);
+  const QImage shot = video.grab().toImage();
+  const QRect ink = test::differingBounds(shot, Qt::black, 100);
+  EXPECT_FALSE(ink.isEmpty()) << "the notice is drawn";
+  EXPECT_NEAR(ink.center().x(), 120, 3) << "and centred";
+  EXPECT_NEAR(ink.center().y(), 67, 3);
+}
+
+TEST(LiveVideoTest, TheRealPlayerRefusesPathsThatAreNotAbsoluteRegularFiles) {
+  for (const QString& path : {QStringLiteral("relative/clip.mp4"), QStringLiteral("/nonexistent/clip.mp4"),
+                              QDir::tempPath(), QString()}) {
+    LiveVideo video(path, std::nullopt, true, ImageFit::Contain);
+    for (int i = 0; i < 50 && !video.hasFailed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(video.hasFailed()) << path.toStdString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LiveVideoRealTest, PlaysAGeneratedVideoInsideItsTrimRange) {
+  const QString path = test::generatedVideo(test::homeDir() + "/trim.mp4", 4, QSize(320, 180));
+  const MediaPlayerFactory real = platformMediaPlayers();
+  MediaPlayer* player = nullptr;
+  Clip clip = trimmedClip(1, 1.5);
+  clip.path = path;
+  LiveVideo video(path, clip, false, ImageFit::Contain, nullptr, [&](const QString& file) {
+    auto made = real(file);
+    player = made.get();
+    return made;
+  });
+  video.resize(320, 180);
+  QElapsedTimer waited;
+  waited.start();
+  while (!video.isReady() && !video.hasFailed() && waited.elapsed() < 15000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(video.isReady());
+  ASSERT_NE(player, nullptr);
+  EXPECT_NEAR(player->position(), 1000, 100);
+  video.togglePlayback();
+  qint64 lowest = 1 << 30, highest = 0;
+  waited.restart();
+  while (waited.elapsed() < 3500) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    lowest = std::min(lowest, player->position());
+    highest = std::max(highest, player->position());
+  }
+  EXPECT_TRUE(video.isPlaying());
+  // The used range is 1.0 to 2.5 s; reports come every tenth of a second, so the jump back may come
+  // that much late.
+  EXPECT_GE(lowest, 900);
+  EXPECT_LE(highest, 2700);
+  EXPECT_GE(highest, 2300) << "it played through the range";
+  EXPECT_FALSE(video.picture().isNull());
+  EXPECT_EQ(video.picture().size(), QSize(320, 180));
+}
+
+}  // namespace
