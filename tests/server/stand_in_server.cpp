@@ -281,9 +281,14 @@ void StandInServer::useEnvironment() const {
   qputenv("VANTREL_SERVER_CA", caCertificate().toUtf8());
 }
 
-void StandInServer::script(const std::string& key, ScriptedReply reply) {
+void StandInServer::script(const std::string& key, ScriptedReply reply, int times) {
   std::lock_guard lock(impl_->mutex);
-  impl_->scripts.emplace_back(key, std::move(reply));
+  for (int i = 0; i < times; ++i) impl_->scripts.emplace_back(key, reply);
+}
+
+void StandInServer::clearScripts() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->scripts.clear();
 }
 
 void StandInServer::useUntrustedCertificate(bool untrusted) { impl_->untrusted = untrusted; }

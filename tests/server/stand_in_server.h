@@ -63,7 +63,8 @@ class StandInServer {
 
   // Scripted replies are used once each, in the order given, by the next requests whose action
   // (POST) or file name (GET, e.g. "featured.php") is `key`; "*" matches every request.
-  void script(const std::string& key, ScriptedReply reply);
+  void script(const std::string& key, ScriptedReply reply, int times = 1);
+  void clearScripts();
   // Serve a self-signed certificate that the program does not trust.
   void useUntrustedCertificate(bool untrusted);
   // Accept connections but never start TLS on them.

@@ -1,0 +1,171 @@
+#include "app/account/server_connection.h"
+
+#include "app/core/deployment.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <memory>
+
+namespace vantrel {
+namespace {
+
+QSslConfiguration tlsConfiguration() {
+  QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+  const QString extra = qEnvironmentVariable("VANTREL_SERVER_CA");
+  if (!extra.isEmpty()) {
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(extra, QSsl::Pem);
+    if (!authorities.isEmpty()) configuration.addCaCertificates(authorities);
+  }
+  configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+  return configuration;
+}
+
+// Errors Qt reports for a reply that arrived, e.g. for its 4xx or 5xx status; lower codes are
+// failures of the connection itself.
+bool isHttpStatusError(QNetworkReply::NetworkError error) {
+  return error == QNetworkReply::NoError || error >= QNetworkReply::ContentAccessDenied;
+}
+
+struct Exchange {
+  QPromise<ExchangeResult> promise;
+  QNetworkAccessManager* client = nullptr;
+  QNetworkReply* reply = nullptr;
+  ExchangeRequest request;
+  QByteArray body;
+  bool encrypted = false;
+  bool done = false;
+  std::optional<ExchangeResult::Outcome> decided;  // set when we end the exchange ourselves
+
+  void finish(ExchangeResult result) {
+    if (done) return;
+    done = true;
+    client->deleteLater();  // the reply goes with it
+    promise.addResult(std::move(result));
+    promise.finish();
+  }
+
+  // Ends the exchange from our side; abort() closes the connection at once.
+  void end(ExchangeResult::Outcome outcome) {
+    if (done || decided) return;
+    decided = outcome;
+    reply->abort();
+  }
+
+  void finished() {
+    if (done) return;
+    if (decided) return finish({*decided, 0, {}});
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && isHttpStatusError(error)) {
+      body += reply->readAll();
+      if (request.limits.maxBytes > 0 && body.size() > request.limits.maxBytes)
+        return finish({ExchangeResult::Outcome::TooLarge, 0, {}});
+      return finish({ExchangeResult::Outcome::Reply, status.toInt(), std::move(body)});
+    }
+    switch (error) {
+      case QNetworkReply::SslHandshakeFailedError:
+        return finish({ExchangeResult::Outcome::TlsFailed, 0, {}});
+      case QNetworkReply::ConnectionRefusedError:
+      case QNetworkReply::HostNotFoundError:
+      case QNetworkReply::TimeoutError:
+      case QNetworkReply::TemporaryNetworkFailureError:
+      case QNetworkReply::NetworkSessionFailedError:
+      case QNetworkReply::UnknownNetworkError:
+        return finish({ExchangeResult::Outcome::ConnectFailed, 0, {}});
+      case QNetworkReply::RemoteHostClosedError:
+        // Closed before TLS was up is a failed connection; after, the server broke the exchange.
+        return finish({encrypted ? ExchangeResult::Outcome::ProtocolFailed : ExchangeResult::Outcome::ConnectFailed,
+                       0,
+                       {}});
+      default:
+        return finish({ExchangeResult::Outcome::ProtocolFailed, 0, {}});
+    }
+  }
+};
+
+}  // namespace
+
+QUrl serverFileUrl(const QString& file) {
+  QUrl base(deployment::serverUrl(), QUrl::StrictMode);
+  if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
+      !base.userInfo().isEmpty())
+    return {};
+  QString path = base.path();
+  if (!path.endsWith('/')) path += '/';
+  base.setPath(path + QStringLiteral("vantrel/api/v1/") + file);
+  base.setQuery(QString());
+  base.setFragment(QString());
+  return base;
+}
+
+QFuture<ExchangeResult> exchange(ExchangeRequest request) {
+  auto state = std::make_shared<Exchange>();
+  state->request = std::move(request);
+  state->promise.start();
+  QFuture<ExchangeResult> future = state->promise.future();
+  const QUrl& url = state->request.url;
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+    state->done = true;
+    state->promise.addResult(ExchangeResult{ExchangeResult::Outcome::ConnectFailed, 0, {}});
+    state->promise.finish();
+    return future;
+  }
+
+  state->client = new QNetworkAccessManager;
+  state->client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  state->client->setStrictTransportSecurityEnabled(false);
+  QNetworkRequest http(url);
+  http.setSslConfiguration(tlsConfiguration());
+  http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  http.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  http.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  http.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  http.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  http.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+  for (const auto& [name, value] : state->request.headers) http.setRawHeader(name, value);
+  if (state->request.method == "POST")
+    state->reply = state->client->post(http, state->request.body);
+  else
+    state->reply = state->client->get(http);
+
+  QNetworkReply* reply = state->reply;
+  const ExchangeLimits limits = state->request.limits;
+  auto* step = new QTimer(reply);
+  step->setSingleShot(true);
+  auto restartStep = [step, limits] {
+    if (limits.stepMs > 0) step->start(limits.stepMs);
+  };
+  QObject::connect(step, &QTimer::timeout, reply, [state] { state->end(ExchangeResult::Outcome::TimedOut); });
+  if (limits.totalMs > 0)
+    QTimer::singleShot(limits.totalMs, reply, [state] { state->end(ExchangeResult::Outcome::TimedOut); });
+  auto* connecting = new QTimer(reply);
+  connecting->setSingleShot(true);
+  QObject::connect(connecting, &QTimer::timeout, reply,
+                   [state] { state->end(ExchangeResult::Outcome::ConnectFailed); });
+  if (limits.connectMs > 0) connecting->start(limits.connectMs);
+  restartStep();
+
+  QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, connecting, restartStep] {
+    state->encrypted = true;
+    connecting->stop();
+    restartStep();
+    if (state->request.stillWanted && !state->request.stillWanted()) state->end(ExchangeResult::Outcome::Cancelled);
+  });
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, restartStep);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [state] {
+    if (state->done || state->decided) return;
+    state->body += state->reply->readAll();
+    if (state->request.limits.maxBytes > 0 && state->body.size() > state->request.limits.maxBytes)
+      state->end(ExchangeResult::Outcome::TooLarge);
+  });
+  QObject::connect(reply, &QNetworkReply::finished, reply, [state] { state->finished(); });
+  return future;
+}
+
+}  // namespace vantrel
