@@ -43,6 +43,7 @@ function(vantrel_test_folder name)
   if(T_KEYRING)
     set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/support/with_keyring)
   endif()
+  # The default server address is a closed local port, so no test reaches the deployment's server.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
