@@ -154,7 +154,7 @@ QFuture<void> PlacementPreferences::saveDefaults(Scene& scene) {
     *image = target;
   }
 
-  for (const char* key : {"headline", "ticker", "cityName", "reporterName"}) scene.textStyle(key);
+  for (const char* key : {"headline", "ticker", "cityName", "reporterName"}) scene.editTextStyle(key);
   defaults = std::move(collected);
   styles = scene.textSettings;
   remember(scene);

@@ -670,7 +670,12 @@ bool Scene::frameAudioEnabled(int frame) const {
 
 // ---- text styles ---------------------------------------------------------------------------
 
-TextSettings& Scene::textStyle(const QString& key) {
+TextSettings Scene::textStyle(const QString& key) const {
+  if (const TextSettings* stored = textSettings.find(key)) return *stored;
+  return defaultTextSettings(key);
+}
+
+TextSettings& Scene::editTextStyle(const QString& key) {
   if (TextSettings* stored = textSettings.find(key)) return *stored;
   return textSettings.set(key, defaultTextSettings(key));
 }

@@ -102,7 +102,7 @@ struct LabelBox {
 };
 
 // One part of a project. Stores only choices; everything drawn is derived by the getters, which
-// never change the part (except textStyle, which fills in a default on first use).
+// never change the part.
 struct Scene {
   // Constructor arguments; what is left unset takes the theme's defaults.
   struct Args {
@@ -188,8 +188,11 @@ struct Scene {
   double seconds() const;
   bool frameAudioEnabled(int frame) const;
 
-  // Text styles: the stored one, created from the theme's default on first use.
-  TextSettings& textStyle(const QString& key);
+  // Text styles: the stored one, else the theme's default (computed, not stored).
+  TextSettings textStyle(const QString& key) const;
+  // The stored style for an edit, created from the theme's default on first use. The reference stays
+  // valid while other styles are added.
+  TextSettings& editTextStyle(const QString& key);
   TextSettings defaultTextSettings(const QString& key) const;
   bool isShorts() const;
 

@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-Rect headlineRectFor(Scene& scene, const std::optional<QString>& text) {
+Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text) {
   const ThemeLayout layout = scene.layout();
   const Rect title = layout.title;
   const int theme = scene.theme;

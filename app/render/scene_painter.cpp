@@ -107,7 +107,7 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   p.size_ = size.expandedTo(QSize(1, 1));
   p.unit_ = p.size_.width() / 360.0;
   p.layout_ = p.scene_.layout();
-  Scene& s = p.scene_;
+  const Scene& s = p.scene_;
   const ThemeLayout& layout = p.layout_;
   const double u = p.unit_;
   const QSize frame = p.size_;

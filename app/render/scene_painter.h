@@ -66,7 +66,7 @@ void drawFittedImage(QPainter& painter, const QImage& image, const QRectF& desti
 // Immutable after `make`: `paint` may run on several threads at once.
 class ScenePainter {
  public:
-  // Keeps a copy of the part (its text styles filled in) and builds every cached picture for frames of
+  // Keeps a copy of the part and builds every cached picture for frames of
   // `size` pixels. `images` is asked only here.
   static ScenePainter make(const Scene& scene, QSize size, const SceneImages& images,
                            const ScenePaintOptions& options);

@@ -145,7 +145,7 @@ TEST_F(FrameRendererTest, FramesPaintedOnSeveralThreadsMatchFramesPaintedInTurn)
   s.ticker = "Results are coming in from every district";
   s.content.set("watermarkEnabled", "true");
   s.content.set("watermarkText", "Vantrel");
-  s.textStyle("headline").animation = "Pulse";
+  s.editTextStyle("headline").animation = "Pulse";
   WindowsFrameRenderer renderer;
   renderer.prepare(s, QSize(480, 270));
   std::vector<QImage> expected;

@@ -22,7 +22,7 @@ TEST(ModelOperations, AcceptsTheme) {
 TEST(ModelOperations, CopyInTheme) {
   Scene first = fixedScene(0);
   first.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1, 0.1, 0.5, 0.2]"));
-  first.textStyle(QStringLiteral("headline")).size = 40;
+  first.editTextStyle(QStringLiteral("headline")).size = 40;
   first.logoPlacement = {0.2, 0.2, 0.2};
   const Project project(Project::Args{.name = QStringLiteral("Morning news"),
                                       .activeScene = 1,
@@ -76,7 +76,7 @@ TEST(ModelOperations, ChangeDesign) {
   scene.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1, 0.1, 0.5, 0.2]"));
   scene.content.set(QStringLiteral("cityName"), QStringLiteral("Pune"));
   scene.content.set(QStringLiteral("layout.logo"), QStringLiteral("[0.1, 0.1, 0.1, 0.1]"));
-  scene.textStyle(QStringLiteral("headline")).size = 50;
+  scene.editTextStyle(QStringLiteral("headline")).size = 50;
   scene.fillMedia = true;
   scene.logoPlacement = {0.1, 0.1, 0.3};
   scene.previewPath = QStringLiteral("/a.jpg");
@@ -98,14 +98,14 @@ TEST(ModelOperations, ChangeDesign) {
 
   // Into a theme with constructor styles: those styles replace the old ones.
   Scene story = fixedScene(84);
-  story.textStyle(QStringLiteral("ticker")).size = 60;
+  story.editTextStyle(QStringLiteral("ticker")).size = 60;
   story.changeDesign(85);
   EXPECT_EQ(story.textSettings.keys(), QStringList({"headline", "photoCaption", "ticker"}));
   EXPECT_EQ(story.textSettings.find(QStringLiteral("ticker"))->size, 14);
 
   // The same theme changes nothing, not even styles; an incompatible one fails and changes nothing.
   Scene same = fixedScene(0);
-  same.textStyle(QStringLiteral("headline")).size = 50;
+  same.editTextStyle(QStringLiteral("headline")).size = 50;
   same.content.set(QStringLiteral("layout.ticker"), QStringLiteral("[0, 0.5, 1, 0.1]"));
   const Scene before = same;
   same.changeDesign(0);

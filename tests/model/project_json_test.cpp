@@ -27,7 +27,7 @@ Project richProject() {
   first.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1,0.2,0.5,0.3]"));
   first.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
   first.content.set(QStringLiteral("headlineCards"), QStringLiteral("[\"B\",\"C\"]"));
-  first.textStyle(QStringLiteral("headline")).color = 0xFFCF303B;
+  first.editTextStyle(QStringLiteral("headline")).color = 0xFFCF303B;
   first.logoPath = QStringLiteral("/media/logo.png");
   first.reporterPath = QStringLiteral("/media/reporter.png");
   first.profile = StringMap{{QStringLiteral("logo"), QStringLiteral("/media/logo.png")}};
@@ -142,8 +142,8 @@ TEST(ProjectJson, WriteReadWriteIsByteIdentical) {
 TEST(ProjectJson, EveryThemeRoundTrips) {
   for (int theme = 0; theme < kThemeCount; ++theme) {
     Scene scene(Scene::Args{.theme = theme});
-    scene.textStyle(QStringLiteral("headline"));
-    scene.textStyle(QStringLiteral("ticker"));
+    scene.editTextStyle(QStringLiteral("headline"));
+    scene.editTextStyle(QStringLiteral("ticker"));
     const Project project(Project::Args{.scenes = {scene}});
     const QByteArray text = project.toJsonText();
     EXPECT_EQ(Project::fromJsonText(text).toJsonText(), text) << theme;
@@ -489,7 +489,7 @@ TEST(ProjectJson, NonFiniteValuesInMemoryStillSaveReadably) {
   clip.crop = {nan, 0, 1, 1};
   scene.clips.push_back(clip);
   scene.logoPlacement = {nan, inf, -inf};
-  scene.textStyle(QStringLiteral("headline")).size = nan;
+  scene.editTextStyle(QStringLiteral("headline")).size = nan;
   Project project(Project::Args{.scenes = {scene}});
   project.canvasAspect = inf;
 

@@ -174,11 +174,11 @@ TEST(TextStyles, DefaultSizeAndBold) {
 TEST(TextStyles, TextStyleStoresOneObjectThatTheSnapshotWrites) {
   Scene scene = fixedScene(0);
   EXPECT_FALSE(scene.textSettings.contains(QStringLiteral("ticker")));
-  TextSettings& first = scene.textStyle(QStringLiteral("ticker"));
-  TextSettings& again = scene.textStyle(QStringLiteral("ticker"));
+  TextSettings& first = scene.editTextStyle(QStringLiteral("ticker"));
+  TextSettings& again = scene.editTextStyle(QStringLiteral("ticker"));
   EXPECT_EQ(&first, &again);
   // The reference stays valid while other styles are added.
-  scene.textStyle(QStringLiteral("headline"));
+  scene.editTextStyle(QStringLiteral("headline"));
   first.animation = QStringLiteral("Pulse");
   const Json json = scene.toJson();
   ASSERT_TRUE(json["textSettings"].contains("ticker"));

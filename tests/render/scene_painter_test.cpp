@@ -231,7 +231,7 @@ TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
   scene.content.set("rotateHeadlines", "true");
   scene.content.set("headlineCards", R"(["Second one", "  "])");
   scene.content.set("headlineInterval", "4");
-  scene.textStyle("headline").animation = "None";
+  scene.editTextStyle("headline").animation = "None";
   const QRect card = coveringPixels(QRectF(0, 0, 720, 720 / scene.aspect()))
                          .intersected(QRectF(headlineRectFor(scene).x * 720, headlineRectFor(scene).y * 720 / scene.aspect(),
                                              headlineRectFor(scene).w * 720, headlineRectFor(scene).h * 720 / scene.aspect())
@@ -356,6 +356,20 @@ TEST(ScenePainter, ZeroLengthPartWithoutClipsPaintsAtAnyTime) {
       EXPECT_EQ(p.frame.size().width(), 720);
       EXPECT_EQ(qAlpha(p.frame.pixel(0, 0)), 255);
     }
+  }
+}
+
+// A preview paints the editor's live part: painting must not store defaults in it, or every paint would
+// look like an edit and start an autosave.
+TEST(ScenePainter, PaintingLeavesThePartUnchanged) {
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    Scene scene{Scene::Args{.theme = theme}};
+    scene.textSettings = {};  // every style comes from the theme's defaults
+    const QByteArray before = Project(Project::Args{.scenes = {scene}}).toJsonText();
+    for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()})
+      paintScene(scene, 1.5, {}, {}, options, QSize(180, 0));
+    headlineRectFor(scene, QStringLiteral("a headline that needs more than one line to fit its card"));
+    EXPECT_EQ(Project(Project::Args{.scenes = {scene}}).toJsonText(), before) << theme;
   }
 }
 

@@ -63,7 +63,7 @@ Scene busyScene(int theme) {
   scene.content.set("newsBadge", "BREAKING");
   scene.content.set("watermarkEnabled", "true");
   scene.content.set("watermarkText", "Vantrel News");
-  scene.textStyle("headline").animation = "Rise";
+  scene.editTextStyle("headline").animation = "Rise";
   return scene;
 }
 
