@@ -1,0 +1,376 @@
+#include "app/render/image_crop_page.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPromise>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+#include "app/core/failure.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+namespace vantrel {
+namespace {
+
+constexpr double wide = 16.0 / 9.0;
+constexpr int sliderSteps = 100;  // slider units per 1× of zoom
+
+const QStringList imageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                   QStringLiteral("webp")};
+
+// The view paints the source rectangle into a centred box of the output's aspect and turns drags
+// and wheel turns into the page's pan and zoom.
+class CropView : public QWidget {
+ public:
+  explicit CropView(ImageCropPage* page) : QWidget(page), page_(page) {
+    setMinimumSize(120, 120);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setCursor(Qt::OpenHandCursor);
+    setAccessibleName(QStringLiteral("Crop view"));
+  }
+
+  QRectF box() const {
+    const QSizeF size = cropViewSize(QSizeF(width(), height()), page_->aspect());
+    return QRectF((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRectF target = box();
+    if (target.isEmpty()) return;
+    const bool circle = page_->shape() == CropShape::circle;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    if (circle) {
+      QPainterPath oval;
+      oval.addEllipse(target);
+      painter.setClipPath(oval);
+    }
+    painter.fillRect(target, QColor(0xFFDDDDDD));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, page_->image(), page_->source());
+    painter.restore();
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(Qt::NoBrush);
+    if (circle)
+      painter.drawEllipse(target);
+    else
+      painter.drawRect(target);
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton || page_->saving()) return;
+    last_ = event->position();
+    dragging_ = true;
+    setCursor(Qt::ClosedHandCursor);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (!dragging_ || page_->saving()) return;
+    const QPointF delta = event->position() - last_;
+    last_ = event->position();
+    page_->dragBy(delta, box().size());
+  }
+  void mouseReleaseEvent(QMouseEvent*) override {
+    dragging_ = false;
+    setCursor(Qt::OpenHandCursor);
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    if (page_->saving()) return;
+    page_->setZoom(page_->zoom() + event->angleDelta().y() / 1200.0);
+  }
+
+ private:
+  ImageCropPage* page_;
+  QPointF last_;
+  bool dragging_ = false;
+};
+
+QPushButton* chip(const QString& text, const QString& icon = {}) {
+  auto* button = new QPushButton(text);
+  look::setRole(button, look::Role::Chip);
+  button->setCheckable(true);
+  if (!icon.isEmpty()) {
+    button->setIcon(icons::icon(icon));
+    button->setIconSize(QSize(18, 18));
+  }
+  return button;
+}
+
+}  // namespace
+
+ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::optional<double> aspect,
+                             bool allowShapeSelection, MessageBar* messages, QWidget* parent)
+    : QWidget(parent),
+      image_(std::move(image)),
+      label_(std::move(label)),
+      pageAspect_(aspect),
+      allowShapeSelection_(allowShapeSelection),
+      messages_(messages),
+      shape_(shape) {
+  look::setRole(this, look::Role::Page);
+  resetToShape(shape);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new AppBar(QStringLiteral("Crop ") + label_, this);
+  use_ = new QPushButton(QStringLiteral("Use image"));
+  look::setRole(use_, look::Role::TextButton);
+  connect(use_, &QPushButton::clicked, this, &ImageCropPage::useImage);
+  bar->addAction(use_);
+  column->addWidget(bar);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(16, 8, 16, 16);
+  body->setSpacing(10);
+  column->addLayout(body, 1);
+
+  if (allowShapeSelection_) {
+    auto* row = new QHBoxLayout;
+    const std::pair<CropShape, const char*> shapes[] = {
+        {CropShape::circle, "radio_button_unchecked"}, {CropShape::square, "crop_square"}, {CropShape::rectangle, "crop_16_9"}};
+    for (auto [each, icon] : shapes) {
+      QPushButton* button = chip(cropShapeLabel(each), QString::fromLatin1(icon));
+      connect(button, &QPushButton::clicked, this, [this, each] { chooseShape(each); });
+      shapeChips_.append(button);
+      row->addWidget(button);
+    }
+    row->addStretch();
+    body->addLayout(row);
+  }
+
+  auto* hint = new QLabel(QStringLiteral("Drag to position · use the slider to zoom"));
+  look::setRole(hint, look::Role::Caption);
+  body->addWidget(hint);
+
+  view_ = new CropView(this);
+  body->addWidget(view_, 1);
+
+  aspectRow_ = new QWidget;
+  auto* aspects = new QHBoxLayout(aspectRow_);
+  aspects->setContentsMargins(0, 0, 0, 0);
+  const double original = image_.height() > 0 ? double(image_.width()) / image_.height() : 1.0;
+  const std::pair<const char*, double> choices[] = {{"Wide", wide}, {"Portrait", 0.75}, {"Original", original}};
+  for (auto [text, value] : choices) {
+    QPushButton* button = chip(QString::fromLatin1(text));
+    connect(button, &QPushButton::clicked, this, [this, value] { chooseAspect(value); });
+    aspectChips_.append({button, value});
+    aspects->addWidget(button);
+  }
+  aspects->addStretch();
+  body->addWidget(aspectRow_);
+
+  auto* zoomRow = new QHBoxLayout;
+  auto* zoomOut = new QToolButton;
+  look::setRole(zoomOut, look::Role::IconButton);
+  zoomOut->setIcon(icons::icon(QStringLiteral("zoom_out")));
+  zoomOut->setToolTip(QStringLiteral("Zoom out"));
+  zoomOut->setAccessibleName(QStringLiteral("Zoom out"));
+  connect(zoomOut, &QToolButton::clicked, this, [this] { setZoom(zoom_ - 0.5); });
+  slider_ = new QSlider(Qt::Horizontal);
+  slider_->setRange(sliderSteps, 5 * sliderSteps);
+  slider_->setAccessibleName(QStringLiteral("Zoom"));
+  connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+    if (std::lround(zoom_ * sliderSteps) != value) setZoom(double(value) / sliderSteps);
+  });
+  zoomLabel_ = new QLabel;
+  zoomLabel_->setMinimumWidth(40);
+  auto* zoomIn = new QToolButton;
+  look::setRole(zoomIn, look::Role::IconButton);
+  zoomIn->setIcon(icons::icon(QStringLiteral("zoom_in")));
+  zoomIn->setToolTip(QStringLiteral("Zoom in"));
+  zoomIn->setAccessibleName(QStringLiteral("Zoom in"));
+  connect(zoomIn, &QToolButton::clicked, this, [this] { setZoom(zoom_ + 0.5); });
+  zoomRow->addWidget(zoomOut);
+  zoomRow->addWidget(slider_, 1);
+  zoomRow->addWidget(zoomLabel_);
+  zoomRow->addWidget(zoomIn);
+  body->addLayout(zoomRow);
+
+  reset_ = new QPushButton(QStringLiteral("Reset crop"));
+  look::setRole(reset_, look::Role::OutlinedButton);
+  connect(reset_, &QPushButton::clicked, this, &ImageCropPage::resetCrop);
+  body->addWidget(reset_, 0, Qt::AlignLeft);
+
+  refresh();
+}
+
+QRectF ImageCropPage::source() const {
+  return cropSourceRect(QSizeF(image_.size()), offset_, aspect_, zoom_);
+}
+
+void ImageCropPage::resetToShape(CropShape shape) {
+  shape_ = shape;
+  aspect_ = shape == CropShape::rectangle ? pageAspect_.value_or(wide) : 1.0;
+  zoom_ = 1;
+  offset_ = {0.5, 0.5};
+}
+
+void ImageCropPage::chooseShape(CropShape shape) {
+  if (saving_) return;
+  resetToShape(shape);
+  refresh();
+}
+
+void ImageCropPage::chooseAspect(double aspect) {
+  if (saving_ || !(aspect > 0) || !std::isfinite(aspect)) return;
+  aspect_ = aspect;
+  zoom_ = 1;
+  offset_ = {0.5, 0.5};
+  refresh();
+}
+
+void ImageCropPage::setZoom(double zoom) {
+  if (saving_ || !std::isfinite(zoom)) return;
+  zoom_ = std::clamp(zoom, 1.0, 5.0);
+  refresh();
+}
+
+void ImageCropPage::resetCrop() {
+  if (saving_) return;
+  zoom_ = 1;
+  offset_ = {0.5, 0.5};
+  refresh();
+}
+
+void ImageCropPage::dragBy(QPointF delta, QSizeF viewSize) {
+  if (saving_) return;
+  offset_ = dragCropOffset(offset_, delta, source(), QSizeF(image_.size()), viewSize);
+  refresh();
+}
+
+void ImageCropPage::useImage() {
+  if (saving_) return;
+  saving_ = true;
+  refresh();
+  renderCroppedImage(image_, source(), shape_ == CropShape::circle)
+      .then(this,
+            [this](const QByteArray& png) {
+              saving_ = false;
+              if (Navigator* navigator = Navigator::of(this)) navigator->close(this, png);
+            })
+      .onFailed(this, [this] {
+        saving_ = false;
+        refresh();
+        if (messages_) messages_->showMessage(QStringLiteral("Could not crop this image. Please try again."));
+      });
+}
+
+void ImageCropPage::closeEvent(QCloseEvent* event) {
+  // Leaving while the picture is rendered would drop a result the user asked for.
+  if (saving_)
+    event->ignore();
+  else
+    event->accept();
+}
+
+void ImageCropPage::refresh() {
+  use_->setText(saving_ ? QStringLiteral("Saving…") : QStringLiteral("Use image"));
+  use_->setEnabled(!saving_);
+  for (int i = 0; i < shapeChips_.size(); ++i) {
+    shapeChips_[i]->setChecked(int(shape_) == i);
+    shapeChips_[i]->setEnabled(!saving_);
+  }
+  aspectRow_->setVisible(shape_ == CropShape::rectangle && !pageAspect_);
+  for (auto& [button, value] : aspectChips_) {
+    button->setChecked(aspect_ == value);
+    button->setEnabled(!saving_);
+  }
+  {
+    const QSignalBlocker block(slider_);
+    slider_->setValue(int(std::lround(zoom_ * sliderSteps)));
+  }
+  slider_->setEnabled(!saving_);
+  zoomLabel_->setText(QString::number(zoom_, 'f', 1) + QStringLiteral("×"));
+  reset_->setEnabled(!saving_);
+  view_->update();
+}
+
+QFuture<QByteArray> cropImageFile(QWidget* context, MessageBar* messages, const QString& path, const QString& label,
+                                  CropShape shape, std::optional<double> aspect, bool allowShapeSelection) {
+  auto promise = std::make_shared<QPromise<QByteArray>>();
+  promise->start();
+  QFuture<QByteArray> result = promise->future();
+  QPointer<QWidget> guard(context);
+  QPointer<MessageBar> bar(messages);
+  decodeForCropInBackground(path)
+      .then(QtFuture::Launch::Sync,
+            [promise, guard, bar, label, shape, aspect, allowShapeSelection](const QImage& image) {
+              // Continue on the UI thread, where the context lives.
+              QMetaObject::invokeMethod(
+                  QCoreApplication::instance(), [promise, guard, bar, label, shape, aspect, allowShapeSelection, image] {
+                    Navigator* navigator = guard ? Navigator::of(guard) : nullptr;
+                    if (!navigator) {
+                      promise->addResult(QByteArray());
+                      promise->finish();
+                      return;
+                    }
+                    auto* page = new ImageCropPage(image, label, shape, aspect, allowShapeSelection, bar);
+                    navigator->push(page).then(QtFuture::Launch::Sync, [promise](const QVariant& value) {
+                      promise->addResult(value.toByteArray());
+                      promise->finish();
+                    });
+                  },
+                  Qt::QueuedConnection);
+            })
+      .onFailed([promise](const Failure& failure) {
+        promise->setException(std::make_exception_ptr(failure));
+        promise->finish();
+      });
+  return result;
+}
+
+OpenImageDialog systemOpenImageDialog() {
+  return [](QWidget* parent) {
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("Choose an image"), QString(),
+                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int code) {
+      const QStringList chosen = dialog->selectedFiles();
+      promise->addResult(code == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+      promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+  };
+}
+
+QFuture<QByteArray> pickCroppedImage(QWidget* context, MessageBar* messages, const OpenImageDialog& openImage,
+                                     bool allowShapeSelection, const QString& label, std::optional<double> aspect) {
+  QPointer<QWidget> guard(context);
+  QPointer<MessageBar> bar(messages);
+  return openImage(context)
+      .then(QtFuture::Launch::Sync,
+            [guard, bar, allowShapeSelection, label, aspect](const QString& path) -> QFuture<QByteArray> {
+              if (path.isEmpty() || !guard) return QtFuture::makeReadyFuture(QByteArray());
+              // A typed name gets past the dialog's filter.
+              if (!imageSuffixes.contains(QFileInfo(path).suffix().toLower()))
+                throw Failure(QStringLiteral("Choose a PNG, JPG or WEBP image."));
+              return cropImageFile(guard, bar, path, label,
+                                   aspect ? CropShape::rectangle : CropShape::square, aspect, allowShapeSelection);
+            })
+      .unwrap();
+}
+
+}  // namespace vantrel
