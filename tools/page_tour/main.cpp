@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_DOCUMENTS_DIR", (h + "/Documents").toUtf8());
   qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toUtf8());
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Frames come through a video sink; the ffmpeg backend gives them without a window system.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   std::signal(SIGPIPE, SIG_IGN);
 
   QApplication app(argc, argv);
