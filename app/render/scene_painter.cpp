@@ -99,6 +99,36 @@ void paintPanel(QPainter& painter, const LayoutPanel& panel, const QRectF& rect,
 
 }  // namespace
 
+std::vector<NeededImage> ScenePainter::imagesNeeded(const Scene& scene) {
+  const auto contentPath = [&](const QString& key) {
+    const QString* value = scene.content.find(key);
+    return value ? std::optional<QString>(*value) : std::nullopt;
+  };
+  std::vector<std::optional<QString>> files;
+  if (scene.showLogo) files.push_back(scene.logoPath);
+  if (scene.showReporterPhoto) files.push_back(scene.reporterPath);
+  files.push_back(scene.advertisementPath);
+  files.push_back(contentPath(QStringLiteral("sponsorRightPath")));
+  if (contentPath(QStringLiteral("watermarkEnabled")) == QStringLiteral("true") &&
+      contentPath(QStringLiteral("watermarkType")) == QStringLiteral("image"))
+    files.push_back(contentPath(QStringLiteral("watermarkImage")));
+  for (const Clip& clip : scene.clips)
+    if (!clip.video) files.push_back(clip.path);
+  if (scene.leftFrame && !scene.leftFrame->video) files.push_back(scene.leftFrame->path);
+  if (scene.rightFrame && !scene.rightFrame->video) files.push_back(scene.rightFrame->path);
+
+  std::vector<NeededImage> needed;
+  const auto want = [&needed](const QString& path, bool asset) {
+    const NeededImage image{path, asset};
+    if (std::find(needed.begin(), needed.end(), image) == needed.end()) needed.push_back(image);
+  };
+  want(scene.backgroundAsset(), true);
+  for (const std::optional<QString>& path : files)
+    if (isSet(path)) want(*path, false);
+  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) want(*sample, true);
+  return needed;
+}
+
 ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImages& images,
                                 const ScenePaintOptions& options) {
   ScenePainter p;

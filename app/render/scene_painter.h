@@ -48,6 +48,15 @@ using SceneImages = std::function<QImage(const QString& key)>;
 
 QString assetImageKey(const QString& assetPath);
 
+// A picture a part draws: a file by its path, or a bundled asset by its asset path ("assets/...").
+struct NeededImage {
+  QString path;
+  bool asset = false;
+
+  QString key() const { return asset ? assetImageKey(path) : path; }
+  friend bool operator==(const NeededImage&, const NeededImage&) = default;
+};
+
 // How a picture fills a rectangle.
 enum class ImageFit { Fill, Contain, Cover };
 
@@ -70,6 +79,11 @@ class ScenePainter {
   // `size` pixels. `images` is asked only here.
   static ScenePainter make(const Scene& scene, QSize size, const SceneImages& images,
                            const ScenePaintOptions& options);
+
+  // Every picture `make` may ask `images` for, each once, in the order a failure is reported: backdrop,
+  // logo, reporter photo, advertisements, watermark image, photo clips and frames, the theme's sample
+  // advertisement. Whoever decodes pictures for a part decodes these.
+  static std::vector<NeededImage> imagesNeeded(const Scene& scene);
 
   QSize size() const { return size_; }
   const Scene& scene() const { return scene_; }

@@ -373,5 +373,41 @@ TEST(ScenePainter, PaintingLeavesThePartUnchanged) {
   }
 }
 
+// The export decodes exactly the listed pictures before it paints: a picture the painter asks for that
+// is not listed would be painted as missing without the export ever checking it.
+TEST(ScenePainter, AsksOnlyForThePicturesItLists) {
+  Clip photo;
+  photo.path = "/m/photo.png";
+  photo.seconds = 2;
+  Clip video = photo;
+  video.path = "/m/video.mp4";
+  video.video = true;
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    Scene scene{Scene::Args{.theme = theme}};
+    scene.logoPath = "/m/logo.png";
+    scene.reporterPath = "/m/reporter.png";
+    scene.advertisementPath = "/m/advert.png";
+    scene.content.set("sponsorRightPath", "/m/sponsor.png");
+    scene.content.set("watermarkEnabled", "true");
+    scene.content.set("watermarkType", "image");
+    scene.content.set("watermarkImage", "/m/mark.png");
+    scene.clips = {photo, video};
+    scene.leftFrame = photo;
+    scene.rightFrame = video;
+    QStringList listed;
+    for (const NeededImage& needed : ScenePainter::imagesNeeded(scene)) listed << needed.key();
+    EXPECT_EQ(listed.removeDuplicates(), 0) << theme;
+    EXPECT_FALSE(listed.contains("/m/video.mp4")) << theme;
+    QStringList asked;
+    const SceneImages images = [&](const QString& key) {
+      asked << key;
+      return solid(QSize(8, 8), 0xFF808080);
+    };
+    for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()})
+      ScenePainter::make(scene, QSize(180, qRound(180 / scene.aspect())), images, options);
+    for (const QString& key : asked) EXPECT_TRUE(listed.contains(key)) << theme << " asks for " << key.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace vantrel
