@@ -1,6 +1,7 @@
 #include "app/core/json_file.h"
 
 #include "app/core/failure.h"
+#include "app/core/file_write.h"
 
 #include <QFile>
 
@@ -15,54 +16,11 @@
 namespace vantrel {
 namespace {
 
-QString reason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
-
 QString sentence(const char* action, const QString& path, int error) {
-  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, reason(error));
+  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, errorReason(error));
 }
 
 std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
-
-// Closes on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-// Writes the whole file and forces it to disk before returning.
-void writeFileSynced(const QString& path, QByteArrayView bytes) {
-  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) throw Failure(sentence("write", path, errno));
-  const char* data = bytes.data();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd.get(), data, size_t(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw Failure(sentence("write", path, errno));
-    }
-    data += n;
-    left -= n;
-  }
-  if (::fsync(fd.get()) != 0) throw Failure(sentence("write", path, errno));
-  if (::close(fd.release()) != 0) throw Failure(sentence("write", path, errno));
-}
-
-// Best effort: some file systems refuse to sync a folder, and the rename has happened by now.
-void syncFolder(const QString& folder) {
-  FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
 
 }  // namespace
 
@@ -123,7 +81,7 @@ PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept) {
 void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryCheck& check) {
   std::error_code ec;
   std::filesystem::create_directories(nativePath(files.folder), ec);
-  if (ec) throw Failure(QStringLiteral("Could not create the folder \"%1\": %2.").arg(files.folder, reason(ec.value())));
+  if (ec) throw Failure(QStringLiteral("Could not create the folder \"%1\": %2.").arg(files.folder, errorReason(ec.value())));
 
   const QString pending = files.pendingPath();
   const QString primary = files.primaryPath();
@@ -144,10 +102,7 @@ void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryChe
     }
   }
 
-  std::filesystem::rename(nativePath(pending), nativePath(primary), ec);
-  if (ec)
-    throw Failure(QStringLiteral("Could not replace \"%1\": %2.").arg(primary, reason(ec.value())));
-  syncFolder(files.folder);
+  renameOver(pending, primary);
 }
 
 JsonReadResult readJsonWithFallback(const JsonFiles& files, const std::function<bool(const Json&)>& accept) {

@@ -1,7 +1,10 @@
 #include "app/export/export_bridge.h"
 
 #include "app/core/deployment.h"
+#include "app/core/file_write.h"
 #include "app/core/host_channel.h"
+#include "app/core/json_file.h"
+#include "app/core/json_values.h"
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/export/windows_media.h"
@@ -23,7 +26,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <memory>
 
 namespace vantrel {
@@ -248,14 +250,12 @@ Value copyVideo(const QString& path, const QString& target) {
   const QString from = QFileInfo(path).absoluteFilePath();
   const QString to = QFileInfo(target).absoluteFilePath();
   if (from != to) {
-    // Through a temporary copy, so a failed copy never leaves half a video under the name.
-    const QString partial = to + ".partial";
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial)) throw Failure("Could not save the video.");
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(partial).toStdString(), QFile::encodeName(to).toStdString(), ec);
-    if (ec) {
-      QFile::remove(partial);
+    try {
+      writeThroughRename(to, to + ".partial", [&from](const QString& partial) {
+        QFile::remove(partial);
+        if (!QFile::copy(from, partial)) throw Failure("Could not copy the video.");
+      });
+    } catch (const Failure&) {
       throw Failure("Could not save the video.");
     }
   }
@@ -274,27 +274,15 @@ List listExports() {
   for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
     const QString path = info.filePath();
     if (!path.toLower().endsWith(".mp4")) continue;
-    json sidecar = json::object();
-    QFile side(path + ".json");
-    if (side.open(QIODevice::ReadOnly)) {
-      try {
-        const QByteArray bytes = side.readAll();
-        json parsed = json::parse(bytes.constBegin(), bytes.constEnd());
-        if (parsed.is_object()) sidecar = std::move(parsed);
-      } catch (const json::exception&) {
-      }
-    }
+    const JsonFileContent sidecar = readJsonFile(path + ".json");
     const QDateTime modified = info.lastModified();
     if (!modified.isValid()) throw Failure("Could not read " + info.fileName() + ".");
     const qint64 created = modified.toMSecsSinceEpoch();
-    std::string name = info.fileName().toStdString();
-    if (const auto n = sidecar.find("name"); n != sidecar.end() && n->is_string()) name = n->get<std::string>();
-    std::int64_t duration = 0;
-    if (const auto d = sidecar.find("durationMs"); d != sidecar.end() && d->is_number_integer())
-      duration = d->get<std::int64_t>();
+    const QString name = jsonString(sidecar.value, "name").value_or(info.fileName());
+    const std::int64_t duration = jsonInteger(sidecar.value, "durationMs").value_or(0);
     Map record;
     record.set(Value("path"), Value(path.toStdString()));
-    record.set(Value("name"), Value(name));
+    record.set(Value("name"), Value(name.toStdString()));
     record.set(Value("created"), Value(std::int64_t(created)));
     record.set(Value("durationMs"), Value(duration));
     record.set(Value("bytes"), Value(std::int64_t(info.size())));
@@ -372,14 +360,10 @@ QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
   } catch (const ProjectTypeError& e) {
     throw ArgumentTypeFailure(QString::fromUtf8(e.what()));
   }
-  const auto height = object.find("exportHeight");
-  if (height == object.end() || !height->is_number_integer())
-    throw ArgumentTypeFailure("The argument \"exportHeight\" must be an integer.");
-  const long long exportHeight = height->get<long long>();
-  std::optional<QString> id;
-  if (const auto it = object.find("windowsExportId"); it != object.end() && it->is_string())
-    id = QString::fromStdString(it->get<std::string>());
-  const int h = exportHeight < INT_MIN || exportHeight > INT_MAX ? 0 : static_cast<int>(exportHeight);
+  const std::optional<std::int64_t> exportHeight = jsonInteger(object, "exportHeight");
+  if (!exportHeight) throw ArgumentTypeFailure("The argument \"exportHeight\" must be an integer.");
+  const std::optional<QString> id = jsonString(object, "windowsExportId");
+  const int h = *exportHeight < INT_MIN || *exportHeight > INT_MAX ? 0 : static_cast<int>(*exportHeight);
   WindowsExport* engine = engine_.get();
   return onWorker<Value>(*workers_, [engine, project = std::move(project), h, id] {
     return Value(engine->exportProject(project, h, id).toStdString());

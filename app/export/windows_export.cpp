@@ -2,7 +2,9 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/core/file_write.h"
 #include "app/core/json_file.h"
+#include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/core/paths.h"
 #include "app/core/process.h"
@@ -606,9 +608,11 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   const QString id = exportId && idPattern.match(*exportId).hasMatch() ? *exportId : Clock::timestamp();
   const QString finalName = "Vantrel-" + id + ".mp4";
   const QString finalPath = exports + '/' + finalName;
-  std::error_code ec;
-  std::filesystem::rename(QFile::encodeName(complete).toStdString(), QFile::encodeName(finalPath).toStdString(), ec);
-  if (ec) throw Failure("Could not move the exported video into the exports folder.");
+  try {
+    renameOver(complete, finalPath);
+  } catch (const Failure&) {
+    throw Failure("Could not move the exported video into the exports folder.");
+  }
 
   try {
     const nlohmann::ordered_json sidecar{{"name", project.name.toStdString()},
@@ -664,20 +668,14 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
   const json info = probe(clip.path);
   const json* stream = WindowsMedia::findStream(info, "video");
   if (!stream) throw Failure(fileName(clip.path) + " has no picture to show.");
-  const auto number = [&](const char* key) {
-    const auto it = stream->find(key);
-    return it != stream->end() && it->is_number() ? it->get<double>() : 0.0;
-  };
-  double w = std::trunc(number("width"));
-  double h = std::trunc(number("height"));
-  if (const auto side = stream->find("side_data_list"); side != stream->end() && side->is_array())
+  double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
+  double h = std::trunc(jsonNumber(*stream, "height").value_or(0));
+  if (const json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
     for (const json& entry : *side)
-      if (entry.is_object())
-        if (const auto r = entry.find("rotation"); r != entry.end() && r->is_number() &&
-                                                   std::fmod(std::abs(r->get<double>()), 180.0) == 90.0) {
-          std::swap(w, h);
-          break;
-        }
+      if (const std::optional<double> r = jsonNumber(entry, "rotation"); r && std::fmod(std::abs(*r), 180.0) == 90.0) {
+        std::swap(w, h);
+        break;
+      }
   if (w <= 0 || h <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
   const double scale = std::min(1.0, std::max(width, height) / std::max(w, h));
   const int dw = std::max(2, static_cast<int>(std::lround(w * scale)));

@@ -1,7 +1,7 @@
 #include "app/export/windows_frame_renderer.h"
 
+#include "app/core/failure.h"
 #include "app/core/paths.h"
-#include "app/model/demo_advertisement.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
-#include <stdexcept>
 
 namespace vantrel {
 
@@ -19,7 +18,7 @@ namespace {
 
 constexpr int kDecodeWidth = 1920;
 
-[[noreturn]] void fail(const QString& sentence) { throw std::runtime_error(sentence.toStdString()); }
+[[noreturn]] void fail(const QString& sentence) { throw Failure(sentence); }
 
 QImage decode(const QString& file, const QString& name) {
   // Only regular files: a path from a project file could name a device or a pipe.
@@ -60,34 +59,11 @@ QImage WindowsFrameRenderer::image(const QString& path, bool asset) {
 }
 
 void WindowsFrameRenderer::prepare(const Scene& scene, QSize size) {
-  const auto contentPath = [&](const QString& key) {
-    const QString* value = scene.content.find(key);
-    return value ? std::optional<QString>(*value) : std::nullopt;
-  };
-  std::vector<std::optional<QString>> paths;
-  if (scene.showLogo) paths.push_back(scene.logoPath);
-  if (scene.showReporterPhoto) paths.push_back(scene.reporterPath);
-  paths.push_back(scene.advertisementPath);
-  paths.push_back(contentPath(QStringLiteral("sponsorRightPath")));
-  if (contentPath(QStringLiteral("watermarkEnabled")) == QStringLiteral("true") &&
-      contentPath(QStringLiteral("watermarkType")) == QStringLiteral("image"))
-    paths.push_back(contentPath(QStringLiteral("watermarkImage")));
-  for (const Clip& clip : scene.clips)
-    if (!clip.video) paths.push_back(clip.path);
-  if (scene.leftFrame && !scene.leftFrame->video) paths.push_back(scene.leftFrame->path);
-  if (scene.rightFrame && !scene.rightFrame->video) paths.push_back(scene.rightFrame->path);
-  // Pictures are decoded side by side; the first failure in the order above is the one reported.
-  std::vector<std::pair<QString, bool>> wanted;
-  const auto want = [&wanted](const QString& path, bool asset) {
-    if (std::find(wanted.begin(), wanted.end(), std::pair(path, asset)) == wanted.end()) wanted.emplace_back(path, asset);
-  };
-  want(scene.backgroundAsset(), true);
-  for (const std::optional<QString>& path : paths)
-    if (path && !path->isEmpty()) want(*path, false);
-  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) want(*sample, true);
+  // Pictures are decoded side by side; the first failure in the painter's order is the one reported.
+  const std::vector<NeededImage> wanted = ScenePainter::imagesNeeded(scene);
   std::vector<std::future<QImage>> decoding;
-  for (const auto& [path, asset] : wanted)
-    decoding.push_back(std::async(std::launch::async, [this, &path, asset] { return image(path, asset); }));
+  for (const NeededImage& needed : wanted)
+    decoding.push_back(std::async(std::launch::async, [this, &needed] { return image(needed.path, needed.asset); }));
   std::exception_ptr failure;
   for (std::future<QImage>& decoded : decoding) {
     try {

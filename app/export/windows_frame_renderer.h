@@ -25,16 +25,15 @@ class WindowsFrameRenderer {
   WindowsFrameRenderer(const WindowsFrameRenderer&) = delete;
   WindowsFrameRenderer& operator=(const WindowsFrameRenderer&) = delete;
 
-  // Loads and decodes every picture that frames of the part can draw (backdrop, logo, reporter photo,
-  // advertisements, watermark image, photo clips and frames, the theme's sample advertisement) and
+  // Loads and decodes every picture that frames of the part can draw (ScenePainter::imagesNeeded) and
   // builds what stays the same for the whole part at frames of `size` pixels. Keeps its own copy of the
-  // part. Throws std::runtime_error with a user-facing sentence when a picture cannot be read ("Media is
+  // part. Throws Failure with a user-facing sentence when a picture cannot be read ("Media is
   // missing: " and the file name) or decoded ("Could not read " the file name "."); pictures loaded before
   // stay cached until `dispose`.
   void prepare(const Scene& scene, QSize size);
 
   // The decoded picture of a file (or, with `asset`, of a bundled asset path "assets/..."), read and
-  // decoded at 1920 pixels wide on first use and cached. Throws std::runtime_error like `prepare`.
+  // decoded at 1920 pixels wide on first use and cached. Throws Failure like `prepare`.
   QImage image(const QString& path, bool asset = false);
 
   // Paints the part at t seconds from its start into `target` (made W x H, Format_RGBA8888, when it is

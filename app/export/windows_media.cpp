@@ -1,6 +1,7 @@
 #include "app/export/windows_media.h"
 
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/core/process.h"
 
@@ -88,12 +89,9 @@ WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
   const nlohmann::json& probe = *run.description;
   if (!findStream(probe, "audio")) throw Failure("This file has no audio track.");
   double seconds = 0;
-  if (const auto format = probe.find("format"); format != probe.end() && format->is_object()) {
-    const auto d = format->find("duration");
-    if (d != format->end()) {
-      if (d->is_number()) seconds = d->get<double>();
-      else if (d->is_string()) seconds = parseFiniteDecimal(QString::fromStdString(d->get<std::string>())).value_or(0);
-    }
+  if (const nlohmann::json* format = jsonField(probe, "format")) {
+    if (const std::optional<double> number = jsonNumber(*format, "duration")) seconds = *number;
+    else if (const std::optional<QString> text = jsonString(*format, "duration")) seconds = parseFiniteDecimal(*text).value_or(0);
   }
   if (!std::isfinite(seconds) || seconds <= 0) throw Failure("The audio file is empty.");
   return {path, seconds};

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/file_write.h"
 #include "app/model/background_task.h"
 
 namespace vantrel {
@@ -16,7 +18,7 @@ namespace {
 
 [[noreturn]] void fail(const char* what, const QString& path, std::error_code ec = {}) {
   if (!ec) ec = std::make_error_code(std::errc::io_error);
-  throw fs::filesystem_error(what, fs::path(path.toStdString()), ec);
+  throw Failure(QStringLiteral("%1 \"%2\": %3.").arg(QLatin1String(what), path, errorReason(ec.value())));
 }
 
 bool sameBytes(const QString& a, const QString& b) {

@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "app/core/clock.h"
+#include "app/core/failure.h"
+#include "app/core/file_write.h"
 #include "app/core/json_file.h"
+#include "app/core/json_values.h"
 #include "app/model/background_task.h"
 
 namespace vantrel {
@@ -42,14 +45,15 @@ Parsed parse(const Json& root) {
   out.logo = placementAt(root, "logo");
   out.reporter = placementAt(root, "reporter");
   // Like the project reader, a null entry counts as absent: empty maps.
-  if (const auto it = root.find("defaults"); it != root.end() && !it->is_null()) {
-    if (!it->is_object()) throw std::invalid_argument("defaults");
-    for (const auto& [key, value] : it->items()) {
-      if (!value.is_string()) throw std::invalid_argument("default is not a string");
-      out.defaults.set(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+  if (const Json* defaults = jsonField(root, "defaults")) {
+    if (!defaults->is_object()) throw std::invalid_argument("defaults");
+    for (const auto& [key, value] : defaults->items()) {
+      const std::optional<QString> text = jsonString(value);
+      if (!text) throw std::invalid_argument("default is not a string");
+      out.defaults.set(QString::fromStdString(key), *text);
     }
   }
-  if (const auto it = root.find("styles"); it != root.end() && !it->is_null()) {
+  if (const Json* it = jsonField(root, "styles")) {
     if (!it->is_object()) throw std::invalid_argument("styles");
     for (const auto& [key, value] : it->items()) {
       if (!value.is_object()) throw std::invalid_argument("style is not an object");
@@ -88,19 +92,16 @@ PlacementPreferences::~PlacementPreferences() = default;
 QFuture<void> PlacementPreferences::load(const Scene* scene) {
   if (scene) remember(*scene);
   // The files are a few kilobytes: read here, so the instance is never touched by another thread.
-  const JsonFiles files = placementFiles(directory);
-  for (const QString& path : {files.primaryPath(), files.backupPath()}) {
-    const JsonFileContent content = readJsonFile(path);
-    if (content.state != JsonFileContent::State::Parsed) continue;
-    try {
-      Parsed p = parse(content.value);
-      logo = p.logo;
-      reporter = p.reporter;
-      defaults = std::move(p.defaults);
-      styles = std::move(p.styles);
-      break;
-    } catch (const std::exception&) {
-    }
+  std::optional<Parsed> parsed;
+  readJsonWithFallback(placementFiles(directory), [&parsed](const Json& root) {
+    parsed = parse(root);
+    return true;
+  });
+  if (parsed) {
+    logo = parsed->logo;
+    reporter = parsed->reporter;
+    defaults = std::move(parsed->defaults);
+    styles = std::move(parsed->styles);
   }
   return QtFuture::makeReadyFuture();
 }
@@ -148,8 +149,8 @@ QFuture<void> PlacementPreferences::saveDefaults(Scene& scene) {
     if (!ec && !fs::is_regular_file(source, ec) && !ec) ec = std::make_error_code(std::errc::invalid_argument);
     if (!ec) fs::copy_file(source, fs::path(target.toStdString()), ec);
     if (ec) {
-      return QtFuture::makeExceptionalFuture<void>(
-          std::make_exception_ptr(fs::filesystem_error("Could not copy the watermark image", source, ec)));
+      return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(
+          Failure(QStringLiteral("Could not copy the watermark image: %1.").arg(errorReason(ec.value())))));
     }
     *image = target;
   }

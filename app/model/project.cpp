@@ -1,5 +1,6 @@
 #include "app/model/project.h"
 
+#include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/model/backgrounds.h"
 #include "app/model/demo_advertisement.h"
@@ -32,12 +33,6 @@ const QString kLayoutPrefix = QStringLiteral("layout.");
   throw ProjectTypeError(QStringLiteral("Missing or invalid value: ") + QString::fromLatin1(key));
 }
 
-// The value under key, or nullptr when the key is absent or holds null.
-const Json* present(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 const Json& requireObject(const Json& value, const char* key) {
   if (!value.is_object()) typeError(key);
   return value;
@@ -46,33 +41,26 @@ const Json& requireObject(const Json& value, const char* key) {
 // Numbers read from a file are finite: the decoder refuses overflow, and a value built otherwise
 // that is not finite counts as the wrong type rather than reaching the geometry.
 double numberValue(const Json& value, const char* key) {
-  if (!value.is_number()) typeError(key);
-  const double d = value.get<double>();
-  if (!std::isfinite(d)) typeError(key);
-  return d;
+  if (const std::optional<double> d = jsonNumber(value)) return *d;
+  typeError(key);
 }
 
 double requireNumber(const Json& object, const char* key) {
-  const Json* v = present(object, key);
+  const Json* v = jsonField(object, key);
   if (!v) typeError(key);
   return numberValue(*v, key);
 }
 
 std::optional<double> optionalNumber(const Json& object, const char* key) {
-  const Json* v = present(object, key);
+  const Json* v = jsonField(object, key);
   if (!v) return std::nullopt;
   return numberValue(*v, key);
 }
 
 // Integers of any size are accepted and saturate at the ends of the 64-bit range.
 int64_t integerValue(const Json& value, const char* key) {
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<uint64_t>();
-    return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
-                                                                          : static_cast<int64_t>(u);
-  }
-  if (!value.is_number_integer()) typeError(key);
-  return value.get<int64_t>();
+  if (const std::optional<int64_t> i = jsonInteger(value)) return *i;
+  typeError(key);
 }
 
 int saturatedInt(int64_t v) {
@@ -80,8 +68,8 @@ int saturatedInt(int64_t v) {
 }
 
 QString stringValue(const Json& value, const char* key) {
-  if (!value.is_string()) typeError(key);
-  return QString::fromStdString(value.get_ref<const std::string&>());
+  if (std::optional<QString> text = jsonString(value)) return std::move(*text);
+  typeError(key);
 }
 
 QString requireString(const Json& object, const char* key) {
@@ -91,20 +79,14 @@ QString requireString(const Json& object, const char* key) {
 }
 
 std::optional<QString> optionalString(const Json& object, const char* key) {
-  const Json* v = present(object, key);
+  const Json* v = jsonField(object, key);
   if (!v) return std::nullopt;
   return stringValue(*v, key);
 }
 
-bool isJsonTrue(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() && it->get<bool>();
-}
+bool isJsonTrue(const Json& object, const char* key) { return jsonBool(object, key) == true; }
 
-bool isJsonFalse(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() && !it->get<bool>();
-}
+bool isJsonFalse(const Json& object, const char* key) { return jsonBool(object, key) == false; }
 
 StringMap stringMapValue(const Json& value, const char* key) {
   requireObject(value, key);
@@ -211,7 +193,7 @@ TextSettings TextSettings::fromJson(const Json& json) {
   out.font = oneOf("font", fonts());
   out.bold = isJsonTrue(json, "bold");
   out.animation = oneOf("animation", animations());
-  if (const Json* c = present(json, "color")) out.color = static_cast<uint32_t>(integerValue(*c, "color"));
+  if (const Json* c = jsonField(json, "color")) out.color = static_cast<uint32_t>(integerValue(*c, "color"));
   return out;
 }
 
@@ -250,13 +232,13 @@ Clip Clip::fromJson(const Json& json) {
   out.seconds = requireNumber(json, "seconds");
   out.trimStart = optionalNumber(json, "trimStart").value_or(0.0);
   out.fillFrame = std::nullopt;
-  if (const Json* fill = present(json, "fillFrame")) {
+  if (const Json* fill = jsonField(json, "fillFrame")) {
     if (!fill->is_boolean()) typeError("fillFrame");
     out.fillFrame = fill->get<bool>();
   }
   out.compatibilityPreview = isJsonTrue(json, "compatibilityPreview");
   // Only exactly four finite numbers make a crop; anything else shows the whole source.
-  if (const Json* crop = present(json, "crop")) {
+  if (const Json* crop = jsonField(json, "crop")) {
     if (!crop->is_array()) typeError("crop");
     const bool usable = crop->size() == 4 && std::all_of(crop->begin(), crop->end(), [](const Json& v) {
                           return v.is_number() && std::isfinite(v.get<double>());
@@ -368,26 +350,26 @@ Scene Scene::fromJson(const Json& json) {
   args.fillMedia = isJsonTrue(json, "fillMedia");
   // Without a stored choice the remainder is taken over all 16 backdrops, festival ones included.
   int64_t background = ((args.theme % 16) + 16) % 16;
-  if (const Json* b = present(json, "backgroundIndex")) background = integerValue(*b, "backgroundIndex");
+  if (const Json* b = jsonField(json, "backgroundIndex")) background = integerValue(*b, "backgroundIndex");
   args.backgroundIndex = static_cast<int>(std::clamp<int64_t>(background, 0, kBackgroundCount - 1));
-  if (const Json* c = present(json, "content")) args.content = stringMapValue(*c, "content");
-  if (const Json* t = present(json, "textSettings")) {
+  if (const Json* c = jsonField(json, "content")) args.content = stringMapValue(*c, "content");
+  if (const Json* t = jsonField(json, "textSettings")) {
     requireObject(*t, "textSettings");
     TextSettingsMap settings;
     for (const auto& [key, value] : t->items()) settings.set(QString::fromStdString(key), TextSettings::fromJson(value));
     args.textSettings = std::move(settings);
   }
   args.previewPath = optionalString(json, "previewPath");
-  if (const Json* p = present(json, "logoPlacement")) args.logoPlacement = ImagePlacement::fromJson(*p);
-  if (const Json* p = present(json, "reporterPlacement")) args.reporterPlacement = ImagePlacement::fromJson(*p);
+  if (const Json* p = jsonField(json, "logoPlacement")) args.logoPlacement = ImagePlacement::fromJson(*p);
+  if (const Json* p = jsonField(json, "reporterPlacement")) args.reporterPlacement = ImagePlacement::fromJson(*p);
   args.logoPath = optionalString(json, "logoPath");
   args.showLogo = !isJsonFalse(json, "showLogo");
   args.showReporterPhoto = !isJsonFalse(json, "showReporterPhoto");
   args.advertisementPath = optionalString(json, "advertisementPath");
   args.reporterPath = optionalString(json, "reporterPath");
-  if (const Json* p = present(json, "profile")) args.profile = stringMapValue(*p, "profile");
-  if (const Json* f = present(json, "leftFrame")) args.leftFrame = Clip::fromJson(*f);
-  if (const Json* f = present(json, "rightFrame")) args.rightFrame = Clip::fromJson(*f);
+  if (const Json* p = jsonField(json, "profile")) args.profile = stringMapValue(*p, "profile");
+  if (const Json* f = jsonField(json, "leftFrame")) args.leftFrame = Clip::fromJson(*f);
+  if (const Json* f = jsonField(json, "rightFrame")) args.rightFrame = Clip::fromJson(*f);
   args.headline = requireString(json, "headline");
   args.ticker = requireString(json, "ticker");
   const auto clipList = json.find("clips");
@@ -725,7 +707,7 @@ Project Project::fromJson(const Json& json) {
   if (args.scenes.empty()) throw ProjectFormatError(QStringLiteral("Project has no scenes"));
   args.canvasAspect = optionalNumber(json, "canvasAspect");
   int64_t active = 0;
-  if (const Json* a = present(json, "activeScene")) active = integerValue(*a, "activeScene");
+  if (const Json* a = jsonField(json, "activeScene")) active = integerValue(*a, "activeScene");
   args.activeScene = static_cast<int>(std::clamp<int64_t>(active, 0, static_cast<int64_t>(args.scenes.size()) - 1));
   args.name = requireString(json, "name");
   const auto favoriteList = json.find("favorites");

@@ -49,20 +49,13 @@ QString ProjectStore::backup() const { return projectFiles(directory_).backupPat
 QString ProjectStore::pending() const { return projectFiles(directory_).pendingPath(); }
 
 std::optional<Project> ProjectStore::loadFolder(const QString& directory) {
-  const JsonFiles files = projectFiles(directory);
-  bool sawBadFile = false;
-  for (const QString& path : {files.primaryPath(), files.backupPath()}) {
-    const JsonFileContent content = readJsonFile(path);
-    if (content.state == JsonFileContent::State::Missing) continue;
-    if (content.state == JsonFileContent::State::Parsed) {
-      try {
-        return Project::fromJson(content.value);
-      } catch (const std::exception&) {
-      }
-    }
-    sawBadFile = true;
-  }
-  if (sawBadFile) throw ProjectFormatError(kUnrecoverableProject);
+  std::optional<Project> project;
+  const JsonReadResult read = readJsonWithFallback(projectFiles(directory), [&project](const Json& value) {
+    project = Project::fromJson(value);
+    return true;
+  });
+  if (read.source != JsonReadResult::Source::None) return project;
+  if (read.damaged) throw ProjectFormatError(kUnrecoverableProject);
   return std::nullopt;
 }
 

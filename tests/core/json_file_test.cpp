@@ -1,6 +1,8 @@
 #include "app/core/json_file.h"
 
 #include "app/core/failure.h"
+#include "app/core/file_write.h"
+#include "app/core/json_values.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -177,6 +179,47 @@ TEST_F(JsonFileTest, StoreWithoutBackupGoesThroughItsTemporaryFile) {
   const JsonReadResult r = readJsonWithFallback(favourites);
   EXPECT_EQ(r.source, JsonReadResult::Source::Primary);
   EXPECT_EQ(r.value, Json::parse("[1,2]"));
+}
+
+TEST_F(JsonFileTest, AFailedWriteThroughRenameLeavesTheTargetAndNoPendingFile) {
+  const QString target = temp.path() + "/video.mp4";
+  const QString pending = target + ".partial";
+  test::writeFile(target, "old");
+  EXPECT_THROW(writeThroughRename(target, pending,
+                                  [](const QString& p) {
+                                    test::writeFile(p, "half");
+                                    throw Failure("Could not copy.");
+                                  }),
+               Failure);
+  EXPECT_EQ(read(target), "old");
+  EXPECT_FALSE(exists(pending));
+  writeThroughRename(target, pending, [](const QString& p) { test::writeFile(p, "new"); });
+  EXPECT_EQ(read(target), "new");
+  EXPECT_FALSE(exists(pending));
+}
+
+// Values from files and programs: another type, null, a missing key or a non-object reads as none.
+TEST(JsonValues, TypedReadsNeverThrowAndNeverConvert) {
+  const Json object = Json::parse(R"({"i": 7, "u": 18446744073709551615, "n": -9223372036854775808, "f": 3.5,
+                                       "one": 1.0, "s": "text", "b": true, "null": null})");
+  EXPECT_EQ(jsonInteger(object, "i"), 7);
+  EXPECT_EQ(jsonInteger(object, "u"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(jsonInteger(object, "n"), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(jsonInteger(object, "f"), std::nullopt);
+  EXPECT_EQ(jsonInteger(object, "one"), std::nullopt);
+  EXPECT_EQ(jsonNumber(object, "i"), 7.0);
+  EXPECT_EQ(jsonNumber(object, "f"), 3.5);
+  EXPECT_EQ(jsonNumber(object, "s"), std::nullopt);
+  EXPECT_EQ(jsonNumber(Json(std::numeric_limits<double>::infinity())), std::nullopt);
+  EXPECT_EQ(jsonString(object, "s"), QString("text"));
+  EXPECT_EQ(jsonString(object, "i"), std::nullopt);
+  EXPECT_EQ(jsonBool(object, "b"), true);
+  EXPECT_EQ(jsonBool(object, "i"), std::nullopt);
+  EXPECT_EQ(jsonField(object, "null"), nullptr);
+  EXPECT_EQ(jsonField(object, "missing"), nullptr);
+  EXPECT_EQ(jsonField(Json::array({1}), "i"), nullptr);
+  // The probe's unordered documents read the same way.
+  EXPECT_EQ(jsonNumber(nlohmann::json::parse(R"({"width": 1280})"), "width"), 1280.0);
 }
 
 }  // namespace

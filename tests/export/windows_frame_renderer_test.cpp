@@ -1,3 +1,4 @@
+#include "app/core/failure.h"
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/demo_advertisement.h"
 #include "app/model/project.h"
@@ -84,7 +85,7 @@ TEST_F(FrameRendererTest, PrepareFailsWithTheSentenceOfTheFirstBadPicture) {
     try {
       renderer.prepare(s, QSize(320, 180));
       ADD_FAILURE() << "prepare succeeded";
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
       EXPECT_EQ(std::string(e.what()), c.sentence);
     }
     // Nothing is painted for a part that was not prepared, and nothing crashes.
