@@ -38,7 +38,9 @@ bool sameBytes(const QString& a, const QString& b) {
   }
 }
 
-QString storeCopy(const QString& file, const QString& folder, const QString& extension) {
+}  // namespace
+
+QString storeMediaCopyNow(const QString& file, const QString& folder, const QString& extension) {
   std::error_code ec;
   fs::create_directories(fs::path(folder.toStdString()), ec);
   if (ec) fail("Could not create folder", folder, ec);
@@ -73,10 +75,8 @@ QString storeCopy(const QString& file, const QString& folder, const QString& ext
   return target;
 }
 
-}  // namespace
-
 QFuture<QString> storeMediaCopy(const QString& file, const QString& folder, const QString& extension) {
-  return runInBackground([=] { return storeCopy(file, folder, extension); });
+  return runInBackground([=] { return storeMediaCopyNow(file, folder, extension); });
 }
 
 }  // namespace vantrel

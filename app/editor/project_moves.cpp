@@ -1,0 +1,85 @@
+#include "app/editor/project_moves.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include "app/core/clock.h"
+#include "app/media/media_storage.h"
+#include "app/model/account_workspace.h"
+
+namespace vantrel {
+namespace {
+
+bool hasPath(const std::optional<Clip>& clip) { return clip && !clip->path.trimmed().isEmpty(); }
+
+// The content values that name files; any other content is the user's text.
+const QStringList contentPaths = {QStringLiteral("voicePath"), QStringLiteral("musicPath"),
+                                  QStringLiteral("sponsorRightPath"), QStringLiteral("watermarkImage")};
+
+class MediaMove {
+ public:
+  MediaMove(QString oldWorkspace, QString mediaFolder)
+      : oldWorkspace_(std::move(oldWorkspace)), mediaFolder_(std::move(mediaFolder)) {}
+
+  void move(QString& path) {
+    if (!path.startsWith(oldWorkspace_) || !belongsToWorkspace(path, oldWorkspace_) || !QFileInfo(path).isFile())
+      return;
+    auto known = copies_.constFind(path);
+    if (known == copies_.constEnd()) {
+      const QString copy = storeMediaCopyNow(path, mediaFolder_, QFileInfo(path).suffix().toLower());
+      known = copies_.insert(path, copy);
+    }
+    path = *known;
+  }
+  void move(std::optional<QString>& path) {
+    if (path) move(*path);
+  }
+  void move(std::optional<Clip>& clip) {
+    if (clip) move(clip->path);
+  }
+
+ private:
+  QString oldWorkspace_;
+  QString mediaFolder_;
+  QHash<QString, QString> copies_;  // each source copied once, every reference to it shares the copy
+};
+
+}  // namespace
+
+bool projectHasMedia(const Project& project) {
+  for (const Scene& part : project.scenes) {
+    if (part.hasTwoFrames()) {
+      if (hasPath(part.leftFrame) || hasPath(part.rightFrame)) return true;
+      continue;
+    }
+    for (const Clip& clip : part.clips) {
+      if (!clip.path.trimmed().isEmpty()) return true;
+    }
+  }
+  return false;
+}
+
+Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder) {
+  Project moved = Project::fromJson(project.toJson());
+  MediaMove media(oldWorkspace, newFolder + QStringLiteral("/media"));
+  for (Scene& part : moved.scenes) {
+    media.move(part.logoPath);
+    media.move(part.reporterPath);
+    media.move(part.advertisementPath);
+    media.move(part.previewPath);
+    for (Clip& clip : part.clips) media.move(clip.path);
+    media.move(part.leftFrame);
+    media.move(part.rightFrame);
+    for (const QString& key : contentPaths) {
+      if (QString* value = part.content.find(key)) media.move(*value);
+    }
+  }
+  return moved;
+}
+
+QString newDraftFolder(const QString& workspace) {
+  return workspace + QStringLiteral("/saved_projects/") + Clock::timestamp();
+}
+
+}  // namespace vantrel
