@@ -691,4 +691,19 @@ void AudioPanel::refreshVoiceChoices() {
   setupHelp_->setVisible(filtered.empty());
 }
 
+// -- AudioPanelKeeper -----------------------------------------------------------------------------
+
+AudioPanel* AudioPanelKeeper::panel(QObject* owner, const Scene* part, QWidget* parent,
+                                    const std::function<AudioPanel*()>& make) {
+  if (!panel_ || owner_ != owner || part_ != part) {
+    delete panel_.data();
+    panel_ = make();
+    owner_ = owner;
+    part_ = part;
+  }
+  panel_->setParent(parent);
+  panel_->show();
+  return panel_;
+}
+
 }  // namespace vantrel

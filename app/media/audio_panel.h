@@ -2,6 +2,7 @@
 
 #include "app/media/audio_panel_state.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -134,6 +135,26 @@ class AudioPanel : public QWidget {
   QString languageKey_;
   QString voiceKey_;
   QString genderKey_;
+};
+
+// Keeps a part's panel alive while the editor rebuilds the step that shows it (the editor rebuilds
+// its step panels when it turns busy, which every audio action makes it), so an action or a
+// recording is not cut off by its own start. The panel moves into each new step panel that asks
+// for the same part; when no step asks for it any more, it goes with the last one.
+class AudioPanelKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // The panel of `part` of the editor `owner`, placed in `parent`: the kept one when it is of
+  // that part, else a new one from `make`.
+  AudioPanel* panel(QObject* owner, const Scene* part, QWidget* parent, const std::function<AudioPanel*()>& make);
+
+ private:
+  QPointer<AudioPanel> panel_;
+  QPointer<QObject> owner_;
+  const Scene* part_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -221,6 +221,31 @@ TEST_F(AudioPanelTest, ARecordingAnswerAfterClosingReachesThePartOnlyThroughTheL
   EXPECT_EQ(hostCalls.back(), "recordStop");
 }
 
+TEST_F(AudioPanelTest, ARecordingOutlivesTheEditorRebuildingItsStep) {
+  AudioPanelKeeper keeper;
+  auto make = [this] { return new AudioPanel(services(), binding(0)); };
+  QPointer<QWidget> first = new QWidget;
+  AudioPanel* panel = keeper.panel(owner.get(), &scene(0), first, make);
+  panel->state().toggleRecording();
+  ASSERT_TRUE(test::waitUntil([&] { return panel->state().recording() && !panel->state().busy(); }));
+
+  // Turning busy rebuilds the step: the old step panel goes later, the new one asks for the same part.
+  first->hide();
+  first->deleteLater();
+  auto* second = new QWidget;
+  EXPECT_EQ(keeper.panel(owner.get(), &scene(0), second, make), panel);
+  ASSERT_TRUE(test::waitUntil([&] { return first.isNull(); }));
+  EXPECT_TRUE(panel->state().recording());
+
+  // Another part asks: the first part's panel closes and its recording is saved into it.
+  auto* third = new QWidget;
+  AudioPanel* other = keeper.panel(owner.get(), &scene(1), third, [this] { return new AudioPanel(services(), binding(1)); });
+  EXPECT_EQ(other->state().part(), &scene(1));
+  ASSERT_TRUE(test::waitUntil([&] { return scene(0).content.contains("voicePath"); }));
+  delete second;
+  delete third;
+}
+
 TEST_F(AudioPanelTest, SyntheticVoiceWithTheEnginesVoices) {
   auto s = state();
   s->setMode("ai");

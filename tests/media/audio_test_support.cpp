@@ -18,6 +18,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   QDeadlineTimer deadline(limit);
   while (!done() && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QThread::msleep(2);
   }
   return done();
