@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/media/audio_panel_state.h"
+#include "app/render/media_player.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,19 +33,22 @@ class NarrationMediaPreview : public QWidget {
  public:
   static constexpr int kHeight = 150;
 
-  NarrationMediaPreview(const Scene& scene, double time, QWidget* parent = nullptr);
+  // Videos play muted through `players` (none: the platform's).
+  NarrationMediaPreview(const Scene& scene, double time, MediaPlayerFactory players = {}, QWidget* parent = nullptr);
   ~NarrationMediaPreview() override;
   void setTime(const Scene& scene, double time);
 
   int cellCount() const;
-  // The path a cell shows now (empty: nothing), for tests.
+  // The path a cell shows now (empty: nothing) and whether a video player shows it, for tests.
   QString cellPath(int cell) const;
+  bool cellPlays(int cell) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   struct Cell;
+  MediaPlayerFactory players_;
   std::vector<std::unique_ptr<Cell>> cells_;
 };
 
@@ -72,7 +76,8 @@ class AudioPanel : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   QWidget* section(QWidget* parent);
 
-  AudioPanelState* state_;
+  MediaPlayerFactory players_;
+  AudioPanelState* state_ = nullptr;
   LifecycleWatcher* lifecycle_ = nullptr;
 
   QToolButton* header_ = nullptr;

@@ -3,6 +3,7 @@
 #include "app/core/ordered_map.h"
 #include "app/media/desktop_audio.h"
 #include "app/media/voice_choices.h"
+#include "app/render/media_player.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ struct AudioPanelServices {
   std::function<std::optional<QString>()> chooseAudioFile;
   // The message bar.
   std::function<void(const QString&)> message;
+  // Players of the videos the narration strip shows; none: the platform's.
+  MediaPlayerFactory videoPlayers = nullptr;
 };
 
 // The data and the asynchronous work of one part's audio panel: narration by microphone, synthetic

@@ -7,6 +7,7 @@
 #include "app/model/theme_layout.h"
 #include "engine/method_channel.h"
 #include "tests/media/audio_test_support.h"
+#include "tests/render/fake_media_player.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -106,7 +107,7 @@ class AudioPanelTest : public ::testing::Test {
   std::vector<std::string> hostCalls;
   QString recording = test::homeDir() + "/recordings/r.wav";
   QString speech;
-  test::FakePlayers players;
+  test::FakeSoundPlayers players;
   std::optional<QString> picked;
   QStringList messages;
   std::unique_ptr<QObject> owner = std::make_unique<QObject>();
@@ -413,15 +414,33 @@ TEST_F(AudioPanelTest, TimeLabelsRoundUp) {
   EXPECT_EQ(AudioPanelState::timeLabel(6000), "100:00");
 }
 
-TEST(NarrationMediaPreview, ShowsEachFrameOfATwoFramePart) {
-  Scene scene(Scene::Args{.theme = themeWithSlots(2),
-                          .leftFrame = photo("/left.png", 3),
-                          .rightFrame = photo("/right.png", 3)});
-  NarrationMediaPreview preview(scene, 1.0);
+TEST(NarrationMediaPreview, ShowsEachFrameOfATwoFramePartWithItsVideoMuted) {
+  Clip left = photo("/left.mp4", 3);
+  left.video = true;
+  left.trimStart = 2;
+  Scene scene(Scene::Args{.theme = themeWithSlots(2), .leftFrame = left, .rightFrame = photo("/right.png", 3)});
+  auto log = std::make_shared<QStringList>();
+  std::vector<test::FakeMediaPlayer*> made;
+  MediaPlayerFactory players = [&](const QString& path) {
+    auto player = std::make_unique<test::FakeMediaPlayer>(path, log);
+    player->autoFinish = true;
+    player->durationMs = 10000;
+    made.push_back(player.get());
+    return player;
+  };
+  NarrationMediaPreview preview(scene, 1.0, players);
   ASSERT_EQ(preview.cellCount(), 2);
-  EXPECT_EQ(preview.cellPath(0), "/left.png");
+  EXPECT_EQ(preview.cellPath(0), "/left.mp4");
+  EXPECT_TRUE(preview.cellPlays(0));
   EXPECT_EQ(preview.cellPath(1), "/right.png");
+  EXPECT_FALSE(preview.cellPlays(1));
   EXPECT_EQ(preview.height(), 150);
+  ASSERT_TRUE(test::waitUntil([&] { return log->contains("play"); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(log->contains("volume 0"));
+  // A second later the same clip keeps its player.
+  preview.setTime(scene, 2.0);
+  EXPECT_EQ(made.size(), 1u);
+  EXPECT_EQ(log->count("open"), 1);
 }
 
 }  // namespace

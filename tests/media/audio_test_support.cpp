@@ -44,11 +44,11 @@ AudioOutcome outcomeOf(QFuture<VantrelAudio::Value> future, std::chrono::millise
   return outcome;
 }
 
-void FakePlayer::opened() {
+void FakeSoundPlayer::opened() {
   if (done) std::exchange(done, nullptr)(nullptr);
 }
 
-void FakePlayer::fails() {
+void FakeSoundPlayer::fails() {
   if (done) std::exchange(done, nullptr)(std::make_exception_ptr(Failure("Could not open audio. Please try another file.")));
 }
 
@@ -56,7 +56,7 @@ namespace {
 
 class Player : public SoundPlayer {
  public:
-  explicit Player(std::shared_ptr<FakePlayer> record) : record_(std::move(record)) {}
+  explicit Player(std::shared_ptr<FakeSoundPlayer> record) : record_(std::move(record)) {}
   ~Player() override {
     record_->alive = false;
     record_->playing = false;
@@ -70,32 +70,32 @@ class Player : public SoundPlayer {
   void play() override { record_->playing = true; }
 
  private:
-  std::shared_ptr<FakePlayer> record_;
+  std::shared_ptr<FakeSoundPlayer> record_;
 };
 
 }  // namespace
 
-std::function<std::unique_ptr<SoundPlayer>()> FakePlayers::factory() {
+std::function<std::unique_ptr<SoundPlayer>()> FakeSoundPlayers::factory() {
   return [this]() -> std::unique_ptr<SoundPlayer> {
-    records_.push_back(std::make_shared<FakePlayer>());
+    records_.push_back(std::make_shared<FakeSoundPlayer>());
     return std::make_unique<Player>(records_.back());
   };
 }
 
-int FakePlayers::alive() const {
+int FakeSoundPlayers::alive() const {
   int n = 0;
   for (const auto& r : records_) n += r->alive ? 1 : 0;
   return n;
 }
 
-QStringList FakePlayers::playingPaths() const {
+QStringList FakeSoundPlayers::playingPaths() const {
   QStringList paths;
   for (const auto& r : records_)
     if (r->playing) paths << r->path;
   return paths;
 }
 
-void FakePlayers::openAll() {
+void FakeSoundPlayers::openAll() {
   for (const auto& r : records_)
     if (r->alive) r->opened();
 }

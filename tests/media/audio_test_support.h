@@ -30,7 +30,7 @@ AudioOutcome outcomeOf(QFuture<VantrelAudio::Value> future, std::chrono::millise
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // A listening player the test opens or fails by hand.
-struct FakePlayer {
+struct FakeSoundPlayer {
   QString path;
   double volume = -1;
   bool playing = false;
@@ -42,17 +42,17 @@ struct FakePlayer {
 };
 
 // Makes fake players and keeps each one's record after the service disposed of it.
-class FakePlayers {
+class FakeSoundPlayers {
  public:
   std::function<std::unique_ptr<SoundPlayer>()> factory();
-  FakePlayer& last() { return *records_.back(); }
+  FakeSoundPlayer& last() { return *records_.back(); }
   int alive() const;
   QStringList playingPaths() const;
   // Opens every pending player at once, as a quick device would.
   void openAll();
 
  private:
-  std::vector<std::shared_ptr<FakePlayer>> records_;
+  std::vector<std::shared_ptr<FakeSoundPlayer>> records_;
 };
 
 // Runs ffmpeg quietly; throws with its error output when it fails.

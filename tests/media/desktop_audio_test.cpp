@@ -172,7 +172,7 @@ TEST(AudioService, MetadataProbesWithTheMediaTools) {
 
 // The listening player, behind a fake device that opens when the test says so.
 TEST(AudioService, PlayKeepsOneListeningPlayerAtItsVolume) {
-  test::FakePlayers players;
+  test::FakeSoundPlayers players;
   VantrelAudio audio({.players = players.factory()});
   const QString file = test::homeDir() + "/a.wav";
 
