@@ -1,5 +1,7 @@
 #include "app/render/media_placeholder.h"
 
+#include "app/ui/look.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPen>
@@ -20,7 +22,7 @@ void paintProgressSpinner(QPainter& painter, const QRectF& box, qint64 elapsedMi
   const double span = 40 + 230 * (swell < 0.5 ? swell * 2 : 2 - swell * 2);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(255, 255, 255, 220), stroke, Qt::SolidLine, Qt::RoundCap));
+  painter.setPen(QPen(look::scheme().primary, stroke, Qt::SolidLine, Qt::RoundCap));
   painter.setBrush(Qt::NoBrush);
   painter.drawArc(arc, int(-turn * 360 * 16), int(span * 16));
   painter.restore();

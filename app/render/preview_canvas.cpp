@@ -1,0 +1,266 @@
+#include "app/render/preview_canvas.h"
+
+#include "app/core/paths.h"
+#include "app/render/direct_player.h"
+#include "app/render/media_placeholder.h"
+#include "app/render/paint_layer.h"
+#include "app/render/video_surface.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// Pictures wider than any preview are kept at this width.
+constexpr int kPictureWidth = 1920;
+
+QImage decodePicture(const QString& key) {
+  const QString assetPrefix = QStringLiteral("asset:");
+  const bool asset = key.startsWith(assetPrefix);
+  const QString file = asset ? paths::asset(key.mid(assetPrefix.size())) : key;
+  // Only absolute paths of regular files: a project file could name a device or a pipe.
+  const QFileInfo info(file);
+  if (!info.isAbsolute() || !info.isFile()) return {};
+  QImageReader reader(file);
+  reader.setAutoTransform(true);
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  if (image.width() > kPictureWidth) {
+    const int height = std::max(1, int(std::lround(double(image.height()) * kPictureWidth / image.width())));
+    image = image.scaled(kPictureWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  image.convertTo(kLayerFormat);
+  return image;
+}
+
+}  // namespace
+
+void PreviewPictures::load(const QStringList& keys) {
+  for (const QString& key : keys) {
+    {
+      std::lock_guard lock(mutex_);
+      if (images_.contains(key)) continue;
+    }
+    const QImage decoded = decodePicture(key);
+    std::lock_guard lock(mutex_);
+    // Another thread may have been first; one picture per key keeps the painters' caches recognisable.
+    if (!images_.contains(key)) images_.insert(key, decoded);
+  }
+}
+
+QImage PreviewPictures::get(const QString& key) const {
+  std::lock_guard lock(mutex_);
+  return images_.value(key);
+}
+
+QStringList previewPictureKeys(const Scene& scene) {
+  // The painter itself knows what it asks for: a tiny dry run records the keys.
+  QStringList keys;
+  const SceneImages record = [&keys](const QString& key) {
+    if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
+    return QImage();
+  };
+  ScenePainter::make(scene, QSize(36, 20), record, ScenePaintOptions::preview());
+  return keys;
+}
+
+PreviewCanvas::PreviewCanvas(QWidget* parent)
+    : QWidget(parent), pictures_(std::make_shared<PreviewPictures>()) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  spinnerTimer_ = new QTimer(this);
+  spinnerTimer_->setInterval(33);
+  connect(spinnerTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  resizeTimer_ = new QTimer(this);
+  resizeTimer_->setSingleShot(true);
+  resizeTimer_->setInterval(120);
+  connect(resizeTimer_, &QTimer::timeout, this, &PreviewCanvas::prepareAll);
+  spinnerClock_.start();
+}
+
+PreviewCanvas::~PreviewCanvas() = default;
+
+void PreviewCanvas::setParts(const std::vector<Scene>& parts, int first) {
+  parts_ = parts;
+  aspects_.clear();
+  for (const Scene& scene : parts_) aspects_.push_back(scene.layout().aspect);
+  part_ = std::clamp(first, 0, std::max(0, int(parts_.size()) - 1));
+  prepareAll();
+}
+
+void PreviewCanvas::showFrame(int part, double time, std::vector<PreviewSlot> slots) {
+  part_ = std::clamp(part, 0, std::max(0, int(parts_.size()) - 1));
+  time_ = time;
+  slots_ = std::move(slots);
+  const bool opening = std::any_of(slots_.begin(), slots_.end(), [](const PreviewSlot& s) {
+    return s.player && !s.player->isReady() && !s.player->hasFailed();
+  });
+  if (opening && !spinnerTimer_->isActive()) spinnerTimer_->start();
+  if (!opening) spinnerTimer_->stop();
+  update();
+}
+
+bool PreviewCanvas::isPrepared(int part) const {
+  return part >= 0 && part < int(prepared_.size()) && prepared_[part].painter && prepared_[part].size == stagePixels(part);
+}
+
+QRectF PreviewCanvas::stageRect() const { return stageRectFor(part_); }
+
+QRectF PreviewCanvas::stageRectFor(int part) const {
+  if (part < 0 || part >= int(parts_.size()) || width() <= 0 || height() <= 0) return {};
+  const double aspect = aspects_[part];
+  double w = width(), h = height();
+  if (aspect > 0 && std::isfinite(aspect)) {
+    if (w / h > aspect) {
+      w = std::max(1.0, std::round(h * aspect));
+    } else {
+      h = std::max(1.0, std::round(w / aspect));
+    }
+  }
+  // Whole pixels, so a painter made for this size is copied without resampling.
+  return QRectF(std::floor((width() - w) / 2), std::floor((height() - h) / 2), w, h);
+}
+
+QSize PreviewCanvas::stagePixels(int part) const {
+  const QRectF stage = stageRectFor(part);
+  const double ratio = devicePixelRatioF();
+  return QSize(int(std::lround(stage.width() * ratio)), int(std::lround(stage.height() * ratio)));
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent*) {
+  // Painters are made again for the new size once the resizing settles; meanwhile the old ones are scaled.
+  bool any = std::any_of(prepared_.begin(), prepared_.end(), [](const Prepared& p) { return bool(p.painter); });
+  if (!any) {
+    prepareAll();
+  } else {
+    resizeTimer_->start();
+  }
+}
+
+void PreviewCanvas::prepareAll() {
+  ++generation_;
+  prepared_.resize(parts_.size());
+  preparing_.assign(parts_.size(), false);
+  // The part on screen first, then the ones after it.
+  for (size_t k = 0; k < parts_.size(); ++k) {
+    const int part = int((part_ + k) % parts_.size());
+    const QSize size = stagePixels(part);
+    if (!size.isEmpty()) preparePart(part, size);
+  }
+}
+
+void PreviewCanvas::preparePart(int part, QSize size) {
+  if (preparing_[part]) return;
+  preparing_[part] = true;
+  const Scene scene = parts_[part];
+  const std::shared_ptr<PreviewPictures> pictures = pictures_;
+  const QPointer<PreviewCanvas> canvas(this);
+  const int generation = generation_;
+  QThreadPool::globalInstance()->start([scene, size, pictures, canvas, generation, part] {
+    pictures->load(previewPictureKeys(scene));
+    const SceneImages lookup = [pictures](const QString& key) { return pictures->get(key); };
+    auto painter = std::make_shared<const ScenePainter>(
+        ScenePainter::make(scene, size, lookup, ScenePaintOptions::preview()));
+    QMetaObject::invokeMethod(
+        qApp,
+        [canvas, generation, part, size, painter] {
+          if (!canvas || canvas->generation_ != generation || part >= int(canvas->prepared_.size())) return;
+          canvas->prepared_[part] = {size, painter};
+          canvas->preparing_[part] = false;
+          Q_EMIT canvas->prepared(part);
+          if (part == canvas->part_) canvas->update();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+QImage PreviewCanvas::noticePicture(int slot, QSize size, bool failed) const {
+  if (notices_.size() <= size_t(slot)) notices_.resize(slot + 1);
+  QImage& image = notices_[slot];
+  const bool wasFailed = !image.isNull() && image.text(QStringLiteral("failed")) == QLatin1String("1");
+  if (image.size() == size && failed && wasFailed) return image;
+  if (image.size() != size) image = newLayer(size);
+  image.fill(Qt::transparent);
+  image.setText(QStringLiteral("failed"), failed ? QStringLiteral("1") : QStringLiteral("0"));
+  QPainter painter(&image);
+  const QRectF box(QPointF(0, 0), size);
+  if (failed) {
+    paintMediaNotice(painter, box, QStringLiteral("Media unavailable"));
+  } else {
+    paintProgressSpinner(painter, box, spinnerClock_.elapsed());
+  }
+  return image;
+}
+
+SlotPictures PreviewCanvas::slotPictures(const ScenePainter& painter, std::vector<Clip>& shownClips) const {
+  SlotPictures pictures(slots_.size());
+  shownClips.reserve(slots_.size());
+  const std::vector<Rect> media = painter.scene().layout().media;
+  const QSize frame = painter.size();
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    const PreviewSlot& slot = slots_[k];
+    if (!slot.clip) continue;
+    if (!slot.clip->video) {
+      pictures[k] = SlotPicture{slot.clip, pictures_->get(slot.clip->path)};
+      continue;
+    }
+    if (!slot.player) continue;
+    Clip shown = *slot.clip;
+    QImage image;
+    if (slot.player->isReady() && !slot.player->hasFailed()) {
+      shown.crop = VideoSurface::usableCrop(shown.crop);
+      shown.fillFrame = slot.player->description().fit == ImageFit::Cover;
+      image = slot.player->picture();
+    } else if (k < media.size()) {
+      // The spinner and the notice fill the slot exactly, under the panels and texts in front of it.
+      const Rect& r = media[k];
+      const QSize box(std::max(1, int(std::lround(r.w * frame.width()))), std::max(1, int(std::lround(r.h * frame.height()))));
+      shown.crop = Rect{0, 0, 1, 1};
+      shown.fillFrame = true;
+      image = noticePicture(int(k), box, slot.player->hasFailed());
+    }
+    shownClips.push_back(shown);
+    pictures[k] = SlotPicture{&shownClips.back(), image};
+  }
+  return pictures;
+}
+
+void PreviewCanvas::paintStage(QPainter& qp) const {
+  const QRectF stage = stageRect();
+  if (stage.isEmpty() || part_ >= int(prepared_.size())) return;
+  const Prepared& prepared = prepared_[part_];
+  if (!prepared.painter) {
+    qp.fillRect(stage, Qt::black);
+    return;
+  }
+  std::vector<Clip> shownClips;
+  const SlotPictures pictures = slotPictures(*prepared.painter, shownClips);
+  qp.save();
+  qp.translate(stage.topLeft());
+  qp.setClipRect(QRectF(QPointF(0, 0), stage.size()), Qt::IntersectClip);
+  const QSize made = prepared.painter->size();
+  if (made.width() != stage.width() || made.height() != stage.height()) {
+    qp.setRenderHint(QPainter::SmoothPixmapTransform);
+    qp.scale(stage.width() / made.width(), stage.height() / made.height());
+  }
+  prepared.painter->paint(qp, pictures, time_);
+  qp.restore();
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintStage(painter);
+}
+
+}  // namespace vantrel
