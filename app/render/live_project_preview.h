@@ -1,10 +1,24 @@
 #pragma once
 
+#include "app/model/project.h"
+#include "app/render/media_player.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
 namespace vantrel {
 
-struct Clip;
-struct Project;
-struct Scene;
+class LiveProjectPreviewState;
+class MessageBar;
+class Navigator;
+class PreviewCanvas;
 
 struct PreviewPosition {
   int scene = 0;    // part index
@@ -24,5 +38,35 @@ struct PreviewClip {
 // in slot 0 and the right frame in any other slot; other parts play their clips one after another, the last
 // one also covering all later time. With "voiceVideoEnd" "repeat", videos start over.
 PreviewClip previewClipAt(const Scene& scene, int slot, double time);
+
+// The "Live preview" page: plays a copy of the whole project in real time, part after part, with its
+// videos, narration and music, without encoding anything. Play and pause, a slider to seek, a restart
+// button, a status line; it pauses when the application leaves the foreground and holds its clock while
+// a player opens its file. "Back to editing" closes it.
+class LiveProjectPreview : public QWidget {
+  Q_OBJECT
+ public:
+  // `messages` shows the failure of a narration or music track; `players` and `clock` are for tests.
+  LiveProjectPreview(Project project, MessageBar* messages, QWidget* parent = nullptr, MediaPlayerFactory players = {},
+                     std::function<qint64()> clock = {});
+  ~LiveProjectPreview() override;
+
+  // Pushes the page with a copy of the project; completes when it closes.
+  static QFuture<void> open(Navigator& navigator, MessageBar* messages, const Project& project);
+
+  LiveProjectPreviewState& state() { return *state_; }
+  PreviewCanvas* canvas() const { return canvas_; }
+
+ private:
+  void refresh();
+
+  LiveProjectPreviewState* state_ = nullptr;
+  PreviewCanvas* canvas_ = nullptr;
+  QLabel* status_ = nullptr;
+  QSlider* slider_ = nullptr;
+  QToolButton* restart_ = nullptr;
+  QPushButton* playPause_ = nullptr;
+  bool shownPlaying_ = false;
+};
 
 }  // namespace vantrel

@@ -76,7 +76,10 @@ QStringList previewPictureKeys(const Scene& scene) {
 }
 
 PreviewCanvas::PreviewCanvas(QWidget* parent)
-    : QWidget(parent), pictures_(std::make_shared<PreviewPictures>()) {
+    : QWidget(parent), pictures_(std::make_shared<PreviewPictures>()),
+      cancelled_(std::make_shared<std::atomic<bool>>(false)) {
+  // Two parts at a time: the one on screen is never queued behind many others.
+  pool_.setMaxThreadCount(2);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   spinnerTimer_ = new QTimer(this);
@@ -89,7 +92,11 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
   spinnerClock_.start();
 }
 
-PreviewCanvas::~PreviewCanvas() = default;
+PreviewCanvas::~PreviewCanvas() {
+  // Parts still being prepared must not outlive the canvas: painting needs the application's fonts.
+  cancelled_->store(true);
+  pool_.waitForDone();
+}
 
 void PreviewCanvas::setParts(const std::vector<Scene>& parts, int first) {
   parts_ = parts;
@@ -167,8 +174,11 @@ void PreviewCanvas::preparePart(int part, QSize size) {
   const std::shared_ptr<PreviewPictures> pictures = pictures_;
   const QPointer<PreviewCanvas> canvas(this);
   const int generation = generation_;
-  QThreadPool::globalInstance()->start([scene, size, pictures, canvas, generation, part] {
+  const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
+  pool_.start([scene, size, pictures, canvas, generation, part, cancelled] {
+    if (cancelled->load()) return;
     pictures->load(previewPictureKeys(scene));
+    if (cancelled->load()) return;
     const SceneImages lookup = [pictures](const QString& key) { return pictures->get(key); };
     auto painter = std::make_shared<const ScenePainter>(
         ScenePainter::make(scene, size, lookup, ScenePaintOptions::preview()));

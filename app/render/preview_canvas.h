@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -92,6 +94,8 @@ class PreviewCanvas : public QWidget {
   std::vector<Scene> parts_;
   std::vector<double> aspects_;
   std::shared_ptr<PreviewPictures> pictures_;
+  std::shared_ptr<std::atomic<bool>> cancelled_;
+  QThreadPool pool_;
   std::vector<Prepared> prepared_;
   std::vector<bool> preparing_;
   int generation_ = 0;
