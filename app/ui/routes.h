@@ -9,6 +9,8 @@ class QWidget;
 
 namespace vantrel {
 
+struct Project;
+
 // A page's way to open a page of another folder. app/main.cpp fills every member once; tests
 // fill the ones they use with fakes. A page keeps a copy (it is cheap) and calls:
 //
@@ -30,6 +32,8 @@ struct Routes {
   ThemeChoice onSelectTheme;
   // The editor on a saved project folder.
   std::function<QFuture<void>(const QString& folder)> onOpenProject;
+  // The live preview of a copy of a project; completes when it closes ("Back to editing").
+  std::function<QFuture<void>(const Project& project)> livePreview;
   // The saved-projects page.
   std::function<QFuture<void>()> onOpenSaved;
   // The favourite themes; a chosen theme goes to selectTheme after the page closed itself.

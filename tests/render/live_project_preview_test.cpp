@@ -1,9 +1,14 @@
 #include "app/render/live_project_preview_state.h"
 #include "tests/render/fake_media_player.h"
+#include "tests/render/pixel_probe.h"
+#include "tests/render/render_media.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
 
 using namespace vantrel;
 using vantrel::test::FakePlayers;
@@ -197,6 +202,64 @@ TEST(LivePreviewPlayersTest, AnAudioTrackThatCannotBePlayedIsAnnouncedOnce) {
   EXPECT_TRUE(p.state->clockActive());
   for (int i = 0; i < 5; ++i) p.advance(50);
   EXPECT_EQ(p.announced.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A real H.264 file through the platform's player, offscreen and without a sound device: the player
+// follows the preview's clock inside the clip's trimmed range, and its frames reach the canvas.
+TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
+  const QString path = test::generatedVideo(test::homeDir() + "/preview.mp4", 10, QSize(320, 180));
+  Clip video = clip(4, true, path);
+  video.trimStart = 2;
+  video.fillFrame = true;
+  const MediaPlayerFactory real = platformMediaPlayers();
+  MediaPlayer* file = nullptr;
+  LiveProjectPreviewState state(Project(Project::Args{.scenes = {part({video})}}), [&](const QString& p) {
+    auto made = real(p);
+    file = made.get();
+    return made;
+  }, {});
+  PreviewCanvas canvas;
+  canvas.resize(480, 270);
+  canvas.setParts(state.project().scenes);
+  int frames = 0;
+  QObject::connect(&state, &LiveProjectPreviewState::changed, &canvas, [&] {
+    canvas.showFrame(state.shown().scene, state.shown().time, state.slots());
+  });
+  QElapsedTimer clock;
+  clock.start();
+  auto ready = [&] {
+    const DirectPlayer* player = state.slots()[0].player;
+    return player && player->isReady() && !player->picture().isNull() && canvas.isPrepared(0);
+  };
+  while (clock.elapsed() < 15000 && !ready()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(ready());
+  QObject::connect(state.slots()[0].player, &DirectPlayer::changed, [&] { ++frames; });
+  qint64 lowest = 1 << 30, highest = 0, worstDrift = 0;
+  clock.restart();
+  while (state.playing() && clock.elapsed() < 8000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const qint64 at = file->position();
+    lowest = std::min(lowest, at);
+    highest = std::max(highest, at);
+    const double expected = (video.trimStart + state.shown().time) * 1000;
+    if (state.clockActive() && state.shown().time > 0.5) worstDrift = std::max(worstDrift, qint64(std::abs(at - expected)));
+  }
+  EXPECT_FALSE(state.playing()) << "the 4 s part ended";
+  EXPECT_GE(lowest, 1900);
+  EXPECT_LE(highest, 6000) << "parked before the end of the trimmed range";
+  EXPECT_GE(highest, 5500);
+  EXPECT_LE(worstDrift, 400) << "the player keeps to the clock";
+  EXPECT_GT(frames, 30) << "frames keep arriving";
+  QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  QPainter painter(&shot);
+  canvas.paintStage(painter);
+  painter.end();
+  EXPECT_GT(test::differingBounds(shot, QColor(0xF7, 0xF8, 0xFA), 60).width(), 300) << "the video is on the canvas";
 }
 
 }  // namespace
