@@ -65,13 +65,8 @@ QImage PreviewPictures::get(const QString& key) const {
 }
 
 QStringList previewPictureKeys(const Scene& scene) {
-  // The painter itself knows what it asks for: a tiny dry run records the keys.
   QStringList keys;
-  const SceneImages record = [&keys](const QString& key) {
-    if (!key.isEmpty() && !keys.contains(key)) keys.append(key);
-    return QImage();
-  };
-  ScenePainter::make(scene, QSize(36, 20), record, ScenePaintOptions::preview());
+  for (const NeededImage& image : ScenePainter::imagesNeeded(scene)) keys.append(image.key());
   return keys;
 }
 
