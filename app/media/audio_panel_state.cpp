@@ -3,12 +3,12 @@
 #include "app/core/clock.h"
 #include "app/core/numbers.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/model/project.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <cmath>
@@ -21,26 +21,12 @@ using List = VantrelAudio::List;
 
 namespace {
 
+using promises::whenDone;
+
 constexpr char kCannotOpen[] = "Could not open audio. Please try another file.";
 constexpr char kLoadFailed[] = "Could not load voices. Check that espeak-ng is installed, then refresh.";
 constexpr char kSaved[] = "Recording saved and added to this scene. Export video to include your voice.";
 constexpr char kHourReached[] = "Recordings stop after one hour. Your recording was saved and added to this scene.";
-
-// Calls `handler(value, failure)` on the context's thread once the future is done; never when the
-// context is gone.
-template <typename T, typename F>
-void whenDone(QFuture<T> future, QObject* context, F handler) {
-  future.then(context, [handler = std::move(handler)](QFuture<T> done) mutable {
-    T value{};
-    std::exception_ptr failure;
-    try {
-      value = done.result();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    handler(std::move(value), failure);
-  });
-}
 
 QString textOf(const Map& map, const char* key) {
   const Value* v = map.find(Value(key));
@@ -73,23 +59,15 @@ QFuture<QString> copyAudio(const QString& source) {
   const QString extension = dot < 0 ? name : name.mid(dot + 1);
   const QString folder = paths::documents() + "/vantrel/audio";
   const QString copy = folder + '/' + Clock::timestamp() + '.' + extension;
-  auto promise = std::make_shared<QPromise<QString>>();
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, source, folder, copy] {
-    try {
-      if (!QFileInfo(source).isFile()) throw Failure(kCannotOpen);
-      if (!QDir().mkpath(folder)) throw Failure(kCannotOpen);
-      if (!QFile::copy(source, copy)) {
-        QFile::remove(copy);
-        throw Failure(kCannotOpen);
-      }
-      promise->addResult(copy);
-    } catch (...) {
-      promise->setException(std::current_exception());
+  return promises::onWorker<QString>(*QThreadPool::globalInstance(), [source, folder, copy] {
+    if (!QFileInfo(source).isFile()) throw Failure(kCannotOpen);
+    if (!QDir().mkpath(folder)) throw Failure(kCannotOpen);
+    if (!QFile::copy(source, copy)) {
+      QFile::remove(copy);
+      throw Failure(kCannotOpen);
     }
-    promise->finish();
+    return copy;
   });
-  return promise->future();
 }
 
 }  // namespace

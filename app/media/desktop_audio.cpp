@@ -4,6 +4,7 @@
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/process.h"
+#include "app/core/promises.h"
 #include "engine/method_channel.h"
 
 #include <QAudioDevice>
@@ -15,7 +16,6 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QPromise>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -41,52 +41,17 @@ constexpr char kCannotOpen[] = "Could not open audio. Please try another file.";
 constexpr auto kSpeechLimit = 120s;
 constexpr int kPlayerLimitMs = 20000;
 
-template <typename T>
-using Promise = std::shared_ptr<QPromise<T>>;
+using promises::fail;
+using promises::Promise;
+using promises::settle;
 
-template <typename T>
-Promise<T> newPromise() {
-  auto p = std::make_shared<QPromise<T>>();
-  p->start();
-  return p;
-}
-
-template <typename T, typename F>
-void settle(const Promise<T>& promise, F&& produce) {
-  try {
-    promise->addResult(produce());
-  } catch (...) {
-    promise->setException(std::current_exception());
-  }
-  promise->finish();
-}
-
-template <typename T>
-void fail(const Promise<T>& promise, std::exception_ptr failure) {
-  promise->setException(std::move(failure));
-  promise->finish();
-}
-
-// Runs `produce` on a worker thread; the future completes there.
 template <typename F>
 QFuture<Value> onWorker(F produce) {
-  Promise<Value> promise = newPromise<Value>();
-  QThreadPool::globalInstance()->start([promise, produce = std::move(produce)]() mutable { settle(promise, produce); });
-  return promise->future();
+  return promises::onWorker<Value>(*QThreadPool::globalInstance(), std::move(produce));
 }
 
-QFuture<Value> ready(Value value = Value()) {
-  Promise<Value> promise = newPromise<Value>();
-  promise->addResult(std::move(value));
-  promise->finish();
-  return promise->future();
-}
-
-QFuture<Value> failed(std::exception_ptr failure) {
-  Promise<Value> promise = newPromise<Value>();
-  fail(promise, std::move(failure));
-  return promise->future();
-}
+QFuture<Value> ready(Value value = Value()) { return promises::ready<Value>(std::move(value)); }
+QFuture<Value> failed(std::exception_ptr failure) { return promises::failed<Value>(std::move(failure)); }
 
 const Value* argument(const Map& arguments, const char* key) { return arguments.find(Value(key)); }
 
@@ -276,7 +241,7 @@ struct VantrelAudio::Shared {
     dispose();
     const quint64 mine = generation;
     player = services.players();
-    opening = newPromise<Value>();
+    opening = promises::make<Value>();
     QFuture<Value> answer = opening->future();
     SoundPlayer* current = player.get();
     current->open(path, kPlayerLimitMs, [this, mine, current, volume](std::exception_ptr failure) {
@@ -294,7 +259,7 @@ struct VantrelAudio::Shared {
   QFuture<Value> askHost(const std::string& method, const Value& arguments) {
     engine::Messenger* host = services.host ? services.host : hostchannel::messenger();
     if (!host) return failed(std::make_exception_ptr(PlatformFailure("WINDOWS_UNSUPPORTED", kUnsupported)));
-    Promise<Value> promise = newPromise<Value>();
+    Promise<Value> promise = promises::make<Value>();
     engine::MethodChannel(*host, "vantrel/session").invokeMethod(method, arguments, [promise](const engine::MethodReply& reply) {
       settle(promise, [&]() -> Value {
         switch (reply.kind) {
@@ -353,7 +318,7 @@ QFuture<Value> VantrelAudio::invokeMethod(const QString& action, const Map& argu
 }
 
 QFuture<std::optional<Map>> VantrelAudio::invokeMapMethod(const QString& action, const Map& arguments) const {
-  Promise<std::optional<Map>> promise = newPromise<std::optional<Map>>();
+  Promise<std::optional<Map>> promise = promises::make<std::optional<Map>>();
   invokeMethod(action, arguments).then(QtFuture::Launch::Sync, [promise](QFuture<Value> done) {
     settle(promise, [&]() -> std::optional<Map> {
       const Value v = done.result();
@@ -366,7 +331,7 @@ QFuture<std::optional<Map>> VantrelAudio::invokeMapMethod(const QString& action,
 }
 
 QFuture<std::optional<List>> VantrelAudio::invokeListMethod(const QString& action) const {
-  Promise<std::optional<List>> promise = newPromise<std::optional<List>>();
+  Promise<std::optional<List>> promise = promises::make<std::optional<List>>();
   invokeMethod(action).then(QtFuture::Launch::Sync, [promise](QFuture<Value> done) {
     settle(promise, [&]() -> std::optional<List> {
       const Value v = done.result();
