@@ -6,6 +6,7 @@
 #include "app/core/promises.h"
 #include "app/model/project.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -389,17 +390,20 @@ void AudioPanelState::importMusic(bool voiceover) {
     const std::optional<QString> picked = services_.chooseAudioFile ? services_.chooseAudioFile() : std::nullopt;
     if (!picked || closed_) return done(nullptr);
     const QString name = QFileInfo(*picked).fileName();
-    whenDone(copyAudio(*picked), this, [this, done, name, voiceover](const QString& copy, std::exception_ptr failure) {
+    // The copy is the panel's until a part refers to it: when the panel goes first, it is deleted.
+    QPointer<AudioPanelState> self(this);
+    const VantrelAudio audio = services_.audio;
+    whenDone(copyAudio(*picked), qApp, [self, audio, done, name, voiceover](const QString& copy, std::exception_ptr failure) {
       if (failure) return done(failure);
-      whenDone(services_.audio.invokeMapMethod("metadata", Map{{"path", copy.toStdString()}}), this,
-               [this, done, name, voiceover, copy](const std::optional<Map>& answer, std::exception_ptr failure) {
+      if (!self || self->closed_) return void(QFile::remove(copy));
+      whenDone(audio.invokeMapMethod("metadata", Map{{"path", copy.toStdString()}}), qApp,
+               [self, done, name, voiceover, copy](const std::optional<Map>& answer, std::exception_ptr failure) {
                  const double seconds = answer ? numberOf(*answer, "seconds") : 0;
                  if (!failure && !(seconds > 0)) failure = std::make_exception_ptr(Failure("Empty audio"));
-                 if (failure) {
-                   QFile::remove(copy);
-                   return done(failure);
-                 }
-                 finishImport(copy, name, seconds, voiceover);
+                 if (failure || !self || self->closed_) QFile::remove(copy);
+                 if (failure) return done(failure);
+                 if (!self || self->closed_) return;
+                 self->finishImport(copy, name, seconds, voiceover);
                  done(nullptr);
                });
     });

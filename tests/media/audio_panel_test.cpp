@@ -352,6 +352,15 @@ TEST_F(AudioPanelTest, ImportsMusicAndVoiceoverCopies) {
   EXPECT_EQ(messages.last(), "Could not open audio. Please try another file.");
   EXPECT_EQ(QDir(audioFolder).entryList(QDir::Files).size(), copies);
 
+  // A panel that goes while the file is copied leaves no copy behind.
+  {
+    auto gone = state();
+    picked = test::makeTone(test::homeDir() + "/in/late.wav", 1.0);
+    gone->importMusic(false);
+  }
+  settle(500);
+  EXPECT_EQ(QDir(audioFolder).entryList(QDir::Files).size(), copies);
+
   // Removing keeps the level and the file.
   panel.state().chooseMusicLevel("30");
   const QString music = scene().content.value("musicPath");
