@@ -1,23 +1,45 @@
+#include "app/main.h"
+
+#include "app/account/account_api.h"
+#include "app/core/account_identity.h"
+#include "app/core/featured_feed.h"
+#include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
 #include "app/export/export_bridge.h"
+#include "app/model/profile_store.h"
+#include "app/model/theme_favorites.h"
+#include "app/shell/theme_catalogue.h"
+#include "app/shell/theme_gallery.h"
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "app/ui/placeholder_page.h"
 #include "engine/module_entry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
 #include <type_traits>
 
+namespace vantrel {
+
 namespace {
 
+constexpr int restoreLimitMs = 5000;
+
 // The platform's save dialog, window-modal over `parent`, answered without a nested event loop.
-vantrel::ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
-  return [parent = QPointer<QWidget>(parent)](const vantrel::ExportBridge::SaveRequest& request) {
+ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
+  return [parent = QPointer<QWidget>(parent)](const ExportBridge::SaveRequest& request) {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title, request.proposedName,
@@ -39,27 +61,126 @@ vantrel::ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
 class RootServices : public QObject {
  public:
   explicit RootServices(QWidget* content)
-      : QObject(content), exportBridge(vantrel::hostchannel::messenger(), saveDialogOver(content)) {}
+      : QObject(content), exportBridge(hostchannel::messenger(), saveDialogOver(content)) {}
 
-  vantrel::ExportBridge exportBridge;
+  ExportBridge exportBridge;
 };
+
+// Where a forced update would stop every page; until the updates page exists it lets all through.
+QWidget* mandatoryUpdateGate(QWidget* pages) { return pages; }
+
+// Reads the saved session before any page exists. The account service fills it in.
+QFuture<void> restoreSession() { return QtFuture::makeReadyFuture(); }
+
+// Starts the announcement poller without waiting. The account service fills it in.
+void startNotificationPoller() {}
+
+// Refreshes the restored user's details ("me") without waiting; failures are swallowed.
+void refreshSignedInUser() {}
 
 }  // namespace
 
-// The module's single entry point, called by the host once its window exists. The module keeps
-// its end of the link for the subsystems that call the host.
+void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::function<void()> then) {
+  auto once = std::make_shared<std::function<void()>>(std::move(then));
+  auto fire = [once] {
+    if (!*once) return;
+    auto run = std::move(*once);
+    *once = nullptr;
+    run();
+  };
+  QTimer::singleShot(limitMs, context, fire);
+  work.then(context, fire).onFailed(context, fire);
+}
+
+Root::Root(QWidget* content, Services services) : QObject(content), content_(content), services_(std::move(services)) {
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  navigator_ = new Navigator(content);
+  column->addWidget(mandatoryUpdateGate(navigator_));
+  messages_ = new MessageBar(content);
+  fillRoutes();
+  key_ = currentKey();
+  if (services_.account) connect(services_.account, &AccountIdentity::changed, this, &Root::accountChanged);
+  mountHome();
+}
+
+QString Root::currentKey() {
+  const std::optional<AccountUser> user = services_.account ? services_.account->user() : std::nullopt;
+  try {
+    return ProfileStore::accountKey(user);
+  } catch (const ProfileFormatError&) {
+    if (services_.forgetSession) services_.forgetSession();
+    return QStringLiteral("guest");
+  }
+}
+
+void Root::accountChanged() {
+  const QString key = currentKey();
+  if (key == key_) return;
+  const bool keepPages = key_ == QLatin1String("guest") && key != QLatin1String("guest") && guestSignInFromEditor();
+  key_ = key;
+  mountHome();
+  if (keepPages) return;
+  // After the next frame, through each page's own close path (an editor saves first).
+  QTimer::singleShot(0, this, [this] { navigator_->closeAboveHome(); });
+}
+
+void Root::mountHome() {
+  ShellContext context{&routes_, messages_, services_.featured};
+  auto* home = new ThemeGallery(ThemeGallery::Mode::Home, context);
+  home->setProperty("accountKey", key_);
+  navigator_->setHome(home);
+}
+
+void Root::fillRoutes() {
+  Navigator* nav = navigator_;
+  auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
+  routes_.onSelectTheme = [placeholder](int theme) {
+    const GalleryTheme* entry = galleryTheme(theme);
+    return placeholder(entry ? entry->title : QStringLiteral("Editor"));
+  };
+  routes_.onOpenProject = [placeholder](const QString&) { return placeholder(QStringLiteral("Editor")); };
+  routes_.onOpenSaved = [placeholder] { return placeholder(QStringLiteral("Saved projects")); };
+  routes_.favouriteThemes = [placeholder](Routes::ThemeChoice) { return placeholder(QStringLiteral("Favourite themes")); };
+  routes_.profilePage = [placeholder] { return placeholder(QStringLiteral("Profile")); };
+  routes_.accountPage = [placeholder](bool) { return placeholder(QStringLiteral("Account")); };
+  routes_.inbox = [placeholder] { return placeholder(QStringLiteral("Notifications")); };
+  routes_.helpSheet = [](QWidget* parent) {
+    auto* sheet = new BottomSheet(parent, QStringLiteral("Help & support"));
+    auto* line = new QLabel(QStringLiteral("Help & support is not available in this version yet."), sheet);
+    line->setTextFormat(Qt::PlainText);
+    sheet->body()->addWidget(line);
+    sheet->open();
+  };
+}
+
+}  // namespace vantrel
+
+// The module's single entry point, called by the host once its window exists. It restores the
+// saved session (waiting at most 5 s), then mounts the root and starts the background account work.
 extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenger, QWidget* content, int /*argc*/,
                                             char** /*argv*/) {
+  using namespace vantrel;
   if (!messenger || !content) return 1;
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
-  vantrel::hostchannel::setMessenger(messenger);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  hostchannel::setMessenger(messenger);
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) look::apply(*app);
+  content->window()->setWindowTitle(QStringLiteral("Vantrel"));
   new RootServices(content);
 
-  auto* layout = new QVBoxLayout(content);
-  auto* root = new QLabel(QStringLiteral("Vantrel"), content);
-  root->setAlignment(Qt::AlignCenter);
-  layout->addWidget(root);
+  QPointer<QWidget> area(content);
+  afterAtMost(restoreSession(), restoreLimitMs, content, [area] {
+    if (!area) return;
+    AccountApi& account = AccountApi::instance();
+    ThemeFavorites::setAccount(&account);
+    Root::Services services;
+    services.account = &account;
+    new Root(area, services);
+    startNotificationPoller();
+    if (account.user()) refreshSignedInUser();
+  });
   return 0;
 }
 

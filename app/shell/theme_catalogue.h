@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/gallery_theme.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,15 +10,6 @@
 #include <optional>
 
 namespace vantrel {
-
-// One theme of the gallery's fixed catalogue.
-struct GalleryTheme {
-  int id = 0;        // 0..143, the key into layoutFor
-  QString title;     // shown on cards and searched
-  QString category;  // the raw category, one of 22; searched
-  QString headline;  // the sample headline of the theme's preview
-  uint32_t color = 0;  // ARGB accent
-};
 
 // The 144 themes in the gallery's order (not id order).
 const QList<GalleryTheme>& galleryThemes();

@@ -207,8 +207,21 @@ QString styleSheet(double s) {
            "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
            " QComboBox:focus { border: 2px solid %3; }\n")
            .arg(css(k.outline), css(k.primaryContainer), css(k.primary));
+  q += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n"
+                      "QComboBox::down-arrow { width: 10px; height: 10px; }\n");
   q += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
            .arg(css(k.inverseSurface), css(k.onInverseSurface));
+  // Thin scroll bars without arrows, as on a touch-first page.
+  q += QStringLiteral(
+           "QScrollBar:horizontal { height: 8px; background: transparent; margin: 0; }\n"
+           "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }\n"
+           "QScrollBar::handle { background: %1; border-radius: 4px; }\n"
+           "QScrollBar::handle:horizontal { min-width: 32px; }\n"
+           "QScrollBar::handle:vertical { min-height: 32px; }\n"
+           "QScrollBar::handle:hover { background: %2; }\n"
+           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }\n"
+           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+           .arg(css(k.outlineVariant), css(k.outline));
   q += QStringLiteral("QScrollArea { background: transparent; border: none; }\n"
                       "QScrollArea > QWidget > QWidget { background: transparent; }\n");
   return q;

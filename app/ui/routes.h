@@ -51,6 +51,8 @@ struct Routes {
   std::function<Piece(QWidget* parent)> noticeBanner;
   std::function<Piece(QWidget* parent)> bell;
   std::function<Piece(QWidget* parent)> continueEditingCard;
+  // The favourite heart of a theme card.
+  std::function<Piece(QWidget* parent, int theme)> favouriteButton;
   // The side menu; "All themes" calls openAllThemes.
   std::function<Piece(QWidget* parent, ThemeChoice selectTheme, std::function<void()> openAllThemes)> drawer;
 };

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/shell/shell_context.h"
+#include "app/ui/routes.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vantrel {
+
+class AccountIdentity;
+class FeaturedFeed;
+class MessageBar;
+class Navigator;
+
+// Runs `then` once: when `work` finishes or after `limitMs`, whichever comes first.
+void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::function<void()> then);
+
+// The application's root inside the host's content area: the page stack with the home screen, the
+// message bar, the routes every page uses, and the account-key rule: when the signed-in account
+// changes, home is built anew for the new key and every page above it closes after the next
+// frame (unless a guest signs in from the editor's export flow).
+class Root : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Services {
+    AccountIdentity* account = nullptr;   // none: always the guest
+    FeaturedFeed* featured = nullptr;     // none: the built-in featured list
+    std::function<void()> forgetSession;  // drops the stored session of a user without identity
+  };
+
+  Root(QWidget* content, Services services);
+
+  Navigator& navigator() const { return *navigator_; }
+  MessageBar& messages() const { return *messages_; }
+  // Filled with every destination; tests may replace members before the pages use them.
+  Routes& routes() { return routes_; }
+  QString accountKey() const { return key_; }
+
+  // The key of the current user; a user for whom none can be formed counts as the guest and their
+  // stored session is forgotten, so a broken identity never stops or loops the start.
+  QString currentKey();
+  void accountChanged();
+
+ private:
+  void mountHome();
+  void fillRoutes();
+
+  QWidget* content_;
+  Services services_;
+  Navigator* navigator_;
+  MessageBar* messages_;
+  Routes routes_;
+  QString key_;
+};
+
+}  // namespace vantrel

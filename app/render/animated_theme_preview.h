@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/model/gallery_theme.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+#include <functional>
+
+namespace vantrel {
+
+// One theme as a small picture: its backdrop, the theme artwork and the sample advertisements. The
+// gallery's cards show it still; the editor's theme chooser passes animate for an 8-second ticker
+// loop (held still while "reduce motion" is on):
+//
+//   auto* preview = new AnimatedThemePreview(theme, /*animate=*/false, card);
+//
+// Pictures are decoded off the UI thread, each photo asset once per process and each backdrop once
+// per asset, and shared by every preview. A still preview paints a cached picture and never
+// repaints for time; moving previews share one clock.
+class AnimatedThemePreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  AnimatedThemePreview(const GalleryTheme& theme, bool animate, QWidget* parent = nullptr);
+  ~AnimatedThemePreview() override;
+
+  void setTheme(const GalleryTheme& theme);
+  void setAnimate(bool animate);
+  const GalleryTheme& theme() const { return theme_; }
+  bool animates() const { return animate_; }
+  // The loop value shown now, 0..1.
+  double loopValue() const { return t_; }
+  bool hasPhoto() const { return !photo_.isNull(); }
+  // Whether the still picture for the current size and pictures is on screen (not a stand-in).
+  bool stillReady() const;
+  // Rounds the top corners (a card's picture); the corners stay transparent.
+  void setTopCornerRadius(double radius);
+
+  // The theme's photo asset: its festival picture, else the shared sheet of four photos.
+  static QString photoAsset(int theme);
+
+  // Paints the whole picture at loop value t into a canvas (the page tour and the tests use it).
+  static void paintPicture(QPainter& painter, QSizeF size, const GalleryTheme& theme, const QImage& photo,
+                           const QImage& backdrop, const QImage& advert, double t);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  friend class PreviewClock;
+  void load();
+  void followClock();
+  void tick(double t);
+
+  GalleryTheme theme_;
+  bool animate_ = false;
+  double t_ = 0;
+  QImage photo_, backdrop_, advert_;
+  void composeStill();
+
+  QImage still_;          // everything for a still preview, composed off the UI thread
+  QString stillKey_;      // what still_ shows (size and pictures)
+  QString pendingKey_;    // what is being composed
+  double cornerRadius_ = 0;
+  QPixmap stillLayer_;    // backdrop and artwork without the ticker, for a moving one
+  int generation_ = 0;    // a later theme's pictures replace an earlier one's
+};
+
+}  // namespace vantrel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/shell/festival_widgets.h"
+#include "app/shell/shell_context.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <optional>
+
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+
+namespace vantrel {
+
+class AppBar;
+class LazyArea;
+
+// The page of one category ("Featured", "New", "Reels & Shorts", a home category) or one festival:
+// format chips over a grid of theme cards. Without a festival, "Festivals" and "Festivals & Wishes"
+// show the six festival cards instead. Choosing a theme closes the page, then calls onSelect.
+class CategoryThemes : public QWidget {
+  Q_OBJECT
+
+ public:
+  CategoryThemes(const QString& category, std::optional<QString> festival, ShellContext context, ThemeChoice onSelect,
+                 QWidget* parent = nullptr);
+
+  QString currentFormat() const { return current_; }
+  QList<int> shownThemes() const { return shown_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void rebuild();
+  void layOutGrid();
+  void choose(int theme);
+
+  QString category_;
+  std::optional<QString> festival_;
+  ShellContext context_;
+  ThemeChoice onSelect_;
+  std::optional<QString> chosen_;
+  QString current_;
+  QList<int> shown_;
+  QHash<QString, int> scrollByFormat_;
+  int gridWidth_ = -1;
+
+  AppBar* bar_;
+  QWidget* chips_;
+  QHBoxLayout* chipRow_;
+  QLabel* empty_;
+  LazyArea* area_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,10 @@
+#include "app/shell/shell_context.h"
+
+#include "app/core/featured_feed.h"
+#include "app/shell/theme_catalogue.h"
+
+namespace vantrel {
+
+QList<int> ShellContext::featuredIds() const { return featuredThemeIds(featured ? featured->ids() : std::nullopt); }
+
+}  // namespace vantrel

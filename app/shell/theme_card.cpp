@@ -1,0 +1,144 @@
+#include "app/shell/theme_card.h"
+
+#include "app/model/theme_layout.h"
+#include "app/render/animated_theme_preview.h"
+#include "app/shell/gallery_layout.h"
+#include "app/shell/theme_catalogue.h"
+#include "app/ui/look.h"
+#include "app/ui/ui_settings.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+constexpr double radius = 12;
+constexpr QRgb requirementGrey = 0xFF6C7079;
+}  // namespace
+
+ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* routes, std::function<void()> onTap,
+                     QWidget* parent)
+    : QWidget(parent), theme_(theme), requirements_(themeRequirements(theme)), onTap_(std::move(onTap)) {
+  const double s = UiSettings::textScale();
+  const double aspect = layoutFor(theme.id).aspect;
+  pictureHeight_ = int(std::lround(width / aspect));
+  setFixedSize(int(std::lround(width)), int(std::lround(gallery::cardHeight(width, aspect, s))));
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(theme.title);
+  setAccessibleDescription(requirements_);
+  setToolTip(theme.title);
+  setAttribute(Qt::WA_Hover);
+
+  preview_ = new AnimatedThemePreview(theme, false, this);
+  preview_->setTopCornerRadius(radius);
+  preview_->setGeometry(0, 0, this->width(), pictureHeight_);
+  preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  if (routes && routes->favouriteButton) {
+    heart_ = routes->favouriteButton(this, theme.id).widget;
+    if (heart_) {
+      const QSize hint = heart_->sizeHint();
+      heart_->setGeometry(this->width() - hint.width() - 4, pictureHeight_ + (height() - pictureHeight_ - hint.height()) / 2,
+                          hint.width(), hint.height());
+    }
+  }
+}
+
+void ThemeCard::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+  // A slight shadow under a white card.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 22));
+  painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(card, radius, radius);
+
+  const double s = UiSettings::textScale();
+  const int right = heart_ ? heart_->x() - 4 : width() - 12;
+  const QRectF strip(12, pictureHeight_ + 8 * s, std::max(10, right - 12), height() - pictureHeight_ - 8 * s);
+  const QFont title = look::font(14, QFont::DemiBold);
+  const QFont small = look::font(12);
+  const QFont cta = look::font(13, QFont::Bold);
+  const QFontMetricsF tm(title), sm(small), cm(cta);
+  double y = strip.top();
+  painter.setFont(title);
+  painter.setPen(look::scheme().onSurface);
+  painter.drawText(QPointF(strip.left(), y + tm.ascent()), tm.elidedText(theme_.title, Qt::ElideRight, strip.width()));
+  y += tm.height() + 2;
+  // The requirement line, at most two lines.
+  painter.setFont(small);
+  painter.setPen(QColor::fromRgba(requirementGrey));
+  QTextLayout layout(requirements_, small);
+  layout.beginLayout();
+  int lines = 0;
+  for (QTextLine line = layout.createLine(); line.isValid() && lines < 2; line = layout.createLine(), ++lines) {
+    line.setLineWidth(strip.width());
+    QString text = requirements_.mid(line.textStart(), line.textLength()).trimmed();
+    if (lines == 1 && line.textStart() + line.textLength() < requirements_.size()) {
+      text = sm.elidedText(requirements_.mid(line.textStart()), Qt::ElideRight, strip.width());
+    }
+    painter.drawText(QPointF(strip.left(), y + sm.ascent()), text);
+    y += sm.height();
+  }
+  layout.endLayout();
+  y += 2;
+  painter.setFont(cta);
+  painter.setPen(look::scheme().primary);
+  painter.drawText(QPointF(strip.left(), y + cm.ascent()), tr("Try this theme"));
+
+  if (pressed_ || hovered_) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, pressed_ ? 28 : 10));
+    painter.drawRoundedRect(card, radius, radius);
+  }
+  if (hasFocus()) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(look::scheme().primary, 2));
+    painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+  }
+}
+
+void ThemeCard::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  pressed_ = true;
+  update();
+}
+
+void ThemeCard::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  const bool inside = pressed_ && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  update();
+  if (inside && onTap_) onTap_();
+}
+
+void ThemeCard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+    if (onTap_) onTap_();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ThemeCard::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QWidget::enterEvent(event);
+}
+
+void ThemeCard::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  pressed_ = false;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+}  // namespace vantrel

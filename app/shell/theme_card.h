@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/model/gallery_theme.h"
+#include "app/ui/routes.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace vantrel {
+
+class AnimatedThemePreview;
+
+// The card of one theme: its still sample on top, then the title, the media requirement and
+// "Try this theme", with the favourite heart on the right. The whole card is one button (click,
+// Enter or Space). It is `width` wide and width / aspect + 72 × s + 20 high.
+class ThemeCard : public QWidget {
+  Q_OBJECT
+
+ public:
+  ThemeCard(const GalleryTheme& theme, double width, const Routes* routes, std::function<void()> onTap,
+            QWidget* parent = nullptr);
+
+  const GalleryTheme& theme() const { return theme_; }
+  AnimatedThemePreview* preview() const { return preview_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  GalleryTheme theme_;
+  QString requirements_;
+  std::function<void()> onTap_;
+  AnimatedThemePreview* preview_;
+  QWidget* heart_ = nullptr;
+  int pictureHeight_ = 0;
+  bool pressed_ = false;
+  bool hovered_ = false;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,630 @@
+#include "app/shell/theme_gallery.h"
+
+#include "app/core/featured_feed.h"
+#include "app/model/theme_favorites.h"
+#include "app/shell/category_themes.h"
+#include "app/shell/festival_widgets.h"
+#include "app/shell/lazy_area.h"
+#include "app/shell/theme_card.h"
+#include "app/shell/theme_catalogue.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/lifecycle.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "app/ui/ui_settings.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int bottomBarHeight = 72;
+constexpr int pullToRefresh = 360;  // three wheel notches upward at the top
+
+QString css(QColor c) { return c.name(QColor::HexArgb); }
+
+QColor mixTowardsWhite(QColor c, double amount) {
+  return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * amount), float(c.greenF() + (1 - c.greenF()) * amount),
+                          float(c.blueF() + (1 - c.blueF()) * amount));
+}
+
+// A button label shows "&" as itself, not as a shortcut mark.
+QString buttonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+QLabel* plain(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QIcon helpDisc() {
+  QPixmap disc(42, 42);
+  disc.fill(Qt::transparent);
+  QPainter p(&disc);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor::fromRgba(look::seedColor));
+  p.drawEllipse(0, 0, 42, 42);
+  p.drawPixmap(7, 7, icons::pixmap(QStringLiteral("help_outline"), 28, Qt::white));
+  return QIcon(disc);
+}
+
+}  // namespace
+
+ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice onSelectTheme, QWidget* parent)
+    : QWidget(parent), mode_(mode), context_(context), onSelectTheme_(std::move(onSelectTheme)) {
+  if (!onSelectTheme_ && context_.routes) onSelectTheme_ = context_.routes->onSelectTheme;
+  look::setRole(this, look::Role::Page);
+  setObjectName(mode_ == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
+  const Routes* routes = context_.routes;
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  bar_ = new AppBar(mode_ == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
+  if (mode_ == Mode::Home && routes && routes->drawer) {
+    drawer_ = routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
+  }
+  if (routes && routes->bell) {
+    if (QWidget* bell = routes->bell(bar_).widget) bar_->addAction(bell);
+  }
+  QToolButton* profile = bar_->addIconAction(QStringLiteral("account_circle"), tr("Profile"));
+  connect(profile, &QToolButton::clicked, this, [this] {
+    if (context_.routes && context_.routes->profilePage) context_.routes->profilePage();
+  });
+  auto* gap = new QWidget(bar_);
+  gap->setFixedWidth(4);
+  bar_->addAction(gap);
+  column->addWidget(bar_);
+
+  busy_ = new QLabel(tr("Refreshing…"), this);
+  busy_->setAlignment(Qt::AlignCenter);
+  look::setRole(busy_, look::Role::Caption);
+  busy_->hide();
+  column->addWidget(busy_);
+
+  area_ = new LazyArea(this);
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area_->viewport()->installEventFilter(this);
+  column->addWidget(area_, 1);
+
+  body_ = new QWidget;
+  auto* list = new QVBoxLayout(body_);
+  list->setContentsMargins(0, 0, 0, 16);
+  list->setSpacing(0);
+  if (mode_ == Mode::Home && routes && routes->noticeBanner) {
+    banner_ = routes->noticeBanner(body_);
+    if (banner_.widget) list->addWidget(banner_.widget);
+  }
+  buildHeader(list);
+  noMatch_ = plain(tr("No matching themes. Try another name or category."), body_);
+  noMatch_->setAlignment(Qt::AlignCenter);
+  noMatch_->setContentsMargins(16, 24, 16, 24);
+  look::setRole(noMatch_, look::Role::Body);
+  list->addWidget(noMatch_);
+  sections_ = new QWidget(body_);
+  new QVBoxLayout(sections_);
+  sections_->layout()->setContentsMargins(0, 0, 0, 0);
+  sections_->layout()->setSpacing(0);
+  list->addWidget(sections_);
+  if (mode_ == Mode::Home) {
+    auto* heading = plain(tr("Explore all themes"), body_);
+    look::setRole(heading, look::Role::Title);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(16, 20, 16, 10);
+    headingRow->addWidget(heading);
+    list->addLayout(headingRow);
+    grid_ = new QWidget(body_);
+    new QVBoxLayout(grid_);
+    grid_->layout()->setContentsMargins(0, 0, 0, 0);
+    grid_->layout()->setSpacing(0);
+    list->addWidget(grid_);
+    auto* end = plain(QStringLiteral("You’ve viewed all 144 themes"), body_);
+    end->setAlignment(Qt::AlignCenter);
+    end->setContentsMargins(16, 8, 16, 8);
+    look::setRole(end, look::Role::Body);
+    list->addWidget(end);
+  }
+  auto* hint = plain(tr("Select a theme, then tap its media slots to make it yours."), body_);
+  hint->setAlignment(Qt::AlignCenter);
+  hint->setWordWrap(true);
+  hint->setContentsMargins(16, 8, 16, 8);
+  look::setRole(hint, look::Role::Caption);
+  list->addWidget(hint);
+  list->addStretch();
+  area_->setWidget(body_);
+
+  if (mode_ == Mode::Home) {
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("bottomBar"));
+    bottom->setAttribute(Qt::WA_StyledBackground, true);
+    bottom->setStyleSheet(QStringLiteral("QWidget#bottomBar { background: #ffffff; border-top: 1px solid #ece6e7; }"
+                                         "QWidget#bottomBar QToolButton { border: none; background: transparent;"
+                                         " font-weight: 500; }"));
+    bottom->setFixedHeight(bottomBarHeight);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(8, 4, 8, 4);
+    const struct {
+      const char* label;
+      const char* icon;
+    } destinations[] = {{"Home", "home"}, {"Themes", "dashboard"}, {"Help", nullptr}, {"Favorite", "favorite_border"},
+                        {"Profile", "person_outline"}};
+    for (int i = 0; i < 5; ++i) {
+      auto* button = new QToolButton(bottom);
+      button->setText(tr(destinations[i].label));
+      button->setAccessibleName(tr(destinations[i].label));
+      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      button->setFont(look::font(11, QFont::Medium));
+      if (destinations[i].icon) {
+        button->setIcon(icons::icon(QString::fromLatin1(destinations[i].icon),
+                                    i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant));
+        button->setIconSize(QSize(24, 24));
+      } else {
+        button->setIcon(helpDisc());
+        button->setIconSize(QSize(42, 42));
+      }
+      if (i == 0) button->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().primary.name()));
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      connect(button, &QToolButton::clicked, this, [this, i] { openDestination(i); });
+      row->addWidget(button);
+    }
+    column->addWidget(bottom);
+  }
+
+  if (context_.featured) {
+    connect(context_.featured, &FeaturedFeed::changed, this, [this] { rebuild(); });
+    context_.featured->refresh().onFailed(this, [] {});
+  }
+  lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
+    if (state == Lifecycle::Resumed && context_.featured) context_.featured->refresh().onFailed(this, [] {});
+  });
+  setFocusPolicy(Qt::StrongFocus);
+  rebuild();
+}
+
+Routes::ThemeChoice ThemeGallery::choiceAsRoute() {
+  return [self = QPointer<ThemeGallery>(this)](int theme) {
+    return self ? self->selectTheme(theme) : QtFuture::makeReadyFuture();
+  };
+}
+
+std::function<void(int)> ThemeGallery::choice() {
+  return [self = QPointer<ThemeGallery>(this)](int theme) {
+    if (self) self->selectTheme(theme);
+  };
+}
+
+QFuture<void> ThemeGallery::selectTheme(int theme) {
+  if (!onSelectTheme_) return QtFuture::makeReadyFuture();
+  QPointer<ThemeGallery> self(this);
+  return onSelectTheme_(theme).then(this, [self] {
+    if (self && self->card_.refresh) self->card_.refresh();
+  });
+}
+
+void ThemeGallery::buildHeader(QVBoxLayout* list) {
+  auto* header = new QWidget(body_);
+  auto* column = new QVBoxLayout(header);
+  column->setContentsMargins(16, 8, 16, 8);
+  column->setSpacing(10);
+  list->addWidget(header);
+  if (mode_ == Mode::Home) {
+    if (context_.routes && context_.routes->continueEditingCard) {
+      card_ = context_.routes->continueEditingCard(header);
+      if (card_.widget) column->addWidget(card_.widget);
+    }
+    if (!card_.widget) header->hide();
+    return;
+  }
+  const look::Scheme& k = look::scheme();
+  search_ = new QLineEdit(header);
+  search_->setPlaceholderText(QStringLiteral("Search news, reels, festivals…"));
+  search_->setAccessibleName(tr("Search themes"));
+  search_->setClearButtonEnabled(true);
+  search_->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+  QColor fill = k.primaryContainer;
+  fill.setAlphaF(0.35f);
+  QColor idle = k.primary;
+  idle.setAlphaF(0.55f);
+  search_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1.2px solid %2; border-radius: 12px; }"
+                                        "QLineEdit:focus { border: 2px solid %3; }")
+                             .arg(css(fill), css(idle), css(k.primary)));
+  connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    filters_.search = text;
+    rebuild();
+  });
+  column->addWidget(search_);
+
+  auto* chipArea = new QScrollArea(header);
+  chipArea->setFrameShape(QFrame::NoFrame);
+  chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chipArea->setWidgetResizable(true);
+  chipArea->setFixedHeight(48);
+  categoryChips_ = new QWidget;
+  auto* chips = new QHBoxLayout(categoryChips_);
+  chips->setContentsMargins(0, 0, 0, 0);
+  chips->setSpacing(8);
+  QStringList names{QStringLiteral("All")};
+  names += homeCategories();
+  for (const QString& name : names) {
+    auto* chip = new QPushButton(buttonText(name), categoryChips_);
+    look::setRole(chip, look::Role::Chip);
+    chip->setCheckable(true);
+    chip->setChecked(name == filters_.category);
+    chip->setProperty("category", name);
+    connect(chip, &QPushButton::clicked, this, [this, name] {
+      filters_.category = name;
+      for (auto* c : categoryChips_->findChildren<QPushButton*>()) c->setChecked(c->property("category") == name);
+      rebuild();
+    });
+    chips->addWidget(chip);
+  }
+  chips->addStretch();
+  chipArea->setWidget(categoryChips_);
+  column->addWidget(chipArea);
+
+  auto* quick = new QHBoxLayout;
+  quick->setSpacing(8);
+  for (const char* name : {"Featured", "New", "Favorites"}) {
+    auto* chip = new QPushButton(tr(name), header);
+    look::setRole(chip, look::Role::Chip);
+    const QString n = QString::fromLatin1(name);
+    connect(chip, &QPushButton::clicked, this, [this, n] {
+      if (n == QLatin1String("Favorites")) {
+        if (context_.routes && context_.routes->favouriteThemes) context_.routes->favouriteThemes(choiceAsRoute());
+      } else {
+        openCategory(n);
+      }
+    });
+    quick->addWidget(chip);
+  }
+  quick->addStretch();
+  column->addLayout(quick);
+
+  auto* menus = new QHBoxLayout;
+  menus->setSpacing(12);
+  size_ = new QComboBox(header);
+  size_->setAccessibleName(tr("Size"));
+  for (auto [value, label] : {std::pair{"All", "All sizes"}, {"Landscape", "YouTube"}, {"Reel", "Reels"}, {"Square", "Square"}}) {
+    size_->addItem(tr(label), QString::fromLatin1(value));
+  }
+  layout_ = new QComboBox(header);
+  layout_->setAccessibleName(tr("Layout"));
+  for (auto [value, label] : {std::pair{"All", "All layouts"}, {"Single Video", "Single Video"},
+                              {"Double Video", "Double Video"}, {"Video + Photos", "Video + Photos"},
+                              {"Ad Banners", "Ad Banners"}}) {
+    layout_->addItem(tr(label), QString::fromLatin1(value));
+  }
+  connect(size_, &QComboBox::currentIndexChanged, this, [this] {
+    filters_.size = size_->currentData().toString();
+    rebuild();
+  });
+  connect(layout_, &QComboBox::currentIndexChanged, this, [this] {
+    filters_.layout = layout_->currentData().toString();
+    rebuild();
+  });
+  menus->addWidget(size_, 1);
+  menus->addWidget(layout_, 1);
+  column->addLayout(menus);
+}
+
+void ThemeGallery::setFilters(const gallery::Filters& filters) {
+  filters_ = filters;
+  if (search_) {
+    const QSignalBlocker a(search_), b(size_), c(layout_);
+    search_->setText(filters.search);
+    size_->setCurrentIndex(std::max(0, size_->findData(filters.size)));
+    layout_->setCurrentIndex(std::max(0, layout_->findData(filters.layout)));
+    for (auto* chip : categoryChips_->findChildren<QPushButton*>()) chip->setChecked(chip->property("category") == filters.category);
+  }
+  rebuild();
+}
+
+void ThemeGallery::rebuild() {
+  const int width = area_->viewport()->width() > 0 ? area_->viewport()->width() : 1280;
+  const QList<int> featured = context_.featuredIds();
+  std::vector<gallery::Section> sections;
+  bool nothing = false;
+  if (mode_ == Mode::Home) {
+    sections = gallery::homeSections(featured);
+  } else {
+    const QList<GalleryTheme> filtered = gallery::filterThemes(filters_, featured);
+    nothing = filtered.isEmpty();
+    sections = gallery::themesPageSections(filtered, filters_.category, featured);
+  }
+  noMatch_->setVisible(nothing);
+
+  auto* column = static_cast<QVBoxLayout*>(sections_->layout());
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  builtWidth_ = width;
+  for (const gallery::Section& section : sections) {
+    if (section.title == QLatin1String("Browse Categories") && mode_ == Mode::Home) {
+      column->addWidget(categoryStrip());
+    } else if (section.title == QLatin1String("Festivals") && mode_ == Mode::Home) {
+      auto* holder = new QWidget(sections_);
+      auto* margins = new QVBoxLayout(holder);
+      margins->setContentsMargins(12, 18, 12, 10);
+      margins->addWidget(new FestivalHighlight(context_, choice(), holder));
+      column->addWidget(holder);
+    } else if (!section.themes.isEmpty()) {
+      column->addWidget(cardRow(section, mode_ == Mode::Home));
+    }
+  }
+  if (grid_) rebuildGrid();
+  area_->materializeVisible();
+}
+
+void ThemeGallery::rebuildGrid() {
+  auto* column = static_cast<QVBoxLayout*>(grid_->layout());
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (item->widget()) item->widget()->deleteLater();
+    delete item;
+  }
+  const double s = UiSettings::textScale();
+  const int width = builtWidth_;
+  for (const gallery::GridRow& row : gallery::allThemesGrid(width, s)) {
+    const int height = int(std::ceil(row.height));
+    auto* box = new LazyBox(QSize(width, height + 14), [this, row](QWidget* box) {
+      for (int i = 0; i < row.themes.size(); ++i) {
+        const int id = row.themes[i];
+        auto* card = new ThemeCard(*galleryTheme(id), row.cardWidth, context_.routes, [this, id] { selectTheme(id); }, box);
+        card->move(16 + int(std::lround(i * (row.cardWidth + 12))), 0);
+      }
+    }, grid_);
+    column->addWidget(box);
+  }
+}
+
+QWidget* ThemeGallery::sectionHeader(const QString& title, bool home) {
+  auto* header = new QWidget;
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 16, 16, 8);
+  row->setSpacing(8);
+  const bool featured = home && title == QLatin1String("Special / Latest");
+  if (home) {
+    auto* accent = new QFrame(header);
+    accent->setFixedSize(4, 20);
+    const QColor colour = QColor::fromRgba(title == QLatin1String("Reels & Shorts") ? 0xFF245BA8 : homeCategoryColor(title));
+    accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
+    row->addWidget(accent);
+  }
+  auto* name = plain(featured ? tr("Featured themes") : title, header);
+  name->setFont(look::font(16, QFont::DemiBold));
+  name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;").arg(std::lround(16 * UiSettings::textScale())));
+  name->setMinimumWidth(40);
+  name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(name, 1);
+  auto* viewAll = new QPushButton(tr("View all"), header);
+  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr("Featured themes") : title));
+  if (home) {
+    viewAll->setStyleSheet(QStringLiteral("QPushButton { color: #ad3540; background: #ffedef; border: none;"
+                                          " border-radius: 15px; padding: 6px 14px; font-weight: 600; }"
+                                          "QPushButton:hover { background: #ffdfe3; }"));
+  } else {
+    look::setRole(viewAll, look::Role::TextButton);
+  }
+  const QString category = featured ? QStringLiteral("Featured") : title;
+  connect(viewAll, &QPushButton::clicked, this, [this, category] { openCategory(category); });
+  row->addWidget(viewAll);
+  return header;
+}
+
+QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
+  const double s = UiSettings::textScale();
+  const int width = builtWidth_;
+  gallery::CardRow sizes;
+  if (home && section.title == QLatin1String("Reels & Shorts")) {
+    sizes = gallery::mixedRow(section.themes, width, s);
+  } else {
+    const double reference = home ? gallery::layoutAspect(section.themes.front()) : 16.0 / 9.0;
+    sizes = gallery::evenRow(section.themes, reference, width, s);
+  }
+  auto* holder = new QWidget(sections_);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(sectionHeader(section.title, home));
+  auto* row = new LazyArea(holder);
+  row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  row->setWidgetResizable(false);
+  const int height = int(std::ceil(sizes.height));
+  row->setFixedHeight(height + row->horizontalScrollBar()->sizeHint().height() + 4);
+  auto* strip = new QWidget;
+  int x = 16;
+  for (const gallery::CardSize& card : sizes.cards) {
+    const int id = card.theme;
+    const double w = card.width;
+    auto* box = new LazyBox(QSize(int(std::lround(w)), int(std::ceil(card.height))), [this, id, w](QWidget* box) {
+      new ThemeCard(*galleryTheme(id), w, context_.routes, [this, id] { selectTheme(id); }, box);
+    }, strip);
+    box->move(x, 0);
+    x += int(std::lround(w)) + 12;
+  }
+  strip->resize(x - 12 + 16, height);
+  row->setWidget(strip);
+  const QString key = section.title;
+  row->horizontalScrollBar()->setValue(rowScroll_.value(key, 0));
+  connect(row->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, key](int value) { rowScroll_[key] = value; });
+  column->addWidget(row);
+  return holder;
+}
+
+QWidget* ThemeGallery::categoryStrip() {
+  auto* holder = new QWidget(sections_);
+  auto* column = new QVBoxLayout(holder);
+  column->setContentsMargins(0, 16, 0, 8);
+  column->setSpacing(8);
+  auto* head = new QHBoxLayout;
+  head->setContentsMargins(16, 0, 16, 0);
+  auto* title = plain(tr("Browse Categories"), holder);
+  title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700;").arg(std::lround(18 * UiSettings::textScale())));
+  head->addWidget(title, 1);
+  head->addWidget(icons::label(QStringLiteral("swipe_left"), 22, look::scheme().onSurfaceVariant, holder));
+  column->addLayout(head);
+  auto* area = new QScrollArea(holder);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  auto* strip = new QWidget;
+  auto* row = new QHBoxLayout(strip);
+  row->setContentsMargins(16, 0, 16, 0);
+  row->setSpacing(8);
+  for (const QString& category : homeCategories()) {
+    auto* button = new QPushButton(buttonText(category), strip);
+    const QColor colour = QColor::fromRgba(homeCategoryColor(category));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
+                                         " border-radius: 14px; padding: 8px 14px; font-weight: 600; }"
+                                         "QPushButton:hover { background: %3; }")
+                              .arg(colour.name(), mixTowardsWhite(colour, 0.92).name(), mixTowardsWhite(colour, 0.78).name()));
+    connect(button, &QPushButton::clicked, this, [this, category] { openCategory(category); });
+    row->addWidget(button);
+  }
+  row->addStretch();
+  area->setWidget(strip);
+  area->setFixedHeight(strip->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
+  column->addWidget(area);
+  return holder;
+}
+
+void ThemeGallery::openCategory(const QString& category) {
+  if (Navigator* navigator = Navigator::of(this)) navigator->push(new CategoryThemes(category, std::nullopt, context_, choice()));
+}
+
+void ThemeGallery::openDestination(int index) {
+  const Routes* routes = context_.routes;
+  switch (index) {
+    case 0:
+      scrollHome();
+      break;
+    case 1:
+      if (Navigator* navigator = Navigator::of(this)) {
+        navigator->push(new ThemeGallery(Mode::ThemesPage, context_, choiceAsRoute()));
+      }
+      break;
+    case 2:
+      if (routes && routes->helpSheet) routes->helpSheet(this);
+      break;
+    case 3:
+      if (routes && routes->favouriteThemes) routes->favouriteThemes(choiceAsRoute());
+      break;
+    case 4:
+      if (routes && routes->profilePage) routes->profilePage();
+      break;
+    default:
+      break;
+  }
+}
+
+void ThemeGallery::scrollHome() {
+  QScrollBar* bar = area_->verticalScrollBar();
+  if (bar->value() == 0) return;
+  if (UiSettings::reduceMotion()) {
+    bar->setValue(0);
+    return;
+  }
+  auto* animation = new QPropertyAnimation(bar, "value", this);
+  animation->setDuration(400);
+  animation->setEasingCurve(QEasingCurve::OutCubic);
+  animation->setEndValue(0);
+  animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QFuture<void> ThemeGallery::refresh() {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QFuture<void> done = promise->future();
+  if (refreshing_) {
+    promise->finish();
+    return done;
+  }
+  refreshing_ = true;
+  busy_->show();
+  QPointer<ThemeGallery> self(this);
+  auto finish = [self, promise](bool failed) {
+    if (self) {
+      self->refreshing_ = false;
+      self->busy_->hide();
+      if (failed && self->context_.messages) {
+        self->context_.messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
+      }
+      if (!failed) self->rebuild();
+    }
+    promise->finish();
+  };
+  // The steps run in order, each awaited; the first failure ends them.
+  using Step = std::function<QFuture<void>()>;
+  auto steps = std::make_shared<std::vector<Step>>();
+  steps->push_back([self] {
+    return self && self->context_.featured ? self->context_.featured->refresh() : QtFuture::makeReadyFuture();
+  });
+  steps->push_back([] { return ThemeFavorites::load().then([](const QList<int>&) {}); });
+  steps->push_back([] {
+    ThemeFavorites::changes().increase();
+    return QtFuture::makeReadyFuture();
+  });
+  steps->push_back([self] { return self && self->card_.refresh ? self->card_.refresh() : QtFuture::makeReadyFuture(); });
+  auto run = std::make_shared<std::function<void(size_t)>>();
+  *run = [self, steps, run, finish](size_t i) {
+    if (i == steps->size() || !self) return finish(false);
+    QFuture<void> step;
+    try {
+      step = (*steps)[i]();
+    } catch (...) {
+      return finish(true);
+    }
+    step.then(self.data(), [run, i] { (*run)(i + 1); }).onFailed(self.data(), [finish] { finish(true); });
+  };
+  (*run)(0);
+  return done;
+}
+
+void ThemeGallery::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
+    refresh();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool ThemeGallery::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == area_->viewport()) {
+    if (event->type() == QEvent::Wheel) {
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      if (area_->verticalScrollBar()->value() == 0 && wheel->angleDelta().y() > 0) {
+        wheelPull_ += wheel->angleDelta().y();
+        if (wheelPull_ >= pullToRefresh) {
+          wheelPull_ = 0;
+          refresh();
+        }
+      } else {
+        wheelPull_ = 0;
+      }
+    } else if (event->type() == QEvent::Resize && area_->viewport()->width() != builtWidth_) {
+      rebuild();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/shell/gallery_layout.h"
+#include "app/shell/shell_context.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class AppBar;
+class LazyArea;
+class LifecycleWatcher;
+
+// The home screen (home mode) and the "Themes" page (themes-page mode): the catalogue in sections,
+// the all-themes grid on the home screen, search and filters on the themes page. A chosen theme goes
+// to routes.onSelectTheme; pull to refresh is F5 or a wheel pull at the top.
+class ThemeGallery : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class Mode { Home, ThemesPage };
+
+  // onSelectTheme: where a chosen theme goes; by default the route (the themes page opened from
+  // home passes home's own selectTheme, so home's card reloads after the editor).
+  ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice onSelectTheme = {}, QWidget* parent = nullptr);
+
+  // Opens the editor on a theme and, once it closed, reloads the "Continue editing" card.
+  QFuture<void> selectTheme(int theme);
+  // The bottom bar's action: 0 home, 1 themes, 2 help, 3 favourites, 4 profile.
+  void openDestination(int index);
+  QFuture<void> refresh();
+
+  const gallery::Filters& filters() const { return filters_; }
+  void setFilters(const gallery::Filters& filters);
+  LazyArea* list() const { return area_; }
+  Mode mode() const { return mode_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildHeader(QVBoxLayout* column);
+  void rebuild();
+  void rebuildGrid();
+  std::function<void(int)> choice();
+  Routes::ThemeChoice choiceAsRoute();
+  QWidget* cardRow(const gallery::Section& section, bool home);
+  QWidget* categoryStrip();
+  QWidget* sectionHeader(const QString& section, bool home);
+  void openCategory(const QString& category);
+  void scrollHome();
+
+  Mode mode_;
+  ShellContext context_;
+  Routes::ThemeChoice onSelectTheme_;
+  QWidget* sections_ = nullptr;
+  QWidget* grid_ = nullptr;
+  QLabel* noMatch_ = nullptr;
+  gallery::Filters filters_;
+  QHash<QString, int> rowScroll_;  // each row's position while the page lives
+  int builtWidth_ = -1;
+  int wheelPull_ = 0;
+  bool refreshing_ = false;
+
+  AppBar* bar_ = nullptr;
+  LazyArea* area_ = nullptr;
+  QWidget* body_ = nullptr;
+  QLineEdit* search_ = nullptr;
+  QComboBox* size_ = nullptr;
+  QComboBox* layout_ = nullptr;
+  QWidget* categoryChips_ = nullptr;
+  QLabel* busy_ = nullptr;
+  Routes::Piece banner_, card_, drawer_;
+  LifecycleWatcher* lifecycle_ = nullptr;
+};
+
+}  // namespace vantrel
