@@ -2,7 +2,6 @@
 
 #include "app/core/paths.h"
 #include "app/model/backgrounds.h"
-#include "app/model/background_task.h"
 #include "app/model/demo_advertisement.h"
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
@@ -99,6 +98,8 @@ AnimatedThemePreview::AnimatedThemePreview(const GalleryTheme& theme, bool anima
 }
 
 AnimatedThemePreview::~AnimatedThemePreview() { PreviewClock::instance().remove(this); }
+
+bool AnimatedThemePreview::clockRunning() { return PreviewClock::instance().running(); }
 
 QString AnimatedThemePreview::photoAsset(int theme) {
   return festivalPreviewAsset(theme).value_or(QStringLiteral("assets/previews/news-scenes.webp"));
@@ -225,7 +226,7 @@ void AnimatedThemePreview::composeStill() {
   if (key == stillKey_ || key == pendingKey_) return;
   pendingKey_ = key;
   QPointer<AnimatedThemePreview> self(this);
-  runInBackground([theme = theme_, pixels, dpr, t = t_, radius = cornerRadius_, photo = photo_, backdrop = backdrop_,
+  runPictureJob([theme = theme_, pixels, dpr, t = t_, radius = cornerRadius_, photo = photo_, backdrop = backdrop_,
                    advert = advert_] {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);

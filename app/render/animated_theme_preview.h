@@ -34,6 +34,9 @@ class AnimatedThemePreview : public QWidget {
   // The loop value shown now, 0..1.
   double loopValue() const { return t_; }
   bool hasPhoto() const { return !photo_.isNull(); }
+  const QImage& photo() const { return photo_; }
+  // Whether the shared clock is moving any preview now.
+  static bool clockRunning();
   // Whether the still picture for the current size and pictures is on screen (not a stand-in).
   bool stillReady() const;
   // Rounds the top corners (a card's picture); the corners stay transparent.

@@ -1,11 +1,16 @@
 #include "app/render/asset_images.h"
 
 #include "app/core/paths.h"
-#include "app/model/background_task.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPromise>
+
+#include <memory>
+#include <vector>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <stdexcept>
@@ -14,8 +19,8 @@ namespace vantrel {
 
 namespace {
 
-QImage decode(const QString& asset, int width) {
-  QImageReader reader(paths::asset(asset));
+QImage decode(const QString& file, int width) {
+  QImageReader reader(file);
   reader.setAutoTransform(true);
   const QSize size = reader.size();
   if (size.isValid() && size.width() > 0) {
@@ -31,30 +36,72 @@ AssetDecoder& decoder() {
   return current;
 }
 
-// Touched on the UI thread only.
-QHash<QString, QFuture<QImage>>& shared() {
-  static QHash<QString, QFuture<QImage>> images;
+// One decode and everyone waiting for it. A QFuture takes a single continuation, so each caller
+// gets a future of its own, answered from here. Touched on the UI thread only.
+struct Entry {
+  bool done = false;
+  QImage image;
+  std::vector<std::shared_ptr<QPromise<QImage>>> waiters;
+};
+
+QHash<QString, std::shared_ptr<Entry>>& shared() {
+  static QHash<QString, std::shared_ptr<Entry>> images;
   return images;
+}
+
+void resolve(const QString& key, const std::shared_ptr<Entry>& entry, const QImage& image) {
+  if (image.isNull()) {
+    // Forgotten, so the next caller tries again.
+    auto it = shared().find(key);
+    if (it != shared().end() && *it == entry) shared().erase(it);
+  } else {
+    entry->done = true;
+    entry->image = image;
+  }
+  for (const auto& waiter : entry->waiters) {
+    if (image.isNull()) waiter->setException(std::make_exception_ptr(std::runtime_error("undecodable picture")));
+    else waiter->addResult(image);
+    waiter->finish();
+  }
+  entry->waiters.clear();
 }
 
 }  // namespace
 
+QThreadPool* pictureWorkers() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+    qAddPostRoutine([] {
+      pool->clear();
+      pool->waitForDone();
+    });
+    return p;
+  }();
+  return pool;
+}
+
 QFuture<QImage> decodedAsset(const QString& asset, int width) {
+  auto promise = std::make_shared<QPromise<QImage>>();
+  promise->start();
+  QFuture<QImage> future = promise->future();
   const QString key = asset + QLatin1Char('@') + QString::number(width);
-  auto it = shared().find(key);
-  if (it != shared().end()) return *it;
+  if (auto it = shared().find(key); it != shared().end()) {
+    if ((*it)->done) {
+      promise->addResult((*it)->image);
+      promise->finish();
+    } else {
+      (*it)->waiters.push_back(promise);
+    }
+    return future;
+  }
+  auto entry = std::make_shared<Entry>();
+  entry->waiters.push_back(promise);
+  shared().insert(key, entry);
   AssetDecoder custom = decoder();
-  QFuture<QImage> future = runInBackground([asset, width, custom] {
-    QImage image = custom ? custom(asset, width) : decode(asset, width);
-    if (image.isNull()) throw std::runtime_error("undecodable picture");
-    return image;
-  });
-  shared().insert(key, future);
-  future.onFailed(qApp, [key] {
-    auto entry = shared().find(key);
-    if (entry != shared().end() && entry->isFinished() && entry->isCanceled()) shared().erase(entry);
-    return QImage();
-  });
+  runPictureJob([asset, file = paths::asset(asset), width, custom] {
+    return custom ? custom(asset, width) : decode(file, width);
+  }).then(qApp, [key, entry](const QImage& image) { resolve(key, entry, image); });
   return future;
 }
 

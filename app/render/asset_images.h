@@ -4,7 +4,11 @@
 #include <QImage>
 #include <QString>
 
+#include "app/core/serial_queue.h"
+
 #include <functional>
+
+class QThreadPool;
 
 namespace vantrel {
 
@@ -13,9 +17,22 @@ namespace vantrel {
 // next caller tries again.
 QFuture<QImage> decodedAsset(const QString& asset, int width);
 
+// The workers that decode and compose pictures. Work still queued when the application ends is
+// dropped and running work is waited for, so nothing paints or decodes after Qt is gone.
+QThreadPool* pictureWorkers();
+
+// Runs a picture job on those workers.
+template <class Job>
+auto runPictureJob(Job job);
+
 // Tests replace the decoder to count decodes or to fail; an empty function restores the real one.
 using AssetDecoder = std::function<QImage(const QString& asset, int width)>;
 void setAssetDecoder(AssetDecoder decoder);
 void forgetDecodedAssets();
+
+template <class Job>
+auto runPictureJob(Job job) {
+  return SerialQueue(pictureWorkers()).enqueue(std::move(job));
+}
 
 }  // namespace vantrel

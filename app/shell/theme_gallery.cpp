@@ -70,7 +70,6 @@ QIcon helpDisc() {
 
 ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice onSelectTheme, QWidget* parent)
     : QWidget(parent), mode_(mode), context_(context), onSelectTheme_(std::move(onSelectTheme)) {
-  if (!onSelectTheme_ && context_.routes) onSelectTheme_ = context_.routes->onSelectTheme;
   look::setRole(this, look::Role::Page);
   setObjectName(mode_ == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
   const Routes* routes = context_.routes;
@@ -132,6 +131,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     headingRow->addWidget(heading);
     list->addLayout(headingRow);
     grid_ = new QWidget(body_);
+    grid_->setObjectName(QStringLiteral("allThemes"));
     new QVBoxLayout(grid_);
     grid_->layout()->setContentsMargins(0, 0, 0, 0);
     grid_->layout()->setSpacing(0);
@@ -212,9 +212,13 @@ std::function<void(int)> ThemeGallery::choice() {
 }
 
 QFuture<void> ThemeGallery::selectTheme(int theme) {
-  if (!onSelectTheme_) return QtFuture::makeReadyFuture();
+  // The route is read at each choice, so whoever fills it later is the one called.
+  const Routes::ThemeChoice& open = onSelectTheme_ ? onSelectTheme_
+                                    : context_.routes ? context_.routes->onSelectTheme
+                                                      : onSelectTheme_;
+  if (!open) return QtFuture::makeReadyFuture();
   QPointer<ThemeGallery> self(this);
-  return onSelectTheme_(theme).then(this, [self] {
+  return open(theme).then(this, [self] {
     if (self && self->card_.refresh) self->card_.refresh();
   });
 }

@@ -44,7 +44,7 @@ class UiDriver {
   void key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   // Runs the event loop (deferred deletes included) until done() or the time is up.
-  bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
+  static bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
   void settle();
 
   // Every visible text of labels and buttons, in tree order.

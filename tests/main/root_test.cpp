@@ -1,0 +1,144 @@
+#include "app/main.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPromise>
+
+#include "app/core/account_identity.h"
+#include "app/core/guest_sign_in.h"
+#include "app/model/profile_store.h"
+#include "app/shell/theme_gallery.h"
+#include "app/ui/navigator.h"
+#include "tests/support/ui_driver.h"
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+struct FakeAccount : AccountIdentity {
+  std::optional<AccountUser> user() const override { return signedIn; }
+  void set(std::optional<AccountUser> user) {
+    signedIn = std::move(user);
+    Q_EMIT changed();
+  }
+  std::optional<AccountUser> signedIn;
+};
+
+// A page that remembers that it went through its close path.
+struct Page : QLabel {
+  explicit Page(bool* closed) : QLabel("page"), closed_(closed) {}
+  void closeEvent(QCloseEvent*) override { *closed_ = true; }
+  bool* closed_;
+};
+
+const AccountUser asha{{"mobile", "9876543210"}};
+const AccountUser ravi{{"mobile", "9123456789"}};
+const AccountUser nobody{{"name", "No identity"}};
+
+struct RootTest : ::testing::Test {
+  QWidget content;
+  FakeAccount account;
+  int forgotten = 0;
+  Root* root = nullptr;
+
+  void start(std::optional<AccountUser> user = std::nullopt) {
+    account.signedIn = std::move(user);
+    root = new Root(&content, {&account, nullptr, [this] { ++forgotten; }});
+  }
+  void TearDown() override { guestSignInFromEditor() = false; }
+};
+
+TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
+  const struct {
+    const char* name;
+    std::optional<AccountUser> before, after;
+    bool flag;
+    bool rebuilt, closed;
+  } cases[] = {
+      {"refresh of the same account", asha, AccountUser{{"mobile", "9876543210"}, {"name", "Asha"}}, false, false, false},
+      {"sign-out", asha, std::nullopt, false, true, true},
+      {"a changed mobile is another account", asha, ravi, false, true, true},
+      {"guest signs in from the editor's export", std::nullopt, asha, true, true, false},
+      {"guest signs in anywhere else", std::nullopt, asha, false, true, true},
+      {"account to account even with the flag", asha, ravi, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget content;
+    FakeAccount account;
+    account.signedIn = c.before;
+    Root root(&content, {&account, nullptr, {}});
+    UiDriver ui(&content, {1000, 700});
+    QWidget* home = root.navigator().home();
+    bool closed = false;
+    QFuture<QVariant> page = root.navigator().push(new Page(&closed));
+    guestSignInFromEditor() = c.flag;
+    account.set(c.after);
+    EXPECT_EQ(root.navigator().depth(), 2);  // nothing closes before the next frame
+    ui.settle();
+    EXPECT_EQ(root.navigator().home() != home, c.rebuilt);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_EQ(page.isFinished(), c.closed);
+    EXPECT_EQ(root.navigator().depth(), c.closed ? 1 : 2);
+    EXPECT_EQ(root.accountKey(), ProfileStore::accountKey(c.after));
+    guestSignInFromEditor() = false;
+  }
+}
+
+TEST_F(RootTest, AUserWithoutIdentityCountsAsTheGuestAndTheirSessionIsForgotten) {
+  start(nobody);
+  EXPECT_EQ(root->accountKey(), "guest");
+  EXPECT_EQ(forgotten, 1);
+  ASSERT_NE(root->navigator().home(), nullptr);
+  // A later notification with the same broken user changes nothing and does not loop.
+  QWidget* home = root->navigator().home();
+  account.set(nobody);
+  EXPECT_EQ(root->navigator().home(), home);
+  EXPECT_EQ(forgotten, 2);
+}
+
+TEST_F(RootTest, StartsAsTheGuestOnTheHomeScreenWithEveryRouteFilled) {
+  start();
+  EXPECT_EQ(root->accountKey(), "guest");
+  auto* home = qobject_cast<ThemeGallery*>(root->navigator().home());
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->mode(), ThemeGallery::Mode::Home);
+  const Routes& r = root->routes();
+  EXPECT_TRUE(r.onSelectTheme && r.onOpenProject && r.onOpenSaved && r.favouriteThemes && r.profilePage &&
+              r.accountPage && r.inbox && r.helpSheet);
+  // A destination not built yet opens a page naming it.
+  UiDriver ui(&content, {1000, 700});
+  QFuture<void> profile = r.profilePage();
+  ui.settle();
+  EXPECT_TRUE(ui.visibleText().contains("Profile"));
+  root->navigator().back();
+  EXPECT_TRUE(profile.isFinished());
+}
+
+TEST(StartUp, WaitsForTheSessionAtMostTheLimitAndStartsOnce) {
+  QObject context;
+  int runs = 0;
+  QPromise<void> never;
+  never.start();
+  afterAtMost(never.future(), 50, &context, [&] { ++runs; });
+  test::UiDriver::waitFor([&] { return runs > 0; }, 2000);
+  EXPECT_EQ(runs, 1);
+  never.finish();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 1);
+
+  int quick = 0;
+  QPromise<void> soon;
+  soon.start();
+  afterAtMost(soon.future(), 200, &context, [&] { ++quick; });
+  soon.finish();
+  test::UiDriver::waitFor([] { return false; }, 300);
+  EXPECT_EQ(quick, 1);
+}
+
+}  // namespace
+}  // namespace vantrel

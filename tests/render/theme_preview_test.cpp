@@ -1,0 +1,197 @@
+#include "app/render/animated_theme_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QThread>
+
+#include "app/model/theme_layout.h"
+#include "app/render/asset_images.h"
+#include "app/render/theme_artwork.h"
+#include "app/ui/ui_settings.h"
+#include "tests/support/ui_driver.h"
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+const QString sheet = QStringLiteral("assets/previews/news-scenes.webp");
+
+GalleryTheme themeOf(int id, const char* category = "News", uint32_t color = 0xFF202020) {
+  return {id, QStringLiteral("Theme %1").arg(id), QString::fromLatin1(category), QStringLiteral("HEADLINE"), color};
+}
+
+// A photo sheet of four flat cells: 0 red, 1 green, 2 blue, 3 yellow.
+QImage quadrants() {
+  QImage image(400, 400, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  p.fillRect(0, 0, 200, 200, Qt::red);
+  p.fillRect(200, 0, 200, 200, Qt::green);
+  p.fillRect(0, 200, 200, 200, Qt::blue);
+  p.fillRect(200, 200, 200, 200, Qt::yellow);
+  return image;
+}
+
+// Counts decodes per asset; an asset listed in failOnce fails its first decode.
+struct CountingDecoder {
+  QMutex mutex;
+  QHash<QString, int> calls;
+  QSet<QString> failOnce;
+  QHash<QString, int> delayMs;
+
+  CountingDecoder() {
+    forgetDecodedAssets();
+    setAssetDecoder([this](const QString& asset, int) {
+      int call;
+      int delay;
+      {
+        QMutexLocker lock(&mutex);
+        call = ++calls[asset];
+        delay = delayMs.value(asset);
+      }
+      if (delay) QThread::msleep(ulong(delay));
+      if (failOnce.contains(asset) && call == 1) return QImage();
+      QImage image = quadrants();
+      // Each asset its own size, so the test sees whose picture arrived.
+      return image.scaled(400 + int(qHash(asset) % 50), 400);
+    });
+  }
+  ~CountingDecoder() {
+    setAssetDecoder({});
+    forgetDecodedAssets();
+  }
+  int count(const QString& asset) {
+    QMutexLocker lock(&mutex);
+    return calls.value(asset);
+  }
+};
+
+TEST(AnimatedThemePreview, ThirtyPreviewsShareOneDecodeOfThePhotoSheet) {
+  CountingDecoder decoder;
+  QWidget window;
+  QList<AnimatedThemePreview*> previews;
+  for (int i = 0; i < 30; ++i) {
+    auto* p = new AnimatedThemePreview(themeOf(100 + (i % 8)), false, &window);
+    p->setGeometry(0, 0, 160, 90);
+    previews.push_back(p);
+  }
+  UiDriver ui(&window, {400, 300});
+  ASSERT_TRUE(ui.waitFor([&] { return std::all_of(previews.begin(), previews.end(), [](auto* p) { return p->hasPhoto(); }); }));
+  EXPECT_EQ(decoder.count(sheet), 1);
+  // Backdrops too are decoded once per asset.
+  for (auto it = decoder.calls.begin(); it != decoder.calls.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+TEST(AnimatedThemePreview, AFailedDecodeIsRetriedByTheNextPreview) {
+  CountingDecoder decoder;
+  decoder.failOnce.insert(sheet);
+  QWidget window;
+  auto* first = new AnimatedThemePreview(themeOf(0), false, &window);
+  UiDriver ui(&window, {400, 300});
+  ui.waitFor([&] { return decoder.count(sheet) == 1; });
+  ui.waitFor([] { return false; }, 100);
+  EXPECT_FALSE(first->hasPhoto());
+  auto* second = new AnimatedThemePreview(themeOf(1), false, &window);
+  ASSERT_TRUE(ui.waitFor([&] { return second->hasPhoto(); }));
+  EXPECT_EQ(decoder.count(sheet), 2);
+}
+
+TEST(AnimatedThemePreview, AThemeChangedBeforeItsPhotoArrivedShowsTheNewThemesPhoto) {
+  CountingDecoder decoder;
+  decoder.delayMs[sheet] = 300;
+  QWidget window;
+  auto* preview = new AnimatedThemePreview(themeOf(0), false, &window);
+  preview->setTheme(themeOf(11, "Festivals"));  // a Diwali theme: its festival picture
+  const QString festival = AnimatedThemePreview::photoAsset(11);
+  ASSERT_NE(festival, sheet);
+  UiDriver ui(&window, {400, 300});
+  ASSERT_TRUE(ui.waitFor([&] { return decoder.count(sheet) == 1 && preview->hasPhoto(); }));
+  ui.waitFor([] { return false; }, 400);  // the sheet arrives too, and is dropped
+  EXPECT_EQ(preview->photo().width(), 400 + int(qHash(festival) % 50));
+}
+
+TEST(AnimatedThemePreview, OnlyMovingPreviewsRunTheSharedClock) {
+  CountingDecoder decoder;
+  QWidget window;
+  auto* still = new AnimatedThemePreview(themeOf(3), false, &window);
+  UiDriver ui(&window, {400, 300});
+  EXPECT_FALSE(AnimatedThemePreview::clockRunning());
+  ui.waitFor([] { return false; }, 100);
+  EXPECT_EQ(still->loopValue(), 0);
+
+  auto* moving = new AnimatedThemePreview(themeOf(4), true, &window);
+  moving->show();
+  EXPECT_TRUE(AnimatedThemePreview::clockRunning());
+  ASSERT_TRUE(ui.waitFor([&] { return moving->loopValue() > 0; }));
+  // Reduce motion holds it where it is.
+  UiSettings::setReduceMotion(true);
+  EXPECT_FALSE(AnimatedThemePreview::clockRunning());
+  const double held = moving->loopValue();
+  ui.waitFor([] { return false; }, 100);
+  EXPECT_EQ(moving->loopValue(), held);
+  UiSettings::setReduceMotion(false);
+  // Back to still: the frame at value 0.
+  moving->setAnimate(false);
+  EXPECT_EQ(moving->loopValue(), 0);
+  EXPECT_FALSE(AnimatedThemePreview::clockRunning());
+}
+
+QImage paintArtwork(const GalleryTheme& theme, const QImage& photo, double t, QSize size = {720, 405}) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  ThemeArtwork(theme, photo).paint(painter, QSizeF(size), t);
+  return image;
+}
+
+QPoint slotCentre(int theme, size_t slot, QSize size) {
+  const Rect r = layoutFor(theme).media.at(slot);
+  return QPoint(int((r.x + r.w / 2) * size.width()), int((r.y + r.h / 2) * size.height()));
+}
+
+TEST(ThemeArtwork, SlotsCutTheirCellsFromThePhoto) {
+  const struct {
+    int theme;
+    const char* category;
+    std::vector<QColor> slots;  // the photo cell seen at each slot's centre
+  } cases[] = {
+      {1, "Double Videos", {Qt::green, Qt::red}},  // left (1 + 0) % 2, right (1 + 1) % 2
+      {13, "Election", {Qt::yellow}},
+      {131, "News", {Qt::red}},
+      {142, "News", {}},  // no media slot
+  };
+  const QSize size(720, 405);
+  for (const auto& c : cases) {
+    const GalleryTheme theme = themeOf(c.theme, c.category);
+    ASSERT_EQ(layoutFor(c.theme).media.size(), c.slots.size()) << c.theme;
+    const QImage image = paintArtwork(theme, quadrants(), 0, size);
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+      EXPECT_EQ(image.pixelColor(slotCentre(c.theme, i, size)), c.slots[i]) << c.theme << " slot " << i;
+    }
+  }
+  // Market and weather themes draw their own pictures, never the photo.
+  for (int theme : {104, 101}) {
+    const QImage image = paintArtwork(themeOf(theme), quadrants(), 0, size);
+    const QColor seen = image.pixelColor(slotCentre(theme, 0, size));
+    for (QColor cell : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)}) EXPECT_NE(seen, cell) << theme;
+  }
+  EXPECT_EQ(ThemeArtwork::photoCell(themeOf(11, "Festivals"), 0.9, true), 0);
+}
+
+TEST(ThemeArtwork, TheTickerCrawlsOneRepeatPerLoop) {
+  const GalleryTheme theme = themeOf(0, "Advertisement");
+  const QImage start = paintArtwork(theme, {}, 0);
+  EXPECT_EQ(paintArtwork(theme, {}, 1), start);
+  EXPECT_NE(paintArtwork(theme, {}, 0.5), start);
+  // Only the ticker band moves.
+  const Rect band = layoutFor(0).ticker;
+  const QImage half = paintArtwork(theme, {}, 0.5);
+  const int above = int(band.y * start.height()) - 2;
+  for (int x = 0; x < start.width(); x += 7) EXPECT_EQ(half.pixel(x, above / 2), start.pixel(x, above / 2));
+}
+
+}  // namespace
+}  // namespace vantrel
