@@ -58,7 +58,7 @@ QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
 QPushButton* button(const QString& text, look::Role role, const QString& icon, QWidget* parent) {
   auto* b = new QPushButton(text, parent);
   look::setRole(b, role);
-  if (!icon.isEmpty()) b->setIcon(icons::icon(icon));
+  if (!icon.isEmpty()) b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
   return b;
 }
 
@@ -607,7 +607,7 @@ void AudioPanel::refresh() {
                                         : "Start recording";
   recordButton_->setText(QString(recordText).replace('&', "&&"));
   recordButton_->setAccessibleName(recordText);
-  recordButton_->setIcon(icons::icon(recording ? "stop" : "mic"));
+  recordButton_->setIcon(icons::icon(recording ? "stop" : "mic", look::scheme().onPrimary));
 
   importBox_->setVisible(mode == "record");
   importVoice_->setEnabled(!locked);
