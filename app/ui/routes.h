@@ -42,6 +42,8 @@ struct Routes {
   std::function<QFuture<void>()> profilePage;
   // The sign-in and account page; with popOnSignIn it closes itself after a sign-in.
   std::function<QFuture<void>(bool popOnSignIn)> accountPage;
+  // The published policies: the index for an empty slug, else the document of that slug.
+  std::function<QFuture<void>(const QString& slug)> policies;
   // The announcement inbox.
   std::function<QFuture<void>()> inbox;
   // The help resources in a bottom sheet over parent.

@@ -1,0 +1,167 @@
+#include "app/account/device_limit_dialog.h"
+
+#include "app/account/server_time.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+QString deviceName(const Json& device) {
+  const Json name = device.value("device_name", Json());
+  if (name.is_null()) return {};
+  return name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString::fromStdString(name.dump());
+}
+
+std::string idOf(const Json& device) {
+  const Json id = device.value("id", Json());
+  return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+}  // namespace
+
+QString DeviceLimitDialog::deviceTitle(const Json& device) {
+  const QString name = deviceName(device);
+  if (name.isEmpty()) return QStringLiteral("Older login");
+  return QString(name).replace(QStringLiteral("Unknown device (older login)"), QStringLiteral("Older login"));
+}
+
+DeviceLimitDialog::DeviceLimitDialog(AccountApi& api, std::vector<Json> devices, QString mobile, QString password,
+                                     QWidget* parent)
+    : QDialog(parent), api_(api), devices_(std::move(devices)), mobile_(std::move(mobile)),
+      password_(std::move(password)) {
+  setWindowTitle(QStringLiteral("Sign in on this computer"));
+  setModal(true);
+  setMinimumWidth(440);
+  auto* column = new QVBoxLayout(this);
+  auto* title = new QLabel(QStringLiteral("Sign in on this computer"));
+  look::setRole(title, look::Role::Title);
+  column->addWidget(title);
+  auto* text = new QLabel(QStringLiteral(
+      "Your password is correct. Your account has reached its limit of 3 signed-in devices. Select one below to "
+      "sign out, then continue on this computer. Saved projects will stay on that device."));
+  text->setWordWrap(true);
+  look::setRole(text, look::Role::Body);
+  column->addWidget(text);
+  olderNote_ = new QLabel(
+      QStringLiteral("Older login means the device name was not recorded by an earlier app version."));
+  olderNote_->setWordWrap(true);
+  look::setRole(olderNote_, look::Role::Caption);
+  column->addWidget(olderNote_);
+  cards_ = new QVBoxLayout;
+  column->addLayout(cards_);
+  group_ = new QButtonGroup(this);
+  error_ = new QLabel;
+  error_->setWordWrap(true);
+  error_->setTextFormat(Qt::PlainText);
+  look::setRole(error_, look::Role::Error);
+  column->addWidget(error_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  cancel_ = new QPushButton(QStringLiteral("Cancel"));
+  look::setRole(cancel_, look::Role::TextButton);
+  confirm_ = new QPushButton(icons::icon(QStringLiteral("login")), QString());
+  look::setRole(confirm_, look::Role::FilledButton);
+  buttons->addWidget(cancel_);
+  buttons->addWidget(confirm_);
+  column->addLayout(buttons);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(confirm_, &QPushButton::clicked, this, &DeviceLimitDialog::confirm);
+  showDevices();
+}
+
+void DeviceLimitDialog::keyPressEvent(QKeyEvent* event) {
+  // Escape would dismiss it without the Cancel button's busy rule.
+  if (event->key() == Qt::Key_Escape && busy_) return;
+  QDialog::keyPressEvent(event);
+}
+
+void DeviceLimitDialog::showDevices() {
+  while (QLayoutItem* item = cards_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  bool older = false;
+  for (const Json& device : devices_) {
+    older = older || deviceName(device).startsWith(QStringLiteral("Unknown device"));
+    auto* card = new QFrame;
+    look::setRole(card, look::Role::Card);
+    auto* row = new QHBoxLayout(card);
+    auto* radio = new QRadioButton;
+    radio->setAccessibleName(deviceTitle(device));
+    group_->addButton(radio);
+    auto* texts = new QVBoxLayout;
+    auto* name = new QLabel(deviceTitle(device));
+    name->setTextFormat(Qt::PlainText);
+    look::setRole(name, look::Role::Body);
+    auto* when = new QLabel(QStringLiteral("Last login: ") +
+                            serverTimeText(device.value("signed_in_at", Json())).value_or(QStringLiteral("Not recorded")));
+    when->setTextFormat(Qt::PlainText);
+    look::setRole(when, look::Role::Caption);
+    texts->addWidget(name);
+    texts->addWidget(when);
+    row->addWidget(radio);
+    row->addLayout(texts, 1);
+    cards_->addWidget(card);
+    const std::string id = idOf(device);
+    connect(radio, &QRadioButton::toggled, this, [this, id](bool on) {
+      if (on && !busy_) selected_ = id;
+      refresh();
+    });
+  }
+  olderNote_->setVisible(older);
+  refresh();
+}
+
+void DeviceLimitDialog::refresh() {
+  for (QAbstractButton* radio : group_->buttons()) radio->setEnabled(!busy_);
+  error_->setVisible(!error_->text().isEmpty());
+  cancel_->setEnabled(!busy_);
+  confirm_->setEnabled(selected_.has_value() && !busy_);
+  confirm_->setText(busy_ ? QStringLiteral("Signing in…") : QStringLiteral("Sign out selected device & continue"));
+}
+
+void DeviceLimitDialog::confirm() {
+  if (!selected_ || busy_) return;
+  busy_ = true;
+  error_->clear();
+  refresh();
+  QPointer<DeviceLimitDialog> self(this);
+  api_.request(QStringLiteral("login"), {{"mobile", mobile_.toStdString()},
+                                         {"password", password_.toStdString()},
+                                         {"replace_session_id", *selected_}})
+      .then(this, [self](QFuture<Json> reply) {
+        if (!self) return;
+        try {
+          reply.result();
+          self->accept();
+          return;
+        } catch (const AccountFailure& failure) {
+          self->busy_ = false;
+          self->error_->setText(failure.error());
+          if (failure.code() == QStringLiteral("DEVICE_LIMIT")) {
+            self->devices_ = failure.devices();
+            self->selected_.reset();
+            self->error_->setText(QStringLiteral(
+                "The server did not replace the selected login. Try again; if this repeats, contact support to "
+                "update the login service."));
+            self->showDevices();
+          }
+        } catch (...) {
+          self->busy_ = false;
+          self->error_->setText(QStringLiteral("Could not finish sign-in on this computer. Please try again."));
+        }
+        self->refresh();
+      });
+}
+
+}  // namespace vantrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace vantrel {
+
+// A time the server sends ("2026-01-05 09:30:00", UTC without a zone; a zone it does carry is
+// honoured) as every account page shows it, in local time: "Mon, Jan 5 · 3:07 PM". None when the
+// value is not such a text.
+std::optional<QString> serverTimeText(const nlohmann::ordered_json& value);
+
+}  // namespace vantrel

@@ -1,0 +1,224 @@
+#include "app/account/account_page.h"
+#include "app/account/device_limit_dialog.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace vantrel::test {
+namespace {
+
+TEST(AccountForm, RulesCountBytesAndCodePoints) {
+  using namespace accountform;
+  const QString twoByte = QString::fromUtf8("é");
+  const QString emoji = QString::fromUtf8("😀");
+  const QString threeByte = QString::fromUtf8("अ");
+  struct Case {
+    const char* name;
+    std::optional<QString> error;
+    std::optional<QString> expected;
+  };
+  const QString passwordRule = "Use at least 6 characters (maximum 72 bytes).";
+  const QString nameRule = "Enter your name (up to 100 bytes).";
+  const Case cases[] = {
+      {"9 digits", mobileError("987654321"), "Enter a 10-digit mobile number."},
+      {"10 digits", mobileError("9876543210"), std::nullopt},
+      {"letters", mobileError("98765432a0"), "Enter a 10-digit mobile number."},
+      {"one character signs in", passwordError("x", false), std::nullopt},
+      {"empty password", passwordError("", false), "Enter your password."},
+      {"six two-byte characters", passwordError(twoByte.repeated(6), true), std::nullopt},
+      {"72 bytes", passwordError(QString(72, 'a'), true), std::nullopt},
+      {"73 bytes", passwordError(QString(73, 'a'), true), passwordRule},
+      {"five emoji are five characters", passwordError(emoji.repeated(5), true), passwordRule},
+      {"100 bytes of name", nameError(QString(100, 'n')), std::nullopt},
+      {"102 bytes of name", nameError(threeByte.repeated(34)), nameRule},
+      {"blank name", nameError("   "), nameRule},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error, c.expected);
+  }
+}
+
+// The page in a navigator over a home page, against the stand-in server.
+class AccountPageTest : public ::testing::Test {
+ protected:
+  explicit AccountPageTest(bool popOnSignIn = false) {
+    auto* home = new QWidget;
+    navigator.setHome(home);
+    Routes routes;
+    routes.policies = [this](const QString& slug) {
+      openedPolicies << slug;
+      return QtFuture::makeReadyFuture();
+    };
+    page = new AccountPage(f.api, routes, messages, popOnSignIn);
+    result = navigator.push(page);
+    ui.settle();
+  }
+
+  QLineEdit* field(const QString& name) { return ui.find<QLineEdit>(name); }
+  bool pageOpen() const { return navigator.depth() == 2; }
+
+  AccountFixture f;
+  QWidget window;
+  Navigator navigator{&window};
+  MessageBar messages{&window};
+  UiDriver ui{&window};
+  AccountPage* page = nullptr;
+  QFuture<QVariant> result;
+  QStringList openedPolicies;
+};
+
+TEST_F(AccountPageTest, SignsInWithTheTypedNumberAndShowsServerFailures) {
+  ui.type(field("Mobile number"), "987654321");
+  ui.type(field("Password"), "x");
+  ui.click(ui.find<QPushButton>("Sign in"));
+  EXPECT_TRUE(ui.visibleText().contains("Enter a 10-digit mobile number."));
+  EXPECT_TRUE(f.server.requests().empty()) << "nothing is sent before the form is valid";
+
+  ui.type(field("Mobile number"), "0");
+  ui.click(ui.find<QPushButton>("Sign in"));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().message(); }));
+  EXPECT_EQ(*page->state().message(), "Incorrect mobile number or password.");
+  EXPECT_EQ(messages.text(), "Incorrect mobile number or password.");
+  EXPECT_EQ(messages.duration(), MessageBar::signInFailure);
+  EXPECT_EQ(f.server.requests().at(0).json()["password"], "x") << "the length rule is for registration only";
+
+  field("Password")->clear();
+  ui.type(field("Password"), kPassword);
+  ui.click(ui.find<QPushButton>("Sign in"));
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Account controls"); }));
+  EXPECT_TRUE(ui.visibleText().contains("My account"));
+
+  ui.click("Sign out");
+  ASSERT_TRUE(ui.waitFor([&] { return !f.api.user() && !page->state().busy(); }));
+  EXPECT_EQ(page->state().message(), "Signed out. Your local projects are unchanged.");
+}
+
+TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
+  ui.click("Create account");
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }));
+  ui.type(field("Your name"), "  Ravi Kumar ");
+  ui.type(field("Mobile number"), "9123456789");
+  ui.type(field("Password"), "abcdef");
+  QPushButton* submit = ui.find<QPushButton>("Create account");
+  ASSERT_TRUE(submit);
+  EXPECT_FALSE(submit->isEnabled()) << "not before the terms are accepted";
+  ui.click(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
+  ASSERT_TRUE(submit->isEnabled());
+  ui.click(submit);
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value() && !pageOpen(); }))
+      << "a new account returns to the first page";
+  const auto sent = f.server.requests();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[1].body, R"({"mobile":"+919123456789","password":"abcdef","name":"Ravi Kumar","accepted_terms":true,)"
+                          R"("terms_version":"2026-01","privacy_version":"2026-01","action":"register"})");
+  EXPECT_EQ(sent[2].action(), "login");
+}
+
+TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+    QString sentence;
+  };
+  const Case cases[] = {
+      {"offline", ScriptedReply::closed(),
+       "The account service could not complete the connection. Please try again."},
+      {"empty version",
+       ScriptedReply::json(200, {{"terms", {{"text", "T"}, {"version", ""}}}, {"privacy", {{"text", "P"}, {"version", "1"}}}}),
+       "Policies are not available yet. Please try again later."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.server.script("policies", c.reply, 10);
+    ui.click(page->state().mode() == "login" ? "Create account" : "Retry loading policies");
+    ASSERT_TRUE(ui.waitFor([&] { return !page->state().policiesLoading(); }));
+    f.server.clearScripts();
+    EXPECT_EQ(page->state().message(), c.sentence);
+    EXPECT_TRUE(ui.find("Retry loading policies"));
+    EXPECT_FALSE(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy.")->isEnabled());
+    EXPECT_FALSE(ui.find<QPushButton>("Create account")->isEnabled());
+  }
+}
+
+TEST_F(AccountPageTest, ContinueAsGuestClosesWithoutAResult) {
+  ui.click("Continue as guest");
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  EXPECT_FALSE(result.result().isValid());
+  EXPECT_TRUE(f.server.requests().empty());
+}
+
+class DeviceLimitTest : public AccountPageTest {
+ protected:
+  DeviceLimitTest() : AccountPageTest(true) {
+    f.server.edit([](ServerState& state) {
+      const std::int64_t id = state.userByMobile(kMobile)->id;
+      state.addSession(id, "Unknown device (older login)", "2025-12-01 08:00:00");
+      state.addSession(id, "Linux PC - office", "2026-01-05 09:30:00");
+      state.addSession(id, nullptr, "not a time");
+    });
+  }
+};
+
+TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
+  ui.type(field("Mobile number"), "9876543210");
+  ui.type(field("Password"), kPassword);
+  ui.click(ui.find<QPushButton>("Sign in"));
+  DeviceLimitDialog* dialog = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }));
+  UiDriver inDialog(dialog, dialog->size());
+  const QStringList shown = inDialog.visibleText();
+  EXPECT_TRUE(shown.contains("Older login")) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown.contains("Older login means the device name was not recorded by an earlier app version."));
+  EXPECT_TRUE(shown.contains("Last login: Not recorded"));
+  QPushButton* confirm = inDialog.find<QPushButton>("Sign out selected device & continue");
+  ASSERT_TRUE(confirm);
+  EXPECT_FALSE(confirm->isEnabled()) << "nothing chosen yet";
+  inDialog.click(inDialog.find<QRadioButton>("Linux PC - office"));
+  ASSERT_TRUE(confirm->isEnabled());
+  inDialog.click(confirm);
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  EXPECT_EQ(result.result(), QVariant(true));
+  EXPECT_TRUE(f.api.user());
+  const auto logins = f.server.requests("login");
+  ASSERT_EQ(logins.size(), 2u);
+  const std::int64_t office = f.server.read([](const ServerState& s) { return s.sessions[1].id; });
+  EXPECT_EQ(logins[1].json()["replace_session_id"], std::to_string(office));
+  EXPECT_FALSE(f.server.read([](const ServerState& s) { return s.sessions[1].active; }));
+}
+
+TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
+  ui.type(field("Mobile number"), "9876543210");
+  ui.type(field("Password"), kPassword);
+  ui.click(ui.find<QPushButton>("Sign in"));
+  DeviceLimitDialog* dialog = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }));
+  UiDriver inDialog(dialog, dialog->size());
+  f.server.script("login", ScriptedReply::json(409, {{"error", "Limit"}, {"code", "DEVICE_LIMIT"},
+                                                    {"devices", Json::array({{{"id", 1}, {"device_name", "X"}}})}}));
+  inDialog.click(inDialog.find<QRadioButton>("Linux PC - office"));
+  inDialog.click("Sign out selected device & continue");
+  ASSERT_TRUE(inDialog.waitFor([&] {
+    return inDialog.visibleText().contains(
+        "The server did not replace the selected login. Try again; if this repeats, contact support to update the "
+        "login service.");
+  }));
+  EXPECT_TRUE(inDialog.find<QRadioButton>("X")) << "the server's new list";
+  EXPECT_FALSE(inDialog.find<QPushButton>("Sign out selected device & continue")->isEnabled());
+  inDialog.click("Cancel");
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
+  EXPECT_TRUE(pageOpen());
+  EXPECT_FALSE(f.api.user());
+}
+
+}  // namespace
+}  // namespace vantrel::test
