@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/account/profile_page_state.h"
+#include "app/ui/routes.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+
+namespace vantrel {
+
+class MessageBar;
+
+// "My profile": the creator profile of the signed-in account, or of the guest.
+class ProfilePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  ProfilePage(const AccountIdentity& account, Routes routes, MessageBar& messages,
+              ProfilePageState::ImagePicker pickImage, QWidget* parent = nullptr);
+
+  ProfilePageState& state() { return *state_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct ImageCard;
+  QWidget* buildForm();
+  QWidget* section(const QString& title, const QString& icon, const QString& description = {});
+  ImageCard* imageCard(const QString& key, const QString& title, const QString& placeholderIcon);
+  void refresh();
+  void copyFields();
+  void showImage(ImageCard* card);
+
+  Routes routes_;
+  ProfilePageState* state_;
+  QStackedWidget* body_;
+  QWidget* loading_;
+  QWidget* errorView_;
+  QLabel* errorText_;
+  QWidget* form_;
+  QLabel* headerName_;
+  QPushButton* loginButton_;
+  QLabel* statusIcon_;
+  QLabel* statusText_;
+  QHash<QString, QLineEdit*> lines_;
+  QHash<QString, QPlainTextEdit*> multiLines_;
+  QLabel* mobileError_;
+  QHash<QString, QCheckBox*> switches_;
+  QList<ImageCard*> cards_;
+  QBoxLayout* cardsLayout_;
+  QProgressBar* busyBar_;
+  QPushButton* saveButton_;
+  QWidget* saveAction_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/core/account_identity.h"
+#include "app/model/profile_store.h"
+#include "app/ui/lifecycle.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+namespace vantrel {
+
+// What the profile page knows and does: the fields of the current account's creator profile,
+// saved 400 ms after the last edit, at once when the program leaves the foreground, and when the
+// page closes.
+class ProfilePageState : public QObject {
+  Q_OBJECT
+
+ public:
+  // PNG bytes of a picked and cropped picture, or none when the user cancelled.
+  using ImagePicker = std::function<QFuture<std::optional<QByteArray>>(const QString& label, bool chooseShape)>;
+  struct Seams {
+    ImagePicker pickImage;
+    std::function<void(const QString& text)> messageBar;
+  };
+
+  // The text fields, in the order the profile file keeps them.
+  static const QStringList& textKeys();
+
+  ProfilePageState(const AccountIdentity& account, QString documents, Seams seams, QObject* parent = nullptr);
+
+  QString text(const QString& key) const { return texts_.value(key); }
+  void setText(const QString& key, const QString& value);
+  QString image(const QString& key) const { return images_.value(key); }
+  void removeImage(const QString& key);
+  bool switchOn(const QString& key) const { return switches_.value(key) == QLatin1String("true"); }
+  void setSwitch(const QString& key, bool on);
+
+  bool loaded() const { return loaded_; }
+  bool busy() const { return busy_; }
+  const QString& status() const { return status_; }
+  const std::optional<QString>& loadError() const { return loadError_; }
+  bool guest() const { return currentKey_ == QLatin1String("guest"); }
+  const std::optional<ProfileStore>& store() const { return store_; }
+
+  QFuture<void> load(bool retry = true);
+  QFuture<void> save(bool notify = false);
+  QFuture<void> pickImage(const QString& key);
+  // An edit: restarts the autosave.
+  void edited();
+  void accountChanged();
+  void lifecycleChanged(Lifecycle state);
+  // The page closes: what is typed is saved.
+  void close();
+
+ Q_SIGNALS:
+  // Anything shown changed.
+  void updated();
+  // The fields were filled from a load or emptied; the page copies them again.
+  void fieldsReset();
+
+ private:
+  Profile currentProfile() const;
+  void resetFields();
+
+  const AccountIdentity& account_;
+  QString documents_;
+  Seams seams_;
+  StringMap texts_;
+  StringMap images_;
+  StringMap switches_;
+  std::optional<ProfileStore> store_;
+  QTimer autosave_;
+  bool loaded_ = false;
+  bool busy_ = false;
+  bool closed_ = false;
+  QString status_ = QStringLiteral("Saved on this device");
+  std::optional<QString> loadError_;
+  int edits_ = 0;
+  int loadGeneration_ = 0;
+  QString currentKey_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,177 @@
+#include "app/account/profile_page.h"
+#include "app/core/paths.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace vantrel::test {
+namespace {
+
+class FakeAccount : public AccountIdentity {
+ public:
+  std::optional<AccountUser> user() const override { return user_; }
+  void signIn(std::optional<AccountUser> user) {
+    user_ = std::move(user);
+    Q_EMIT changed();
+  }
+
+ private:
+  std::optional<AccountUser> user_;
+};
+
+const AccountUser kAsha{{"id", 4}, {"name", "Asha Rao"}, {"mobile", "+919876543210"}};
+
+class ProfileStateTest : public ::testing::Test {
+ protected:
+  ProfileStateTest() {
+    QDir(paths::documents() + "/vantrel").removeRecursively();
+    seams.pickImage = [this](const QString& label, bool shape) {
+      asked << label + (shape ? " with shapes" : "");
+      return QtFuture::makeReadyFuture(picked);
+    };
+    seams.messageBar = [this](const QString& text) { bars << text; };
+  }
+
+  std::unique_ptr<ProfilePageState> open() {
+    auto state = std::make_unique<ProfilePageState>(account, paths::documents(), seams);
+    await(state->load());
+    return state;
+  }
+
+  Profile stored(const std::optional<AccountUser>& user = std::nullopt) {
+    return await(ProfileStore::forAccount(paths::documents(), user).load());
+  }
+
+  FakeAccount account;
+  ProfilePageState::Seams seams;
+  std::optional<QByteArray> picked;
+  QStringList asked, bars;
+};
+
+TEST_F(ProfileStateTest, AStoredIndianMobileShowsAsItsTenDigits) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"+91 98765-43210", "9876543210"}, {"(+91) 98765 43210", "9876543210"}, {"+919876543210", "9876543210"},
+      {"98765", "98765"},                {"+92 98765 43210", "+92 98765 43210"}, {"+91 98765 4321", "+91 98765 4321"},
+  };
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(stored);
+    await(ProfileStore::forAccount(paths::documents(), std::nullopt).save({{"mobile", stored}}));
+    EXPECT_EQ(open()->text("mobile"), shown);
+  }
+}
+
+TEST_F(ProfileStateTest, EditsSaveOnceAfterAPauseAndSaveAtOnceWhenAsked) {
+  auto state = open();
+  const int before = ProfileStore::changes().value();
+  for (const char* name : {"A", "As", "Ash", "Asha", "Asha R"}) {
+    state->setText("fullName", name);
+    spin(100);
+  }
+  EXPECT_EQ(state->status(), "Saving…");
+  spin(200);
+  EXPECT_EQ(ProfileStore::changes().value(), before) << "not before 400 ms without an edit";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProfileStore::changes().value() == before + 1; }, 3000));
+  spin(50);
+  EXPECT_EQ(state->status(), "Saved on this device");
+  EXPECT_EQ(stored().value("fullName"), "Asha R");
+
+  state->setSwitch("showCity", true);
+  await(state->save(true));
+  EXPECT_EQ(bars, QStringList{"Profile saved successfully"});
+  const Profile written = stored();
+  EXPECT_EQ(written.keys(), (QStringList{"fullName", "channelName", "cityName", "reporterName", "facebook", "youtube",
+                                         "x", "email", "mobile", "showCity", "showReporter", "showReporterPhoto"}));
+  EXPECT_EQ(written.value("showCity"), "true");
+  EXPECT_EQ(written.value("showReporterPhoto"), "true");
+}
+
+TEST_F(ProfileStateTest, LeavingTheForegroundSavesAtOnce) {
+  auto state = open();
+  state->setText("channelName", "City News");
+  state->lifecycleChanged(Lifecycle::Hidden);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stored().value("channelName") == "City News"; }, 300));
+}
+
+TEST_F(ProfileStateTest, ASignInSavesTheGuestAndShowsTheAccountWithItsDefaults) {
+  auto state = open();
+  state->setText("channelName", "Guest Channel");
+  account.signIn(kAsha);
+  EXPECT_EQ(state->status(), "Loading profile…");
+  EXPECT_EQ(state->text("channelName"), "") << "emptied at once";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state->loaded(); }, 3000));
+  EXPECT_EQ(state->text("fullName"), "Asha Rao");
+  EXPECT_EQ(state->text("mobile"), "9876543210");
+  EXPECT_FALSE(state->guest());
+  EXPECT_EQ(stored().value("channelName"), "Guest Channel");
+}
+
+TEST_F(ProfileStateTest, PicturesAreImportedIntoTheProfileFolderAndRemovedFromTheProfile) {
+  auto state = open();
+  await(state->pickImage("logo"));
+  EXPECT_EQ(asked, QStringList{"logo with shapes"});
+  EXPECT_FALSE(state->busy());
+  EXPECT_TRUE(state->image("logo").isEmpty()) << "a cancelled pick changes nothing";
+
+  picked = QByteArray("\x89PNG fake bytes");
+  await(state->pickImage("reporter"));
+  EXPECT_EQ(asked.last(), "reporter photo");
+  const QString path = state->image("reporter");
+  EXPECT_TRUE(path.startsWith(state->store()->folder() + "/images/")) << path.toStdString();
+  EXPECT_EQ(readFile(path), *picked);
+  EXPECT_EQ(stored().value("reporter"), path);
+
+  state->removeImage("reporter");
+  await(state->save());
+  EXPECT_FALSE(stored().contains("reporter"));
+  EXPECT_TRUE(QFile::exists(path)) << "the file stays";
+}
+
+TEST_F(ProfileStateTest, ADamagedProfileIsShownAsAFailureAndNeverOverwritten) {
+  const QString folder = paths::documents() + "/vantrel/profile";
+  writeFile(folder + "/profile.json", "{\"fullName\": 5}");
+  auto state = open();
+  EXPECT_EQ(state->loadError(), "Your profile could not be opened. Existing files have been preserved.");
+  state->setText("fullName", "X");
+  await(state->save(true));
+  spin(500);
+  EXPECT_EQ(readFile(folder + "/profile.json"), "{\"fullName\": 5}");
+  EXPECT_TRUE(bars.isEmpty());
+}
+
+TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
+  QDir(paths::documents() + "/vantrel").removeRecursively();
+  FakeAccount account;
+  QWidget window;
+  Navigator navigator(&window);
+  MessageBar messages(&window);
+  navigator.setHome(new QWidget);
+  auto* page = new ProfilePage(account, Routes{}, messages, {});
+  navigator.push(page);
+  UiDriver ui(&window);
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
+  auto* mobile = ui.find<QLineEdit>("Mobile number");
+  ASSERT_TRUE(mobile);
+  ui.type(mobile, "98a76");
+  EXPECT_EQ(mobile->text(), "9876");
+  EXPECT_TRUE(ui.visibleText().contains("Enter 10 digits"));
+  ui.type(mobile, "543210999");
+  EXPECT_EQ(mobile->text(), "9876543210");
+  EXPECT_FALSE(ui.visibleText().contains("Enter 10 digits"));
+  EXPECT_TRUE(ui.visibleText().contains("Login")) << "a guest is offered the sign-in";
+  ui.click(ui.find<QPushButton>("Save profile"));
+  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }));
+  EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
+}
+
+}  // namespace
+}  // namespace vantrel::test
