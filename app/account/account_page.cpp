@@ -33,8 +33,11 @@ QLabel* textLabel(const QString& text, look::Role role, QWidget* parent = nullpt
 }
 
 QPushButton* button(const QString& text, look::Role role, const QString& icon = {}) {
-  auto* b = new QPushButton(text);
-  if (!icon.isEmpty()) b->setIcon(icons::icon(icon));
+  // "&" would mark a shortcut letter; the accessible name keeps the sentence as it reads.
+  auto* b = new QPushButton(QString(text).replace('&', QStringLiteral("&&")));
+  b->setAccessibleName(text);
+  if (!icon.isEmpty())
+    b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
   look::setRole(b, role);
   return b;
 }
@@ -177,7 +180,9 @@ QWidget* AccountPage::buildSignedOut() {
   termsBox_ = new QWidget;
   auto* termsColumn = new QVBoxLayout(termsBox_);
   termsColumn->setContentsMargins(0, 0, 0, 0);
-  terms_ = new QCheckBox(QStringLiteral("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
+  const QString agree = QStringLiteral("I agree to the Terms & Conditions and acknowledge the Privacy Policy.");
+  terms_ = new QCheckBox(QString(agree).replace('&', QStringLiteral("&&")));
+  terms_->setAccessibleName(agree);
   termsColumn->addWidget(terms_);
   auto* termsLinks = new QHBoxLayout;
   auto* termsButton = button(QStringLiteral("Terms & Conditions"), look::Role::TextButton);

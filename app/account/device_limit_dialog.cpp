@@ -69,7 +69,7 @@ DeviceLimitDialog::DeviceLimitDialog(AccountApi& api, std::vector<Json> devices,
   buttons->addStretch();
   cancel_ = new QPushButton(QStringLiteral("Cancel"));
   look::setRole(cancel_, look::Role::TextButton);
-  confirm_ = new QPushButton(icons::icon(QStringLiteral("login")), QString());
+  confirm_ = new QPushButton(icons::icon(QStringLiteral("login"), look::scheme().onPrimary), QString());
   look::setRole(confirm_, look::Role::FilledButton);
   buttons->addWidget(cancel_);
   buttons->addWidget(confirm_);
@@ -127,7 +127,9 @@ void DeviceLimitDialog::refresh() {
   error_->setVisible(!error_->text().isEmpty());
   cancel_->setEnabled(!busy_);
   confirm_->setEnabled(selected_.has_value() && !busy_);
-  confirm_->setText(busy_ ? QStringLiteral("Signing in…") : QStringLiteral("Sign out selected device & continue"));
+  const QString label = busy_ ? QStringLiteral("Signing in…") : QStringLiteral("Sign out selected device & continue");
+  confirm_->setText(QString(label).replace('&', QStringLiteral("&&")));
+  confirm_->setAccessibleName(label);
 }
 
 void DeviceLimitDialog::confirm() {

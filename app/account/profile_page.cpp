@@ -75,11 +75,17 @@ struct ProfilePage::ImageCard {
   QString shownPath;
 };
 
-ProfilePage::ProfilePage(const AccountIdentity& account, Routes routes, MessageBar& messages,
-                         ProfilePageState::ImagePicker pickImage, QWidget* parent)
+ProfilePage::ProfilePage(const AccountIdentity& account, Routes routes, MessageBar& messages, OpenImageDialog openImage,
+                         QWidget* parent)
     : QWidget(parent), routes_(std::move(routes)) {
   look::setRole(this, look::Role::Page);
   QPointer<MessageBar> bar(&messages);
+  ProfilePageState::ImagePicker pickImage;
+  if (openImage)
+    pickImage = [this, bar, openImage](const QString& label, bool chooseShape) {
+      return pickCroppedImage(this, bar, openImage, chooseShape, label)
+          .then(this, [](const QByteArray& png) { return png.isEmpty() ? std::nullopt : std::optional(png); });
+    };
   state_ = new ProfilePageState(account, paths::documents(),
                                 {.pickImage = std::move(pickImage),
                                  .messageBar = [bar](const QString& text) {
@@ -273,7 +279,7 @@ QWidget* ProfilePage::buildForm() {
   for (const char* key : {"facebook", "youtube", "x"}) addField(social, key);
   column->addWidget(social);
 
-  saveButton_ = new QPushButton(icons::icon(QStringLiteral("check")), QStringLiteral("Save profile"));
+  saveButton_ = new QPushButton(icons::icon(QStringLiteral("check"), look::scheme().onPrimary), QStringLiteral("Save profile"));
   look::setRole(saveButton_, look::Role::FilledButton);
   column->addWidget(saveButton_);
   auto* note = textLabel(QStringLiteral("Changes save automatically on this device."), look::Role::Caption);

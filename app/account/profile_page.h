@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/profile_page_state.h"
+#include "app/render/image_crop_page.h"
 #include "app/ui/routes.h"
 
 #include <QHash>
@@ -24,8 +25,9 @@ class ProfilePage : public QWidget {
   Q_OBJECT
 
  public:
-  ProfilePage(const AccountIdentity& account, Routes routes, MessageBar& messages,
-              ProfilePageState::ImagePicker pickImage, QWidget* parent = nullptr);
+  // Pictures are chosen with `openImage` and cropped on the crop page.
+  ProfilePage(const AccountIdentity& account, Routes routes, MessageBar& messages, OpenImageDialog openImage,
+              QWidget* parent = nullptr);
 
   ProfilePageState& state() { return *state_; }
 

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Frames come through a video sink; the ffmpeg backend gives them without a window system.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  // Entries that talk to a server start the stand-in; nothing reaches the deployment's server.
+  qputenv("VANTREL_SERVER_URL", "https://127.0.0.1:9");
   std::signal(SIGPIPE, SIG_IGN);
 
   QApplication app(argc, argv);

@@ -1,0 +1,177 @@
+// The account pages against the stand-in server: sign-in, registration, device limit, profile.
+#include "tour.h"
+
+#include "app/account/account_page.h"
+#include "app/account/device_limit_dialog.h"
+#include "app/account/profile_page.h"
+#include "app/core/paths.h"
+#include "app/ui/navigator.h"
+#include "engine/method_channel.h"
+#include "tests/server/stand_in_server.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+namespace vantrel::tour {
+namespace {
+
+constexpr char kMobile[] = "+919876543210";
+constexpr char kPassword[] = "secret1";
+
+// The host's session channel, keeping the session in memory.
+class TourHost {
+ public:
+  TourHost() {
+    channel_.setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodResult& result) {
+      if (call.method == "read") return stored_ ? result.success(*stored_) : result.success();
+      if (call.method == "write") {
+        const auto* map = call.arguments.as<engine::EncodableMap>();
+        const engine::EncodableValue* value = map ? map->find(engine::EncodableValue("value")) : nullptr;
+        stored_ = value && value->as<std::string>() ? std::optional(*value->as<std::string>()) : std::nullopt;
+        return result.success();
+      }
+      if (call.method == "deviceInfo")
+        return result.success(engine::EncodableMap{{"device_name", "Linux PC - tour"}, {"platform", "linux"}});
+      result.notImplemented();
+    });
+  }
+  engine::Messenger& module() { return link_.module(); }
+
+ private:
+  engine::MessageLink link_;
+  engine::MethodChannel channel_{link_.host(), "vantrel/session"};
+  std::optional<std::string> stored_;
+};
+
+template <class T = QWidget>
+T* named(QWidget* root, const QString& name) {
+  for (T* w : root->findChildren<T*>()) {
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (w->isVisible() && (w->accessibleName() == name || (button && button->text() == name))) return w;
+  }
+  return nullptr;
+}
+
+void waitUntil(Tour& tour, const std::function<bool()>& done) {
+  for (int i = 0; i < 200 && !done(); ++i) tour.wait(25);
+}
+
+const Entry account("account", [](Tour& tour) {
+  test::StandInServer server;
+  server.useEnvironment();
+  server.edit([](test::ServerState& state) {
+    const std::int64_t id = state.addUser(kMobile, kPassword, "Asha Rao").id;
+    state.addSession(id, "Unknown device (older login)", "2025-11-02 07:15:00");
+    state.addSession(id, "Linux PC - office", "2026-01-05 09:30:00");
+    state.addSession(id, "Windows PC - studio", "2026-01-09 18:05:00");
+  });
+  TourHost host;
+  AccountApi api(&host.module());
+  Navigator& navigator = tour.navigator({1100, 820});
+  navigator.setHome(new QWidget);
+  Routes routes;
+
+  auto* page = new AccountPage(api, routes, tour.messages(), false);
+  navigator.push(page);
+  tour.shoot(QStringLiteral("sign-in"));
+
+  named<QLineEdit>(page, QStringLiteral("Mobile number"))->setText(QStringLiteral("98765"));
+  named<QPushButton>(page, QStringLiteral("Sign in"))->click();
+  tour.shoot(QStringLiteral("sign-in-invalid"));
+
+  server.script("policies", test::ScriptedReply::closed(), 10);
+  named<QPushButton>(page, QStringLiteral("Create account"))->click();
+  waitUntil(tour, [&] { return !page->state().policiesLoading(); });
+  tour.shoot(QStringLiteral("register-policies-missing"));
+  server.clearScripts();
+  named<QPushButton>(page, QStringLiteral("Retry loading policies"))->click();
+  waitUntil(tour, [&] { return page->state().policies().has_value(); });
+  named<QLineEdit>(page, QStringLiteral("Your name"))->setText(QStringLiteral("Ravi Kumar"));
+  named<QLineEdit>(page, QStringLiteral("Mobile number"))->setText(QStringLiteral("9123456789"));
+  named<QCheckBox>(page, QStringLiteral("I agree to the Terms & Conditions and acknowledge the Privacy Policy."))
+      ->setChecked(true);
+  tour.shoot(QStringLiteral("register"));
+
+  named<QPushButton>(page, QStringLiteral("Back to sign in"))->click();
+  named<QLineEdit>(page, QStringLiteral("Mobile number"))->setText(QStringLiteral("9876543210"));
+  named<QLineEdit>(page, QStringLiteral("Password"))->setText(QString::fromLatin1(kPassword));
+  named<QPushButton>(page, QStringLiteral("Sign in"))->click();
+  DeviceLimitDialog* dialog = nullptr;
+  waitUntil(tour, [&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); });
+  if (dialog) {
+    named<QRadioButton>(dialog, QStringLiteral("Linux PC - office"))->setChecked(true);
+    tour.shoot(QStringLiteral("device-limit"), dialog);
+    named<QPushButton>(dialog, QStringLiteral("Sign out selected device & continue"))->click();
+    waitUntil(tour, [&] { return api.user().has_value() && !page->state().busy(); });
+  }
+  tour.shoot(QStringLiteral("signed-in"));
+
+  named<QPushButton>(page, QStringLiteral("Sign out"))->click();
+  waitUntil(tour, [&] { return !api.user() && !page->state().busy(); });
+  named<QPushButton>(page, QStringLiteral("Forgot password?"))->click();
+  tour.shoot(QStringLiteral("forgot-password"));
+  navigator.closeAboveHome();
+  tour.wait(50);
+
+  // The profile: a guest's empty one, a filled one with pictures, a damaged one.
+  auto* profile = new ProfilePage(api, routes, tour.messages(), {});
+  navigator.push(profile);
+  waitUntil(tour, [&] { return profile->state().loaded(); });
+  tour.shoot(QStringLiteral("profile-empty"));
+  navigator.closeAboveHome();
+  tour.wait(100);
+
+  const QString folder = paths::documents() + QStringLiteral("/vantrel/profile");
+  QDir().mkpath(folder + QStringLiteral("/images"));
+  QImage logo(256, 256, QImage::Format_ARGB32);
+  logo.fill(0xFFCE3535);
+  QPainter(&logo).fillRect(64, 64, 128, 128, QColor(0xFFFFFFFF));
+  logo.save(folder + QStringLiteral("/images/logo.png"));
+  QImage reporter(200, 260, QImage::Format_ARGB32);
+  reporter.fill(0xFF2E7D32);
+  reporter.save(folder + QStringLiteral("/images/reporter.png"));
+  ProfileStore::forAccount(paths::documents(), std::nullopt)
+      .save({{"fullName", "Asha Rao"},
+             {"channelName", "City News 24"},
+             {"cityName", "Pune"},
+             {"reporterName", "Asha"},
+             {"facebook", "https://facebook.com/citynews24"},
+             {"youtube", "https://youtube.com/@citynews24"},
+             {"x", "https://x.com/citynews24"},
+             {"email", "desk@citynews24.in"},
+             {"mobile", "+91 98765 43210"},
+             {"logo", folder + "/images/logo.png"},
+             {"reporter", folder + "/images/missing.png"},
+             {"showCity", "true"},
+             {"showReporter", "false"},
+             {"showReporterPhoto", "true"}})
+      .waitForFinished();
+  profile = new ProfilePage(api, routes, tour.messages(), {});
+  navigator.push(profile);
+  waitUntil(tour, [&] { return profile->state().loaded(); });
+  tour.shoot(QStringLiteral("profile-filled"), nullptr, 400);
+  navigator.closeAboveHome();
+  tour.wait(200);
+
+  QFile damaged(folder + QStringLiteral("/profile.json"));
+  if (damaged.open(QIODevice::WriteOnly)) damaged.write("{\"fullName\": 5}");
+  damaged.close();
+  QFile::remove(folder + QStringLiteral("/profile.backup.json"));
+  profile = new ProfilePage(api, routes, tour.messages(), {});
+  navigator.push(profile);
+  waitUntil(tour, [&] { return profile->state().loadError().has_value(); });
+  tour.shoot(QStringLiteral("profile-damaged"));
+  navigator.closeAboveHome();
+  tour.wait(100);
+});
+
+}  // namespace
+}  // namespace vantrel::tour
