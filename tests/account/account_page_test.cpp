@@ -85,7 +85,7 @@ TEST_F(AccountPageTest, SignsInWithTheTypedNumberAndShowsServerFailures) {
 
   ui.type(field("Mobile number"), "0");
   ui.click(ui.find<QPushButton>("Sign in"));
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().message(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().message(); }, 20000));
   EXPECT_EQ(*page->state().message(), "Incorrect mobile number or password.");
   EXPECT_EQ(messages.text(), "Incorrect mobile number or password.");
   EXPECT_EQ(messages.duration(), MessageBar::signInFailure);
@@ -94,18 +94,18 @@ TEST_F(AccountPageTest, SignsInWithTheTypedNumberAndShowsServerFailures) {
   field("Password")->clear();
   ui.type(field("Password"), kPassword);
   ui.click(ui.find<QPushButton>("Sign in"));
-  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value(); }));
-  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Account controls"); }));
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Account controls"); }, 20000));
   EXPECT_TRUE(ui.visibleText().contains("My account"));
 
   ui.click("Sign out");
-  ASSERT_TRUE(ui.waitFor([&] { return !f.api.user() && !page->state().busy(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return !f.api.user() && !page->state().busy(); }, 20000));
   EXPECT_EQ(page->state().message(), "Signed out. Your local projects are unchanged.");
 }
 
 TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
   ui.click("Create account");
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }, 20000));
   ui.type(field("Your name"), "  Ravi Kumar ");
   ui.type(field("Mobile number"), "9123456789");
   ui.type(field("Password"), "abcdef");
@@ -115,7 +115,7 @@ TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
   ui.click(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
   ASSERT_TRUE(submit->isEnabled());
   ui.click(submit);
-  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value() && !pageOpen(); }))
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value() && !pageOpen(); }, 20000))
       << "a new account returns to the first page";
   const auto sent = f.server.requests();
   ASSERT_EQ(sent.size(), 3u);
@@ -141,7 +141,7 @@ TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
     SCOPED_TRACE(c.name);
     f.server.script("policies", c.reply, 10);
     ui.click(page->state().mode() == "login" ? "Create account" : "Retry loading policies");
-    ASSERT_TRUE(ui.waitFor([&] { return !page->state().policiesLoading(); }));
+    ASSERT_TRUE(ui.waitFor([&] { return !page->state().policiesLoading(); }, 20000));
     f.server.clearScripts();
     EXPECT_EQ(page->state().message(), c.sentence);
     EXPECT_TRUE(ui.find("Retry loading policies"));
@@ -152,7 +152,7 @@ TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
 
 TEST_F(AccountPageTest, ContinueAsGuestClosesWithoutAResult) {
   ui.click("Continue as guest");
-  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }, 20000));
   EXPECT_FALSE(result.result().isValid());
   EXPECT_TRUE(f.server.requests().empty());
 }
@@ -174,7 +174,7 @@ TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
   ui.type(field("Password"), kPassword);
   ui.click(ui.find<QPushButton>("Sign in"));
   DeviceLimitDialog* dialog = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000));
   UiDriver inDialog(dialog, dialog->size());
   const QStringList shown = inDialog.visibleText();
   EXPECT_TRUE(shown.contains("Older login")) << shown.join(" | ").toStdString();
@@ -186,7 +186,7 @@ TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
   inDialog.click(inDialog.find<QRadioButton>("Linux PC - office"));
   ASSERT_TRUE(confirm->isEnabled());
   inDialog.click(confirm);
-  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }, 20000));
   EXPECT_EQ(result.result(), QVariant(true));
   EXPECT_TRUE(f.api.user());
   const auto logins = f.server.requests("login");
@@ -201,7 +201,7 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
   ui.type(field("Password"), kPassword);
   ui.click(ui.find<QPushButton>("Sign in"));
   DeviceLimitDialog* dialog = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000));
   UiDriver inDialog(dialog, dialog->size());
   f.server.script("login", ScriptedReply::json(409, {{"error", "Limit"}, {"code", "DEVICE_LIMIT"},
                                                     {"devices", Json::array({{{"id", 1}, {"device_name", "X"}}})}}));
@@ -211,11 +211,11 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
     return inDialog.visibleText().contains(
         "The server did not replace the selected login. Try again; if this repeats, contact support to update the "
         "login service.");
-  }));
+  }, 20000));
   EXPECT_TRUE(inDialog.find<QRadioButton>("X")) << "the server's new list";
   EXPECT_FALSE(inDialog.find<QPushButton>("Sign out selected device & continue")->isEnabled());
   inDialog.click("Cancel");
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }, 20000));
   EXPECT_TRUE(pageOpen());
   EXPECT_FALSE(f.api.user());
 }

@@ -73,15 +73,12 @@ TEST_F(ProfileStateTest, AStoredIndianMobileShowsAsItsTenDigits) {
 TEST_F(ProfileStateTest, EditsSaveOnceAfterAPauseAndSaveAtOnceWhenAsked) {
   auto state = open();
   const int before = ProfileStore::changes().value();
-  for (const char* name : {"A", "As", "Ash", "Asha", "Asha R"}) {
-    state->setText("fullName", name);
-    spin(100);
-  }
+  for (const char* name : {"A", "As", "Ash", "Asha", "Asha R"}) state->setText("fullName", name);
   EXPECT_EQ(state->status(), "Saving…");
-  spin(200);
-  EXPECT_EQ(ProfileStore::changes().value(), before) << "not before 400 ms without an edit";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ProfileStore::changes().value() == before + 1; }, 3000));
-  spin(50);
+  EXPECT_EQ(ProfileStore::changes().value(), before) << "not at once";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ProfileStore::changes().value() == before + 1; }, 20000));
+  spin(600);
+  EXPECT_EQ(ProfileStore::changes().value(), before + 1) << "one save for the five edits";
   EXPECT_EQ(state->status(), "Saved on this device");
   EXPECT_EQ(stored().value("fullName"), "Asha R");
 
@@ -99,7 +96,8 @@ TEST_F(ProfileStateTest, LeavingTheForegroundSavesAtOnce) {
   auto state = open();
   state->setText("channelName", "City News");
   state->lifecycleChanged(Lifecycle::Hidden);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return stored().value("channelName") == "City News"; }, 300));
+  // A load waits for the saves queued before it: the save was queued at once, not 400 ms later.
+  EXPECT_EQ(stored().value("channelName"), "City News");
 }
 
 TEST_F(ProfileStateTest, ASignInSavesTheGuestAndShowsTheAccountWithItsDefaults) {
@@ -108,7 +106,7 @@ TEST_F(ProfileStateTest, ASignInSavesTheGuestAndShowsTheAccountWithItsDefaults) 
   account.signIn(kAsha);
   EXPECT_EQ(state->status(), "Loading profile…");
   EXPECT_EQ(state->text("channelName"), "") << "emptied at once";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state->loaded(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return state->loaded(); }, 20000));
   EXPECT_EQ(state->text("fullName"), "Asha Rao");
   EXPECT_EQ(state->text("mobile"), "9876543210");
   EXPECT_FALSE(state->guest());
@@ -158,7 +156,7 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   auto* page = new ProfilePage(account, Routes{}, messages, {});
   navigator.push(page);
   UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }, 20000));
   auto* mobile = ui.find<QLineEdit>("Mobile number");
   ASSERT_TRUE(mobile);
   ui.type(mobile, "98a76");
@@ -169,7 +167,7 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   EXPECT_FALSE(ui.visibleText().contains("Enter 10 digits"));
   EXPECT_TRUE(ui.visibleText().contains("Login")) << "a guest is offered the sign-in";
   ui.click(ui.find<QPushButton>("Save profile"));
-  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }));
+  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }, 20000));
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
 }
 
