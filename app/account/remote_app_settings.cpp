@@ -1,0 +1,239 @@
+#include "app/account/remote_app_settings.h"
+
+#include "app/account/public_feed.h"
+#include "app/core/paths.h"
+#include "app/ui/icons.h"
+#include "app/ui/lifecycle.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/ui_settings.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPromise>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+QString cacheFile() { return paths::documents() + QStringLiteral("/vantrel-public-settings.json"); }
+
+constexpr int kBannerHeight = 40;
+constexpr int kBandHeight = 22;
+constexpr double kCrawlSpeed = 35;  // units per second
+
+QString label() { return QStringLiteral("Important Note: "); }
+
+}  // namespace
+
+bool isSupportNumber(const QString& number) {
+  static const QRegularExpression pattern(QStringLiteral("^\\+[1-9][0-9]{7,14}$"));
+  return pattern.match(number).hasMatch();
+}
+
+RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, MessageBar* messages, QWidget* parent)
+    : QWidget(parent), banner_(banner), openSupport_(std::move(openSupport)), messages_(messages) {
+  timer_ = new QTimer(this);
+  timer_->setInterval(120000);
+  connect(timer_, &QTimer::timeout, this, [this] { load(); });
+  new LifecycleWatcher(this, [this](Lifecycle state) {
+    if (state == Lifecycle::Resumed) load();
+  });
+  if (banner_) {
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Important Note"));
+    crawl_ = new QTimer(this);
+    crawl_->setInterval(33);
+    connect(crawl_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    crawlStart_ = QDateTime::currentMSecsSinceEpoch();
+  } else {
+    auto* frame = new QFrame;
+    look::setRole(frame, look::Role::Card);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    auto* column = new QVBoxLayout(frame);
+    auto* title = new QLabel(QStringLiteral("Help & Support"));
+    QFont titleFont = look::font(18, QFont::Bold);
+    title->setFont(titleFont);
+    column->addWidget(title);
+    number_ = new QLabel;
+    number_->setTextFormat(Qt::PlainText);
+    number_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(number_);
+    chat_ = new QPushButton(icons::icon(QStringLiteral("chat"), look::scheme().onPrimary), QStringLiteral("Chat on WhatsApp"));
+    look::setRole(chat_, look::Role::FilledButton);
+    column->addWidget(chat_, 0, Qt::AlignLeft);
+    status_ = new QLabel;
+    look::setRole(status_, look::Role::Body);
+    column->addWidget(status_);
+    error_ = new QLabel;
+    error_->setFont(look::font(12));
+    look::setRole(error_, look::Role::Caption);
+    column->addWidget(error_);
+    refresh_ = new QPushButton(icons::icon(QStringLiteral("refresh")), QStringLiteral("Refresh"));
+    look::setRole(refresh_, look::Role::TextButton);
+    column->addWidget(refresh_, 0, Qt::AlignLeft);
+    connect(refresh_, &QPushButton::clicked, this, [this] { load(); });
+    connect(chat_, &QPushButton::clicked, this, [this] {
+      if (!openSupport_) return;
+      QPointer<RemoteAppSettings> self(this);
+      openSupport_(supportNumber_).then(this, [self](QFuture<void> opened) {
+        try {
+          opened.waitForFinished();
+        } catch (...) {
+          if (self && self->messages_)
+            self->messages_->showMessage(QStringLiteral("Could not open WhatsApp. Please copy the number above."));
+        }
+      });
+    });
+  }
+  timer_->start();
+  load();
+  refresh();
+}
+
+void RemoteAppSettings::apply(const nlohmann::ordered_json& settings) {
+  auto text = [&](const char* key) {
+    const auto value = settings.value(key, nlohmann::ordered_json());
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
+  };
+  supportNumber_ = text("support_number");
+  notice_ = text("notice");
+  refresh();
+}
+
+QFuture<void> RemoteAppSettings::load() {
+  if (loading_) return QtFuture::makeReadyFuture();
+  loading_ = true;
+  const QString cache = cacheFile();
+  if (supportNumber_.isEmpty() && notice_.isEmpty()) {
+    QFile file(cache);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= FeedLimits{}.maxBytes) {
+      try {
+        const auto cached = parseFeed(file.readAll());
+        if (cached.is_object()) apply(cached);
+      } catch (const std::exception&) {
+      }
+    }
+  }
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  QFuture<void> future = done->future();
+  QPointer<RemoteAppSettings> self(this);
+  fetchFeed(QStringLiteral("app-settings.php")).then(this, [self, cache, done](QFuture<QByteArray> fetched) {
+    bool ok = false;
+    try {
+      const QByteArray body = fetched.result();
+      const auto settings = parseFeed(body);
+      if (settings.is_object() && settings.value("support_number", nlohmann::ordered_json()).is_string() &&
+          settings.value("notice", nlohmann::ordered_json()).is_string()) {
+        ok = true;
+        if (self) self->apply(settings);
+        writeFeedCache(cache, body);
+      }
+    } catch (const std::exception&) {
+    }
+    if (self) {
+      self->refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
+      self->loading_ = false;
+      self->refresh();
+    }
+    done->finish();
+  });
+  return future;
+}
+
+void RemoteAppSettings::refresh() {
+  if (banner_) {
+    const bool shown = !notice_.trimmed().isEmpty();
+    setFixedHeight(shown ? kBannerHeight : 0);
+    setVisible(shown);
+    setToolTip(notice_);
+    if (shown && !UiSettings::reduceMotion()) {
+      if (!crawl_->isActive()) crawl_->start();
+    } else {
+      crawl_->stop();
+    }
+    update();
+    return;
+  }
+  const bool usable = isSupportNumber(supportNumber_);
+  number_->setText(supportNumber_);
+  number_->setVisible(usable);
+  chat_->setVisible(usable);
+  status_->setVisible(!usable);
+  status_->setText(loading_ ? QStringLiteral("Loading support details…")
+                            : QStringLiteral("Support number is not available yet."));
+  error_->setText(refreshError_.value_or(QString()));
+  error_->setVisible(refreshError_.has_value());
+  refresh_->setEnabled(!loading_);
+}
+
+void RemoteAppSettings::paintEvent(QPaintEvent*) {
+  if (!banner_ || notice_.trimmed().isEmpty()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), look::scheme().primaryContainer);
+  const QColor ink = look::scheme().onPrimaryContainer;
+  painter.drawPixmap(12, (height() - 20) / 2, icons::pixmap(QStringLiteral("campaign"), 20, ink, devicePixelRatioF()));
+  QFont bold = look::font(12, QFont::Bold);
+  painter.setFont(bold);
+  painter.setPen(ink);
+  const int labelX = 40;
+  const int labelWidth = QFontMetrics(bold).horizontalAdvance(label());
+  painter.drawText(QRect(labelX, 0, labelWidth, height()), Qt::AlignVCenter, label());
+  const QRect band(labelX + labelWidth, (height() - kBandHeight) / 2, width() - labelX - labelWidth - 12, kBandHeight);
+  const QFont body = look::font(13);
+  painter.setFont(body);
+  painter.setClipRect(band);
+  const QFontMetrics metrics(body);
+  const QString line = QString(notice_).replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
+  if (UiSettings::reduceMotion()) {
+    painter.drawText(band, Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, band.width()));
+    return;
+  }
+  // One copy after another, moving right to left.
+  const double cycle = metrics.horizontalAdvance(line) + band.width() * 0.5;
+  const double elapsed = (QDateTime::currentMSecsSinceEpoch() - crawlStart_) / 1000.0;
+  const double offset = std::fmod(elapsed * kCrawlSpeed, cycle);
+  for (double x = band.left() + band.width() - offset; x < band.right() + cycle; x += cycle) {
+    if (x + cycle < band.left()) continue;
+    painter.drawText(QRectF(x, band.top(), cycle, band.height()), Qt::AlignVCenter, line);
+  }
+}
+
+void RemoteAppSettings::mouseReleaseEvent(QMouseEvent* event) {
+  if (banner_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) showNotice();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void RemoteAppSettings::showNotice() {
+  auto* dialog = new QDialog(window());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Important Note"));
+  auto* column = new QVBoxLayout(dialog);
+  auto* title = new QLabel(QStringLiteral("Important Note"));
+  look::setRole(title, look::Role::Title);
+  column->addWidget(title);
+  auto* text = new QPlainTextEdit(notice_);
+  text->setReadOnly(true);
+  column->addWidget(text);
+  auto* buttons = new QDialogButtonBox;
+  QPushButton* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+  column->addWidget(buttons);
+  dialog->open();
+}
+
+}  // namespace vantrel

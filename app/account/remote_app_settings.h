@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFuture>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vantrel {
+
+class MessageBar;
+
+// A support number the chat button may use: "+" and 8 to 15 digits, the first not 0.
+bool isSupportNumber(const QString& number);
+
+// The server's app settings, shown as the home screen's notice banner or as the "Help & Support"
+// card. Each shown instance loads on its own (at once, every 120 s and when the program returns
+// to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
+// Documents folder, read while nothing is known yet.
+class RemoteAppSettings : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Opens a chat with the support number; fails when that is not possible.
+  using OpenSupport = std::function<QFuture<void>(const QString& phone)>;
+
+  RemoteAppSettings(bool banner, OpenSupport openSupport, MessageBar* messages, QWidget* parent = nullptr);
+
+  bool banner() const { return banner_; }
+  const QString& supportNumber() const { return supportNumber_; }
+  const QString& notice() const { return notice_; }
+  bool loading() const { return loading_; }
+  const std::optional<QString>& refreshError() const { return refreshError_; }
+
+  QFuture<void> load();
+  void apply(const nlohmann::ordered_json& settings);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void refresh();
+  void showNotice();
+
+  bool banner_;
+  OpenSupport openSupport_;
+  QPointer<MessageBar> messages_;
+  QString supportNumber_;
+  QString notice_;
+  bool loading_ = false;
+  std::optional<QString> refreshError_;
+  QTimer* timer_;
+  QTimer* crawl_ = nullptr;
+  qint64 crawlStart_ = 0;
+  // The support card's parts (none in the banner form).
+  QLabel* number_ = nullptr;
+  QPushButton* chat_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* error_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,91 @@
+#include "app/account/remote_app_settings.h"
+#include "app/core/paths.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+namespace vantrel::test {
+namespace {
+
+TEST(SupportNumber, OnlyInternationalNumbersAreOfferedForChat) {
+  const std::pair<const char*, bool> cases[] = {
+      {"+919876543210", true}, {"+12345678", true},        {"+123456789012345", true}, {"+1234567", false},
+      {"+1234567890123456", false}, {"+0987654321", false}, {"919876543210", false},    {"", false},
+      {"+91 9876543210", false},
+  };
+  for (const auto& [number, usable] : cases) EXPECT_EQ(isSupportNumber(number), usable) << number;
+}
+
+class RemoteSettingsTest : public ::testing::Test {
+ protected:
+  RemoteSettingsTest() {
+    server.useEnvironment();
+    QFile::remove(cache);
+  }
+  std::unique_ptr<RemoteAppSettings> shown(bool banner) {
+    auto widget = std::make_unique<RemoteAppSettings>(banner, nullptr, nullptr);
+    widget->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !widget->loading(); }, 20000));
+    return widget;
+  }
+
+  StandInServer server;
+  const QString cache = paths::documents() + "/vantrel-public-settings.json";
+};
+
+TEST_F(RemoteSettingsTest, AGoodAnswerIsShownAndCached) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", " Polls close at 6"}}; });
+  auto card = shown(false);
+  EXPECT_EQ(card->supportNumber(), "+911234567890");
+  EXPECT_FALSE(card->refreshError());
+  UiDriver ui(card.get());
+  EXPECT_TRUE(ui.visibleText().contains("Chat on WhatsApp"));
+  auto banner = shown(true);
+  EXPECT_EQ(banner->notice(), " Polls close at 6") << "untrimmed";
+  EXPECT_TRUE(banner->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 20000));
+  EXPECT_EQ(Json::parse(readFile(cache).toStdString())["notice"], " Polls close at 6");
+}
+
+TEST_F(RemoteSettingsTest, ABadAnswerKeepsWhatWasShownAndTheCache) {
+  writeFile(cache, R"({"support_number":"+919999999999","notice":"Cached notice"})");
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+  };
+  const Case cases[] = {
+      {"no notice", ScriptedReply::json(200, {{"support_number", "+911111111111"}})},
+      {"notice a number", ScriptedReply::json(200, {{"support_number", "+911111111111"}, {"notice", 5}})},
+      {"status 500", ScriptedReply::json(500, {{"support_number", "+911111111111"}, {"notice", ""}})},
+      {"oversized", ScriptedReply::raw(200, "{\"notice\":\"" + QByteArray(1024 * 1024, 'x') + "\"}", "application/json")},
+      {"offline", ScriptedReply::closed()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.script("app-settings.php", c.reply, 10);
+    auto card = shown(false);
+    server.clearScripts();
+    EXPECT_EQ(card->supportNumber(), "+919999999999") << "from the cache";
+    EXPECT_EQ(card->notice(), "Cached notice");
+    EXPECT_EQ(card->refreshError(), "Unable to refresh support details. Try again.");
+    EXPECT_EQ(Json::parse(readFile(cache).toStdString())["support_number"], "+919999999999") << "not rewritten";
+  }
+}
+
+TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", ""}, {"notice", "   "}}; });
+  QWidget parent;
+  auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &parent);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->loading(); }, 20000));
+  EXPECT_FALSE(banner->isVisible());
+  EXPECT_EQ(banner->height(), 0);
+}
+
+}  // namespace
+}  // namespace vantrel::test
