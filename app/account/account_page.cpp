@@ -88,8 +88,9 @@ constexpr FooterLink kFooter[] = {
 
 }  // namespace
 
-AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, bool popOnSignIn, QWidget* parent)
-    : QWidget(parent), routes_(std::move(routes)), messages_(messages) {
+AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, bool popOnSignIn,
+                         RemoteAppSettings::OpenSupport openSupport, QWidget* parent)
+    : QWidget(parent), routes_(std::move(routes)), messages_(messages), openSupport_(std::move(openSupport)) {
   look::setRole(this, look::Role::Page);
   QPointer<AccountPage> self(this);
   AccountPageState::Seams seams;
@@ -328,7 +329,8 @@ void AccountPage::showPolicy(const char* key) {
 }
 
 void AccountPage::openHelp() {
-  if (Navigator* navigator = Navigator::of(this)) navigator->push(new ForgotPasswordPage(nullptr));
+  if (Navigator* navigator = Navigator::of(this))
+    navigator->push(new ForgotPasswordPage(new RemoteAppSettings(false, openSupport_, &messages_)));
 }
 
 QFuture<bool> AccountPage::runDeviceLimit(std::vector<Json> devices, QString mobile, QString password) {

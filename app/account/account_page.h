@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_page_state.h"
+#include "app/account/remote_app_settings.h"
 #include "app/ui/routes.h"
 
 #include <QWidget>
@@ -22,7 +23,9 @@ class AccountPage : public QWidget {
   Q_OBJECT
 
  public:
-  AccountPage(AccountApi& api, Routes routes, MessageBar& messages, bool popOnSignIn, QWidget* parent = nullptr);
+  // `openSupport` opens a chat with the support number shown on the "Forgot password" page.
+  AccountPage(AccountApi& api, Routes routes, MessageBar& messages, bool popOnSignIn,
+              RemoteAppSettings::OpenSupport openSupport = {}, QWidget* parent = nullptr);
 
   AccountPageState& state() { return *state_; }
 
@@ -40,6 +43,7 @@ class AccountPage : public QWidget {
 
   Routes routes_;
   MessageBar& messages_;
+  RemoteAppSettings::OpenSupport openSupport_;
   AccountPageState* state_;
   AppBar* bar_;
   QWidget* signedOut_;
