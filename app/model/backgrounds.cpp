@@ -1,19 +1,12 @@
 #include "app/model/backgrounds.h"
 
+#include "app/model/theme_layout.h"
+
 #include <QStringList>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace vantrel {
-
-namespace {
-
-bool among(int theme, std::initializer_list<int> ids) {
-  return std::find(ids.begin(), ids.end(), theme) != ids.end();
-}
-
-}  // namespace
 
 QString StudioBackground::asset() const {
   const QString name = id.startsWith(QLatin1String("festival-")) ? id : QString(QLatin1String("news-") + id);
@@ -43,24 +36,14 @@ const QList<StudioBackground>& studioBackgrounds() {
 }
 
 std::optional<int> festivalBackground(int theme) {
-  if (among(theme, {42, 43, 54, 55, 90, 91, 92, 93, 94})) return 10;
-  if (among(theme, {44, 45, 56, 57})) return 11;
-  if (among(theme, {11, 12, 46, 47, 58, 59})) return 12;
-  if (among(theme, {48, 49, 60, 61})) return 13;
-  if (among(theme, {50, 51, 62, 63})) return 14;
-  if (among(theme, {52, 53, 64, 65})) return 15;
-  return std::nullopt;
+  if (theme < 0 || theme >= kThemeCount) return std::nullopt;
+  return layoutFor(theme).festivalBackdrop;
 }
 
 int defaultThemeBackground(int theme) {
-  if (const auto festival = festivalBackground(theme)) return *festival;
-  if (among(theme, {20, 21, 29, 33, 34, 39, 95, 97, 100, 142})) return 0;
-  if (among(theme, {22, 26, 30, 35, 40, 96, 98, 143})) return 4;
-  if (among(theme, {23, 24, 31, 36, 99})) return 9;
-  if (theme == 27) return 5;
-  if (theme == 28 || theme == 32) return 3;
-  if (theme == 41) return 8;
-  return ((theme % 10) + 10) % 10;
+  // Ids outside the table, from old or foreign files, cycle through the studio colours.
+  if (theme < 0 || theme >= kThemeCount) return ((theme % 10) + 10) % 10;
+  return layoutFor(theme).defaultBackground;
 }
 
 QList<int> backgroundChoices(int theme) {

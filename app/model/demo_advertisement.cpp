@@ -1,20 +1,12 @@
 #include "app/model/demo_advertisement.h"
 
+#include "app/model/theme_layout.h"
+
 namespace vantrel {
 
 std::optional<QString> demoAdvertisement(int theme) {
-  switch (theme) {
-    case 0: case 3: case 4: case 9: case 40: case 41: case 75: case 76: case 100: case 126: case 130:
-    case 131:
-      return QStringLiteral("assets/advertisements/vantrel-portrait.png");
-    case 8: case 95: case 127: case 129: case 132: case 133: case 134: case 135: case 136: case 137:
-    case 138: case 139:
-      return QStringLiteral("assets/advertisements/vantrel-square.png");
-    case 10: case 121:
-      return QStringLiteral("assets/advertisements/vantrel-ribbon.png");
-    default:
-      return std::nullopt;
-  }
+  if (theme < 0 || theme >= kThemeCount) return std::nullopt;
+  return layoutFor(theme).sampleAdvertisement;
 }
 
 }  // namespace vantrel

@@ -129,7 +129,6 @@ ImagePlacement updatedPlacement(const std::optional<ImagePlacement>& placement, 
   return *placement;
 }
 
-bool isPhotoStory(int theme) { return theme >= 84 && theme <= 86; }
 
 bool sameAspect(double a, double b) { return a == b || std::abs(a - b) < 0.001; }
 
@@ -384,7 +383,7 @@ bool Scene::canChangeDesign(int newTheme) const {
   const ThemeLayout& current = layoutFor(theme);
   const ThemeLayout& next = layoutFor(newTheme);
   return sameAspect(current.aspect, next.aspect) && current.media.size() == next.media.size() &&
-         isPhotoStory(theme) == isPhotoStory(newTheme);
+         current.photoStory == next.photoStory;
 }
 
 void Scene::changeDesign(int newTheme) {
@@ -570,8 +569,7 @@ int Scene::effectiveBackgroundIndex() const { return effectiveBackground(theme, 
 QString Scene::backgroundAsset() const { return effectiveBackground(theme, backgroundIndex, aspect()).asset; }
 
 bool Scene::manualTitle() const {
-  return theme == 9 || theme == 10 || theme == 11 || theme == 12 || theme >= 20 ||
-         content.contains(QStringLiteral("layout.headline"));
+  return !layoutFor(theme).headlineGrows || content.contains(QStringLiteral("layout.headline"));
 }
 
 // ---- headlines and timing ------------------------------------------------------------------

@@ -8,9 +8,7 @@ namespace {
 
 bool in(int theme, int first, int last) { return theme >= first && theme <= last; }
 
-bool isFestivalTheme(int theme) {
-  return theme == 11 || theme == 12 || in(theme, 42, 65) || in(theme, 90, 94);
-}
+bool isFestivalTheme(int theme) { return layoutFor(theme).festivalBackdrop.has_value(); }
 
 bool isOneOf(const QString& key, std::initializer_list<const char*> keys) {
   for (const char* candidate : keys) {

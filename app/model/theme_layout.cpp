@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace vantrel {
 
@@ -151,6 +152,51 @@ ThemeLayout festivalDesign(int record, int position, double aspect) {
   return d;
 }
 
+bool among(int theme, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), theme) != ids.end(); }
+
+bool within(int theme, int first, int last) { return theme >= first && theme <= last; }
+
+std::optional<int> festivalBackdropOf(int theme) {
+  if (among(theme, {42, 43, 54, 55, 90, 91, 92, 93, 94})) return 10;
+  if (among(theme, {44, 45, 56, 57})) return 11;
+  if (among(theme, {11, 12, 46, 47, 58, 59})) return 12;
+  if (among(theme, {48, 49, 60, 61})) return 13;
+  if (among(theme, {50, 51, 62, 63})) return 14;
+  if (among(theme, {52, 53, 64, 65})) return 15;
+  return std::nullopt;
+}
+
+int defaultBackgroundOf(int theme) {
+  if (const auto festival = festivalBackdropOf(theme)) return *festival;
+  if (among(theme, {20, 21, 29, 33, 34, 39, 95, 97, 100, 142})) return 0;
+  if (among(theme, {22, 26, 30, 35, 40, 96, 98, 143})) return 4;
+  if (among(theme, {23, 24, 31, 36, 99})) return 9;
+  if (theme == 27) return 5;
+  if (theme == 28 || theme == 32) return 3;
+  if (theme == 41) return 8;
+  return theme % 10;
+}
+
+std::optional<QString> sampleAdvertisementOf(int theme) {
+  if (among(theme, {0, 3, 4, 9, 40, 41, 75, 76, 100, 126, 130, 131}))
+    return QStringLiteral("assets/advertisements/vantrel-portrait.png");
+  if (among(theme, {8, 95, 127, 129, 132, 133, 134, 135, 136, 137, 138, 139}))
+    return QStringLiteral("assets/advertisements/vantrel-square.png");
+  if (among(theme, {10, 121})) return QStringLiteral("assets/advertisements/vantrel-ribbon.png");
+  return std::nullopt;
+}
+
+// Every special case by theme id lives here, as a property of the theme's rows.
+ThemeLayout withTraits(ThemeLayout layout, int theme) {
+  layout.headlineGrows = within(theme, 0, 8) || within(theme, 13, 19);
+  layout.headlineInset = within(theme, 72, 79) || theme == 115 ? 2 : 6;
+  layout.photoStory = within(theme, 84, 86);
+  layout.festivalBackdrop = festivalBackdropOf(theme);
+  layout.defaultBackground = defaultBackgroundOf(theme);
+  layout.sampleAdvertisement = sampleAdvertisementOf(theme);
+  return layout;
+}
+
 }  // namespace
 
 ordered_json LayoutPanel::toJson() const {
@@ -198,7 +244,11 @@ ordered_json ThemeLayout::toJson() const {
 }
 
 const std::vector<ThemeLayout>& baseThemeLayouts() {
-  static const std::vector<ThemeLayout> table = themes::buildBaseTable();
+  static const std::vector<ThemeLayout> table = [] {
+    std::vector<ThemeLayout> rows = themes::buildBaseTable();
+    for (int id = 0; id < static_cast<int>(rows.size()); ++id) rows[id] = withTraits(std::move(rows[id]), id);
+    return rows;
+  }();
   return table;
 }
 
@@ -209,7 +259,7 @@ const std::map<int, ThemeLayout>& festivalRedesigns() {
     for (int i = 0; i < static_cast<int>(festivals().size()); ++i) {
       const auto& ids = festivals()[i].ids;
       for (int j = 0; j < static_cast<int>(ids.size()); ++j) {
-        out.emplace(ids[j], festivalDesign(i, j, base[ids[j]].aspect));
+        out.emplace(ids[j], withTraits(festivalDesign(i, j, base[ids[j]].aspect), ids[j]));
       }
     }
     return out;

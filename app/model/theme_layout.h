@@ -59,6 +59,14 @@ struct ThemeLayout {
   bool center = false;               // headline text centred
   bool transparentTitle = false;     // headline card without fill
 
+  // What the theme id itself decides, the same for every part of the theme; never written to a file.
+  bool headlineGrows = false;        // the card grows upward from the title area to fit its text
+  double headlineInset = 6;          // room around the headline text inside its card, in frame units
+  bool photoStory = false;           // changes design only to another photo story
+  std::optional<int> festivalBackdrop;  // a festival design: its own backdrop index
+  int defaultBackground = 0;         // backdrop index of a new part
+  std::optional<QString> sampleAdvertisement;  // bundled asset shown while no advertisement is chosen
+
   // Keys in the order the project file writes them.
   nlohmann::ordered_json toJson() const;
   friend bool operator==(const ThemeLayout&, const ThemeLayout&) = default;

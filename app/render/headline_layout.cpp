@@ -10,9 +10,7 @@ namespace vantrel {
 Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text) {
   const ThemeLayout layout = scene.layout();
   const Rect title = layout.title;
-  const int theme = scene.theme;
-  if ((theme >= 9 && theme <= 12) || theme >= 20) return title;
-  if (scene.content.contains(QStringLiteral("layout.headline"))) return title;
+  if (scene.manualTitle()) return title;
 
   const StudioTextStyle style = studioTextStyle(scene.textStyle(QStringLiteral("headline")));
   const double textHeight =

@@ -10,9 +10,9 @@ namespace vantrel {
 
 struct Scene;
 
-// The headline card of a part for the text shown (default: the part's headline). Themes 0 to 8 and 13 to
-// 19 grow the card upward from the bottom of the title area to fit the text, unless the user placed the
-// headline; every other theme uses the title area as it is.
+// The headline card of a part for the text shown (default: the part's headline). Themes whose layout
+// says `headlineGrows` grow the card upward from the bottom of the title area to fit the text, unless the
+// user placed the headline; every other theme uses the title area as it is.
 Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text = std::nullopt);
 
 }  // namespace vantrel

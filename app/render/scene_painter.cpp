@@ -1,6 +1,5 @@
 #include "app/render/scene_painter.h"
 
-#include "app/model/demo_advertisement.h"
 #include "app/render/headline_layout.h"
 #include "app/render/text_animation_option.h"
 #include "app/render/vantrel_logo.h"
@@ -125,7 +124,7 @@ std::vector<NeededImage> ScenePainter::imagesNeeded(const Scene& scene) {
   want(scene.backgroundAsset(), true);
   for (const std::optional<QString>& path : files)
     if (isSet(path)) want(*path, false);
-  if (const std::optional<QString> sample = demoAdvertisement(scene.theme)) want(*sample, true);
+  if (const std::optional<QString> sample = layoutFor(scene.theme).sampleAdvertisement) want(*sample, true);
   return needed;
 }
 
@@ -217,7 +216,7 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   // One card and fitted text for every message the headline can show.
   const TextSettings headlineSettings = s.textStyle(QStringLiteral("headline"));
   const StudioTextStyle headlineStyle = studioTextStyle(headlineSettings, argb(layout.titleTextColor));
-  const double inset = ((s.theme >= 72 && s.theme <= 79) || s.theme == 115 ? 2 : 6) * u;
+  const double inset = layout.headlineInset * u;
   const bool rotating = s.rotatingHeadlines();
   p.headlinePeriod_ = rotating ? s.headlineInterval() : 3;
   const QStringList messages = rotating ? s.headlineMessages() : QStringList{s.headline};
@@ -231,7 +230,7 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   p.cardColor_ = argb(layout.color);
   p.cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
 
-  const std::optional<QString> sample = demoAdvertisement(s.theme);
+  const std::optional<QString>& sample = layout.sampleAdvertisement;
   for (const LayoutField& field : layout.fields) {
     const QRectF rect = pixels(field.rect);
     const bool sponsor = field.key == QLatin1String("sponsor") || field.key == QLatin1String("sponsorRight");
