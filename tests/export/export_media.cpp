@@ -61,29 +61,6 @@ void runFfmpeg(const QStringList& args, std::chrono::seconds limit, const QStrin
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
-Clip photoClip(const QString& path, double seconds) {
-  Clip c;
-  c.path = path;
-  c.name = QFileInfo(path).fileName();
-  c.seconds = seconds;
-  return c;
-}
-
-Clip videoClip(const QString& path, double seconds, double trimStart) {
-  Clip c = photoClip(path, seconds);
-  c.video = true;
-  c.trimStart = trimStart;
-  return c;
-}
-
-int landscapeTheme(int slots) {
-  for (int theme = 0; theme < 144; ++theme) {
-    const ThemeLayout& l = layoutFor(theme);
-    if (static_cast<int>(l.media.size()) == slots && l.aspect > 1) return theme;
-  }
-  throw std::runtime_error("no such theme");
-}
-
 nlohmann::json probeFile(const QString& path) {
   ProcessSpec command;
   command.program = "ffprobe";

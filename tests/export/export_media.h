@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/project.h"
+#include "tests/support/parts.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,12 +27,6 @@ struct ExportMedia {
 // Runs ffmpeg quietly with `args`, overwriting its output; throws with its error output on failure.
 void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono::seconds(60),
                const QStringList& environment = {});
-
-Clip photoClip(const QString& path, double seconds);
-Clip videoClip(const QString& path, double seconds, double trimStart = 0);
-
-// The first theme with exactly `slots` media slots in a landscape layout.
-int landscapeTheme(int slots);
 
 // Runs ffprobe on a file and returns its JSON description (empty object on failure).
 nlohmann::json probeFile(const QString& path);

@@ -1,44 +1,24 @@
 #include "app/export/sound_mix.h"
 
 #include "app/model/project.h"
+#include "tests/support/parts.h"
 
 #include <gtest/gtest.h>
 
 namespace vantrel {
 namespace {
 
-Clip photo(double seconds) {
-  Clip c;
-  c.path = "/m/photo.png";
-  c.seconds = seconds;
-  return c;
-}
+Clip photo(double seconds) { return test::photoClip("/m/photo.png", seconds); }
 
-Clip video(const QString& path, double seconds, double trimStart = 0) {
-  Clip c;
-  c.path = path;
-  c.video = true;
-  c.seconds = seconds;
-  c.trimStart = trimStart;
-  return c;
-}
+using test::videoClip;
 
-// A theme with one media slot, and one with a left and a right frame.
-int singleSlotTheme() {
-  for (int theme = 0; theme < 144; ++theme)
-    if (layoutFor(theme).media.size() == 1) return theme;
-  return -1;
-}
-int twoFrameTheme() {
-  for (int theme = 0; theme < 144; ++theme)
-    if (layoutFor(theme).media.size() == 2) return theme;
-  return -1;
-}
+int singleSlotTheme() { return test::themeWithSlots(1); }
+int twoFrameTheme() { return test::themeWithSlots(2); }
 
 TEST(SoundMix, BuildsTheWholeMixCommand) {
   Scene::Args args;
   args.theme = singleSlotTheme();
-  args.clips = {photo(3), video("/m/clip.mp4", 5, 2)};
+  args.clips = {photo(3), videoClip("/m/clip.mp4", 5, 2)};
   args.content.set("voicePath", "/m/voice.wav");
   args.content.set("musicPath", "/m/music.mp3");
   args.content.set("musicLevel", "20");
@@ -75,7 +55,7 @@ TEST(SoundMix, SilentPartMixesOnlyTheSilence) {
 TEST(SoundMix, OriginalSoundFollowsMuteAndFrameChoice) {
   Scene::Args args;
   args.theme = singleSlotTheme();
-  args.clips = {video("/m/a.mp4", 2), photo(1), video("/m/b.mp4", 3)};
+  args.clips = {videoClip("/m/a.mp4", 2), photo(1), videoClip("/m/b.mp4", 3)};
   args.content.set("muteOriginal", "false");
   const auto all = soundMixCandidates(Scene(args), 6);
   ASSERT_EQ(all.size(), 2u);
@@ -93,8 +73,8 @@ TEST(SoundMix, OriginalSoundFollowsMuteAndFrameChoice) {
   Scene::Args two;
   two.theme = twoFrameTheme();
   ASSERT_GE(two.theme, 0);
-  two.leftFrame = video("/m/left.mp4", 2);
-  two.rightFrame = video("/m/right.mp4", 2);
+  two.leftFrame = videoClip("/m/left.mp4", 2);
+  two.rightFrame = videoClip("/m/right.mp4", 2);
   const struct {
     const char* frameAudio;
     QStringList paths;

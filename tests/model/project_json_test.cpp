@@ -1,5 +1,6 @@
 #include "app/model/project.h"
 #include "tests/model/model_test_util.h"
+#include "tests/support/parts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ namespace {
 using test::fixedScene;
 using test::keysOf;
 
-Clip photo(const QString& path, double seconds) {
-  Clip clip;
-  clip.path = path;
-  clip.name = QStringLiteral("photo");
-  clip.seconds = seconds;
-  return clip;
-}
+Clip photo(const QString& path, double seconds) { return test::photoClip(path, seconds); }
 
 // A project that exercises every stored field, with values inside the reader's ranges.
 Project richProject() {

@@ -1,5 +1,6 @@
 #include "app/model/project.h"
 #include "tests/model/model_test_util.h"
+#include "tests/support/parts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ namespace {
 using test::expectRectNear;
 using test::fixedScene;
 
-Clip clipOf(double seconds) {
-  Clip clip;
-  clip.path = QStringLiteral("/m.jpg");
-  clip.name = QStringLiteral("m");
-  clip.seconds = seconds;
-  return clip;
-}
+Clip clipOf(double seconds) { return test::photoClip(QStringLiteral("/m.jpg"), seconds); }
 
 TEST(SceneGeometry, ElementRectClampsStoredRects) {
   const Rect fallback{0.3, 0.3, 0.2, 0.2};

@@ -3,6 +3,7 @@
 #include "app/render/image_crop.h"
 #include "app/render/live_project_preview.h"
 #include "app/render/styled_text.h"
+#include "tests/support/parts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,10 @@ namespace vantrel {
 namespace {
 
 Clip clip(double seconds, bool video = false, const QString& path = "/m/a.jpg") {
-  Clip c;
-  c.path = path;
-  c.name = path;
-  c.video = video;
-  c.seconds = seconds;
-  return c;
+  return video ? test::videoClip(path, seconds) : test::photoClip(path, seconds);
 }
 
-Scene oneSlotScene(std::vector<Clip> clips) {
-  int theme = 0;
-  while (layoutFor(theme).media.size() != 1) ++theme;
-  Scene::Args args;
-  args.theme = theme;
-  args.clips = std::move(clips);
-  return Scene(args);
-}
+Scene oneSlotScene(std::vector<Clip> clips) { return test::partWith(test::themeWithSlots(1), std::move(clips)); }
 
 TEST(PreviewTiming, PositionOfProjectTime) {
   Project project(Project::Args{.scenes = {oneSlotScene({clip(5)}), oneSlotScene({clip(3)})}});

@@ -3,6 +3,7 @@
 #include "app/render/paint_layer.h"
 #include "app/render/scene_painter.h"
 #include "tests/render/pixel_probe.h"
+#include "tests/support/parts.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -46,11 +47,7 @@ Painted paintScene(const Scene& scene, double t = 0, const SlotPictures& slots =
   return p;
 }
 
-int firstTheme(const std::function<bool(const ThemeLayout&)>& test) {
-  for (int id = 0; id < kThemeCount; ++id)
-    if (test(layoutFor(id))) return id;
-  return -1;
-}
+using test::firstTheme;
 
 bool inside(QPointF p, const Rect& r) { return p.x() >= r.x && p.x() < r.x + r.w && p.y() >= r.y && p.y() < r.y + r.h; }
 
