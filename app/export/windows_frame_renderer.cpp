@@ -2,11 +2,10 @@
 
 #include "app/core/failure.h"
 #include "app/core/paths.h"
+#include "app/render/picture_decode.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +24,12 @@ QImage decode(const QString& file, const QString& name) {
   const QFileInfo info(file);
   QFile input(file);
   if (!info.isFile() || !input.open(QIODevice::ReadOnly)) fail(QStringLiteral("Media is missing: ") + name);
-  QByteArray bytes = input.readAll();
+  const QByteArray bytes = input.readAll();
   if (input.error() != QFileDevice::NoError) fail(QStringLiteral("Media is missing: ") + name);
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  QImage image = reader.read();
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-    fail(QStringLiteral("Could not read ") + name + QStringLiteral("."));
-  const int height = std::max(1, static_cast<int>(std::lround(double(image.height()) * kDecodeWidth / image.width())));
-  if (image.width() != kDecodeWidth || image.height() != height)
-    image = image.scaled(kDecodeWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage image = decodeUpright(bytes, [](QSize upright) {
+    return QSize(kDecodeWidth, std::max(1, static_cast<int>(std::lround(double(upright.height()) * kDecodeWidth / upright.width()))));
+  });
+  if (image.isNull()) fail(QStringLiteral("Could not read ") + name + QStringLiteral("."));
   image.convertTo(kLayerFormat);
   return image;
 }

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,6 +10,7 @@
 #include <cmath>
 
 #include "app/core/failure.h"
+#include "app/render/picture_decode.h"
 #include "app/model/background_task.h"
 
 namespace vantrel {
@@ -46,21 +46,9 @@ QImage decodeForCrop(const QString& path) {
   const Failure unreadable(QStringLiteral("Could not read ") + name + QStringLiteral("."));
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) throw unreadable;
-  QByteArray bytes = file.readAll();
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setAutoTransform(true);
-  QSize encoded = reader.size();
-  if (!encoded.isValid()) throw unreadable;
-  // A photo turned by its camera tag is cropped as the user sees it: the turn swaps the sides.
-  const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-  const QSize upright = turned ? encoded.transposed() : encoded;
-  const QSize target = cropDecodeSize(upright);
-  reader.setScaledSize(turned ? target.transposed() : target);
-  QImage image = reader.read();
+  // A photo turned by its camera tag is cropped as the user sees it.
+  QImage image = decodeUpright(file.readAll(), cropDecodeSize);
   if (image.isNull()) throw unreadable;
-  if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return image;
 }
 

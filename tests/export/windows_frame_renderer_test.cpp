@@ -3,8 +3,10 @@
 #include "app/model/demo_advertisement.h"
 #include "app/model/project.h"
 #include "tests/support/test_support.h"
+#include "tests/support/parts.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,11 +102,45 @@ TEST_F(FrameRendererTest, PrepareFailsWithTheSentenceOfTheFirstBadPicture) {
   EXPECT_NO_THROW(renderer.prepare(s, QSize(320, 180)));
 }
 
+// Phone photos of 48 megapixels and more are above the reader's allocation limit when decoded whole;
+// they are decoded at the working width, turned as their camera tag says.
+TEST_F(FrameRendererTest, HugePhotosAreDecodedAtTheWorkingSizeAndTurned) {
+  const struct {
+    QSize size;
+    QImageIOHandler::Transformation turn;
+    QSize decoded;
+  } cases[] = {
+      {{8000, 6000}, QImageIOHandler::TransformationNone, {1920, 1440}},
+      {{7000, 4800}, QImageIOHandler::TransformationRotate90, {1920, 2800}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    QImage big(c.size, QImage::Format_RGB32);
+    big.fill(QColor(20, 160, 60));
+    QByteArray bytes;
+    {
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      QImageWriter writer(&buffer, "jpeg");
+      writer.setTransformation(c.turn);
+      ASSERT_TRUE(writer.write(big));
+    }
+    big = QImage();
+    const QString path = file("big.jpg", bytes);
+    WindowsFrameRenderer renderer;
+    const QImage decoded = renderer.image(path);
+    EXPECT_EQ(decoded.size(), c.decoded);
+    const QColor centre = decoded.pixelColor(decoded.width() / 2, decoded.height() / 2);
+    EXPECT_NEAR(centre.green(), 160, 6);
+  }
+  // What really is no picture keeps its sentence.
+  WindowsFrameRenderer renderer;
+  EXPECT_THROW(renderer.image(file("truncated.jpg", QByteArray("\xff\xd8\xff", 3))), Failure);
+}
+
 TEST_F(FrameRendererTest, FrameIsOpaqueRgbaOfTheExportSizeWithCachedPhotos) {
   // A one-slot theme whose ticker band lies in the frame.
-  int theme = 0;
-  while (layoutFor(theme).media.size() != 1) ++theme;
-  Scene s = scene(theme);
+  Scene s = scene(test::themeWithSlots(1));
   Clip photo;
   photo.path = file("photo.png", png(QSize(400, 300), 0xFFE02020));
   photo.seconds = 3;
