@@ -175,8 +175,11 @@ class WindowsExport::EarlyJoin {
 // reader thread keeps a few frames ready, so decoding goes on while the part encoder is fed.
 class VideoFrames {
  public:
-  VideoFrames(WindowsExport& owner, std::shared_ptr<Process> process, int width, int height)
-      : owner_(owner), process_(std::move(process)), width_(width), height_(height) {
+  // `name` and `start` (seconds into the file) only word the failure of a clip that ends too soon.
+  VideoFrames(WindowsExport& owner, std::shared_ptr<Process> process, int width, int height, QString name,
+              double start)
+      : owner_(owner), process_(std::move(process)), width_(width), height_(height), name_(std::move(name)),
+        start_(start) {
     reader_ = std::thread([this] { readAll(); });
   }
   ~VideoFrames() { close(); }
@@ -189,15 +192,20 @@ class VideoFrames {
       frames_.pop_front();
       handedOut_.push_back(image);
       if (handedOut_.size() > kKept) handedOut_.pop_front();
+      ++handed_;
       changed_.notify_all();
       return image;
     }
     lock.unlock();
     if (error_) std::rethrow_exception(error_);
     owner_.check();
-    // The output has ended; the program is ending too, and its error tail says why.
+    // The output has ended; the program is ending too, and its error tail says why. A start beyond
+    // the clip's end, or a still picture taken for a video, ends it without a word.
     if (!process_->wait(10s)) process_->terminate();
-    throw Failure("Video decoding stopped: " + process_->result().errorTail);
+    const QString reason = process_->result().errorTail;
+    if (reason.trimmed().isEmpty())
+      throw Failure(name_ + " has no picture after " + formatDecimal(start_ + double(handed_) / WindowsExport::framesPerSecond) + " seconds.");
+    throw Failure("Video decoding stopped: " + reason);
   }
 
   void close() {
@@ -266,6 +274,9 @@ class VideoFrames {
   std::shared_ptr<Process> process_;
   const int width_;
   const int height_;
+  const QString name_;
+  const double start_;
+  long long handed_ = 0;
   std::thread reader_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -686,7 +697,7 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
                  QString("%1:%2").arg(dw).arg(dh) + ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
              "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
             false, true, kLongRunLimit, kPipeSize);
-  return std::make_unique<VideoFrames>(*this, process, dw, dh);
+  return std::make_unique<VideoFrames>(*this, process, dw, dh, fileName(clip.path), clip.trimStart);
 }
 
 void WindowsExport::encoderFeeding(int part, const std::shared_ptr<Process>& encoder) {

@@ -181,6 +181,28 @@ TEST_F(ExportTest, MissingOrUnsafeMediaFailsBeforeAnythingRuns) {
   EXPECT_TRUE(QDir(paths::appSupport() + "/exports").entryList({"*.mp4"}, QDir::Files).isEmpty());
 }
 
+// A decoder that ends without a picture and without a word used to fail with "Video decoding stopped: "
+// and nothing after it.
+TEST_F(ExportTest, AClipWithNoPictureAfterItsStartIsNamed) {
+  Clip still = test::videoClip(media.photo, 1, 0.5);  // a still picture taken for a video
+  const struct {
+    const char* name;
+    Clip clip;
+    QString sentence;
+  } cases[] = {
+      {"start beyond the end", test::videoClip(media.video, 1, 5), "clip.mp4 has no picture after 5.0 seconds."},
+      {"still picture", still, "photo.png has no picture after 0.5 seconds."},
+  };
+  for (const auto& c : cases) {
+    Project::Args args;
+    args.scenes = {part({c.clip})};
+    EXPECT_EQ(failureOf([&] { engine.exportProject(Project(args), 360, std::nullopt); }).toStdString(),
+              c.sentence.toStdString())
+        << c.name;
+    EXPECT_TRUE(workingFolders().isEmpty()) << c.name;
+  }
+}
+
 TEST_F(ExportTest, SoundWithoutAudioIsLeftOutOrFailsByWhoChoseIt) {
   test::writeFile(test::homeDir() + "/notes.txt", "not a sound");
   const auto withSound = [&](const char* key, const QString& path) {
