@@ -1,7 +1,7 @@
 // vantrel_frame_tool PROJECT.json OUT.png [--part N] [--time SECONDS] [--height PIXELS] [--preview]
 //
 // Paints part N (from 0) of a project file at a time in seconds from the part's start, as the export
-// paints it (or, with --preview, by the previews' rules) at an export height, and writes a PNG. A video
+// paints it (or, with --preview, by the previews' rules) at a frame height of PIXELS, and writes a PNG. A video
 // clip's picture is taken with ffmpeg at the clip time, as the export's decoder would show it.
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/project.h"
