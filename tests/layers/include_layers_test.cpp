@@ -84,8 +84,8 @@ QStringList layerViolations(const QString& root) {
   const auto links = declaredLinks(root);
   QStringList out;
   std::map<std::pair<QString, QString>, QString> edges;  // (from, to) -> first file seen
-  for (const QString& tree : {"app", "engine", "host"}) {
-    QDirIterator it(root + '/' + tree, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+  for (const char* tree : {"app", "engine", "host"}) {
+    QDirIterator it(root + '/' + QLatin1String(tree), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next().mid(root.size() + 1);
       const QString from = layerOf(file);
