@@ -1,0 +1,509 @@
+#include "app/editor/editor_workspace.h"
+
+#include "app/editor/editor_navigation.h"
+#include "app/editor/editor_panels.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/editor_widgets.h"
+#include "app/editor/scene_preview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+QString editorThemeName(int theme) {
+  static const char* const names[101] = {
+      "Redline bulletin",
+      "Dual live desk",
+      "Reporter window",
+      "Ticker command",
+      "Velocity headlines",
+      "Vertical dispatch",
+      "Stacked story",
+      "Editorial social",
+      "Brand spotlight",
+      "L-band sponsor",
+      "Sponsor ribbon",
+      "Diwali royal lights",
+      "Diwali golden wishes",
+      "Election centre",
+      "The public debate",
+      "Breaking red spotlight",
+      "Midnight news alert",
+      "Shorts red report",
+      "Shorts midnight brief",
+      "Global breaking bulletin",
+      "Crimson world alert",
+      "White paper bulletin",
+      "Blue studio split",
+      "Silver studio report",
+      "Public affairs desk",
+      "Two-state election results",
+      "Tech story reel",
+      "Teal explainer reel",
+      "Spotlight story reel",
+      "Crimson dual bulletin",
+      "Blue lead and live",
+      "Silver two-view desk",
+      "Maroon stacked report",
+      "Crimson headline reel",
+      "White bulletin reel",
+      "Blue studio reel",
+      "Silver affairs reel",
+      "Election results reel",
+      "Election breaking desk",
+      "Crimson story spotlight",
+      "Blue L-band spotlight",
+      "Gold L-band showcase",
+      "Navratri garba glow",
+      "Navratri devi blessings",
+      "Dussehra victory flame",
+      "Dussehra golden victory",
+      "Diwali midnight sparkle",
+      "Diwali lotus celebration",
+      "Karwa Chauth moonlit wishes",
+      "Karwa Chauth rose celebration",
+      "Govardhan Puja emerald blessings",
+      "Govardhan Puja annakut wishes",
+      "Bhai Doj saffron bond",
+      "Bhai Doj violet wishes",
+      "Navratri celebration reel",
+      "Navratri celebration YouTube",
+      "Dussehra celebration reel",
+      "Dussehra celebration YouTube",
+      "Diwali celebration reel",
+      "Diwali celebration YouTube",
+      "Karwa Chauth celebration reel",
+      "Karwa Chauth celebration YouTube",
+      "Govardhan Puja celebration reel",
+      "Govardhan Puja celebration YouTube",
+      "Bhai Doj celebration reel",
+      "Bhai Doj celebration YouTube",
+      "Stadium scoreboard YouTube",
+      "Matchday split YouTube",
+      "Cricket score reel",
+      "Victory spotlight reel",
+      "Cricket match scorecard reel",
+      "Cricket match scorecard YouTube",
+      "Editorial speaker frame",
+      "Blue quick news",
+      "Digital live split",
+      "Ivory L-band headlines",
+      "Midnight gold L-band",
+      "Red profile spotlight",
+      "Live story with presenter",
+      "Silver sidebar report",
+      "Crimson focus reel",
+      "Red explainer window reel",
+      "Teal interview reel",
+      "Blue gold twin studio",
+      "Velvet photo stories",
+      "Paper photo journal",
+      "Neon photo spotlight",
+      "Sage quote square",
+      "Plum social story",
+      "Community connect",
+      "Navratri Shakti portrait reel",
+      "Navratri garba invitation reel",
+      "Navratri divine spotlight YouTube",
+      "Navratri celebration stage YouTube",
+      "Navratri twin memories YouTube",
+      "Crimson breaking live",
+      "Blue breaking spotlight",
+      "Crimson anchor stack reel",
+      "Midnight twin report reel",
+      "Silver anchor express",
+      "Red live headline overlay"
+  };
+  return QString::fromUtf8(names[std::clamp(theme, 0, 100)]);
+}
+
+QString formatLabel(double aspect) {
+  if (std::abs(aspect - 1.0) < 0.001) return QStringLiteral("Square · 1:1");
+  return aspect > 1 ? QStringLiteral("YouTube · 16:9") : QStringLiteral("Reel · 9:16");
+}
+
+WorkspaceMode workspaceMode(double width, double height, bool pinned, bool keyboardOpen, double scaled14) {
+  if (width >= 1100) return WorkspaceMode::Wide;
+  if (pinned && !keyboardOpen && height >= 600 && scaled14 <= 19) return WorkspaceMode::Pinned;
+  return WorkspaceMode::Scroll;
+}
+
+double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen) {
+  if (mode == WorkspaceMode::Wide) return clampLowWins(0.65 * height, 220, 560);
+  return clampLowWins((keyboardOpen ? 0.22 : 0.34) * height, 80, 270);
+}
+
+int actionColumns(double width, double scaled14) { return width >= 320 && scaled14 <= 19 ? 2 : 1; }
+
+namespace {
+QFrame* divider(QWidget* parent, bool vertical) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+  line->setFrameShadow(QFrame::Plain);
+  line->setStyleSheet(QStringLiteral("color:#e2e2e8;"));
+  return line;
+}
+
+QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  return scroll;
+}
+}  // namespace
+
+EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+                                 QWidget* parent)
+    : QWidget(parent), state_(state), ops_(ops), images_(images), links_(links) {
+  connect(&state_, &EditorState::rebuild, this, [this] {
+    if (!built_) return;
+    // The mode can change with the pin; everything else refreshes in place.
+    const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned, false, 14 * ew::textScale());
+    if (next != mode_) {
+      mode_ = next;
+      build();
+      return;
+    }
+    refresh();
+  });
+  mode_ = workspaceMode(1280, 800, state_.previewPinned, false, 14 * ew::textScale());
+  build();
+}
+
+void EditorWorkspace::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned, false, 14 * ew::textScale());
+  if (next != mode_) {
+    mode_ = next;
+    build();
+  }
+  if (previewBox_) previewBox_->setFixedHeight(int(previewBoxHeight(mode_, height(), false)));
+}
+
+void EditorWorkspace::build() {
+  built_ = false;
+  // Widgets of the previous arrangement go; the preview keeps nothing that the state does not hold.
+  if (QLayout* old = layout()) {
+    ew::clearLayout(old);
+    delete old;
+  }
+  panelSignature_.clear();
+  scrollKey_.clear();
+  stepsShown_ = -1;
+  sideControls_.clear();
+
+  QWidget* header = buildHeader();
+  previewBox_ = new QWidget(this);
+  auto* boxLayout = new QHBoxLayout(previewBox_);
+  boxLayout->setContentsMargins(16, 0, 16, 0);
+  preview_ = new ScenePreview(state_, ops_, images_, previewBox_);
+  boxLayout->addWidget(preview_);
+  previewBox_->setFixedHeight(int(previewBoxHeight(mode_, height() > 0 ? height() : 800, false)));
+  QWidget* tools = buildTools();
+  auto* steps = new QWidget(this);
+  stepsHolder_ = new QVBoxLayout(steps);
+  stepsHolder_->setContentsMargins(16, 0, 16, 0);
+  auto* panelBox = new QWidget(this);
+  panelHolder_ = new QVBoxLayout(panelBox);
+  panelHolder_->setContentsMargins(16, 8, 16, 24);
+
+  if (mode_ == WorkspaceMode::Wide) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    QWidget* side = buildSidePanel();
+    side->setFixedWidth(220);
+    row->addWidget(side);
+    row->addWidget(divider(this, true));
+    auto* left = new QWidget(this);
+    auto* l = new QVBoxLayout(left);
+    l->addWidget(header);
+    l->addWidget(previewBox_);
+    l->addWidget(tools);
+    l->addStretch(1);
+    row->addWidget(scrollOf(left, this), 5);
+    row->addWidget(divider(this, true));
+    auto* right = new QWidget(this);
+    auto* r = new QVBoxLayout(right);
+    r->setContentsMargins(0, 8, 0, 0);
+    r->addWidget(steps);
+    r->addSpacing(8);
+    r->addWidget(panelBox);
+    r->addStretch(1);
+    panelScroll_ = scrollOf(right, this);
+    row->addWidget(panelScroll_, 4);
+  } else if (mode_ == WorkspaceMode::Pinned) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(header);
+    column->addWidget(previewBox_);
+    column->addWidget(tools);
+    column->addWidget(steps);
+    column->addSpacing(8);
+    auto* holder = new QWidget(this);
+    auto* h = new QVBoxLayout(holder);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(panelBox);
+    h->addStretch(1);
+    panelScroll_ = scrollOf(holder, this);
+    column->addWidget(panelScroll_, 1);
+  } else {
+    auto* all = new QWidget(this);
+    auto* column = new QVBoxLayout(all);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(header);
+    column->addWidget(previewBox_);
+    column->addWidget(tools);
+    column->addWidget(steps);
+    column->addSpacing(8);
+    column->addWidget(panelBox);
+    column->addStretch(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panelScroll_ = scrollOf(all, this);
+    outer->addWidget(panelScroll_);
+  }
+  built_ = true;
+  refresh();
+}
+
+QWidget* EditorWorkspace::buildHeader() {
+  auto* header = new QWidget(this);
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(16, 8, 16, 4);
+  auto* texts = new QVBoxLayout;
+  designName_ = ew::label(QString(), QStringLiteral("title"), header);
+  designName_->setWordWrap(false);
+  statusLine_ = ew::label(QString(), QStringLiteral("small"), header);
+  statusLine_->setWordWrap(false);
+  statusLine_->setAccessibleName(QStringLiteral("Status"));
+  texts->addWidget(designName_);
+  texts->addWidget(statusLine_);
+  row->addLayout(texts, 1);
+  copySize_ = ew::iconButton(QStringLiteral("aspect_ratio"), QStringLiteral("Create a copy in another size"), header);
+  connect(copySize_, &QToolButton::clicked, this, [this] {
+    if (links_.copyInAnotherSize) links_.copyInAnotherSize(state_);
+  });
+  row->addWidget(copySize_);
+  if (width() >= 600 || mode_ == WorkspaceMode::Wide) {
+    auto* b = ew::button(QStringLiteral("Change design"), QStringLiteral("dashboard"), QStringLiteral("text"), header);
+    connect(b, &QPushButton::clicked, this, [this] {
+      if (links_.chooseTheme) links_.chooseTheme(state_);
+    });
+    changeDesign_ = b;
+  } else {
+    auto* b = ew::iconButton(QStringLiteral("dashboard"), QStringLiteral("Change design"), header);
+    connect(b, &QToolButton::clicked, this, [this] {
+      if (links_.chooseTheme) links_.chooseTheme(state_);
+    });
+    changeDesign_ = b;
+  }
+  row->addWidget(changeDesign_);
+  if (mode_ != WorkspaceMode::Wide) {
+    pin_ = ew::iconButton(QStringLiteral("push_pin"), QString(), header);
+    connect(pin_, &QToolButton::clicked, this, [this] {
+      state_.previewPinned = !state_.previewPinned;
+      state_.touch();
+    });
+    row->addWidget(pin_);
+  }
+  return header;
+}
+
+QWidget* EditorWorkspace::buildTools() {
+  auto* tools = new QWidget(this);
+  auto* row = new QHBoxLayout(tools);
+  row->setContentsMargins(16, 4, 16, 4);
+  row->addStretch(1);
+  previewButton_ = ew::button(QStringLiteral("Preview"), QStringLiteral("play_arrow"), QStringLiteral("tonal"), tools);
+  connect(previewButton_, &QPushButton::clicked, this, [this] { state_.playFullVideo(); });
+  arrangeButton_ = ew::button(QStringLiteral("Arrange"), QStringLiteral("open_with"), QStringLiteral("tonal"), tools);
+  connect(arrangeButton_, &QPushButton::clicked, this, [this] {
+    state_.arrangeMode = !state_.arrangeMode;
+    state_.touch();
+  });
+  undo_ = ew::iconButton(QStringLiteral("undo"), QStringLiteral("Undo"), tools);
+  connect(undo_, &QToolButton::clicked, this, [this] { state_.restoreHistory(false); });
+  redo_ = ew::iconButton(QStringLiteral("redo"), QStringLiteral("Redo"), tools);
+  connect(redo_, &QToolButton::clicked, this, [this] { state_.restoreHistory(true); });
+  row->addWidget(previewButton_);
+  row->addWidget(arrangeButton_);
+  row->addWidget(undo_);
+  row->addWidget(redo_);
+  row->addStretch(1);
+  return tools;
+}
+
+QWidget* EditorWorkspace::buildSidePanel() {
+  auto* content = new QWidget(this);
+  auto* list = new QVBoxLayout(content);
+  list->setContentsMargins(12, 12, 12, 12);
+  list->setSpacing(8);
+  list->addWidget(ew::label(QStringLiteral("Media & branding"), QStringLiteral("title"), content));
+  auto* add = ew::button(QStringLiteral("Add media"), QStringLiteral("add_photo_alternate"), QStringLiteral("filled"), content);
+  connect(add, &QPushButton::clicked, this, [this] { ops_.importMedia({}); });
+  list->addWidget(add);
+  auto* theme = ew::button(QStringLiteral("Choose theme"), QStringLiteral("dashboard"), QStringLiteral("outlined"), content);
+  connect(theme, &QPushButton::clicked, this, [this] {
+    if (links_.chooseTheme) links_.chooseTheme(state_);
+  });
+  theme->setProperty("needsLink", QStringLiteral("chooseTheme"));
+  list->addWidget(theme);
+  list->addWidget(divider(content, false));
+  list->addWidget(ew::label(QStringLiteral("Drop files into the editor"), QStringLiteral("title"), content));
+  list->addWidget(ew::label(QStringLiteral("Use dropped files as"), QStringLiteral("small"), content));
+  auto* target = new QComboBox(content);
+  target->setAccessibleName(QStringLiteral("Use dropped files as"));
+  target->addItems({QStringLiteral("Media"), QStringLiteral("Logo"), QStringLiteral("Reporter photo"),
+                    QStringLiteral("Advertisement")});
+  target->setCurrentText(state_.dropTarget);
+  connect(target, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+    state_.dropTarget = text;
+    state_.touch();
+  });
+  list->addWidget(target);
+  list->addWidget(ew::label(QStringLiteral("Drag files from your file manager. Photos and videos use the usual import steps."),
+                            QStringLiteral("small"), content));
+  list->addWidget(divider(content, false));
+  list->addWidget(ew::label(QStringLiteral("Channel presets"), QStringLiteral("title"), content));
+  auto* savePreset = ew::button(QStringLiteral("Save current branding"), QStringLiteral("bookmark_add"), QStringLiteral("text"), content);
+  auto* applyPreset = ew::button(QStringLiteral("Apply saved preset"), QStringLiteral("bookmarks"), QStringLiteral("text"), content);
+  savePreset->setProperty("needsLink", QStringLiteral("presets"));
+  applyPreset->setProperty("needsLink", QStringLiteral("presets"));
+  list->addWidget(savePreset);
+  list->addWidget(applyPreset);
+  list->addWidget(divider(content, false));
+  sideStatus_ = ew::label(QString(), QStringLiteral("small"), content);
+  list->addWidget(sideStatus_);
+  auto* saveNow = ew::button(QStringLiteral("Save now"), QStringLiteral("save"), QStringLiteral("text"), content);
+  connect(saveNow, &QPushButton::clicked, this, [this] { state_.persist(true); });
+  list->addWidget(saveNow);
+  list->addWidget(ew::label(QStringLiteral("Changes save automatically. Your previous saved copy is kept for recovery."),
+                            QStringLiteral("small"), content));
+  list->addStretch(1);
+  sideControls_ = {add, theme, target, savePreset, applyPreset, saveNow};
+  return scrollOf(content, this);
+}
+
+void EditorWorkspace::refresh() {
+  if (!state_.loaded || !built_) return;
+  const bool busy = state_.busy();
+  const Scene& s = state_.scene();
+  if (designName_) designName_->setText(editorThemeName(s.theme));
+  const QString status = formatLabel(state_.project.canvasAspect) + QStringLiteral(" · ") + state_.status;
+  if (statusLine_) statusLine_->setText(status);
+  if (sideStatus_) sideStatus_->setText(state_.status);
+  if (copySize_) copySize_->setEnabled(!busy && bool(links_.copyInAnotherSize));
+  if (changeDesign_) changeDesign_->setEnabled(!busy && bool(links_.chooseTheme));
+  if (pin_) {
+    pin_->setEnabled(!busy);
+    pin_->setCheckable(true);
+    pin_->setChecked(state_.previewPinned);
+    pin_->setIcon(ew::icon(state_.previewPinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin"),
+                           state_.previewPinned ? QColor(0xCE, 0x35, 0x35) : QColor(0x30, 0x30, 0x38)));
+    pin_->setToolTip(state_.previewPinned ? QStringLiteral("Unpin preview") : QStringLiteral("Keep preview visible"));
+    pin_->setAccessibleName(pin_->toolTip());
+  }
+  if (previewButton_) previewButton_->setEnabled(!busy && state_.project.seconds() > 0);
+  if (arrangeButton_) {
+    arrangeButton_->setText(state_.arrangeMode ? QStringLiteral("Done") : QStringLiteral("Arrange"));
+    arrangeButton_->setIcon(ew::icon(state_.arrangeMode ? QStringLiteral("check") : QStringLiteral("open_with")));
+    arrangeButton_->setAccessibleName(arrangeButton_->text());
+    arrangeButton_->setEnabled(!busy);
+  }
+  if (undo_) undo_->setEnabled(!busy && !state_.history.undoStack.isEmpty());
+  if (redo_) redo_->setEnabled(!busy && !state_.history.redoStack.isEmpty());
+  for (const auto& w : sideControls_) {
+    if (!w) continue;
+    const QString need = w->property("needsLink").toString();
+    const bool linked = need.isEmpty() || (need == QLatin1String("chooseTheme") && links_.chooseTheme);
+    w->setEnabled(!busy && linked);
+  }
+  placeSteps();
+  refreshPanel();
+  if (panelRefresh_) panelRefresh_();
+}
+
+void EditorWorkspace::placeSteps() {
+  if (!stepsHolder_) return;
+  if (stepsShown_ == state_.step && stepsBusy_ == state_.busy()) return;
+  stepsShown_ = state_.step;
+  stepsBusy_ = state_.busy();
+  ew::clearLayout(stepsHolder_);
+  std::function<void(int)> select;
+  if (!state_.busy()) {
+    EditorState* st = &state_;
+    QPointer<EditorWorkspace> self(this);
+    select = [st, self](int i) {
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+      if (st->step == i) return;
+      st->step = i;
+      st->touch();
+    };
+  }
+  stepsHolder_->addWidget(new EditorSteps(state_.step, select));
+}
+
+QString EditorWorkspace::panelSignature() const {
+  const Scene& s = state_.scene();
+  QString sig = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                    .arg(state_.step)
+                    .arg(state_.activeScene)
+                    .arg(state_.busy())
+                    .arg(state_.arrangeMode)
+                    .arg(state_.selectedElement.value_or(QString()))
+                    .arg(state_.project.scenes.size())
+                    .arg(state_.project.canvasAspect)
+                    .arg(state_.placementMode);
+  for (const Scene& part : state_.project.scenes) sig += QStringLiteral("|t%1c%2").arg(part.theme).arg(part.clips.size());
+  Json media = Json::array();
+  for (const Clip& c : s.clips) media.push_back(c.toJson());
+  sig += QString::fromStdString(media.dump());
+  sig += s.leftFrame ? s.leftFrame->path + QString::number(s.leftFrame->video) : QStringLiteral("-");
+  sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
+  sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(QStringLiteral("sponsorRightPath"));
+  sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
+  sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
+  return sig;
+}
+
+void EditorWorkspace::refreshPanel(bool force) {
+  if (!panelHolder_) return;
+  const QString scrollKey = QStringLiteral("%1|%2").arg(state_.rebuildToken).arg(state_.step);
+  const QString signature = panelSignature();
+  if (!force && signature == panelSignature_ && scrollKey == scrollKey_) return;
+  const bool freshScroll = scrollKey != scrollKey_;
+  if (freshScroll) memory_ = {};
+  const int keep = panelScroll_ ? panelScroll_->verticalScrollBar()->value() : 0;
+  panelSignature_ = signature;
+  scrollKey_ = scrollKey;
+  panelRefresh_ = nullptr;
+  ew::clearLayout(panelHolder_);
+  StepPanel built = buildStepPanel(state_, ops_, images_, links_, memory_, nullptr);
+  panel_ = built.widget;
+  panelRefresh_ = std::move(built.refresh);
+  panelHolder_->addWidget(panel_);
+  if (panelScroll_) {
+    QPointer<QScrollArea> scroll = panelScroll_;
+    const int value = freshScroll ? 0 : keep;
+    QTimer::singleShot(0, this, [scroll, value] {
+      if (scroll) scroll->verticalScrollBar()->setValue(value);
+    });
+  }
+}
+
+}  // namespace vantrel

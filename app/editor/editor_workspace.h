@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/editor/editor_ops.h"
+#include "app/editor/scene_preview.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class EditorState;
+class PreviewImages;
+class ScenePreview;
+
+// The editor's name of a theme (ids above 100 show the last entry).
+QString editorThemeName(int theme);
+// "Reel · 9:16", "Square · 1:1" or "YouTube · 16:9".
+QString formatLabel(double aspect);
+
+enum class WorkspaceMode { Wide, Pinned, Scroll };
+// `scaled14` is the size 14-pixel text takes with the user's text setting.
+WorkspaceMode workspaceMode(double width, double height, bool pinned, bool keyboardOpen, double scaled14);
+double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen);
+// Columns of an action group.
+int actionColumns(double width, double scaled14);
+
+// What survives a rebuild of the step panel within one scroll area: open sections.
+struct PanelMemory {
+  std::map<QString, bool> open;
+};
+
+// The loaded editor's workspace: header, preview, tools, steps bar and the current step's panel, laid out
+// for the window's size; in wide windows with the "Media & branding" side panel.
+class EditorWorkspace : public QWidget {
+  Q_OBJECT
+ public:
+  EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+                  QWidget* parent = nullptr);
+
+  ScenePreview* preview() const { return preview_; }
+  WorkspaceMode mode() const { return mode_; }
+  QWidget* panel() const { return panel_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void build();
+  void refresh();
+  void refreshPanel(bool force = false);
+  QWidget* buildHeader();
+  QWidget* buildTools();
+  QWidget* buildSidePanel();
+  void placeSteps();
+  QString panelSignature() const;
+
+  EditorState& state_;
+  EditorOps& ops_;
+  PreviewImages& images_;
+  const EditorLinks& links_;
+  WorkspaceMode mode_ = WorkspaceMode::Scroll;
+  bool built_ = false;
+
+  QPointer<ScenePreview> preview_;
+  QPointer<QWidget> previewBox_;
+  QPointer<QLabel> designName_;
+  QPointer<QLabel> statusLine_;
+  QPointer<QLabel> sideStatus_;
+  QPointer<QToolButton> copySize_;
+  QPointer<QWidget> changeDesign_;
+  QPointer<QToolButton> pin_;
+  QPointer<QPushButton> previewButton_;
+  QPointer<QPushButton> arrangeButton_;
+  QPointer<QToolButton> undo_;
+  QPointer<QToolButton> redo_;
+  QPointer<QVBoxLayout> stepsHolder_;
+  QPointer<QVBoxLayout> panelHolder_;
+  QPointer<QWidget> panel_;
+  QPointer<QScrollArea> panelScroll_;
+  std::vector<QPointer<QWidget>> sideControls_;
+  std::function<void()> panelRefresh_;
+  QString panelSignature_;
+  QString scrollKey_;
+  int stepsShown_ = -1;
+  bool stepsBusy_ = false;
+  PanelMemory memory_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,46 @@
+#include "app/editor/option_help.h"
+
+#include "app/editor/editor_widgets.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+OptionHelp::OptionHelp(const QString& title, const QString& body, QWidget* parent)
+    : QWidget(parent), title_(title), body_(body) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* heading = ew::label(title, QString(), this);
+  QFont f = heading->font();
+  f.setPixelSize(14);
+  f.setWeight(QFont::DemiBold);
+  heading->setFont(f);
+  row->addWidget(heading, 1);
+  auto* info = ew::iconButton(QStringLiteral("info_outline"), QStringLiteral("About ") + title, this);
+  info->setMinimumSize(40, 40);
+  row->addWidget(info);
+  connect(info, &QToolButton::clicked, this, &OptionHelp::showHelp);
+}
+
+void OptionHelp::showHelp() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(title_);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(ew::label(title_, QStringLiteral("title"), &dialog));
+  auto* scroll = new QScrollArea(&dialog);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(ew::label(body_, QString(), scroll));
+  layout->addWidget(scroll);
+  auto* gotIt = ew::button(QStringLiteral("Got it"), QString(), QStringLiteral("text"), &dialog);
+  layout->addWidget(gotIt, 0, Qt::AlignRight);
+  connect(gotIt, &QPushButton::clicked, &dialog, &QDialog::accept);
+  dialog.exec();
+}
+
+}  // namespace vantrel

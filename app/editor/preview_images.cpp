@@ -1,0 +1,54 @@
+#include "app/editor/preview_images.h"
+
+#include "app/core/paths.h"
+#include "app/model/background_task.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QThread>
+
+namespace vantrel {
+
+namespace {
+QImage decode(const QString& key, int maxWidth) {
+  QString path = key;
+  if (key.startsWith(QLatin1String("asset:"))) path = paths::asset(key.mid(6));
+  const QFileInfo info(path);
+  if (!info.isAbsolute() || !info.isFile()) return {};
+  QImageReader reader(path);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid() && size.width() > maxWidth)
+    reader.setScaledSize(QSize(maxWidth, std::max(1, int(size.height() * double(maxWidth) / size.width()))));
+  return reader.read();
+}
+}  // namespace
+
+QImage PreviewImages::get(const QString& key, int maxWidth) {
+  if (const auto it = images_.constFind(key); it != images_.constEnd()) return *it;
+  if (key.isEmpty() || pending_.contains(key) || failed_.contains(key)) return {};
+  pending_.insert(key);
+  ++running_;
+  QPointer<PreviewImages> self(this);
+  runInBackground([key, maxWidth] { return decode(key, maxWidth); }).then(this, [this, key](QImage image) {
+    --running_;
+    pending_.remove(key);
+    if (image.isNull())
+      failed_.insert(key);
+    else
+      images_.insert(key, image);
+    Q_EMIT ready();
+  });
+  return {};
+}
+
+void PreviewImages::waitForAll() {
+  while (running_ > 0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+}  // namespace vantrel

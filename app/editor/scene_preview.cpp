@@ -1,0 +1,418 @@
+#include "app/editor/scene_preview.h"
+
+#include "app/editor/editor_ops.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/editor_widgets.h"
+#include "app/editor/preview_images.h"
+#include "app/model/placement_preferences.h"
+#include "app/render/headline_layout.h"
+
+#include <QFont>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <chrono>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+QRectF pixelsOf(const Rect& r, const QRectF& frame) {
+  return {frame.x() + r.x * frame.width(), frame.y() + r.y * frame.height(), r.w * frame.width(),
+          r.h * frame.height()};
+}
+
+bool isSet(const std::optional<QString>& path) { return path && !path->trimmed().isEmpty(); }
+
+bool isAdvertisementField(const QString& key) {
+  return key == QLatin1String("sponsor") || key == QLatin1String("sponsorRight");
+}
+
+bool showsAdvertisementImage(const Scene& s, const QString& key) {
+  if (key == QLatin1String("sponsor")) return isSet(s.advertisementPath);
+  const QString* right = s.content.find(QStringLiteral("sponsorRightPath"));
+  return key == QLatin1String("sponsorRight") && right && !right->isEmpty();
+}
+
+void drawIcon(QPainter& painter, const QRectF& box, const QString& name, int pixels, const QColor& color) {
+  QFont font(QStringLiteral("Material Icons"));
+  font.setPixelSize(pixels);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(box, Qt::AlignCenter, name);
+}
+
+ScenePaintOptions editorOptions() {
+  ScenePaintOptions o = ScenePaintOptions::preview();
+  o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
+  return o;
+}
+
+}  // namespace
+
+QRectF previewFrame(QSizeF box, double aspect) {
+  if (box.width() <= 0 || box.height() <= 0 || !(aspect > 0) || !std::isfinite(aspect)) return {};
+  double w = box.width();
+  double h = w / aspect;
+  if (h > box.height()) {
+    h = box.height();
+    w = h * aspect;
+  }
+  return {(box.width() - w) / 2, (box.height() - h) / 2, w, h};
+}
+
+ImagePlacement dragPlacement(ImagePlacement placement, double dx, double dy, double w, double h, double p) {
+  const double roomX = w - p;
+  const double roomY = h - p;
+  if (roomX > 0.5 && std::isfinite(dx)) {
+    const double x = clampLowWins(placement.x + dx / roomX, 0, 1);
+    if (std::isfinite(x)) placement.x = x;
+  }
+  if (roomY > 0.5 && std::isfinite(dy)) {
+    const double y = clampLowWins(placement.y + dy / roomY, 0, 1);
+    if (std::isfinite(y)) placement.y = y;
+  }
+  return placement;
+}
+
+LayoutHandles::Rects arrangeRects(const Scene& part, double headlineTick) {
+  Scene s = part;
+  const ThemeLayout layout = s.layout();
+  LayoutHandles::Rects rects;
+  for (size_t i = 0; i < layout.media.size(); ++i) rects.emplace_back(QStringLiteral("media%1").arg(i), layout.media[i]);
+  rects.emplace_back(QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(headlineTick)));
+  rects.emplace_back(QStringLiteral("ticker"), layout.ticker);
+  for (const LayoutField& field : layout.fields) rects.emplace_back(field.key, field.rect);
+  for (const LabelBox& label : s.overlays()) rects.emplace_back(label.key, label.rect);
+  if (s.showLogo) rects.emplace_back(QStringLiteral("logo"), s.logoDisplayRect());
+  if (s.showReporterPhoto && isSet(s.reporterPath)) rects.emplace_back(QStringLiteral("reporter"), s.reporterDisplayRect());
+  const QString* watermark = s.content.find(QStringLiteral("watermarkEnabled"));
+  if (watermark && *watermark == QLatin1String("true"))
+    rects.emplace_back(QStringLiteral("watermark"), s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
+  return rects;
+}
+
+ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& images, QWidget* parent)
+    : QWidget(parent), state_(state), ops_(ops), images_(images) {
+  setMinimumSize(80, 45);
+  setMouseTracking(false);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAccessibleName(QStringLiteral("Scene preview"));
+  connect(&state_, &EditorState::rebuild, this, &ScenePreview::stateChanged);
+  connect(&state_, &EditorState::headlineTicked, this, [this] {
+    sinceTick_.restart();
+    update();
+  });
+  connect(&images_, &PreviewImages::ready, this, [this] {
+    painterKey_.clear();
+    update();
+  });
+  // Texts animate and the ticker crawls on their own loops.
+  animation_.setInterval(33);
+  connect(&animation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+  sinceTick_.start();
+  stateChanged();
+}
+
+ScenePreview::~ScenePreview() {
+  if (state_.handles.lock() == handles_) state_.handles.reset();
+}
+
+QRectF ScenePreview::frame() const {
+  if (!state_.loaded) return {};
+  return previewFrame(size(), layoutFor(state_.scene().theme).aspect);
+}
+
+double ScenePreview::now() const {
+  return state_.headlineTick + std::min(0.999, sinceTick_.elapsed() / 1000.0);
+}
+
+void ScenePreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  animation_.start();
+}
+
+void ScenePreview::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  animation_.stop();
+}
+
+void ScenePreview::stateChanged() {
+  if (!state_.loaded) return;
+  syncHandles();
+  placeFrameButtons();
+  update();
+}
+
+void ScenePreview::syncHandles() {
+  if (!state_.arrangeMode) {
+    if (handles_ && state_.handles.lock() == handles_) state_.handles.reset();
+    handles_.reset();
+    return;
+  }
+  if (!handles_) {
+    handles_ = std::make_shared<LayoutHandles>();
+    handles_->onChanged = [this](const QString& key, const Rect& r) {
+      state_.scene().content.set(QStringLiteral("layout.") + key,
+                                    QString::fromStdString(rectToJson(r).dump()));
+      state_.changed();
+    };
+    handles_->onStart = [this] { state_.history.paused = true; };
+    handles_->onEnd = [this] {
+      state_.history.paused = false;
+      state_.changed();
+    };
+    handles_->onSelect = [this](const QString& key) {
+      state_.selectedElement = key;
+      state_.touch();
+    };
+    state_.handles = handles_;
+  }
+  handles_->rects = arrangeRects(state_.scene(), state_.headlineTick);
+}
+
+void ScenePreview::placeFrameButtons() {
+  const bool show = state_.loaded && !state_.placementMode && !state_.arrangeMode;
+  const size_t slots = show ? layoutFor(state_.scene().theme).media.size() : 0;
+  while (frameButtons_.size() > slots) {
+    frameButtons_.back()->deleteLater();
+    frameButtons_.pop_back();
+  }
+  while (frameButtons_.size() < slots) {
+    const int i = int(frameButtons_.size());
+    auto* b = ew::iconButton(QStringLiteral("edit"), QStringLiteral("Edit frame %1").arg(i + 1), this);
+    b->setIconSize(QSize(18, 18));
+    b->setAutoRaise(false);
+    b->setProperty("role", "tonal");
+    connect(b, &QToolButton::clicked, this, [this, i] { ops_.mediaOptions(i); });
+    frameButtons_.push_back(b);
+  }
+  if (slots == 0) return;
+  const QRectF f = frame();
+  const ThemeLayout layout = state_.scene().layout();
+  for (size_t i = 0; i < frameButtons_.size() && i < layout.media.size(); ++i) {
+    const QRectF r = pixelsOf(layout.media[i], f);
+    frameButtons_[i]->move(int(r.x()) + 2, int(r.y()) + 2);
+    frameButtons_[i]->setEnabled(!state_.busy());
+    frameButtons_[i]->show();
+  }
+}
+
+void ScenePreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  painterKey_.clear();
+  placeFrameButtons();
+}
+
+void ScenePreview::ensurePainter() {
+  const QRectF f = frame();
+  const QSize size(std::max(1, int(std::round(f.width()))), std::max(1, int(std::round(f.height()))));
+  const Scene& s = state_.scene();
+  QByteArray key = s.toJson().dump().c_str();
+  key += QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+  if (painter_ && key == painterKey_) return;
+  auto widthFor = [&s](const QString& k) {
+    if ((s.logoPath && k == *s.logoPath) || (s.reporterPath && k == *s.reporterPath)) return 512;
+    if ((s.leftFrame && k == s.leftFrame->path) || (s.rightFrame && k == s.rightFrame->path)) return 720;
+    return 1280;
+  };
+  painter_.emplace(ScenePainter::make(s, size, [this, &widthFor](const QString& k) { return images_.get(k, widthFor(k)); },
+                                      editorOptions()));
+  geometry_ = painter_->scene();
+  painterKey_ = key;
+}
+
+void ScenePreview::paintFrame(QPainter& painter, double t) {
+  const QRectF f = frame();
+  if (f.isEmpty()) return;
+  ensurePainter();
+  const Scene& s = geometry_;
+  const ThemeLayout layout = s.layout();
+  const bool twoFrames = layoutFor(s.theme).media.size() == 2;
+
+  // Which picture each slot shows: the two frames, or the preview clip in every slot.
+  const Clip* shown = nullptr;
+  if (!twoFrames) {
+    if (s.previewPath)
+      for (const Clip& c : s.clips)
+        if (c.path == *s.previewPath) shown = &c;
+    if (!shown && !s.clips.empty()) shown = &s.clips.front();
+  }
+  SlotPictures slots(layout.media.size());
+  std::vector<const Clip*> slotClips(layout.media.size(), nullptr);
+  for (size_t i = 0; i < layout.media.size(); ++i) {
+    const Clip* clip = twoFrames ? (i == 0 ? (s.leftFrame ? &*s.leftFrame : nullptr) : (s.rightFrame ? &*s.rightFrame : nullptr))
+                                 : shown;
+    slotClips[i] = clip;
+    if (!clip || clip->video) continue;
+    slots[i] = SlotPicture{clip, images_.get(clip->path, twoFrames ? 720 : 1280)};
+  }
+
+  painter.save();
+  QPainterPath rounded;
+  rounded.addRoundedRect(f, 8, 8);
+  painter.setClipPath(rounded);
+  painter.translate(f.topLeft());
+  painter_->paint(painter, slots, t);
+  painter.restore();
+
+  // What the painter leaves to the editor: empty, broken and video slots.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (size_t i = 0; i < layout.media.size(); ++i) {
+    const QRectF r = pixelsOf(layout.media[i], f);
+    const Clip* clip = slotClips[i];
+    if (!clip) {
+      if (twoFrames) {
+        drawIcon(painter, r.adjusted(0, -14, 0, -14), QStringLiteral("add_circle"), 28, Qt::white);
+        QFont label = font();
+        label.setPixelSize(12);
+        painter.setFont(label);
+        painter.setPen(Qt::white);
+        painter.drawText(r.adjusted(0, 30, 0, 0), Qt::AlignCenter, QStringLiteral("Frame %1").arg(i + 1));
+      } else {
+        QColor c(Qt::white);
+        c.setAlphaF(0.54);
+        drawIcon(painter, r, QStringLiteral("add_photo_alternate"), 36, c);
+      }
+    } else if (clip->video) {
+      painter.fillRect(r, QColor(0, 0, 0, 120));
+      drawIcon(painter, r, QStringLiteral("play_circle"), 40, Qt::white);
+    } else if (images_.failed(clip->path)) {
+      drawIcon(painter, r, QStringLiteral("broken_image"), 32, Qt::white);
+    }
+  }
+  if (handles_) {
+    painter.translate(f.topLeft());
+    handles_->paint(painter, f.size());
+  }
+  painter.restore();
+}
+
+void ScenePreview::paintEvent(QPaintEvent*) {
+  if (!state_.loaded) return;
+  const auto start = std::chrono::steady_clock::now();
+  QPainter painter(this);
+  paintFrame(painter, now());
+  lastPaintMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+QImage ScenePreview::render(double t) {
+  QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  if (!state_.loaded) return image;
+  QPainter painter(&image);
+  paintFrame(painter, t);
+  return image;
+}
+
+ScenePreview::Press ScenePreview::hit(QPointF point) {
+  Press press;
+  const QRectF f = frame();
+  if (f.isEmpty() || !f.contains(point)) return press;
+  ensurePainter();
+  Scene& s = geometry_;
+  auto inside = [&](const Rect& r) { return pixelsOf(r, f).contains(point); };
+  // Top-most first: reporter photo, labels, logo, fields, ticker and headline, media.
+  if (s.showReporterPhoto && isSet(s.reporterPath) && inside(s.reporterDisplayRect()))
+    return {Press::Drag, false, QStringLiteral("reporter")};
+  const auto labels = s.overlays();
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it)
+    if (inside(it->rect)) return {Press::Tap, false, QStringLiteral("label:") + it->key};
+  if (s.showLogo && isSet(s.logoPath) && inside(s.logoDisplayRect())) return {Press::Drag, true, QStringLiteral("logo")};
+  const ThemeLayout layout = s.layout();
+  for (auto it = layout.fields.rbegin(); it != layout.fields.rend(); ++it) {
+    if (!inside(it->rect)) continue;
+    if (isAdvertisementField(it->key)) {
+      if (showsAdvertisementImage(s, it->key) || state_.busy()) continue;
+      return {Press::Tap, false, QStringLiteral("ad:") + it->key};
+    }
+    return {Press::Tap, false, QStringLiteral("text:") + it->key};
+  }
+  if (inside(layout.ticker)) return {Press::Tap, false, QStringLiteral("text:ticker")};
+  if (inside(headlineRectFor(s, s.headlineAt(state_.headlineTick)))) return {Press::Tap, false, QStringLiteral("text:headline")};
+  const bool twoFrames = layoutFor(s.theme).media.size() == 2;
+  for (size_t i = 0; i < layout.media.size(); ++i) {
+    if (!inside(layout.media[i]) || state_.busy()) continue;
+    const bool empty = twoFrames ? !(i == 0 ? s.leftFrame : s.rightFrame).has_value() : s.clips.empty();
+    if (empty) return {Press::Tap, false, QStringLiteral("media:%1").arg(twoFrames ? int(i) : -1)};
+  }
+  return press;
+}
+
+void ScenePreview::mousePressEvent(QMouseEvent* event) {
+  press_ = {};
+  if (event->button() != Qt::LeftButton || !state_.loaded) return;
+  const QPointF pos = event->position();
+  const QRectF f = frame();
+  if (handles_ && handles_->press(pos - f.topLeft(), f.size())) {
+    press_.kind = Press::Arrange;
+    update();
+    return;
+  }
+  press_ = hit(pos);
+  press_.origin = press_.last = pos;
+}
+
+void ScenePreview::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF pos = event->position();
+  if (press_.kind == Press::Arrange) {
+    if (handles_) handles_->moveTo(pos - frame().topLeft());
+    update();
+    return;
+  }
+  if (press_.kind != Press::Drag) return;
+  if (!press_.moved && (pos - press_.origin).manhattanLength() < 3) return;
+  press_.moved = true;
+  const QPointF delta = pos - press_.last;
+  press_.last = pos;
+  const QRectF f = frame();
+  Scene& s = state_.scene();
+  state_.placementTargetIsLogo = press_.logo;
+  const Rect r = press_.logo ? s.logoDisplayRect() : s.reporterDisplayRect();
+  const double p = r.w * f.width();
+  ImagePlacement& placement = press_.logo ? s.logoPlacement : s.reporterPlacement;
+  placement = dragPlacement(placement, delta.x(), delta.y(), f.width(), f.height(), p);
+  // A rectangle set in arrange mode gives way to the placement being dragged.
+  s.content.remove(press_.logo ? QStringLiteral("layout.logo") : QStringLiteral("layout.reporter"));
+  if (auto* prefs = state_.placementPrefs()) prefs->remember(s);
+  state_.changed();
+}
+
+void ScenePreview::mouseReleaseEvent(QMouseEvent* event) {
+  const Press press = press_;
+  press_ = {};
+  if (press.kind == Press::Arrange) {
+    if (handles_) handles_->release();
+    update();
+    return;
+  }
+  if (event->button() != Qt::LeftButton || press.kind == Press::None) return;
+  if (press.kind == Press::Drag && press.moved) return;
+  tap(press);
+}
+
+void ScenePreview::tap(const Press& press) {
+  if (press.kind == Press::Drag) {
+    ops_.brandOptions(press.logo);
+    return;
+  }
+  const QString key = press.key.section(':', 1);
+  if (press.key.startsWith(QLatin1String("text:"))) {
+    ops_.editPreviewText(key);
+  } else if (press.key.startsWith(QLatin1String("label:"))) {
+    ops_.labelSheet(key);
+  } else if (press.key.startsWith(QLatin1String("ad:"))) {
+    ops_.importBrandImage(false, true, key);
+  } else if (press.key.startsWith(QLatin1String("media:"))) {
+    const int frame = key.toInt();
+    ImportRequest request;
+    if (frame >= 0) request.frame = frame;
+    ops_.importMedia(request);
+  }
+}
+
+}  // namespace vantrel

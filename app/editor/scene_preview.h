@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/editor/layout_handles.h"
+#include "app/model/project.h"
+#include "app/render/scene_painter.h"
+
+#include <QElapsedTimer>
+#include <QToolButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace vantrel {
+
+class EditorOps;
+class EditorState;
+class PreviewImages;
+
+
+// The frame of a part of `aspect` in a box: as large as fits, centred.
+QRectF previewFrame(QSizeF box, double aspect);
+
+// A logo or reporter-photo drag by (dx, dy) pixels in a frame of w × h pixels whose picture is p pixels
+// wide. The placement is a fraction of the free room; an axis without free room is left alone.
+ImagePlacement dragPlacement(ImagePlacement placement, double dx, double dy, double w, double h, double p);
+
+// The elements arrange mode offers, in drawing order, with their rectangles. Reads a copy of the part,
+// since the headline card's rectangle fills in default text settings.
+LayoutHandles::Rects arrangeRects(const Scene& scene, double headlineTick);
+
+// The interactive picture of the active part: the part as the live preview draws it, with tap areas
+// that open the element's sheets, a draggable logo and reporter photo, and the arrange layer.
+class ScenePreview : public QWidget {
+  Q_OBJECT
+ public:
+  ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& images, QWidget* parent = nullptr);
+  ~ScenePreview() override;
+
+  // The frame inside the widget.
+  QRectF frame() const;
+  // Paints the current state at time t into an image of the widget's size (tools and tests).
+  QImage render(double t);
+  // Milliseconds the last paint took (tools).
+  double lastPaintMs() const { return lastPaintMs_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void stateChanged();
+  void ensurePainter();
+  void paintFrame(QPainter& painter, double t);
+  void placeFrameButtons();
+  void syncHandles();
+  double now() const;
+
+  struct Press {
+    enum Kind { None, Arrange, Drag, Tap } kind = None;
+    bool logo = false;
+    QString key{};
+    QPointF last{};
+    QPointF origin{};
+    bool moved = false;
+  };
+  // What a tap at a frame point reaches, top-most first.
+  Press hit(QPointF point);
+  void tap(const Press& press);
+
+  EditorState& state_;
+  EditorOps& ops_;
+  PreviewImages& images_;
+  std::optional<ScenePainter> painter_;
+  QByteArray painterKey_;
+  Scene geometry_;  // the painted part with its text settings filled in
+  std::shared_ptr<LayoutHandles> handles_;
+  std::vector<QToolButton*> frameButtons_;
+  Press press_;
+  QTimer animation_;
+  QElapsedTimer sinceTick_;
+  double lastPaintMs_ = 0;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,238 @@
+#include "app/render/headline_sequence_editor.h"
+
+#include "app/model/project.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+int lineCount(const QString& text) { return int(text.count(QLatin1Char('\n'))) + 1; }
+}  // namespace
+
+bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
+  const int lines = lineCount(after);
+  return !(lines > 4 && lines > lineCount(before));
+}
+
+HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, std::function<void()> onChanged,
+                                               HelpRow helpRow, QWidget* parent)
+    : QWidget(parent), scene_(std::move(scene)), onChanged_(std::move(onChanged)) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* header = new QToolButton(this);
+  header->setText(QStringLiteral("Rotating headlines"));
+  header->setAccessibleName(header->text());
+  header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  header->setArrowType(Qt::RightArrow);
+  header->setCheckable(true);
+  header->setAutoRaise(true);
+  header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  outer->addWidget(header);
+  body_ = new QWidget(this);
+  body_->setVisible(false);
+  outer->addWidget(body_);
+  connect(header, &QToolButton::toggled, this, [this, header](bool open) {
+    header->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    body_->setVisible(open);
+  });
+
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  if (helpRow)
+    layout->addWidget(helpRow(QStringLiteral("Rotating headlines"),
+                              QStringLiteral("The headline above is message 1. Add a card for each additional message "
+                                             "with up to four lines. Blank cards are skipped. Timing and animation apply "
+                                             "to each message in preview and export."),
+                              body_));
+  rotate_ = new QCheckBox(QStringLiteral("Show one after another"), body_);
+  layout->addWidget(rotate_);
+  connect(rotate_, &QCheckBox::toggled, this, [this](bool on) {
+    if (Scene* s = scene_()) {
+      s->content.set(QStringLiteral("rotateHeadlines"), on ? QStringLiteral("true") : QStringLiteral("false"));
+      save();
+    }
+  });
+
+  auto* first = new QFrame(body_);
+  first->setProperty("role", "card");
+  auto* firstLayout = new QVBoxLayout(first);
+  auto* firstTitle = new QLabel(QStringLiteral("Message 1 · Headline above"), first);
+  firstTitle->setTextFormat(Qt::PlainText);
+  firstLayout->addWidget(firstTitle);
+  firstMessage_ = new QLabel(first);
+  firstMessage_->setTextFormat(Qt::PlainText);
+  firstMessage_->setWordWrap(true);
+  firstLayout->addWidget(firstMessage_);
+  layout->addWidget(first);
+
+  auto* cards = new QWidget(body_);
+  cardsLayout_ = new QVBoxLayout(cards);
+  cardsLayout_->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(cards);
+
+  auto* add = new QPushButton(QStringLiteral("Add message"), body_);
+  add->setProperty("role", "outlined");
+  layout->addWidget(add);
+  connect(add, &QPushButton::clicked, this, [this] {
+    Scene* s = scene_();
+    if (!s) return;
+    addCard(QString());
+    s->content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
+    {
+      const QSignalBlocker blocker(rotate_);
+      rotate_->setChecked(true);
+    }
+    save();
+    if (!cards_.empty()) cards_.back()->setFocus();
+  });
+
+  auto* choices = new QHBoxLayout;
+  auto* timeBox = new QVBoxLayout;
+  timeBox->addWidget(new QLabel(QStringLiteral("Time per message"), body_));
+  interval_ = new QComboBox(body_);
+  interval_->setAccessibleName(QStringLiteral("Time per message"));
+  interval_->addItem(QStringLiteral("3 seconds"), QStringLiteral("3"));
+  interval_->addItem(QStringLiteral("4 seconds"), QStringLiteral("4"));
+  timeBox->addWidget(interval_);
+  auto* animationBox = new QVBoxLayout;
+  animationBox->addWidget(new QLabel(QStringLiteral("Animation"), body_));
+  animation_ = new QComboBox(body_);
+  animation_->setAccessibleName(QStringLiteral("Animation"));
+  animation_->addItems(TextSettings::animations());
+  animationBox->addWidget(animation_);
+  choices->addLayout(timeBox);
+  choices->addLayout(animationBox);
+  layout->addLayout(choices);
+
+  if (Scene* s = scene_()) {
+    const QSignalBlocker b1(rotate_), b2(interval_), b3(animation_);
+    rotate_->setChecked(s->content.value(QStringLiteral("rotateHeadlines")) == QLatin1String("true"));
+    interval_->setCurrentIndex(s->headlineInterval() == 4 ? 1 : 0);
+    // Reads the stored style, or the theme's default, without storing it before a choice is made.
+    const TextSettings* stored = s->textSettings.find(QStringLiteral("headline"));
+    const QString current = stored ? stored->animation : s->defaultTextSettings(QStringLiteral("headline")).animation;
+    animation_->setCurrentIndex(std::max<qsizetype>(0, TextSettings::animations().indexOf(current)));
+  }
+  connect(interval_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    Scene* s = scene_();
+    if (!s || i < 0) return;
+    s->content.set(QStringLiteral("headlineInterval"), interval_->itemData(i).toString());
+    save();
+  });
+  connect(animation_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    Scene* s = scene_();
+    if (!s || i < 0) return;
+    s->textStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i);
+    save();
+  });
+  buildCards();
+  refreshHeadline();
+}
+
+bool HeadlineSequenceEditor::isOpen() const { return body_->isVisible() || !body_->isHidden(); }
+
+void HeadlineSequenceEditor::setOpen(bool open) {
+  if (auto* header = findChild<QToolButton*>()) header->setChecked(open);
+}
+
+void HeadlineSequenceEditor::refreshHeadline() {
+  Scene* s = scene_();
+  if (!s) return;
+  QStringList lines = s->headline.split(QLatin1Char('\n'));
+  if (lines.size() > 4) {
+    lines = lines.mid(0, 4);
+    lines.back() += QStringLiteral("…");
+  }
+  firstMessage_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void HeadlineSequenceEditor::buildCards() {
+  Scene* s = scene_();
+  if (!s) return;
+  for (const QString& text : s->additionalHeadlineCards()) addCard(text);
+}
+
+void HeadlineSequenceEditor::addCard(const QString& text) {
+  auto* card = new QFrame(this);
+  card->setProperty("role", "card");
+  auto* v = new QVBoxLayout(card);
+  auto* top = new QHBoxLayout;
+  auto* title = new QLabel(card);
+  top->addWidget(title, 1);
+  auto* remove = new QToolButton(card);
+  remove->setText(QStringLiteral("✕"));
+  remove->setAutoRaise(true);
+  top->addWidget(remove);
+  v->addLayout(top);
+  auto* input = new QPlainTextEdit(card);
+  input->setPlaceholderText(QStringLiteral("Type or paste this message"));
+  input->setPlainText(text);
+  input->setTabChangesFocus(true);
+  input->setFixedHeight(input->fontMetrics().lineSpacing() * 4 + 16);
+  v->addWidget(input);
+  auto* hint = new QLabel(QStringLiteral("Up to 4 lines · blank messages are skipped"), card);
+  v->addWidget(hint);
+  cardsLayout_->addWidget(card);
+  cards_.push_back(input);
+
+  auto previous = std::make_shared<QString>(text);
+  connect(input, &QPlainTextEdit::textChanged, this, [this, input, previous] {
+    const QString now = input->toPlainText();
+    if (!acceptHeadlineCardEdit(*previous, now)) {
+      const QSignalBlocker blocker(input);
+      const int position = std::min(int(previous->size()), input->textCursor().position());
+      input->setPlainText(*previous);
+      QTextCursor cursor = input->textCursor();
+      cursor.setPosition(std::min(position, int(previous->size())));
+      input->setTextCursor(cursor);
+      return;
+    }
+    *previous = now;
+    save();
+  });
+  connect(remove, &QToolButton::clicked, this, [this, card, input] {
+    const auto it = std::find(cards_.begin(), cards_.end(), input);
+    if (it == cards_.end()) return;
+    cards_.erase(it);
+    card->hide();
+    card->deleteLater();
+    save();
+  });
+  // Numbers follow the card's place.
+  auto renumber = [this] {
+    for (size_t i = 0; i < cards_.size(); ++i) {
+      auto* frame = cards_[i]->parentWidget();
+      const int n = int(i) + 2;
+      if (auto* label = frame->findChild<QLabel*>()) label->setText(QStringLiteral("Message %1").arg(n));
+      if (auto* button = frame->findChild<QToolButton*>()) {
+        button->setToolTip(QStringLiteral("Remove message %1").arg(n));
+        button->setAccessibleName(button->toolTip());
+      }
+      cards_[i]->setAccessibleName(QStringLiteral("Message %1").arg(n));
+    }
+  };
+  renumber();
+  connect(remove, &QToolButton::clicked, this, renumber);
+}
+
+void HeadlineSequenceEditor::save() {
+  Scene* s = scene_();
+  if (!s) return;
+  nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  for (QPlainTextEdit* card : cards_) texts.push_back(card->toPlainText().toStdString());
+  s->content.set(QStringLiteral("headlineCards"), QString::fromStdString(texts.dump()));
+  if (onChanged_) onChanged_();
+  refreshHeadline();
+}
+
+}  // namespace vantrel

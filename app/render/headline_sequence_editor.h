@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace vantrel {
+
+struct Scene;
+
+// Whether a rotating-headline card takes an edit: it may not give the text more than four lines and
+// more lines than it had.
+bool acceptHeadlineCardEdit(const QString& before, const QString& after);
+
+// The "Rotating headlines" panel of a part: the part's headline is message 1, each card one more
+// message, with the switch, the time per message and the headline's animation.
+class HeadlineSequenceEditor : public QWidget {
+  Q_OBJECT
+ public:
+  // `scene` answers the part being edited, or null once it is gone. `helpRow` builds the heading
+  // row with its explanation.
+  using HelpRow = std::function<QWidget*(const QString& title, const QString& body, QWidget* parent)>;
+  HeadlineSequenceEditor(std::function<Scene*()> scene, std::function<void()> onChanged, HelpRow helpRow,
+                         QWidget* parent = nullptr);
+
+  // Shows the part's headline in the read-only first message.
+  void refreshHeadline();
+  bool isOpen() const;
+  void setOpen(bool open);
+
+ private:
+  void buildCards();
+  void save();
+  void addCard(const QString& text);
+
+  std::function<Scene*()> scene_;
+  std::function<void()> onChanged_;
+  QWidget* body_ = nullptr;
+  QCheckBox* rotate_ = nullptr;
+  QLabel* firstMessage_ = nullptr;
+  QVBoxLayout* cardsLayout_ = nullptr;
+  QComboBox* interval_ = nullptr;
+  QComboBox* animation_ = nullptr;
+  std::vector<QPlainTextEdit*> cards_;
+};
+
+}  // namespace vantrel
