@@ -1,4 +1,5 @@
 #include "app/editor/editor_navigation.h"
+#include "app/ui/look.h"
 
 #include "app/editor/editor_widgets.h"
 
@@ -66,7 +67,7 @@ EditorSteps::EditorSteps(int step, std::function<void(int)> onSelect, QWidget* p
     b->setAccessibleName(b->text());
     b->setCheckable(true);
     b->setChecked(i == step);
-    b->setProperty("role", i == step ? "filled" : "outlined");
+    look::setRole(b, look::Role::Segment);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(60);
     b->setEnabled(bool(onSelect));

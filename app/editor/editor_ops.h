@@ -29,8 +29,6 @@ struct EditorLinks {
   std::function<void(EditorState& state)> copyInAnotherSize;
   // Shows a sentence in the application's message bar.
   std::function<void(const QString& text)> showMessage;
-  // Leaves the page.
-  std::function<void()> close;
 };
 
 // Where imported media go: a frame of a two-frame part, in place of a clip, or appended.

@@ -12,6 +12,8 @@
 #include "app/model/background_task.h"
 #include "app/model/placement_preferences.h"
 #include "app/model/project_store.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/lifecycle.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -73,20 +75,6 @@ bool inTextInput(QObject* object) {
   return false;
 }
 
-QWidget* appBar(const QString& title, QWidget* parent, const std::function<void()>& back) {
-  auto* bar = new QWidget(parent);
-  bar->setProperty("role", "appBar");
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(4, 4, 12, 4);
-  auto* backButton = ew::iconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), bar);
-  QObject::connect(backButton, &QToolButton::clicked, bar, back);
-  row->addWidget(backButton);
-  auto* label = ew::label(title, QStringLiteral("title"), bar);
-  label->setWordWrap(false);
-  row->addWidget(label, 1);
-  return bar;
-}
-
 // Decodes a picture and writes it as PNG into the media folder under a new timestamp name.
 QString storeAsPng(const QString& file, const QString& folder, const QString& prefix) {
   const QFileInfo info(file);
@@ -133,9 +121,7 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
   failure_ = new QWidget(pages_);
   auto* f = new QVBoxLayout(failure_);
   f->setContentsMargins(0, 0, 0, 0);
-  f->addWidget(appBar(QStringLiteral("Vantrel"), failure_, [this] {
-    if (links_.close) links_.close();
-  }));
+  f->addWidget(new AppBar(QStringLiteral("Vantrel"), this));
   failureText_ = ew::label(QString(), QString(), failure_);
   failureText_->setObjectName(QStringLiteral("failureText"));
   failureText_->setContentsMargins(24, 24, 24, 24);
@@ -144,6 +130,7 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
   pages_->addWidget(failure_);
 
   qApp->installEventFilter(this);
+  new LifecycleWatcher(this, [this](Lifecycle now) { state_->lifecycleChanged(now); });
   state_->start();
   rebuild();
 }
@@ -192,18 +179,14 @@ void EditorPage::buildLoaded() {
   auto* v = new QVBoxLayout(loaded_);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  QWidget* bar = appBar(QStringLiteral("Edit video"), loaded_, [this] {
-    if (links_.close) links_.close();
-  });
-  auto* row = static_cast<QHBoxLayout*>(bar->layout());
-  auto* save = ew::iconButton(QStringLiteral("save"), QStringLiteral("Save project"), bar);
+  auto* bar = new AppBar(QStringLiteral("Edit video"), this);
+  QToolButton* save = bar->addIconAction(QStringLiteral("save"), QStringLiteral("Save project"));
   connect(save, &QToolButton::clicked, this, [this] { state_->persist(true); });
-  row->addWidget(save);
   auto* exportButton = ew::button(QStringLiteral("Export"), QStringLiteral("upload"), QStringLiteral("filled"), bar);
   connect(exportButton, &QPushButton::clicked, this, [this] {
     if (links_.exportProject && !state_->busy()) links_.exportProject(*state_);
   });
-  row->addWidget(exportButton);
+  bar->addAction(exportButton);
   saveButton_ = save;
   exportButton_ = exportButton;
   v->addWidget(bar);
@@ -442,9 +425,7 @@ void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
                          QStringLiteral("small"), progress));
   progress->show();
   QPointer<QDialog> progressRef(progress);
-  QPointer<EditorPage> self(this);
-
-  storeMediaCopy(file, run->folder, ext).then(this, [this, self, run, name, video, progressRef](QFuture<QString> copied) {
+  storeMediaCopy(file, run->folder, ext).then(this, [this, run, name, video, progressRef](QFuture<QString> copied) {
     if (progressRef) progressRef->close();
     QString stored;
     try {
@@ -461,72 +442,89 @@ void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
       state_->message(QStringLiteral("Could not read ") + name + QStringLiteral(". Videos cannot be imported yet."));
       return importNext(run);
     }
-    Clip clip{.path = stored, .name = name, .video = false, .seconds = 4};
-
-    ew::Sheet sheet(this);
-    QString choice;
-    for (const QString& option : {QStringLiteral("Use original photo"), QStringLiteral("Cancel")}) {
-      auto* b = ew::button(option, QString(), option == QLatin1String("Cancel") ? QStringLiteral("text") : QStringLiteral("tonal"), &sheet);
-      sheet.body()->addWidget(b);
-      connect(b, &QPushButton::clicked, &sheet, [&sheet, &choice, option] {
-        if (option != QLatin1String("Cancel")) choice = QStringLiteral("original");
-        sheet.accept();
-      });
-    }
-    sheet.exec();
-    if (!self) return;
-    if (choice.isEmpty()) return importNext(run);
-
-    if (run->part < int(state_->project.scenes.size()) && isPhotoStory(state_->project.scenes[size_t(run->part)].theme)) {
-      QDialog dialog(this);
-      dialog.setWindowTitle(QStringLiteral("Photo duration · ") + name);
-      auto* layout = new QVBoxLayout(&dialog);
-      layout->addWidget(ew::label(QStringLiteral("Photo duration · ") + name, QStringLiteral("title"), &dialog));
-      layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), &dialog));
-      auto* field = new QLineEdit(QStringLiteral("4"), &dialog);
-      field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
-      layout->addWidget(field);
-      auto* row = new QHBoxLayout;
-      row->addStretch(1);
-      auto* skip = ew::button(QStringLiteral("Skip photo"), QString(), QStringLiteral("text"), &dialog);
-      auto* add = ew::button(QStringLiteral("Add photo"), QString(), QStringLiteral("filled"), &dialog);
-      row->addWidget(skip);
-      row->addWidget(add);
-      layout->addLayout(row);
-      std::optional<double> seconds;
-      connect(skip, &QPushButton::clicked, &dialog, &QDialog::reject);
-      connect(add, &QPushButton::clicked, &dialog, [&] {
-        seconds = parts::photoSeconds(field->text());
-        if (seconds) dialog.accept();
-      });
-      field->setFocus();
-      dialog.exec();
-      if (!self) return;
-      if (!seconds) return importNext(run);
-      clip.seconds = *seconds;
-    }
-
-    if (run->part >= int(state_->project.scenes.size())) return importNext(run);
-    Scene& target = state_->project.scenes[size_t(run->part)];
-    if (run->request.frame) {
-      (*run->request.frame == 0 ? target.leftFrame : target.rightFrame) = clip;
-    } else if (run->replaced) {
-      // Only while the clip being replaced is still in the list.
-      auto it = target.clips.end();
-      if (run->replacedIndex < int(target.clips.size()) && target.clips[size_t(run->replacedIndex)] == *run->replaced)
-        it = target.clips.begin() + run->replacedIndex;
-      if (it == target.clips.end()) return importNext(run);
-      *it = clip;
-      target.previewPath = clip.path;
-      run->replaced = clip;
-    } else {
-      target.clips.push_back(clip);
-      target.previewPath = clip.path;
-    }
-    run->placedAny = true;
-    state_->changed();
-    importNext(run);
+    askPhoto(run, Clip{.path = stored, .name = name, .video = false, .seconds = 4});
   });
+}
+
+void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
+  auto* sheet = new ew::Sheet(this);
+  auto choice = std::make_shared<bool>(false);
+  for (const QString& option : {QStringLiteral("Use original photo"), QStringLiteral("Cancel")}) {
+    const bool original = option != QLatin1String("Cancel");
+    auto* b = ew::button(option, QString(), original ? QStringLiteral("tonal") : QStringLiteral("text"), sheet);
+    sheet->body()->addWidget(b);
+    connect(b, &QPushButton::clicked, sheet, [sheet, choice, original] {
+      *choice = original;
+      sheet->accept();
+    });
+  }
+  QPointer<EditorPage> self(this);
+  connect(sheet, &QDialog::finished, this, [this, self, run, clip, choice] {
+    if (!self) return;
+    if (!*choice) return importNext(run);
+    const bool story = run->part < int(state_->project.scenes.size()) &&
+                       isPhotoStory(state_->project.scenes[size_t(run->part)].theme);
+    if (story)
+      askDuration(run, clip);
+    else
+      placeClip(run, clip);
+  });
+  sheet->open();
+}
+
+void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
+  auto* dialog = new QDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Photo duration · ") + clip.name);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(ew::label(QStringLiteral("Photo duration · ") + clip.name, QStringLiteral("title"), dialog));
+  layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), dialog));
+  auto* field = new QLineEdit(QStringLiteral("4"), dialog);
+  field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
+  layout->addWidget(field);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* skip = ew::button(QStringLiteral("Skip photo"), QString(), QStringLiteral("text"), dialog);
+  auto* add = ew::button(QStringLiteral("Add photo"), QString(), QStringLiteral("filled"), dialog);
+  row->addWidget(skip);
+  row->addWidget(add);
+  layout->addLayout(row);
+  auto seconds = std::make_shared<std::optional<double>>();
+  connect(skip, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(add, &QPushButton::clicked, dialog, [dialog, field, seconds] {
+    *seconds = parts::photoSeconds(field->text());
+    if (*seconds) dialog->accept();
+  });
+  QPointer<EditorPage> self(this);
+  connect(dialog, &QDialog::finished, this, [this, self, run, clip, seconds]() mutable {
+    if (!self) return;
+    if (!*seconds) return importNext(run);
+    clip.seconds = **seconds;
+    placeClip(run, clip);
+  });
+  dialog->open();
+  field->setFocus();
+}
+
+void EditorPage::placeClip(std::shared_ptr<ImportRun> run, const Clip& clip) {
+  if (run->part >= int(state_->project.scenes.size())) return importNext(run);
+  Scene& target = state_->project.scenes[size_t(run->part)];
+  if (run->request.frame) {
+    (*run->request.frame == 0 ? target.leftFrame : target.rightFrame) = clip;
+  } else if (run->replaced) {
+    // Only while the clip being replaced is still in the list.
+    if (run->replacedIndex >= int(target.clips.size()) || !(target.clips[size_t(run->replacedIndex)] == *run->replaced))
+      return importNext(run);
+    target.clips[size_t(run->replacedIndex)] = clip;
+    target.previewPath = clip.path;
+    run->replaced = clip;
+  } else {
+    target.clips.push_back(clip);
+    target.previewPath = clip.path;
+  }
+  run->placedAny = true;
+  state_->changed();
+  importNext(run);
 }
 
 void EditorPage::finishImport(std::shared_ptr<ImportRun> run, bool failed) {
@@ -600,7 +598,6 @@ void EditorPage::mediaOptions(int frame) {
   const Clip* clip = twoFrames ? (frame == 0 ? (s.leftFrame ? &*s.leftFrame : nullptr) : (s.rightFrame ? &*s.rightFrame : nullptr))
                                : state_->previewClip();
   auto* sheet = new ew::Sheet(this, twoFrames ? QStringLiteral("Frame %1").arg(frame + 1) : QStringLiteral("Photo / video"));
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   auto add = [&](const QString& text, std::function<void()> run) {
     auto* b = ew::button(text, QString(), QStringLiteral("text"), sheet);
     sheet->body()->addWidget(b);
@@ -640,7 +637,6 @@ void EditorPage::brandOptions(bool logo) {
     return;
   }
   auto* sheet = new ew::Sheet(this, logo ? QStringLiteral("Logo") : QStringLiteral("Reporter photo"));
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   QPointer<EditorPage> self(this);
   auto* change = ew::button(logo ? QStringLiteral("Change logo") : QStringLiteral("Change reporter photo"), QString(),
                             QStringLiteral("text"), sheet);
@@ -661,7 +657,6 @@ void EditorPage::brandOptions(bool logo) {
 
 void EditorPage::addScene() {
   auto* sheet = new ew::Sheet(this, QStringLiteral("Add a scene"));
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   auto* same = ew::button(QStringLiteral("Same theme"), QStringLiteral("content_copy"), QStringLiteral("text"), sheet);
   auto* other = ew::button(QStringLiteral("Choose another theme"), QStringLiteral("design_services"), QStringLiteral("text"), sheet);
   other->setEnabled(bool(links_.chooseTheme));

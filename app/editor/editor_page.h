@@ -60,6 +60,9 @@ class EditorPage : public QWidget, public EditorOps {
   QWidget* buildPlacementPage();
   void showMessage(const QString& text);
   void importNext(std::shared_ptr<struct ImportRun> run);
+  void askPhoto(std::shared_ptr<struct ImportRun> run, Clip clip);
+  void askDuration(std::shared_ptr<struct ImportRun> run, Clip clip);
+  void placeClip(std::shared_ptr<struct ImportRun> run, const Clip& clip);
   void finishImport(std::shared_ptr<struct ImportRun> run, bool failed);
   void brandImageFrom(const QString& file, bool logo, bool advertisement, const QString& adKey);
 

@@ -1,4 +1,5 @@
 #include "app/editor/editor_panels.h"
+#include "app/ui/look.h"
 
 #include "app/editor/editor_navigation.h"
 #include "app/editor/editor_parts.h"
@@ -62,7 +63,7 @@ class ActionGroup : public QWidget {
 QWidget* collapsible(PanelMemory& memory, const QString& key, const QString& icon, const QString& title,
                      const QString& subtitle, std::function<QWidget*(QWidget*)> content, QWidget* parent) {
   auto* box = new QFrame(parent);
-  box->setProperty("role", "card");
+  ew::card(box);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(8, 4, 8, 4);
   auto* header = new QToolButton(box);
@@ -162,7 +163,7 @@ QWidget* fitControls(EditorState& state, std::function<Clip*()> clipOf, const QS
 
 QWidget* arrangeCard(EditorState& state, QWidget* parent) {
   auto* card = new QFrame(parent);
-  card->setProperty("role", "card");
+  ew::card(card);
   auto* v = new QVBoxLayout(card);
   const QString caption = state.selectedElement
                               ? QStringLiteral("Selected: ") + elementLabel(state.scene(), *state.selectedElement)
@@ -300,7 +301,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
             guard->changed();
           }
         });
-        reset->setProperty("role", "text");
+        look::setRole(reset, look::Role::TextButton);
         actions << reset;
       }
     }
@@ -323,7 +324,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
             guard->changed();
           }
         });
-        restore->setProperty("role", "text");
+        look::setRole(restore, look::Role::TextButton);
         actions << restore;
       }
     }

@@ -227,7 +227,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     const Clip& clip = s.clips[size_t(i)];
     const bool last = i == int(s.clips.size()) - 1;
     auto* rowWidget = new QFrame(this);
-    rowWidget->setProperty("role", "card");
+    ew::card(rowWidget);
     auto* h = new QHBoxLayout(rowWidget);
     auto* thumb = new QLabel(rowWidget);
     thumb->setFixedSize(64, 48);

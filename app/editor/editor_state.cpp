@@ -148,7 +148,6 @@ EditorState::~EditorState() {
 }
 
 void EditorState::start() {
-  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &EditorState::applicationStateChanged);
   DropReceivers::get().add(this);
   if (services_.profileChanges)
     connect(services_.profileChanges, &ChangeCounter::changed, this, [this] { refreshBranding(); });
@@ -447,8 +446,8 @@ void EditorState::positionElement(const QString& key) {
   });
 }
 
-void EditorState::applicationStateChanged(Qt::ApplicationState state) {
-  if (state == Qt::ApplicationActive) return;
+void EditorState::lifecycleChanged(Lifecycle state) {
+  if (!leftForeground(state)) return;
   saveTimer_.stop();
   persist();
 }

@@ -3,6 +3,7 @@
 #include "app/core/ordered_map.h"
 #include "app/editor/edit_history.h"
 #include "app/model/project.h"
+#include "app/ui/lifecycle.h"
 
 #include <QFuture>
 #include <QObject>
@@ -105,7 +106,7 @@ class EditorState : public QObject {
   void positionElement(const QString& key);
 
   // The application left or came back to the foreground.
-  void applicationStateChanged(Qt::ApplicationState state);
+  void lifecycleChanged(Lifecycle state);
   // Whether the page is the top-most page; set by the page.
   std::function<bool()> isCurrentPage;
   // A drop is taken only by a loaded, idle editor whose page is on top and whose account is signed in.

@@ -1,33 +1,32 @@
 #include "app/editor/editor_widgets.h"
 
-#include <QFont>
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/ui_settings.h"
+
 #include <QLabel>
 #include <QLayout>
-#include <QPainter>
-#include <QPixmap>
-#include <QVBoxLayout>
 
 namespace vantrel::ew {
 
-double textScale() { return 1.0; }
+double textScale() { return UiSettings::textScale(); }
 
-QIcon icon(const QString& name, const QColor& color) {
-  QPixmap pixmap(48, 48);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  QFont font(QStringLiteral("Material Icons"));
-  font.setPixelSize(44);
-  painter.setFont(font);
-  painter.setPen(color);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, name);
-  painter.end();
-  return QIcon(pixmap);
-}
+QIcon icon(const QString& name, const QColor& color) { return icons::icon(name, color); }
 
 QPushButton* button(const QString& text, const QString& iconName, const QString& role, QWidget* parent) {
   auto* b = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
-  if (!iconName.isEmpty()) b->setIcon(icon(iconName, role == QLatin1String("filled") ? Qt::white : QColor(0x30, 0x30, 0x38)));
-  b->setProperty("role", role);
+  if (!iconName.isEmpty())
+    b->setIcon(icons::icon(iconName, role == QLatin1String("filled") ? look::scheme().onPrimary : QColor()));
+  if (role == QLatin1String("filled"))
+    look::setRole(b, look::Role::FilledButton);
+  else if (role == QLatin1String("tonal"))
+    look::setRole(b, look::Role::TonalButton);
+  else if (role == QLatin1String("outlined"))
+    look::setRole(b, look::Role::OutlinedButton);
+  else if (role == QLatin1String("chip"))
+    look::setRole(b, look::Role::Chip);
+  else
+    look::setRole(b, look::Role::TextButton);
   b->setAccessibleName(text);
   b->setCursor(Qt::PointingHandCursor);
   return b;
@@ -35,12 +34,13 @@ QPushButton* button(const QString& text, const QString& iconName, const QString&
 
 QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent) {
   auto* b = new QToolButton(parent);
-  b->setIcon(icon(iconName));
+  b->setIcon(icons::icon(iconName));
   b->setIconSize(QSize(22, 22));
   b->setToolTip(tooltip);
   b->setAccessibleName(tooltip);
   b->setAutoRaise(true);
   b->setCursor(Qt::PointingHandCursor);
+  look::setRole(b, look::Role::IconButton);
   return b;
 }
 
@@ -48,36 +48,16 @@ QLabel* label(const QString& text, const QString& role, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
   l->setWordWrap(true);
-  if (!role.isEmpty()) l->setProperty("role", role);
-  if (role == QLatin1String("title")) {
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    l->setFont(f);
-  } else if (role == QLatin1String("small")) {
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    l->setFont(f);
-  }
+  if (role == QLatin1String("title"))
+    look::setRole(l, look::Role::Title);
+  else if (role == QLatin1String("small"))
+    look::setRole(l, look::Role::Caption);
+  else
+    look::setRole(l, look::Role::Body);
   return l;
 }
 
-Sheet::Sheet(QWidget* parent, const QString& title) : QDialog(parent) {
-  setModal(true);
-  setProperty("role", "sheet");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(16, 8, 16, 16);
-  auto* handle = new QWidget(this);
-  handle->setFixedSize(32, 4);
-  handle->setStyleSheet(QStringLiteral("background:#c4c4cc;border-radius:2px;"));
-  outer->addWidget(handle, 0, Qt::AlignHCenter);
-  if (!title.isEmpty()) {
-    setWindowTitle(title);
-    outer->addWidget(label(title, QStringLiteral("title"), this));
-  }
-  body_ = new QVBoxLayout;
-  outer->addLayout(body_);
-}
+void card(QWidget* widget) { look::setRole(widget, look::Role::Card); }
 
 GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "app/ui/bottom_sheet.h"
+
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -9,33 +10,27 @@
 
 class QLabel;
 class QLayout;
-class QVBoxLayout;
 
 namespace vantrel {
 
-// Small builders the editor's widgets share, so that roles, icons and sheets look alike.
+// Small builders the editor's widgets share, naming the look's roles.
 namespace ew {
 
 // How much the user's text setting enlarges text (1 = normal).
 double textScale();
 
 // A Material icon by its ligature name ("undo", "play_arrow").
-QIcon icon(const QString& name, const QColor& color = QColor(0x30, 0x30, 0x38));
+QIcon icon(const QString& name, const QColor& color = {});
 
-// Button roles of the application's look: "filled", "tonal", "outlined", "text".
+// Button roles: "filled", "tonal", "outlined", "text", "chip".
 QPushButton* button(const QString& text, const QString& iconName, const QString& role, QWidget* parent = nullptr);
 QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent = nullptr);
+// Text roles: "title", "small" or none.
 QLabel* label(const QString& text, const QString& role = QString(), QWidget* parent = nullptr);
+// A card frame.
+void card(QWidget* widget);
 
-// A modal sheet with a drag handle at the top; the content goes into its layout.
-class Sheet : public QDialog {
- public:
-  explicit Sheet(QWidget* parent, const QString& title = QString());
-  QVBoxLayout* body() const { return body_; }
-
- private:
-  QVBoxLayout* body_ = nullptr;
-};
+using Sheet = BottomSheet;
 
 // A plain-text input that grows with its lines, from minLines up to maxLines (0: no limit); Enter
 // starts a new line.

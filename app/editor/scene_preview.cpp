@@ -1,4 +1,5 @@
 #include "app/editor/scene_preview.h"
+#include "app/ui/look.h"
 
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
@@ -186,7 +187,7 @@ void ScenePreview::placeFrameButtons() {
     auto* b = ew::iconButton(QStringLiteral("edit"), QStringLiteral("Edit frame %1").arg(i + 1), this);
     b->setIconSize(QSize(18, 18));
     b->setAutoRaise(false);
-    b->setProperty("role", "tonal");
+    look::setRole(b, look::Role::IconButton);
     connect(b, &QToolButton::clicked, this, [this, i] { ops_.mediaOptions(i); });
     frameButtons_.push_back(b);
   }

@@ -1,4 +1,5 @@
 #include "app/editor/text_options.h"
+#include "app/ui/look.h"
 
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
@@ -98,7 +99,6 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   // Opening the sheet stores the element's style, as the first edit would.
   state.scene().textStyle(key);
   auto* sheet = new ew::Sheet(parent, label + QStringLiteral(" options"));
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   QVBoxLayout* body = sheet->body();
   auto settings = [guard, part, key]() -> TextSettings* {
     if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
@@ -138,7 +138,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   for (const TextColourChoice& choice : textColourChoices()) {
     auto* chip = new QPushButton(colourDisc(choice.argb), choice.name, sheet);
     chip->setCheckable(true);
-    chip->setProperty("role", "chip");
+    look::setRole(chip, look::Role::Chip);
     colours->addWidget(chip, n / 4, n % 4);
     chips.push_back(chip);
     ++n;
@@ -231,7 +231,6 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
     text = field->defaultText;
 
   auto* sheet = new ew::Sheet(parent, title);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet->body()->addWidget(ew::label(QStringLiteral("Edit text"), QStringLiteral("small"), sheet));
   auto apply = [guard, part, key](const QString& value) {
     if (!guard || part >= int(guard->project.scenes.size())) return;
@@ -299,7 +298,6 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
   for (const LabelBox& box : s.overlays())
     if (box.key == key) label = box.label;
   auto* sheet = new ew::Sheet(parent);
-  sheet->setAttribute(Qt::WA_DeleteOnClose);
   auto set = [guard, part, key](const QString& value) {
     if (!guard || part >= int(guard->project.scenes.size())) return;
     guard->project.scenes[size_t(part)].content.set(key, value);
@@ -370,7 +368,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent) {
   };
   for (const ElectionCard& card : electionCards(s.theme)) {
     auto* frame = new QFrame(box);
-    frame->setProperty("role", "card");
+    ew::card(frame);
     auto* v = new QVBoxLayout(frame);
     if (!card.title.isEmpty()) {
       auto* title = ew::label(card.title, QString(), frame);

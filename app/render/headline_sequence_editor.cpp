@@ -1,4 +1,5 @@
 #include "app/render/headline_sequence_editor.h"
+#include "app/ui/look.h"
 
 #include "app/model/project.h"
 
@@ -64,7 +65,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   });
 
   auto* first = new QFrame(body_);
-  first->setProperty("role", "card");
+  look::setRole(first, look::Role::Card);
   auto* firstLayout = new QVBoxLayout(first);
   auto* firstTitle = new QLabel(QStringLiteral("Message 1 · Headline above"), first);
   firstTitle->setTextFormat(Qt::PlainText);
@@ -81,7 +82,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   layout->addWidget(cards);
 
   auto* add = new QPushButton(QStringLiteral("Add message"), body_);
-  add->setProperty("role", "outlined");
+  look::setRole(add, look::Role::OutlinedButton);
   layout->addWidget(add);
   connect(add, &QPushButton::clicked, this, [this] {
     Scene* s = scene_();
@@ -164,7 +165,7 @@ void HeadlineSequenceEditor::buildCards() {
 
 void HeadlineSequenceEditor::addCard(const QString& text) {
   auto* card = new QFrame(this);
-  card->setProperty("role", "card");
+  look::setRole(card, look::Role::Card);
   auto* v = new QVBoxLayout(card);
   auto* top = new QHBoxLayout;
   auto* title = new QLabel(card);

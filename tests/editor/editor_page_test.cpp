@@ -2,22 +2,28 @@
 #include "app/editor/editor_workspace.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
+#include "app/model/project_store.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace vantrel {
 namespace {
 
+using test::UiDriver;
 using test::waitUntil;
 
-// A photo of a plain colour, written where a user would keep one.
+// A photo of one colour, where a user would keep it.
 QString writePhoto(const QString& folder, const QString& name, QColor color) {
   QImage image(640, 480, QImage::Format_RGB32);
   image.fill(color);
@@ -27,51 +33,239 @@ QString writePhoto(const QString& folder, const QString& name, QColor color) {
   return path;
 }
 
-template <class T = QAbstractButton>
-T* findByName(QWidget* root, const QString& name) {
-  for (T* w : root->findChildren<T*>())
-    if (w->accessibleName() == name && w->isVisibleTo(root)) return w;
-  return nullptr;
-}
-
-// Answers the next modal dialog by pressing the button with this text.
-void answerNextDialog(const QString& text) {
-  QTimer::singleShot(50, [text] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return answerNextDialog(text);
-    for (auto* b : modal->findChildren<QAbstractButton*>())
-      if (b->text() == text) return b->click();
+// Presses the button with this text in the next modal dialog or sheet that opens.
+void answerNextDialog(const QString& text, int tries = 100) {
+  QTimer::singleShot(30, [text, tries] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
+      for (auto* b : w->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) return b->click();
+    }
+    if (tries > 0) answerNextDialog(text, tries - 1);
   });
 }
 
 struct EditorPageFixture : test::EditorFixture {
   QStringList picked;
-  std::unique_ptr<EditorPage> page;
 
-  std::unique_ptr<EditorPage> openPage(std::optional<int> theme, QSize size = {1280, 800}) {
+  std::unique_ptr<EditorPage> openPage(std::optional<int> theme) {
     EditorLinks links;
     links.openFiles = [this](QWidget*, const QString&, const QString&, bool) { return picked; };
     links.showMessage = [this](const QString& m) { messages << m; };
-    auto p = std::make_unique<EditorPage>(services(), links, std::nullopt, theme);
-    p->resize(size);
-    p->show();
-    EXPECT_TRUE(waitUntil([&] { return p->state().loaded || p->state().loadError; }));
-    p->images().waitForAll();
-    QCoreApplication::processEvents();
-    return p;
+    auto page = std::make_unique<EditorPage>(services(), links, std::nullopt, theme);
+    return page;
+  }
+
+  static void loaded(UiDriver& ui, EditorPage& page) {
+    ASSERT_TRUE(ui.waitFor([&] { return page.state().loaded; }));
+    page.images().waitForAll();
+    ui.settle();
+  }
+
+  // A point of the frame, in preview pixels.
+  static QPoint at(ScenePreview* preview, double fx, double fy) {
+    const QRectF f = preview->frame();
+    return QPointF(f.x() + fx * f.width(), f.y() + fy * f.height()).toPoint();
   }
 };
 
-TEST_F(EditorPageFixture, Screens) {
-  page = openPage(102);
-  page->grab().save("/tmp/editor_wide.png");
-  page->resize(800, 900);
-  waitUntil([] { return false; }, 300);
-  page->grab().save("/tmp/editor_narrow.png");
-  page->state().step = 1;
-  page->state().touch();
-  waitUntil([] { return false; }, 300);
-  page->grab().save("/tmp/editor_text.png");
+TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
+  auto page = openPage(130);
+  UiDriver ui(page.get(), {1100, 800});
+  loaded(ui, *page);
+  EXPECT_TRUE(ui.find("Media & branding"));
+  EXPECT_FALSE(ui.find("Keep preview visible"));
+  EXPECT_TRUE(ui.visibleText().contains("Red live headline overlay"));
+  EXPECT_TRUE(ui.visibleText().contains("YouTube · 16:9 · New video · Scene 1"));
+  EXPECT_FALSE(ui.find("Undo")->isEnabled());
+  EXPECT_FALSE(ui.find("Preview")->isEnabled());  // nothing to play yet
+
+  ui.resize({1099, 800});
+  EXPECT_FALSE(ui.find("Media & branding"));
+  ASSERT_TRUE(ui.find("Keep preview visible"));
+  ui.click("Keep preview visible");
+  EXPECT_EQ(page->workspace()->mode(), WorkspaceMode::Pinned);
+  EXPECT_TRUE(ui.find("Unpin preview"));
+
+  page->state().setBusy(true);
+  ui.settle();
+  EXPECT_FALSE(ui.find("Arrange")->isEnabled());
+  EXPECT_FALSE(ui.find("1. Photos / video")->isEnabled());
+  EXPECT_TRUE(ui.find("Save project")->isEnabled());
+}
+
+TEST_F(EditorPageFixture, TypingIsAnEditAndUndoRestoresTheInputs) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  ui.click("2. Text");
+  auto* headline = ui.find<QPlainTextEdit>("Headline · multiple lines");
+  ASSERT_TRUE(headline);
+  const QString before = headline->toPlainText();
+  headline->selectAll();
+  ui.type(headline, "Dam opens");
+  EXPECT_EQ(page->state().scene().headline, "Dam opens");
+  EXPECT_TRUE(ui.visibleText().join("\n").contains("Saving…"));
+  // Control+Z inside the input belongs to the input; Space types a space.
+  ui.key(headline, Qt::Key_Space);
+  EXPECT_EQ(page->state().scene().headline, "Dam opens ");
+  ui.key(headline, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(page->state().rebuildToken, 0);
+
+  ui.click("Undo");
+  while (page->state().scene().headline != before && ui.find("Undo")->isEnabled()) ui.click("Undo");
+  EXPECT_EQ(page->state().scene().headline, before);
+  ui.settle();
+  headline = ui.find<QPlainTextEdit>("Headline · multiple lines");
+  ASSERT_TRUE(headline);
+  EXPECT_EQ(headline->toPlainText(), before);
+
+  // Control+S saves from inside a text input.
+  ui.type(headline, "Saved by key ");
+  const QByteArray typed = page->state().scene().headline.toUtf8();
+  ASSERT_TRUE(typed.contains("Saved by key"));
+  ui.key(headline, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(test::waitWithoutEvents([&] { return onDisk(draftFile()).contains(typed); }));
+}
+
+TEST_F(EditorPageFixture, DroppedPhotosArePlacedAndShown) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  const QString photo = writePhoto(documents.path() + "/Pictures", "red.png", QColor(250, 0, 0));
+  answerNextDialog("Use original photo");
+  page->state().filesDropped({photo, documents.path() + "/missing.png"});
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().scene().clips.empty() && !page->state().busy(); }));
+  const Clip& clip = page->state().scene().clips[0];
+  EXPECT_EQ(clip.name, "red.png");
+  EXPECT_EQ(clip.seconds, 4);
+  EXPECT_TRUE(clip.path.startsWith(workspace() + "/media/"));
+  EXPECT_EQ(page->state().scene().previewPath, clip.path);
+  ASSERT_TRUE(ui.waitFor([&] { return onDisk(draftFile()).contains("red.png"); }));
+
+  ScenePreview* preview = page->workspace()->preview();
+  page->images().waitForAll();
+  ui.settle();
+  const Rect slot = page->state().scene().layout().media[0];
+  const QImage shot = preview->render(0);
+  const QColor centre = shot.pixelColor(at(preview, slot.x + slot.w / 2, slot.y + slot.h / 2));
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60);
+
+  // Nothing usable in a drop is said, not imported.
+  page->state().filesDropped({documents.path() + "/notes.txt"});
+  EXPECT_EQ(messages.back(), "Drop a supported photo or MP4, MOV or WebM video.");
+}
+
+TEST_F(EditorPageFixture, ArrangeModeMovesAnElementAsOneUndoStep) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  ui.click("Arrange");
+  ScenePreview* preview = page->workspace()->preview();
+  EditorState& state = page->state();
+  const Rect ticker = state.scene().layout().ticker;
+  const QPoint start = at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
+  const int steps = state.history.undoStack.size();
+  QTest::mousePress(preview, Qt::LeftButton, {}, start);
+  for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+  QTest::mouseRelease(preview, Qt::LeftButton, {}, start - QPoint(0, 50));
+  EXPECT_EQ(state.selectedElement, "ticker");
+  ASSERT_TRUE(state.scene().content.contains("layout.ticker"));
+  EXPECT_EQ(state.history.undoStack.size(), steps + 1);
+  ui.settle();
+  EXPECT_TRUE(ui.visibleText().contains("Selected: Scrolling ticker"));
+
+  ui.click("Move right");
+  EXPECT_EQ(state.history.undoStack.size(), steps + 2);
+  state.restoreHistory(false);
+  state.restoreHistory(false);
+  EXPECT_FALSE(state.scene().content.contains("layout.ticker"));
+}
+
+TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  ScenePreview* preview = page->workspace()->preview();
+  const Rect ticker = page->state().scene().layout().ticker;
+  QTest::mouseClick(preview, Qt::LeftButton, {}, at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2));
+  QLineEdit* input = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && qobject_cast<QDialog*>(w)) input = w->findChild<QLineEdit*>();
+    return input != nullptr;
+  }));
+  EXPECT_EQ(input->window()->windowTitle(), "Scrolling ticker");
+  input->selectAll();
+  QTest::keyClicks(input, "Rain ahead");
+  EXPECT_EQ(page->state().scene().ticker, "Rain ahead");
+  input->window()->close();
+}
+
+TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  ui.click("Video parts · 1");
+  ASSERT_TRUE(ui.find("Remove part"));
+  EXPECT_FALSE(ui.find("Remove part")->isEnabled());
+  EXPECT_FALSE(ui.find("Play earlier")->isEnabled());
+  page->state().scene().headline = "First";
+  ui.click("Make a copy");
+  ui.settle();
+  EditorState& state = page->state();
+  ASSERT_EQ(state.project.scenes.size(), 2u);
+  EXPECT_EQ(state.activeScene, 1);
+  ui.click("Play earlier");
+  ui.settle();
+  EXPECT_EQ(state.activeScene, 0);
+  ui.click("Remove part");
+  ui.settle();
+  EXPECT_EQ(state.project.scenes.size(), 1u);
+  EXPECT_TRUE(ui.find("Video parts · 1"));  // the section stays open with its new title
+  EXPECT_TRUE(ui.find("Part 1 · Editing") || ui.visibleText().contains("Part 1 · Editing"));
+}
+
+TEST_F(EditorPageFixture, DraggingTheLogoMovesItsPlacementOneStepAtATime) {
+  const QString logo = writePhoto(documents.path() + "/Pictures", "logo.png", QColor(0, 0, 250));
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  state.scene().logoPath = logo;
+  state.scene().showLogo = true;
+  state.scene().content.set("layout.logo", "[0.1,0.1,0.1,0.1]");
+  state.changed();
+  page->images().waitForAll();
+  ui.settle();
+  ScenePreview* preview = page->workspace()->preview();
+  const Rect r = state.scene().logoDisplayRect();
+  const QPoint start = at(preview, r.x + r.w / 2, r.y + r.h / 2);
+  const int steps = state.history.undoStack.size();
+  QTest::mousePress(preview, Qt::LeftButton, {}, start);
+  QTest::mouseMove(preview, start + QPoint(-40, 0));
+  QTest::mouseMove(preview, start + QPoint(-3000, 0));
+  QTest::mouseRelease(preview, Qt::LeftButton, {}, start + QPoint(-3000, 0));
+  EXPECT_FALSE(state.scene().content.contains("layout.logo"));
+  EXPECT_EQ(state.scene().logoPlacement.x, 0);
+  EXPECT_EQ(state.history.undoStack.size(), steps + 2);
+  EXPECT_TRUE(state.placementTargetIsLogo);
+}
+
+TEST_F(EditorPageFixture, TheFailurePageTellsWhyAndWritesNothing) {
+  QDir().mkpath(workspace());
+  test::writeFile(draftFile(), "{ broken");
+  auto page = openPage(std::nullopt);
+  UiDriver ui(page.get());
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loadError.has_value(); }));
+  ui.settle();
+  const QString text = ui.visibleText().join("\n");
+  EXPECT_TRUE(text.contains("Unable to open your project. Existing files have not been changed."));
+  EXPECT_TRUE(text.contains(kUnrecoverableProject));
+  EXPECT_TRUE(ui.visibleText().contains("Vantrel"));
+  page.reset();
+  EXPECT_EQ(onDisk(draftFile()), "{ broken");
 }
 
 }  // namespace

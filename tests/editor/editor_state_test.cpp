@@ -228,7 +228,7 @@ TEST_F(EditorFixture, LeavingTheForegroundOrClosingSavesAtOnce) {
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
   editor->scene().headline = "Backgrounded";
   editor->changed();
-  editor->applicationStateChanged(Qt::ApplicationInactive);
+  editor->lifecycleChanged(Lifecycle::Inactive);
   EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Backgrounded"); }));
 
   editor->scene().headline = "Closed quickly";

@@ -1,0 +1,170 @@
+#include "app/editor/editor_navigation.h"
+#include "app/editor/editor_parts.h"
+#include "app/editor/editor_workspace.h"
+#include "app/editor/scene_preview.h"
+#include "app/editor/text_options.h"
+#include "app/render/headline_sequence_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vantrel {
+namespace {
+
+TEST(WorkspaceRules, LayoutsFollowTheThresholds) {
+  struct Case {
+    double w, h;
+    bool pinned, keyboard;
+    double scaled14;
+    WorkspaceMode expected;
+  } cases[] = {
+      {1100, 500, false, false, 14, WorkspaceMode::Wide},   {1099, 900, false, false, 14, WorkspaceMode::Scroll},
+      {1099, 900, true, false, 14, WorkspaceMode::Pinned},  {1099, 599, true, false, 14, WorkspaceMode::Scroll},
+      {1099, 900, true, true, 14, WorkspaceMode::Scroll},   {1099, 900, true, false, 19.5, WorkspaceMode::Scroll},
+  };
+  for (const auto& c : cases) EXPECT_EQ(workspaceMode(c.w, c.h, c.pinned, c.keyboard, c.scaled14), c.expected) << c.w << "x" << c.h;
+  EXPECT_EQ(previewBoxHeight(WorkspaceMode::Wide, 1000, false), 560);
+  EXPECT_EQ(previewBoxHeight(WorkspaceMode::Wide, 200, false), 220);
+  EXPECT_DOUBLE_EQ(previewBoxHeight(WorkspaceMode::Scroll, 500, false), 170);
+  EXPECT_DOUBLE_EQ(previewBoxHeight(WorkspaceMode::Scroll, 500, true), 110);
+  EXPECT_EQ(previewBoxHeight(WorkspaceMode::Pinned, 100, false), 80);
+  EXPECT_EQ(actionColumns(320, 14), 2);
+  EXPECT_EQ(actionColumns(319, 14), 1);
+  EXPECT_EQ(actionColumns(400, 20), 1);
+}
+
+TEST(WorkspaceRules, NamesAndFormats) {
+  EXPECT_EQ(editorThemeName(0), "Redline bulletin");
+  EXPECT_EQ(editorThemeName(84), "Velvet photo stories");
+  EXPECT_EQ(editorThemeName(130), "Red live headline overlay");
+  EXPECT_EQ(formatLabel(0.5625), "Reel · 9:16");
+  EXPECT_EQ(formatLabel(1.0004), "Square · 1:1");
+  EXPECT_EQ(formatLabel(1.7778), "YouTube · 16:9");
+}
+
+TEST(StepRules, HintsNextButtonsAndRows) {
+  struct Case {
+    int step;
+    bool images, twoFrames, clips;
+    const char* title;
+  } cases[] = {
+      {0, true, false, true, "Add your images"},         {0, false, true, true, "Choose media for both frames"},
+      {0, false, false, true, "Add your photos or videos"}, {1, true, true, true, "Write your story"},
+      {2, false, false, false, "Voice & background music"}, {3, false, false, false, "Make it your channel"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(editorStepHint(c.step, c.images, c.twoFrames, c.clips).title, c.title);
+  EXPECT_TRUE(editorStepHint(0, false, false, true).text.startsWith("Media added."));
+  EXPECT_TRUE(editorStepHint(0, false, false, false).text.startsWith("Select photos or videos"));
+  EXPECT_EQ(editorStep(1).nextText, "Next: voice & music");
+  EXPECT_EQ(editorStep(3).nextText, "Preview full video");
+  EXPECT_EQ(stepButtonsPerRow(340, 16), 4);
+  EXPECT_EQ(stepButtonsPerRow(320, 12), 2);
+  EXPECT_EQ(stepButtonsPerRow(800, 17), 2);
+}
+
+TEST(ElementLabels, FollowTheRulesInOrder) {
+  Scene scene(Scene::Args{.theme = 37});
+  scene.content.set("showCity", "true");
+  scene.content.set("cityName", "Pune");
+  struct Case {
+    const char* key;
+    const char* label;
+  } cases[] = {{"media1", "Frame 2"}, {"mediaXY", "Frame 1"}, {"headline", "Headline"}, {"ticker", "Scrolling ticker"},
+               {"reporter", "Reporter photo"}, {"watermark", "Watermark"}, {"electionState", "State name"},
+               {"nothing", "nothing"}};
+  for (const auto& c : cases) EXPECT_EQ(elementLabel(scene, c.key), c.label) << c.key;
+}
+
+TEST(ElectionInputs, CoverTheirFields) {
+  ASSERT_EQ(electionCards(37).size(), 1u);
+  ASSERT_EQ(electionCards(25).size(), 2u);
+  EXPECT_EQ(electionCards(38)[1].rows[3].second, "state2Seats3");
+  EXPECT_TRUE(electionCards(5).empty());
+  EXPECT_TRUE(fieldCoveredByElection(37, "anything"));
+  EXPECT_TRUE(fieldCoveredByElection(38, "state1Name"));
+  EXPECT_FALSE(fieldCoveredByElection(38, "resultBanner"));
+  for (const auto& card : electionCards(38))
+    for (const QString& key : card.singleKeys) {
+      bool found = false;
+      for (const LayoutField& f : layoutFor(38).fields) found = found || f.key == key;
+      EXPECT_TRUE(found) << key.toStdString();
+    }
+}
+
+TEST(PartRules, CopyMoveAndRemoveKeepTheActivePart) {
+  Project project(Project::Args{.scenes = {Scene(Scene::Args{.theme = 0}), Scene(Scene::Args{.theme = 1}),
+                                           Scene(Scene::Args{.theme = 2})}});
+  int active = 1;
+  parts::moveActive(project, active, 1);
+  EXPECT_EQ(active, 2);
+  EXPECT_EQ(project.scenes[2].theme, 1);
+  parts::moveActive(project, active, 1);  // already last
+  EXPECT_EQ(active, 2);
+  ASSERT_TRUE(parts::copyActive(project, active));
+  EXPECT_EQ(active, 3);
+  EXPECT_EQ(project.scenes.size(), 4u);
+  parts::removeActive(project, active);
+  EXPECT_EQ(active, 0);
+  EXPECT_EQ(project.scenes.size(), 3u);
+  Project single;
+  int only = 0;
+  parts::removeActive(single, only);
+  EXPECT_EQ(single.scenes.size(), 1u);
+  // A portrait part in a landscape project is not copied.
+  Project mixed(Project::Args{.canvasAspect = 16.0 / 9.0, .scenes = {Scene(Scene::Args{.theme = 5})}});
+  int first = 0;
+  EXPECT_FALSE(parts::copyActive(mixed, first));
+  EXPECT_EQ(mixed.scenes.size(), 1u);
+}
+
+TEST(PartRules, PhotoDurationsAndLengths) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"0", {}}, {"601", {}}, {"abc", {}}, {"nan", {}}, {"2.5", 2.5}, {"1", 1.0}, {"600", 600.0}};
+  for (const auto& c : cases) EXPECT_EQ(parts::photoSeconds(c.text), c.value) << c.text;
+  EXPECT_EQ(parts::wholeSeconds(2.5), "3");
+  EXPECT_EQ(parts::partLength(4), "4.0 seconds");
+  EXPECT_EQ(parts::partLength(0), "Add photos or video");
+}
+
+TEST(PreviewRules, FrameAndDragsStayFiniteAndInside) {
+  EXPECT_EQ(previewFrame({400, 400}, 16.0 / 9.0), QRectF(0, 87.5, 400, 225));
+  EXPECT_TRUE(previewFrame({400, 0}, 1).isEmpty());
+  const ImagePlacement start{0.5, 0.5, 0.2};
+  ImagePlacement moved = dragPlacement(start, 1000, -10, 400, 225, 80);
+  EXPECT_EQ(moved.x, 1);
+  EXPECT_NEAR(moved.y, 0.5 - 10.0 / 145, 1e-12);
+  // A picture as wide as the frame has no room to move sideways: that axis stays.
+  moved = dragPlacement(start, 50, 10, 80, 225, 80);
+  EXPECT_EQ(moved.x, 0.5);
+  EXPECT_NE(moved.y, 0.5);
+  moved = dragPlacement(start, std::numeric_limits<double>::quiet_NaN(), 0, 400, 225, 80);
+  EXPECT_EQ(moved, start);
+}
+
+TEST(PreviewRules, ArrangeOffersTheShownElementsInDrawingOrder) {
+  Scene scene(Scene::Args{.theme = 1, .showLogo = true});
+  scene.content.set("watermarkEnabled", "true");
+  const auto rects = arrangeRects(scene, 0);
+  QStringList keys;
+  for (const auto& [k, r] : rects) keys << k;
+  ASSERT_GE(keys.size(), 5);
+  EXPECT_EQ(keys.mid(0, 4), (QStringList{"media0", "media1", "headline", "ticker"}));
+  EXPECT_EQ(keys.back(), "watermark");
+  EXPECT_TRUE(keys.contains("logo"));
+  EXPECT_FALSE(keys.contains("reporter"));  // no reporter photo
+  EXPECT_EQ(scene.textSettings.size(), Scene(Scene::Args{.theme = 1}).textSettings.size());  // the part is untouched
+}
+
+TEST(HeadlineCards, RefuseAFifthLineButAllowFewer) {
+  EXPECT_FALSE(acceptHeadlineCardEdit("a\nb\nc\nd", "a\nb\nc\nd\n"));
+  EXPECT_FALSE(acceptHeadlineCardEdit("", "1\n2\n3\n4\n5"));
+  EXPECT_TRUE(acceptHeadlineCardEdit("1\n2\n3\n4\n5\n6", "1\n2\n3\n4\n5"));
+  EXPECT_TRUE(acceptHeadlineCardEdit("1\n2\n3", "1\n2\n3\n4"));
+}
+
+}  // namespace
+}  // namespace vantrel
