@@ -61,13 +61,20 @@ EditorSteps::EditorSteps(int step, std::function<void(int)> onSelect, QWidget* p
   for (int i = 0; i < 4; ++i) {
     auto* b = new QToolButton(this);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setIcon(ew::icon(editorStep(i).icon, i == step ? Qt::white : QColor(0x30, 0x30, 0x38)));
+    b->setIcon(ew::icon(editorStep(i).icon, i == step ? look::scheme().onPrimary : QColor()));
     b->setIconSize(QSize(22, 22));
     b->setText(QString::number(i + 1) + QStringLiteral(". ") + editorStep(i).label);
     b->setAccessibleName(b->text());
     b->setCheckable(true);
     b->setChecked(i == step);
     look::setRole(b, look::Role::Segment);
+    if (i == step) {
+      // The current step is filled with the primary colour.
+      const auto& scheme = look::scheme();
+      b->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:%2;border-color:%1;}")
+                           .arg(scheme.primary.name(), scheme.onPrimary.name()));
+      b->setAccessibleDescription(QStringLiteral("selected"));
+    }
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(60);
     b->setEnabled(bool(onSelect));

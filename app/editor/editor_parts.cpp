@@ -2,6 +2,7 @@
 
 #include "app/core/numbers.h"
 #include "app/editor/editor_ops.h"
+#include "app/editor/editor_panels.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/editor_workspace.h"
@@ -177,8 +178,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
 
   // Actions on the active part.
   layout->addWidget(ew::label(QStringLiteral("Actions for part %1").arg(state.activeScene + 1), QString(), this));
-  auto* actions = new QHBoxLayout;
-  actions->setSpacing(6);
+  QList<QWidget*> actions;
   const int count = int(state.project.scenes.size());
   auto add = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> run) {
     auto* b = ew::button(text, icon, QStringLiteral("text"), this);
@@ -186,7 +186,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     connect(b, &QPushButton::clicked, this, [guard, run] {
       if (guard) run();
     });
-    actions->addWidget(b);
+    actions << b;
   };
   EditorState* st = &state;
   EditorOps* o = &ops;
@@ -214,8 +214,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     st->syncText();
     st->changed();
   });
-  actions->addStretch(1);
-  layout->addLayout(actions);
+  layout->addWidget(editorActions(actions, this));
 
   // The clips of the active part.
   const Scene& s = state.scene();
@@ -242,39 +241,36 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     auto* middle = new QVBoxLayout;
     auto* name = new QLabel(rowWidget);
     name->setTextFormat(Qt::PlainText);
-    name->setText(QFontMetrics(name->font()).elidedText(clip.name, Qt::ElideRight, 220));
+    name->setText(QFontMetrics(name->font()).elidedText(clip.name, Qt::ElideRight, 180));
+    name->setMinimumWidth(60);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(name);
     middle->addWidget(ew::label(parts::wholeSeconds(clip.seconds) + QStringLiteral(" seconds"), QStringLiteral("small"), rowWidget));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    auto clipButton = [&](QBoxLayout* into, const QString& text, bool enabled, std::function<void()> run) {
+    QList<QWidget*> buttons;
+    auto clipButton = [&](const QString& text, bool enabled, std::function<void()> run) {
       auto* b = ew::button(text, QString(), QStringLiteral("text"), rowWidget);
       b->setEnabled(enabled);
       connect(b, &QPushButton::clicked, this, [guard, run] {
         if (guard) run();
       });
-      into->addWidget(b);
+      buttons << b;
     };
-    if (clip.video) clipButton(buttons, QStringLiteral("Trim / crop"), false, [] {});
-    clipButton(buttons, QStringLiteral("Make a copy"), !busy, [st, i] {
+    if (clip.video) clipButton(QStringLiteral("Trim / crop"), false, [] {});
+    clipButton(QStringLiteral("Make a copy"), !busy, [st, i] {
       parts::copyClip(st->scene(), i);
       st->changed();
     });
-    clipButton(buttons, QStringLiteral("Play later"), !busy && !last, [st, i] {
+    clipButton(QStringLiteral("Play later"), !busy && !last, [st, i] {
       parts::moveClip(st->scene(), i, i + 1);
       st->changed();
     });
-    buttons->addStretch(1);
-    middle->addLayout(buttons);
-    auto* replaceRow = new QHBoxLayout;
-    clipButton(replaceRow, QStringLiteral("Replace"), !busy, [st, o, i] {
+    clipButton(QStringLiteral("Replace"), !busy, [st, o, i] {
       if (i >= int(st->scene().clips.size())) return;
       ImportRequest request;
       request.replaceClip = &st->scene().clips[size_t(i)];
       o->importMedia(request);
     });
-    replaceRow->addStretch(1);
-    middle->addLayout(replaceRow);
+    middle->addWidget(editorActions(buttons, rowWidget));
     h->addLayout(middle, 1);
     if (!clip.video) {
       auto* duration = ew::iconButton(QStringLiteral("timer"), QStringLiteral("Photo duration"), rowWidget);

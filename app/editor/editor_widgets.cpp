@@ -78,8 +78,17 @@ void GrowingTextEdit::fit() {
   int lines = std::max(1, blockCount());
   lines = std::max(lines, minLines_);
   if (maxLines_ > 0) lines = std::min(lines, maxLines_);
-  const int height = lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + 2 * frameWidth() + 4;
-  setFixedHeight(height);
+  // Frame and the look's padding: whatever lies between the widget's edge and its contents.
+  const int chrome = std::max(2 * frameWidth(), height() - contentsRect().height());
+  const int wanted = lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + chrome + 2;
+  setFixedHeight(wanted);
+}
+
+bool GrowingTextEdit::event(QEvent* event) {
+  const bool handled = QPlainTextEdit::event(event);
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+    fit();
+  return handled;
 }
 
 void clearLayout(QLayout* layout) {

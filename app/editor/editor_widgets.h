@@ -40,6 +40,9 @@ class GrowingTextEdit : public QPlainTextEdit {
   // Replaces the text without reporting an edit.
   void setTextQuietly(const QString& text);
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   void fit();
   int minLines_;

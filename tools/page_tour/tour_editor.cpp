@@ -1,0 +1,148 @@
+// The editor in each step and layout, arrange mode, a text style sheet, the image placement page and
+// the failure page.
+#include "tour.h"
+
+#include "app/core/paths.h"
+#include "app/editor/editor_page.h"
+#include "app/editor/editor_workspace.h"
+#include "app/editor/preview_images.h"
+#include "app/editor/scene_preview.h"
+#include "app/model/account_workspace.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace vantrel::tour {
+namespace {
+
+QString writePicture(const QString& name, QColor a, QColor b, QSize size) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, size.width(), size.height());
+  gradient.setColorAt(0, a);
+  gradient.setColorAt(1, b);
+  painter.fillRect(image.rect(), gradient);
+  painter.setPen(QPen(Qt::white, size.width() / 60.0));
+  painter.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.6));
+  painter.end();
+  const QString folder = paths::documents() + QStringLiteral("/Pictures");
+  QDir().mkpath(folder);
+  image.save(folder + QLatin1Char('/') + name);
+  return folder + QLatin1Char('/') + name;
+}
+
+EditorPage* openEditor(Tour& t, std::optional<int> theme, QSize size) {
+  EditorServices services;
+  services.documents = paths::documents();
+  services.accountKey = [] { return QStringLiteral("guest"); };
+  EditorLinks links;
+  MessageBar* messages = &t.messages();
+  links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  auto* page = new EditorPage(services, links, std::nullopt, theme);
+  t.navigator(size).push(page);
+  t.wait(300);
+  page->images().waitForAll();
+  return page;
+}
+
+QWidget* openDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+void closeDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+}
+
+const Entry editor("editor", [](Tour& t) {
+  EditorPage* page = openEditor(t, 102, {1280, 800});
+  EditorState& state = page->state();
+  Scene& s = state.scene();
+  const QString photo = writePicture(QStringLiteral("harbour.jpg"), QColor(0x1F, 0x6F, 0xB0), QColor(0xE8, 0xA3, 0x3C), {1600, 900});
+  s.clips.push_back(Clip{.path = photo, .name = QStringLiteral("harbour.jpg"), .seconds = 4});
+  s.previewPath = photo;
+  s.logoPath = writePicture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
+  s.headline = QStringLiteral("Harbour bridge opens to traffic");
+  s.content.set(QStringLiteral("showCity"), QStringLiteral("true"));
+  s.content.set(QStringLiteral("cityName"), QStringLiteral("Pune"));
+  s.content.set(QStringLiteral("newsBadge"), QStringLiteral("Breaking News"));
+  state.syncText();
+  state.changed();
+  t.wait(200);
+  page->images().waitForAll();
+
+  const struct {
+    const char* name;
+    QSize size;
+    bool pinned;
+  } layouts[] = {{"wide", {1280, 800}, false}, {"pinned", {900, 900}, true}, {"narrow", {760, 720}, false}};
+  for (const auto& layout : layouts) {
+    state.previewPinned = layout.pinned;
+    t.navigator(layout.size);
+    for (int step = 0; step < 4; ++step) {
+      state.step = step;
+      state.touch();
+      t.shoot(QStringLiteral("%1-step%2").arg(QLatin1String(layout.name)).arg(step + 1), nullptr, 250);
+    }
+  }
+  state.previewPinned = false;
+  t.navigator({1280, 800});
+  state.step = 0;
+  state.arrangeMode = true;
+  state.touch();
+  t.wait(50);
+  state.positionElement(QStringLiteral("headline"));
+  t.shoot(QStringLiteral("arrange-selected"), nullptr, 250);
+  state.arrangeMode = false;
+  state.touch();
+
+  page->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false);
+  t.wait(250);
+  t.shoot(QStringLiteral("text-style-sheet"), openDialog(), 100);
+  closeDialogs();
+  page->editPreviewText(QStringLiteral("ticker"));
+  t.wait(250);
+  t.shoot(QStringLiteral("text-edit-sheet"), openDialog(), 100);
+  closeDialogs();
+  page->labelSheet(QStringLiteral("newsBadge"));
+  t.wait(250);
+  t.shoot(QStringLiteral("badge-sheet"), openDialog(), 100);
+  closeDialogs();
+
+  state.step = 0;
+  state.touch();
+  t.wait(100);
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (w->accessibleName() == QStringLiteral("Video parts · 1") && w->isVisible())
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
+  t.shoot(QStringLiteral("parts-open"), nullptr, 300);
+
+  state.placementMode = true;
+  state.touch();
+  t.shoot(QStringLiteral("placement"), nullptr, 250);
+  state.placementMode = false;
+  state.touch();
+  Navigator::of(page)->close(page);
+  t.wait(200);
+
+  // A draft that cannot be read: the failure page.
+  const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
+  QFile broken(workspace + QStringLiteral("/project.json"));
+  if (broken.open(QIODevice::WriteOnly)) broken.write("{ broken");
+  broken.close();
+  QFile::remove(workspace + QStringLiteral("/project.backup.json"));
+  openEditor(t, std::nullopt, {1280, 800});
+  t.shoot(QStringLiteral("failure"), nullptr, 250);
+});
+
+}  // namespace
+}  // namespace vantrel::tour
