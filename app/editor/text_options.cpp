@@ -97,12 +97,12 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   QPointer<EditorState> guard(&state);
   const int part = state.activeScene;
   // Opening the sheet stores the element's style, as the first edit would.
-  state.scene().textStyle(key);
+  state.scene().editTextStyle(key);
   auto* sheet = new ew::Sheet(parent, label + QStringLiteral(" options"));
   QVBoxLayout* body = sheet->body();
   auto settings = [guard, part, key]() -> TextSettings* {
     if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
-    return &guard->project.scenes[size_t(part)].textStyle(key);
+    return &guard->project.scenes[size_t(part)].editTextStyle(key);
   };
   auto edited = [guard] {
     if (guard) guard->changed();

@@ -133,7 +133,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   connect(animation_, &QComboBox::currentIndexChanged, this, [this](int i) {
     Scene* s = scene_();
     if (!s || i < 0) return;
-    s->textStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i);
+    s->editTextStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i);
     save();
   });
   buildCards();
