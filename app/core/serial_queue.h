@@ -2,11 +2,13 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QString>
 #include <QThreadPool>
 
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -49,6 +51,15 @@ class SerialQueue {
   // Finishes once every job queued before this call has finished (whatever its outcome).
   QFuture<void> idle() {
     return enqueue([] {});
+  }
+
+  // The one queue of a key (a file's path) for the whole process, so that two owners of the same
+  // file, such as the editor closing a project and the next one opening it, never write at once.
+  static SerialQueue forKey(const QString& key) {
+    static std::mutex mutex;
+    static std::map<QString, SerialQueue> queues;
+    std::lock_guard lock(mutex);
+    return queues.try_emplace(key).first->second;
   }
 
   static QThreadPool* defaultPool() {

@@ -1,5 +1,7 @@
 #include "app/model/placement_preferences.h"
 
+#include <QDir>
+
 #include <filesystem>
 #include <system_error>
 
@@ -85,7 +87,7 @@ const QStringList& PlacementPreferences::defaultKeys() {
 }
 
 PlacementPreferences::PlacementPreferences(QString directory)
-    : directory(std::move(directory)) {}
+    : directory(std::move(directory)), queue_(SerialQueue::forKey(QDir::cleanPath(this->directory) + "/placements.json")) {}
 
 PlacementPreferences::~PlacementPreferences() = default;
 

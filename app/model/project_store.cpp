@@ -1,5 +1,7 @@
 #include "app/model/project_store.h"
 
+#include <QDir>
+
 #include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/json_file.h"
@@ -40,7 +42,7 @@ BackupStep primaryCheck(const JsonFileContent& primary) {
 }  // namespace
 
 ProjectStore::ProjectStore(QString directory)
-    : directory_(std::move(directory)) {}
+    : directory_(std::move(directory)), queue_(SerialQueue::forKey(QDir::cleanPath(directory_) + "/project.json")) {}
 
 ProjectStore::~ProjectStore() = default;
 

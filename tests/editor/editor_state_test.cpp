@@ -44,6 +44,7 @@ TEST_F(EditorFixture, OpeningStatusStaysUntilTheFirstEditAndTheDraftReopens) {
   again.reset();
   // A theme keeps the previous draft among the saved projects.
   auto fresh = open(std::nullopt, 5);
+  ASSERT_FALSE(fresh->loadError) << fresh->loadError->toStdString();
   EXPECT_EQ(fresh->status, "New video · Scene 1");
   EXPECT_EQ(QDir(workspace() + "/saved_projects").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
