@@ -681,6 +681,13 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
   if (!stream) throw Failure(fileName(clip.path) + " has no picture to show.");
   double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
   double h = std::trunc(jsonNumber(*stream, "height").value_or(0));
+  // Pixels that are not square (DV and broadcast captures): the picture is placed at its display aspect.
+  if (const std::optional<QString> sar = jsonString(*stream, "sample_aspect_ratio")) {
+    const QStringList parts = sar->split(':');
+    const std::optional<double> across = parts.size() == 2 ? parseFiniteDecimal(parts[0]) : std::nullopt;
+    const std::optional<double> down = parts.size() == 2 ? parseFiniteDecimal(parts[1]) : std::nullopt;
+    if (across && down && *across > 0 && *down > 0) w = std::round(w * *across / *down);
+  }
   if (const json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
     for (const json& entry : *side)
       if (const std::optional<double> r = jsonNumber(entry, "rotation"); r && std::fmod(std::abs(*r), 180.0) == 90.0) {

@@ -98,6 +98,12 @@ QString turnedVideo(const QString& path, int rotation) {
   return path;
 }
 
+QString anamorphicVideo(const QString& path) {
+  runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x32:r=24,pad=64:64:0:0:blue,setsar=9/16", "-t", "1", "-c:v",
+             "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path});
+  return path;
+}
+
 std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames) {
   QStringList picks;
   for (int f : frames) picks << QString("eq(n\\,%1)").arg(f);

@@ -39,6 +39,10 @@ QString colourStepsVideo(const QString& path, const QStringList& colours);
 // upright: players show a 36 x 64 picture whose top half is red and bottom half blue.
 QString turnedVideo(const QString& path, int rotation);
 
+// A 1 s video stored 64 x 64 with pixels 9:16 as wide as high: players show a 36 x 64 picture whose top
+// half is red and bottom half blue, as turnedVideo's.
+QString anamorphicVideo(const QString& path);
+
 // Chosen frames (0-based, increasing) of a video as players show them, RGB.
 std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames);
 

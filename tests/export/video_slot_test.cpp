@@ -144,10 +144,14 @@ TEST_F(VideoSlotTest, EachSplitFrameRepeatsOnItsOwnLength) {
   }
 }
 
+// Both clips are shown as players show them: 36 x 64, red above blue. Left: stored turned with a quarter
+// turn in its display matrix; right: turned the other way, or stored 64 x 64 with narrow pixels (as
+// DV and broadcast captures are), which used to be shown square.
 TEST_F(VideoSlotTest, VideoRecordedTurnedIsShownUprightAndPortrait) {
   // Stored 64 x 36 with a quarter turn either way in its display matrix; upright it is 36 x 64, red above blue.
   const QString turned[] = {test::turnedVideo(folder + "/turned90.mp4", 90),
                             test::turnedVideo(folder + "/turned270.mp4", 270)};
+  const QString anamorphic = test::anamorphicVideo(folder + "/anamorphic.mp4");
   for (const QString& clip : turned) {
     const json info = test::probeFile(clip);
     ASSERT_TRUE(info.contains("streams")) << info.dump();
@@ -162,28 +166,31 @@ TEST_F(VideoSlotTest, VideoRecordedTurnedIsShownUprightAndPortrait) {
     EXPECT_TRUE(shows(upright, QPointF(18, 54), kBlue));
   }
 
-  Scene::Args args;
-  args.theme = test::themeWithClearSlots(2);
-  args.showLogo = false;
-  args.leftFrame = test::videoClip(turned[0], 1.0);
-  args.rightFrame = test::videoClip(turned[1], 1.0);
-  const Scene scene(args);
-  const QColor slotColour = QColor::fromRgba(scene.layout().color);
-  ASSERT_FALSE(alike(slotColour, kRed) || alike(slotColour, kBlue)) << "the slot's colour hides the picture's edges";
-  const std::map<int, QImage> frames = test::videoFrames(exportPart(scene), {12});
-  const QImage& frame = frames.at(12);
+  for (const QString& right : {turned[1], anamorphic}) {
+    SCOPED_TRACE(right.toStdString());
+    Scene::Args args;
+    args.theme = test::themeWithClearSlots(2);
+    args.showLogo = false;
+    args.leftFrame = test::videoClip(turned[0], 1.0);
+    args.rightFrame = test::videoClip(right, 1.0);
+    const Scene scene(args);
+    const QColor slotColour = QColor::fromRgba(scene.layout().color);
+    ASSERT_FALSE(alike(slotColour, kRed) || alike(slotColour, kBlue)) << "the slot's colour hides the picture's edges";
+    const std::map<int, QImage> frames = test::videoFrames(exportPart(scene), {12});
+    const QImage& frame = frames.at(12);
 
-  for (int slot : {0, 1}) {
-    SCOPED_TRACE(slot == 0 ? "turned by 90" : "turned by 270");
-    const QRectF rect = slotPixels(scene, slot);
-    // The upright 36 x 64 picture, fitted whole into the slot: a portrait band in its middle, the slot's
-    // colour on both sides.
-    const double pictureWidth = rect.height() * 36 / 64;
-    ASSERT_GT(rect.width() * 0.8, pictureWidth + 16) << "the slot is too narrow to see the picture's sides";
-    EXPECT_TRUE(shows(frame, {rect.center().x(), rect.top() + rect.height() * 0.25}, kRed));
-    EXPECT_TRUE(shows(frame, {rect.center().x(), rect.top() + rect.height() * 0.75}, kBlue));
-    for (double side : {-1.0, 1.0})
-      EXPECT_TRUE(shows(frame, {rect.center().x() + side * (pictureWidth / 2 + 8), rect.center().y()}, slotColour));
+    for (int slot : {0, 1}) {
+      SCOPED_TRACE(slot == 0 ? "left" : "right");
+      const QRectF rect = slotPixels(scene, slot);
+      // The upright 36 x 64 picture, fitted whole into the slot: a portrait band in its middle, the slot's
+      // colour on both sides.
+      const double pictureWidth = rect.height() * 36 / 64;
+      ASSERT_GT(rect.width() * 0.8, pictureWidth + 16) << "the slot is too narrow to see the picture's sides";
+      EXPECT_TRUE(shows(frame, {rect.center().x(), rect.top() + rect.height() * 0.25}, kRed));
+      EXPECT_TRUE(shows(frame, {rect.center().x(), rect.top() + rect.height() * 0.75}, kBlue));
+      for (double side : {-1.0, 1.0})
+        EXPECT_TRUE(shows(frame, {rect.center().x() + side * (pictureWidth / 2 + 8), rect.center().y()}, slotColour));
+    }
   }
 }
 
