@@ -13,6 +13,12 @@
 #include <QThreadPool>
 
 #include <cmath>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <stdexcept>
 
 namespace vantrel {
@@ -67,6 +73,16 @@ void resolve(const QString& key, const std::shared_ptr<Entry>& entry, const QIma
 }
 
 }  // namespace
+
+void yieldToInterface() {
+#ifdef Q_OS_LINUX
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  // A Linux thread has a nice value of its own.
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
 
 QThreadPool* pictureWorkers() {
   static QThreadPool* pool = [] {

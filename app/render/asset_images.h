@@ -30,9 +30,15 @@ using AssetDecoder = std::function<QImage(const QString& asset, int width)>;
 void setAssetDecoder(AssetDecoder decoder);
 void forgetDecodedAssets();
 
+// Lowers the calling worker's scheduling priority once, so pictures never slow the UI thread.
+void yieldToInterface();
+
 template <class Job>
 auto runPictureJob(Job job) {
-  return SerialQueue(pictureWorkers()).enqueue(std::move(job));
+  return SerialQueue(pictureWorkers()).enqueue([job = std::move(job)]() mutable {
+    yieldToInterface();
+    return job();
+  });
 }
 
 }  // namespace vantrel

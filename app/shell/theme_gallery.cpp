@@ -196,7 +196,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     if (state == Lifecycle::Resumed && context_.featured) context_.featured->refresh().onFailed(this, [] {});
   });
   setFocusPolicy(Qt::StrongFocus);
-  rebuild();
+  // The sections are built once the list has its width (its first resize), not twice.
 }
 
 Routes::ThemeChoice ThemeGallery::choiceAsRoute() {

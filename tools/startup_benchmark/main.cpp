@@ -1,0 +1,132 @@
+// Start-up to the first painted home screen, beside a bare Qt window program started the same
+// way: each run is a fresh process that prints "painted" at its first paint and exits.
+//
+//   vantrel_startup_benchmark [RUNS]     compares the two, alternating, and prints medians
+//   vantrel_startup_benchmark --bare     one bare run (a plain window)
+//   vantrel_startup_benchmark --home     one run of the home screen through the real root
+#include "app/main.h"
+#include "app/render/asset_images.h"
+#include "app/ui/look.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QElapsedTimer phases;
+// With VANTREL_STARTUP_PHASES set, where the time of one run goes.
+void phase(const char* name) {
+  if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) std::fprintf(stderr, "%8.1f ms  %s\n", phases.nsecsElapsed() / 1e6, name);
+}
+
+// Ends the process at the window's first paint.
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      phase("first paint");
+      // After this paint has finished.
+      QTimer::singleShot(0, [] {
+        std::printf("painted\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool seen_ = false;
+};
+
+int runOnce(int argc, char** argv, bool home) {
+  phases.start();
+  QApplication app(argc, argv);
+  phase("application");
+  QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
+  QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Vantrel"));
+  window.resize(1280, 800);
+  if (home) {
+    vantrel::look::apply(app);
+    if (qEnvironmentVariableIsSet("VANTREL_STARTUP_NO_PICTURES")) vantrel::setAssetDecoder([](const QString&, int) { return QImage(); });
+    phase("look");
+    new vantrel::Root(&window, {});
+    phase("root");
+  }
+  FirstPaint watcher;
+  window.installEventFilter(&watcher);
+  window.show();
+  return app.exec();
+}
+
+double runChild(const QString& self, const QString& mode) {
+  QProcess child;
+  QElapsedTimer clock;
+  clock.start();
+  child.start(self, {mode});
+  if (!child.waitForStarted(10000)) return -1;
+  QByteArray out;
+  while (!out.contains("painted")) {
+    if (!child.waitForReadyRead(30000)) return -1;
+    out += child.readAllStandardOutput();
+  }
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  child.waitForFinished(30000);
+  return ms;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (mode == "--bare") return runOnce(argc, argv, false);
+  if (mode == "--home") return runOnce(argc, argv, true);
+
+  const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
+  // Both kinds run in one fresh HOME, so neither reads the user's settings.
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  QCoreApplication app(argc, argv);
+  const QString self = QCoreApplication::applicationFilePath();
+  runChild(self, QStringLiteral("--bare"));  // warm the caches once for each
+  runChild(self, QStringLiteral("--home"));
+  std::vector<double> bare, homeScreen, ratios;
+  for (int i = 0; i < runs; ++i) {
+    const double b = runChild(self, QStringLiteral("--bare"));
+    const double h = runChild(self, QStringLiteral("--home"));
+    if (b <= 0 || h <= 0) {
+      std::fprintf(stderr, "a run did not paint\n");
+      return 1;
+    }
+    bare.push_back(b);
+    homeScreen.push_back(h);
+    ratios.push_back(h / b);
+  }
+  std::printf("runs: %d (alternating, after one warm-up each)\n", runs);
+  std::printf("bare window, start to first paint: median %.1f ms\n", median(bare));
+  std::printf("home screen, start to first paint: median %.1f ms\n", median(homeScreen));
+  std::printf("ratio home / bare, pair by pair: median %.2f (min %.2f, max %.2f)\n", median(ratios),
+              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+  return 0;
+}
