@@ -49,6 +49,14 @@ struct Fixed {
   Frame frame;
 };
 
+// Saves the painter and scales it so the frame fills the canvas; the caller restores.
+void enterFrame(QPainter& painter, QSizeF canvas, const Frame& frame) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(canvas.width() / frameWidth, canvas.height() / frame.height);
+}
+
 Fixed fixedFor(const GalleryTheme& theme) {
   const ThemeLayout& layout = layoutFor(theme.id);
   Scene::Args args;
@@ -243,10 +251,7 @@ void ThemeArtwork::paintStill(QPainter& painter, QSizeF canvas) const {
   Fixed fixed = fixedFor(theme_);
   const ThemeLayout& layout = fixed.layout;
   const Frame& frame = fixed.frame;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.scale(canvas.width() / frameWidth, canvas.height() / frame.height);
+  enterFrame(painter, canvas, frame);
 
   for (const LayoutPanel& panel : layout.panels) {
     if (!panel.foreground) fillPanel(painter, panel, frame);
@@ -310,10 +315,7 @@ void ThemeArtwork::paintTicker(QPainter& painter, QSizeF canvas, double t) const
   Fixed fixed = fixedFor(theme_);
   const ThemeLayout& layout = fixed.layout;
   const Frame& frame = fixed.frame;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.scale(canvas.width() / frameWidth, canvas.height() / frame.height);
+  enterFrame(painter, canvas, frame);
   const QRectF band = frame.map(layout.ticker);
   box(painter, band, argb(layout.tickerColor));
   painter.setClipRect(band, Qt::IntersectClip);
