@@ -5,6 +5,8 @@
 #include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
+#include "app/core/paths.h"
+#include "app/editor/editor_page.h"
 #include "app/export/export_bridge.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
@@ -132,14 +134,34 @@ void Root::mountHome() {
   navigator_->setHome(home);
 }
 
+QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int> theme) {
+  EditorServices services;
+  services.documents = paths::documents();
+  AccountIdentity* account = services_.account;
+  services.accountKey = [account] { return ProfileStore::accountKey(account ? account->user() : std::nullopt); };
+  services.openLivePreview = [this](const Project& project) {
+    return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
+  };
+  EditorLinks links;
+  links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
+    if (multiple) return QFileDialog::getOpenFileNames(parent, title, paths::documents(), filter);
+    const QString file = QFileDialog::getOpenFileName(parent, title, paths::documents(), filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
+  };
+  MessageBar* messages = messages_;
+  links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  auto* page = new EditorPage(std::move(services), std::move(links), std::move(folder), theme);
+  Navigator* nav = navigator_;
+  QPointer<EditorPage> guard(page);
+  page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
+  return navigator_->push(page).then([](const QVariant&) {});
+}
+
 void Root::fillRoutes() {
   Navigator* nav = navigator_;
   auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
-  routes_.onSelectTheme = [placeholder](int theme) {
-    const GalleryTheme* entry = galleryTheme(theme);
-    return placeholder(entry ? entry->title : QStringLiteral("Editor"));
-  };
-  routes_.onOpenProject = [placeholder](const QString&) { return placeholder(QStringLiteral("Editor")); };
+  routes_.onSelectTheme = [this](int theme) { return openEditor(std::nullopt, theme); };
+  routes_.onOpenProject = [this](const QString& folder) { return openEditor(folder, std::nullopt); };
   routes_.onOpenSaved = [placeholder] { return placeholder(QStringLiteral("Saved projects")); };
   routes_.favouriteThemes = [placeholder](Routes::ThemeChoice) { return placeholder(QStringLiteral("Favourite themes")); };
   routes_.profilePage = [placeholder] { return placeholder(QStringLiteral("Profile")); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "app/shell/shell_context.h"
 #include "app/ui/routes.h"
 
@@ -51,6 +53,8 @@ class Root : public QObject {
  private:
   void mountHome();
   void fillRoutes();
+  // The editor on a project folder, on a new project of a theme, or on the account's draft.
+  QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
 
   QWidget* content_;
   Services services_;

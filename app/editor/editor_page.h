@@ -2,6 +2,8 @@
 
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
+#include "app/editor/editor_workspace.h"
+#include "app/editor/scene_preview.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,0 +1,179 @@
+// Times the editor's interactive paths on a busy 1920 × 1080 theme: typing into the headline and
+// dragging an element in arrange mode (input event to repainted preview, and the preview's own paint),
+// and an undo of a 20-part project.
+//
+//   vantrel_editor_benchmark
+#include "app/core/paths.h"
+#include "app/editor/editor_page.h"
+#include "app/editor/editor_workspace.h"
+#include "app/editor/preview_images.h"
+#include "app/editor/scene_preview.h"
+#include "app/ui/look.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace vantrel;
+
+namespace {
+
+double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+void settle(int milliseconds) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QString photo(const QString& name, QColor a, QColor b) {
+  QImage image(4000, 3000, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient g(0, 0, 4000, 3000);
+  g.setColorAt(0, a);
+  g.setColorAt(1, b);
+  p.fillRect(image.rect(), g);
+  p.end();
+  const QString path = paths::documents() + "/" + name;
+  image.save(path, "JPG", 90);
+  return path;
+}
+
+struct Figures {
+  std::vector<double> event, paint;
+  void print(const char* what) {
+    auto report = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return std::pair{v[v.size() / 2], v.back()};
+    };
+    const auto [eventMedian, eventWorst] = report(event);
+    const auto [paintMedian, paintWorst] = report(paint);
+    std::printf("%-34s event to repainted preview: median %.2f ms, worst %.2f ms; preview paint: median %.2f ms, worst %.2f ms (%zu events)\n",
+                what, eventMedian, eventWorst, paintMedian, paintWorst, event.size());
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home(QDir::tempPath() + "/vantrel-bench-XXXXXX");
+  for (const char* sub : {"/.config", "/.local/share", "/.cache", "/Documents", "/runtime"}) QDir().mkpath(home.path() + sub);
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+  qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toUtf8());
+  qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Corvail");
+  QCoreApplication::setApplicationName("Vantrel");
+  look::apply(app);
+
+  EditorServices services;
+  services.documents = paths::documents();
+  services.accountKey = [] { return QStringLiteral("guest"); };
+  EditorPage page(services, {}, std::nullopt, 102);
+  page.resize(1920, 1080);
+  page.show();
+  while (!page.state().loaded) settle(10);
+
+  // A busy part: a large photo, logo, reporter photo and labels, rotating headlines, a long ticker
+  // and a watermark.
+  EditorState& state = page.state();
+  Scene& s = state.scene();
+  const QString big = photo("street.jpg", QColor(30, 90, 160), QColor(220, 150, 60));
+  s.clips.push_back(Clip{.path = big, .name = "street.jpg", .seconds = 4});
+  s.previewPath = big;
+  s.logoPath = photo("logo.jpg", QColor(200, 40, 40), QColor(40, 10, 10));
+  s.reporterPath = photo("reporter.jpg", QColor(90, 90, 90), QColor(240, 220, 200));
+  for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
+           {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
+           {"headlineCards", "[\"Second message of the day\",\"Third message with more words\"]"},
+           {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
+    s.content.set(k, v);
+  s.ticker = QString::fromUtf8("ताज़ा अपडेट • आपके साथ हर कदम • ").repeated(6);
+  state.step = 1;
+  state.changed();
+  settle(200);
+  page.images().waitForAll();
+  settle(200);
+  ScenePreview* preview = page.workspace()->preview();
+  std::printf("preview frame %.0f x %.0f pixels in a 1920 x 1080 window\n", preview->frame().width(), preview->frame().height());
+
+  auto* headline = page.workspace()->findChild<QPlainTextEdit*>("headlineInput");
+  if (!headline) return 1;
+  headline->setFocus();
+  Figures typing;
+  for (int i = 0; i < 200; ++i) {
+    const QString text = QString(QChar('a' + i % 26));
+    const auto start = std::chrono::steady_clock::now();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(headline, &press);
+    preview->repaint();
+    typing.event.push_back(ms(std::chrono::steady_clock::now() - start));
+    typing.paint.push_back(preview->lastPaintMs());
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(headline, &release);
+    QCoreApplication::processEvents();
+  }
+  typing.print("typing into the headline");
+
+  state.arrangeMode = true;
+  state.touch();
+  settle(100);
+  const QRectF frame = preview->frame();
+  const Rect ticker = s.layout().ticker;
+  QPointF at(frame.x() + (ticker.x + ticker.w / 2) * frame.width(), frame.y() + (ticker.y + ticker.h / 2) * frame.height());
+  QMouseEvent down(QEvent::MouseButtonPress, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(preview, &down);
+  Figures dragging;
+  for (int i = 0; i < 200; ++i) {
+    at += QPointF(0, i % 40 < 20 ? -1.5 : 1.5);
+    const auto start = std::chrono::steady_clock::now();
+    QMouseEvent move(QEvent::MouseMove, at, preview->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(preview, &move);
+    preview->repaint();
+    dragging.event.push_back(ms(std::chrono::steady_clock::now() - start));
+    dragging.paint.push_back(preview->lastPaintMs());
+    QCoreApplication::processEvents();
+  }
+  QMouseEvent up(QEvent::MouseButtonRelease, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+  QCoreApplication::sendEvent(preview, &up);
+  dragging.print("dragging the ticker in arrange mode");
+  state.arrangeMode = false;
+  state.touch();
+
+  // Undo in a project of 20 parts.
+  for (int i = 1; i < 20; ++i) {
+    state.project.scenes.push_back(s.duplicate());
+    state.activeScene = i;
+    state.changed();
+  }
+  settle(100);
+  std::vector<double> undos;
+  for (int i = 0; i < 10; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    state.restoreHistory(false);
+    QCoreApplication::processEvents();
+    preview->repaint();
+    undos.push_back(ms(std::chrono::steady_clock::now() - start));
+  }
+  std::sort(undos.begin(), undos.end());
+  std::printf("undo in a 20-part project (to the repainted page): median %.2f ms, worst %.2f ms\n", undos[undos.size() / 2],
+              undos.back());
+  return 0;
+}
