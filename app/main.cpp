@@ -1,6 +1,9 @@
 #include "app/main.h"
 
 #include "app/account/account_api.h"
+#include "app/account/account_page.h"
+#include "app/account/profile_page.h"
+#include "app/account/remote_app_settings.h"
 #include "app/core/account_identity.h"
 #include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
@@ -8,6 +11,7 @@
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/export/export_bridge.h"
+#include "app/export/export_client.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
 #include "app/shell/theme_catalogue.h"
@@ -71,14 +75,18 @@ class RootServices : public QObject {
 // Where a forced update would stop every page; until the updates page exists it lets all through.
 QWidget* mandatoryUpdateGate(QWidget* pages) { return pages; }
 
-// Reads the saved session before any page exists. The account service fills it in.
-QFuture<void> restoreSession() { return QtFuture::makeReadyFuture(); }
+// Reads the saved session before any page exists.
+QFuture<void> restoreSession() { return AccountApi::instance().restoreSession(); }
 
 // Starts the announcement poller without waiting. The account service fills it in.
 void startNotificationPoller() {}
 
 // Refreshes the restored user's details ("me") without waiting; failures are swallowed.
-void refreshSignedInUser() {}
+void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
+
+QFuture<void> pushed(Navigator& navigator, QWidget* page) {
+  return navigator.push(page).then([](const QVariant&) {});
+}
 
 }  // namespace
 
@@ -164,8 +172,21 @@ void Root::fillRoutes() {
   routes_.onOpenProject = [this](const QString& folder) { return openEditor(folder, std::nullopt); };
   routes_.onOpenSaved = [placeholder] { return placeholder(QStringLiteral("Saved projects")); };
   routes_.favouriteThemes = [placeholder](Routes::ThemeChoice) { return placeholder(QStringLiteral("Favourite themes")); };
-  routes_.profilePage = [placeholder] { return placeholder(QStringLiteral("Profile")); };
-  routes_.accountPage = [placeholder](bool) { return placeholder(QStringLiteral("Account")); };
+  routes_.profilePage = [this, nav] {
+    const AccountIdentity& account = services_.account ? *services_.account : AccountApi::instance();
+    return pushed(*nav, new ProfilePage(account, routes_, *messages_, systemOpenImageDialog()));
+  };
+  routes_.accountPage = [this, nav](bool popOnSignIn) {
+    return nav->push(new AccountPage(AccountApi::instance(), routes_, *messages_, popOnSignIn, services_.openSupport))
+        .then([](const QVariant&) {});
+  };
+  routes_.policies = [placeholder](const QString&) { return placeholder(QStringLiteral("Policies")); };
+  routes_.noticeBanner = [this](QWidget* parent) {
+    auto* banner = new RemoteAppSettings(true, services_.openSupport, messages_, parent);
+    return Routes::Piece{banner, [banner = QPointer(banner)] {
+                           return banner ? banner->load() : QtFuture::makeReadyFuture();
+                         }};
+  };
   routes_.inbox = [placeholder] { return placeholder(QStringLiteral("Notifications")); };
   routes_.helpSheet = [](QWidget* parent) {
     auto* sheet = new BottomSheet(parent, QStringLiteral("Help & support"));
@@ -190,15 +211,19 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   hostchannel::setMessenger(messenger);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) look::apply(*app);
   content->window()->setWindowTitle(QStringLiteral("Vantrel"));
-  new RootServices(content);
+  auto* rootServices = new RootServices(content);
 
   QPointer<QWidget> area(content);
-  afterAtMost(restoreSession(), restoreLimitMs, content, [area] {
+  afterAtMost(restoreSession(), restoreLimitMs, content, [area, rootServices] {
     if (!area) return;
     AccountApi& account = AccountApi::instance();
     ThemeFavorites::setAccount(&account);
     Root::Services services;
     services.account = &account;
+    services.forgetSession = [&account] { account.clearSession(); };
+    services.openSupport = [bridge = &rootServices->exportBridge](const QString& phone) {
+      return ExportClient(*bridge).openSupport(phone);
+    };
     new Root(area, services);
     startNotificationPoller();
     if (account.user()) refreshSignedInUser();

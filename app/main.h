@@ -35,6 +35,8 @@ class Root : public QObject {
     AccountIdentity* account = nullptr;   // none: always the guest
     FeaturedFeed* featured = nullptr;     // none: the built-in featured list
     std::function<void()> forgetSession;  // drops the stored session of a user without identity
+    // Opens a chat with the support number (the support card's button).
+    std::function<QFuture<void>(const QString& phone)> openSupport = nullptr;
   };
 
   Root(QWidget* content, Services services);

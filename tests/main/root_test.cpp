@@ -112,10 +112,16 @@ TEST_F(RootTest, StartsAsTheGuestOnTheHomeScreenWithEveryRouteFilled) {
               r.accountPage && r.inbox && r.helpSheet);
   // A destination not built yet opens a page naming it.
   UiDriver ui(&content, {1000, 700});
+  QFuture<void> inbox = r.inbox();
+  ui.settle();
+  EXPECT_TRUE(ui.visibleText().contains("Notifications"));
+  root->navigator().back();
+  EXPECT_TRUE(inbox.isFinished());
   QFuture<void> profile = r.profilePage();
   ui.settle();
-  EXPECT_TRUE(ui.visibleText().contains("Profile"));
+  EXPECT_TRUE(ui.visibleText().contains("My profile"));
   root->navigator().back();
+  ui.settle();
   EXPECT_TRUE(profile.isFinished());
 }
 
