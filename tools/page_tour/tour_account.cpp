@@ -3,6 +3,7 @@
 
 #include "app/account/account_page.h"
 #include "app/account/device_limit_dialog.h"
+#include "app/account/login_devices_page.h"
 #include "app/account/profile_page.h"
 #include "app/core/paths.h"
 #include "app/ui/navigator.h"
@@ -113,6 +114,13 @@ const Entry account("account", [](Tour& tour) {
     waitUntil(tour, [&] { return api.user().has_value() && !page->state().busy(); });
   }
   tour.shoot(QStringLiteral("signed-in"));
+
+  auto* devices = new LoginDevicesPage(api, routes, tour.messages());
+  navigator.push(devices);
+  waitUntil(tour, [&] { return !devices->state().loading(); });
+  tour.shoot(QStringLiteral("devices"));
+  navigator.close(devices);
+  tour.wait(50);
 
   named<QPushButton>(page, QStringLiteral("Sign out"))->click();
   waitUntil(tour, [&] { return !api.user() && !page->state().busy(); });

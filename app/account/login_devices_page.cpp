@@ -1,0 +1,340 @@
+#include "app/account/login_devices_page.h"
+
+#include "app/account/server_time.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/lifecycle.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+const QString kCouldNotLoad = QStringLiteral("Could not load devices. Please retry.");
+
+QLabel* textLabel(const QString& text, look::Role role) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+QString timeText(const Json& value) { return serverTimeText(value).value_or(QStringLiteral("Not recorded")); }
+
+bool isActive(const Json& device) { return device.value("is_active", Json()) != Json(false); }
+bool isCurrent(const Json& device) { return device.value("is_current", Json()) == Json(true); }
+
+}  // namespace
+
+LoginDevicesState::LoginDevicesState(AccountApi& api, AskPassword askPassword, std::function<void(QString)> messageBar,
+                                     QObject* parent)
+    : QObject(parent), api_(api), askPassword_(std::move(askPassword)), messageBar_(std::move(messageBar)),
+      lastAccount_(account()) {
+  connect(&api_, &AccountApi::changed, this, &LoginDevicesState::accountChanged);
+}
+
+QString LoginDevicesState::deviceName(const Json& device) {
+  const Json name = device.value("device_name", Json());
+  if (name.is_string()) return QString::fromStdString(name.get<std::string>());
+  return name.is_null() ? QStringLiteral("Unknown device") : QString::fromStdString(name.dump());
+}
+
+std::optional<QString> LoginDevicesState::account() const {
+  const std::optional<AccountUser> user = api_.user();
+  if (!user || !user->is_object()) return std::nullopt;
+  for (const char* key : {"mobile", "email"}) {
+    const Json value = user->value(key, Json());
+    if (!value.is_null()) return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+  }
+  return std::nullopt;
+}
+
+void LoginDevicesState::accountChanged() {
+  const std::optional<QString> now = account();
+  if (now == lastAccount_) return;
+  lastAccount_ = now;
+  load();
+}
+
+void LoginDevicesState::resumed() {
+  if (!loading_) load();
+}
+
+QFuture<void> LoginDevicesState::load(bool more) {
+  const int generation = ++loadGeneration_;
+  if (!more) {
+    devices_.clear();
+    nextCursor_.reset();
+  }
+  errorText_.reset();
+  loading_ = signedIn();
+  Q_EMIT changed();
+  if (!signedIn()) return QtFuture::makeReadyFuture();
+  Json body = {{"include_history", true}};
+  if (more && nextCursor_) body["before_id"] = *nextCursor_;
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  QFuture<void> future = done->future();
+  QPointer<LoginDevicesState> self(this);
+  api_.request(QStringLiteral("login_devices"), body).then(this, [self, generation, done](QFuture<Json> reply) {
+    if (!self || self->loadGeneration_ != generation) return done->finish();
+    try {
+      const Json answer = reply.result();
+      const Json list = answer.value("devices", Json());
+      const Json cursor = answer.value("next_cursor", Json());
+      if (!list.is_array() || !(cursor.is_null() || cursor.is_string())) throw Failure(kCouldNotLoad);
+      for (const Json& device : list)
+        if (!device.is_object()) throw Failure(kCouldNotLoad);
+      for (const Json& device : list) self->devices_.push_back(device);
+      self->nextCursor_ = cursor.is_string() ? std::optional(cursor.get<std::string>()) : std::nullopt;
+    } catch (const AccountFailure& failure) {
+      self->errorText_ = failure.error();
+    } catch (...) {
+      self->errorText_ = kCouldNotLoad;
+    }
+    self->loading_ = false;
+    Q_EMIT self->changed();
+    done->finish();
+  });
+  return future;
+}
+
+QFuture<void> LoginDevicesState::signOutDevice(const Json& device) {
+  if (loading_ || !askPassword_) return QtFuture::makeReadyFuture();
+  const int generation = loadGeneration_;
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  QFuture<void> future = done->future();
+  QPointer<LoginDevicesState> self(this);
+  askPassword_(deviceName(device)).then(this, [self, generation, device, done](std::optional<QString> password) {
+    if (!self || !password || password->isEmpty() || self->loadGeneration_ != generation) return done->finish();
+    self->loading_ = true;
+    self->errorText_.reset();
+    Q_EMIT self->changed();
+    self->api_
+        .request(QStringLiteral("revoke_device"),
+                 {{"session_id", device.value("id", Json())}, {"password", password->toStdString()}})
+        .then(self, [self, generation, done](QFuture<Json> reply) {
+          if (!self || self->loadGeneration_ != generation) return done->finish();
+          try {
+            reply.result();
+            if (self->messageBar_) self->messageBar_(QStringLiteral("Device signed out successfully."));
+            self->load().then(self, [done] { done->finish(); });
+            return;
+          } catch (const AccountFailure& failure) {
+            self->errorText_ = failure.error();
+          } catch (...) {
+            self->errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
+          }
+          // Whatever went wrong, the page is usable again.
+          self->loading_ = false;
+          Q_EMIT self->changed();
+          done->finish();
+        });
+  });
+  return future;
+}
+
+LoginDevicesPage::LoginDevicesPage(AccountApi& api, Routes routes, MessageBar& messages, QWidget* parent)
+    : QWidget(parent), routes_(std::move(routes)) {
+  look::setRole(this, look::Role::Page);
+  QPointer<MessageBar> bar(&messages);
+  QPointer<LoginDevicesPage> self(this);
+  state_ = new LoginDevicesState(
+      api, [self](const QString& name) {
+        return self ? self->askPassword(name) : QtFuture::makeReadyFuture(std::optional<QString>());
+      },
+      [bar](const QString& text) {
+        if (bar) bar->showMessage(text);
+      },
+      this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* appBar = new AppBar(QStringLiteral("Logged-in devices"), this);
+  refresh_ = appBar->addIconAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
+  column->addWidget(appBar);
+
+  signedOut_ = new QWidget;
+  auto* out = new QVBoxLayout(signedOut_);
+  out->addStretch();
+  auto* outText = textLabel(QStringLiteral("Sign in to see your logged-in devices."), look::Role::Body);
+  outText->setAlignment(Qt::AlignCenter);
+  out->addWidget(outText);
+  auto* signIn = new QPushButton(QStringLiteral("Sign in"));
+  look::setRole(signIn, look::Role::FilledButton);
+  out->addWidget(signIn, 0, Qt::AlignCenter);
+  out->addStretch();
+  column->addWidget(signedOut_, 1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  signedIn_ = scroll;
+  auto* inner = new QWidget;
+  inner->setMaximumWidth(720);
+  list_ = new QVBoxLayout(inner);
+  list_->setContentsMargins(16, 16, 16, 16);
+  list_->setSpacing(12);
+  auto* outer = new QWidget;
+  auto* centre = new QHBoxLayout(outer);
+  centre->addStretch();
+  centre->addWidget(inner, 1);
+  centre->addStretch();
+  scroll->setWidget(outer);
+  column->addWidget(signedIn_, 1);
+
+  connect(refresh_, &QToolButton::clicked, this, [this] { state_->load(); });
+  connect(signIn, &QPushButton::clicked, this, [this] {
+    if (routes_.accountPage) routes_.accountPage(false);
+  });
+  connect(state_, &LoginDevicesState::changed, this, &LoginDevicesPage::refresh);
+  new LifecycleWatcher(this, [this](Lifecycle s) {
+    if (s == Lifecycle::Resumed) state_->resumed();
+  });
+  state_->load();
+}
+
+void LoginDevicesPage::refresh() {
+  const LoginDevicesState& s = *state_;
+  refresh_->setEnabled(!s.loading());
+  signedOut_->setVisible(!s.signedIn());
+  signedIn_->setVisible(s.signedIn());
+  while (QLayoutItem* item = list_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (!s.signedIn()) return;
+  auto* heading = new QLabel(QStringLiteral("Device login limit: 3"));
+  heading->setFont(look::font(22, QFont::Bold));
+  list_->addWidget(heading);
+  list_->addWidget(textLabel(
+      QStringLiteral("Your devices and latest login. Green means signed in; grey means signed out."), look::Role::Body));
+  for (const Json& device : s.devices()) {
+    auto* card = new QFrame;
+    look::setRole(card, look::Role::Card);
+    auto* column = new QVBoxLayout(card);
+    auto* row = new QHBoxLayout;
+    const bool active = isActive(device);
+    row->addWidget(icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E)));
+    auto* name = textLabel(LoginDevicesState::deviceName(device), look::Role::Body);
+    name->setFont(look::font(16, QFont::Bold));
+    row->addWidget(name, 1);
+    if (!isCurrent(device) && active) {
+      auto* logout = new QPushButton(icons::icon(QStringLiteral("logout")), QStringLiteral("Logout"));
+      look::setRole(logout, look::Role::TextButton);
+      logout->setEnabled(!s.loading());
+      connect(logout, &QPushButton::clicked, this, [this, device] { state_->signOutDevice(device); });
+      row->addWidget(logout);
+    }
+    column->addLayout(row);
+    if (isCurrent(device)) {
+      auto* chip = new QLabel(QStringLiteral("This device"));
+      look::setRole(chip, look::Role::Chip);
+      auto* chipRow = new QHBoxLayout;
+      chipRow->addWidget(icons::label(QStringLiteral("check_circle"), 16, look::scheme().primary));
+      chipRow->addWidget(chip);
+      chipRow->addStretch();
+      column->addLayout(chipRow);
+    }
+    const Json os = device.value("device_os", Json());
+    if (os.is_string() && !os.get<std::string>().empty())
+      column->addWidget(textLabel(QString::fromStdString(os.get<std::string>()), look::Role::Caption));
+    column->addWidget(textLabel(QStringLiteral("Last login: ") + timeText(device.value("signed_in_at", Json())),
+                                look::Role::Caption));
+    column->addWidget(textLabel(QStringLiteral("Last active: ") + timeText(device.value("last_seen_at", Json())),
+                                look::Role::Caption));
+    auto* state = textLabel(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"), look::Role::Caption);
+    state->setStyleSheet(active ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #757575;"));
+    column->addWidget(state);
+    list_->addWidget(card);
+  }
+  if (s.loading()) {
+    auto* spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(160);
+    list_->addWidget(spinner, 0, Qt::AlignCenter);
+  }
+  if (s.errorText()) {
+    list_->addWidget(textLabel(*s.errorText(), look::Role::Error));
+    auto* retry = new QPushButton(QStringLiteral("Retry"));
+    look::setRole(retry, look::Role::TextButton);
+    retry->setEnabled(!s.loading());
+    connect(retry, &QPushButton::clicked, this, [this] {
+      state_->load(!state_->devices().empty() && state_->nextCursor().has_value());
+    });
+    list_->addWidget(retry, 0, Qt::AlignLeft);
+  }
+  if (!s.loading() && !s.errorText() && s.devices().empty())
+    list_->addWidget(textLabel(QStringLiteral("No active logins found. Refresh to check again."), look::Role::Body));
+  if (s.nextCursor() && !s.loading() && !s.errorText()) {
+    auto* more = new QPushButton(QStringLiteral("Load more devices"));
+    look::setRole(more, look::Role::OutlinedButton);
+    connect(more, &QPushButton::clicked, this, [this] { state_->load(true); });
+    list_->addWidget(more, 0, Qt::AlignLeft);
+  }
+  list_->addWidget(textLabel(QStringLiteral("Older logins may show “Unknown device”. Device names are reported by the "
+                                            "app and are not proof of device ownership."),
+                             look::Role::Caption));
+  list_->addStretch();
+}
+
+QFuture<std::optional<QString>> LoginDevicesPage::askPassword(const QString& deviceName) {
+  auto* dialog = new QDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Sign out this device?"));
+  auto* column = new QVBoxLayout(dialog);
+  auto* title = textLabel(QStringLiteral("Sign out this device?"), look::Role::Title);
+  column->addWidget(title);
+  column->addWidget(textLabel(QStringLiteral("Sign out ") + deviceName +
+                                  QStringLiteral("? Local projects will remain on that device. Enter your account "
+                                                 "password to confirm."),
+                              look::Role::Body));
+  auto* password = new QLineEdit;
+  password->setEchoMode(QLineEdit::Password);
+  password->setAccessibleName(QStringLiteral("Password"));
+  password->setPlaceholderText(QStringLiteral("Password"));
+  password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
+  column->addWidget(password);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  look::setRole(cancel, look::Role::TextButton);
+  auto* confirm = new QPushButton(QStringLiteral("Sign out device"));
+  look::setRole(confirm, look::Role::FilledButton);
+  confirm->setEnabled(false);
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  column->addLayout(buttons);
+  connect(password, &QLineEdit::textChanged, confirm, [confirm](const QString& t) { confirm->setEnabled(!t.isEmpty()); });
+  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+  promise->start();
+  auto typed = std::make_shared<std::optional<QString>>();
+  connect(confirm, &QPushButton::clicked, dialog, [dialog, password, typed] {
+    *typed = password->text();
+    dialog->accept();
+  });
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(dialog, &QDialog::finished, this, [promise, typed](int) {
+    promise->addResult(*typed);
+    promise->finish();
+  });
+  dialog->open();
+  return promise->future();
+}
+
+}  // namespace vantrel
