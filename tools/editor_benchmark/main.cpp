@@ -62,6 +62,7 @@ struct Figures {
     };
     const auto [eventMedian, eventWorst] = report(event);
     const auto [paintMedian, paintWorst] = report(paint);
+    std::fflush(stdout);
     std::printf("%-34s event to repainted preview: median %.2f ms, worst %.2f ms; preview paint: median %.2f ms, worst %.2f ms (%zu events)\n",
                 what, eventMedian, eventWorst, paintMedian, paintWorst, event.size());
   }
@@ -158,8 +159,9 @@ int main(int argc, char** argv) {
   state.touch();
 
   // Undo in a project of 20 parts.
+  const Scene busy = s.duplicate();
   for (int i = 1; i < 20; ++i) {
-    state.project.scenes.push_back(s.duplicate());
+    state.project.scenes.push_back(busy.duplicate());
     state.activeScene = i;
     state.changed();
   }
