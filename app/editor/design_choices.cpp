@@ -1,0 +1,308 @@
+#include "app/editor/design_choices.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/core/paths.h"
+#include "app/editor/editor_parts.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/editor_workspace.h"
+#include "app/editor/theme_choice.h"
+#include "app/model/account_workspace.h"
+#include "app/model/background_task.h"
+#include "app/model/backgrounds.h"
+#include "app/model/theme_layout.h"
+#include "app/render/animated_theme_preview.h"
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+
+namespace vantrel {
+namespace {
+
+// The list of the chooser: rebuilt at once on every search key and chip.
+class ThemeList : public QWidget {
+ public:
+  ThemeList(EditorState& state, const DesignChoiceLinks& links, theme_choice::Filter filter, BottomSheet* sheet)
+      : state_(&state), links_(links), filter_(filter), sheet_(sheet) {
+    column_ = new QVBoxLayout(this);
+    column_->setSpacing(12);
+    rebuild();
+  }
+
+  void setSearch(const QString& text) {
+    filter_.search = text;
+    rebuild();
+  }
+  void setChip(const QString& chip) {
+    filter_.chip = chip;
+    rebuild();
+  }
+  int chosen = -1;
+
+ private:
+  void rebuild() {
+    while (QLayoutItem* item = column_->takeAt(0)) {
+      if (item->widget()) item->widget()->deleteLater();
+      delete item;
+    }
+    const QList<int> themes = theme_choice::matching(state_->project, filter_, editorThemeName);
+    if (themes.isEmpty()) {
+      auto* none = new QLabel(QStringLiteral("No matching themes"));
+      look::setRole(none, look::Role::Body);
+      column_->addWidget(none, 0, Qt::AlignHCenter);
+    }
+    const int current = state_->scene().theme;
+    for (int t : themes) column_->addWidget(card(t, t == current), 0, Qt::AlignHCenter);
+    column_->addStretch();
+  }
+
+  QWidget* card(int t, bool current) {
+    auto* frame = new QFrame;
+    look::setRole(frame, look::Role::Card);
+    frame->setMaximumWidth(560);
+    frame->setStyleSheet(current ? QStringLiteral("QFrame { border: 2px solid %1; }").arg(look::scheme().primary.name())
+                                 : QStringLiteral("QFrame { border: 1px solid #E0E0E0; }"));
+    auto* column = new QVBoxLayout(frame);
+    const double aspect = layoutFor(t).aspect;
+    const GalleryTheme gallery = links_.galleryTheme ? links_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
+    auto* preview = new AnimatedThemePreview(gallery, true, frame);
+    preview->setAccessibleName(gallery.title + QStringLiteral(" layout preview"));
+    const int height = std::min(320, int(520 / aspect));
+    preview->setFixedSize(int(height * aspect), height);
+    column->addWidget(preview, 0, Qt::AlignHCenter);
+    auto* row = new QHBoxLayout;
+    if (current) row->addWidget(icons::label(QStringLiteral("check_circle"), 20, look::scheme().primary));
+    auto* name = new QLabel(editorThemeName(t));
+    name->setTextFormat(Qt::PlainText);
+    row->addWidget(name, 1);
+    auto* star = new QToolButton;
+    look::setRole(star, look::Role::IconButton);
+    const bool favourite = state_->project.favorites.contains(t);
+    star->setIcon(icons::icon(favourite ? QStringLiteral("star") : QStringLiteral("star_border")));
+    star->setToolTip(QStringLiteral("Favourite theme"));
+    star->setAccessibleName(QStringLiteral("Favourite theme"));
+    QObject::connect(star, &QToolButton::clicked, this, [this, t] {
+      QList<int>& favourites = state_->project.favorites;
+      if (favourites.contains(t))
+        favourites.removeAll(t);
+      else
+        favourites.append(t);
+      state_->changed();
+      QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+    });
+    row->addWidget(star);
+    column->addLayout(row);
+    auto* choose = new QPushButton(QStringLiteral("Use this design"));
+    look::setRole(choose, look::Role::TonalButton);
+    choose->setAccessibleName(QStringLiteral("Use ") + editorThemeName(t));
+    QObject::connect(choose, &QPushButton::clicked, this, [this, t] {
+      chosen = t;
+      sheet_->accept();
+    });
+    column->addWidget(choose);
+    return frame;
+  }
+
+  EditorState* state_;
+  DesignChoiceLinks links_;
+  theme_choice::Filter filter_;
+  BottomSheet* sheet_;
+  QVBoxLayout* column_;
+};
+
+void makeResizedCopy(QPointer<EditorState> state, QWidget* parent, const DesignChoiceLinks& links, int theme) {
+  const QString failed = QStringLiteral("Could not create the resized copy. Your original is unchanged.");
+  state->persist(false).then(state, [state, links, theme, failed](bool saved) {
+    if (!state || !saved) return;
+    const QString workspace = accountWorkspace(state->services().documents, state->accountKey());
+    theme_choice::createResizedCopy(state->project, theme, workspace)
+        .then(state,
+              [state, links](const QString& folder) {
+                if (!state) return;
+                state->message(QStringLiteral("Copy created. Review every scene, text and media fit before exporting."));
+                if (links.openEditor) links.openEditor(folder);
+              })
+        .onFailed(state, [state, failed] {
+          if (state) state->message(failed);
+        });
+  });
+  Q_UNUSED(parent);
+}
+
+}  // namespace
+
+void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& links, bool addNew,
+                 std::optional<double> copyAspect) {
+  theme_choice::Filter filter;
+  filter.targetAspect = copyAspect.value_or(state.project.canvasAspect);
+  filter.changeDesignOf = addNew || copyAspect ? nullptr : &state.scene();
+  auto* sheet = new BottomSheet(parent, copyAspect ? QStringLiteral("Choose a design for the resized copy")
+                                                   : theme_choice::aspectFormat(state.project.canvasAspect) +
+                                                         QStringLiteral(" · Compatible designs only"));
+  sheet->resize(parent->window()->width(), int(parent->window()->height() * 0.75));
+  auto* search = new QLineEdit;
+  search->setPlaceholderText(QStringLiteral("Search themes"));
+  search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
+  sheet->body()->addWidget(search);
+  auto* chips = new QHBoxLayout;
+  auto* group = new QButtonGroup(sheet);
+  auto* list = new ThemeList(state, links, filter, sheet);
+  for (const QString& chip : theme_choice::chips()) {
+    auto* button = new QPushButton(chip);
+    look::setRole(button, look::Role::Chip);
+    button->setCheckable(true);
+    button->setChecked(chip == QStringLiteral("All"));
+    group->addButton(button);
+    QObject::connect(button, &QPushButton::clicked, list, [list, chip] { list->setChip(chip); });
+    chips->addWidget(button);
+  }
+  chips->addStretch();
+  auto* chipRow = new QWidget;
+  chipRow->setLayout(chips);
+  auto* chipScroll = new QScrollArea;
+  chipScroll->setWidget(chipRow);
+  chipScroll->setWidgetResizable(true);
+  chipScroll->setFrameShape(QFrame::NoFrame);
+  chipScroll->setFixedHeight(chipRow->sizeHint().height() + 16);
+  sheet->body()->addWidget(chipScroll);
+  QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) { list->setSearch(text); });
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(list);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  sheet->body()->addWidget(scroll, 1);
+
+  QPointer<EditorState> guard(&state);
+  QPointer<QWidget> page(parent);
+  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, list, links, addNew, copyAspect](int) {
+    const int t = list->chosen;
+    if (!guard || t < 0) return;
+    EditorState& st = *guard;
+    if (copyAspect) return makeResizedCopy(guard, page, links, t);
+    if (!st.project.acceptsTheme(t)) return;
+    if (addNew) {
+      parts::appendScene(st, t);
+      return;
+    }
+    if (t == st.scene().theme) return;
+    auto* ask = new QMessageBox(QMessageBox::Question, QStringLiteral("Change this part’s design?"),
+                                QStringLiteral("Your words, photos, videos and audio will stay. Text styles, background "
+                                               "and custom positions will reset to fit the new design. You can undo "
+                                               "this change."),
+                                QMessageBox::NoButton, page ? page->window() : nullptr);
+    ask->addButton(QStringLiteral("Keep current"), QMessageBox::RejectRole);
+    QPushButton* change = ask->addButton(QStringLiteral("Change design"), QMessageBox::AcceptRole);
+    ask->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(ask, &QMessageBox::finished, &st, [guard, ask, change, t](int) {
+      if (!guard || ask->clickedButton() != change) return;
+      guard->scene().changeDesign(t);
+      guard->headlineTick = 0;
+      guard->syncText();
+      guard->changed();
+    });
+    ask->open();
+  });
+  sheet->open();
+}
+
+void chooseBackground(EditorState& state, QWidget* parent) {
+  auto* sheet = new BottomSheet(parent, QStringLiteral("Choose background"));
+  sheet->resize(parent->window()->width(), int(parent->window()->height() * 0.7));
+  auto* grid = new QGridLayout;
+  grid->setSpacing(12);
+  const Scene& part = state.scene();
+  const int shown = part.effectiveBackgroundIndex();
+  const QList<int> choices = backgroundChoices(part.theme);
+  auto chosen = std::make_shared<int>(-1);
+  for (int i = 0; i < choices.size(); ++i) {
+    const int index = choices[i];
+    const StudioBackground& backdrop = studioBackgrounds()[index];
+    auto* cell = new QPushButton;
+    cell->setFixedHeight(132);
+    cell->setFlat(true);
+    cell->setAccessibleName(backdrop.label);
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new QLabel;
+    // Backdrops are decoded at 400 pixels wide off the UI thread and shown when ready.
+    QPointer<QLabel> target(picture);
+    runInBackground([file = paths::asset(backdrop.asset())] {
+      QImageReader reader(file);
+      const QSize size = reader.size();
+      if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
+      return reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }).then(picture, [target](const QImage& image) {
+      if (target) target->setPixmap(QPixmap::fromImage(image));
+    });
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setMaximumHeight(100);
+    if (index == shown) {
+      auto* check = icons::label(QStringLiteral("check_circle"), 22, Qt::white, picture);
+      check->move(6, 6);
+    }
+    column->addWidget(picture, 1);
+    auto* name = new QLabel(backdrop.label);
+    name->setAlignment(Qt::AlignHCenter);
+    column->addWidget(name);
+    QObject::connect(cell, &QPushButton::clicked, sheet, [sheet, chosen, index] {
+      *chosen = index;
+      sheet->accept();
+    });
+    grid->addWidget(cell, i / 2, i % 2);
+  }
+  auto* holder = new QWidget;
+  holder->setLayout(grid);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(holder);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  sheet->body()->addWidget(scroll, 1);
+  QPointer<EditorState> guard(&state);
+  QObject::connect(sheet, &QDialog::finished, &state, [guard, chosen](int) {
+    if (!guard || *chosen < 0) return;
+    guard->scene().backgroundIndex = *chosen;
+    guard->changed();
+  });
+  sheet->open();
+}
+
+void copyInAnotherSize(EditorState& state, QWidget* parent, const DesignChoiceLinks& links) {
+  if (state.busy()) return;
+  auto* sheet = new BottomSheet(parent, QStringLiteral("Create a copy in another size"));
+  auto* note = new QLabel(QStringLiteral("Your original stays saved. Choose a new design, then review every scene before export."));
+  note->setWordWrap(true);
+  sheet->body()->addWidget(note);
+  auto chosen = std::make_shared<std::optional<double>>();
+  for (double aspect : theme_choice::copyAspects(state.project.canvasAspect)) {
+    auto* entry = new QPushButton(icons::icon(QStringLiteral("arrow_forward")), theme_choice::aspectFormat(aspect));
+    look::setRole(entry, look::Role::TextButton);
+    entry->setLayoutDirection(Qt::RightToLeft);
+    QObject::connect(entry, &QPushButton::clicked, sheet, [sheet, chosen, aspect] {
+      *chosen = aspect;
+      sheet->accept();
+    });
+    sheet->body()->addWidget(entry);
+  }
+  QPointer<EditorState> guard(&state);
+  QPointer<QWidget> page(parent);
+  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, links, chosen](int) {
+    if (!guard || !page || !*chosen) return;
+    chooseTheme(*guard, page, links, false, **chosen);
+  });
+  sheet->open();
+}
+
+}  // namespace vantrel

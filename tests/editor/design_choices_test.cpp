@@ -1,0 +1,92 @@
+#include "app/editor/design_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/editor/editor_workspace.h"
+#include "app/model/backgrounds.h"
+#include "app/model/project_store.h"
+#include "app/ui/bottom_sheet.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace vantrel {
+namespace {
+
+struct DesignChoicesTest : test::EditorFixture {
+  QWidget page;
+  DesignChoiceLinks links;
+  QStringList opened;
+
+  void SetUp() override {
+    page.resize(1000, 800);
+    page.show();
+    links.openEditor = [this](const QString& folder) {
+      opened << folder;
+      return QtFuture::makeReadyFuture();
+    };
+  }
+
+  BottomSheet* sheet() {
+    BottomSheet* found = nullptr;
+    test::waitUntil([&] {
+      const auto sheets = page.findChildren<BottomSheet*>();
+      found = sheets.isEmpty() ? nullptr : sheets.last();
+      return found && found->isVisible();
+    });
+    return found;
+  }
+  QPushButton* button(QWidget* in, const QString& name) {
+    for (auto* b : in->findChildren<QPushButton*>())
+      if (b->accessibleName() == name || b->text() == name) return b;
+    return nullptr;
+  }
+};
+
+TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  chooseTheme(*state, &page, links, true);
+  BottomSheet* themes = sheet();
+  ASSERT_TRUE(themes);
+  const QString other = editorThemeName(16);
+  QPushButton* use = button(themes, "Use " + other);
+  ASSERT_TRUE(use);  // a landscape news design is offered in a landscape project
+  EXPECT_FALSE(button(themes, "Use " + editorThemeName(5)));  // a reel design is not
+  use->click();
+  ASSERT_TRUE(test::waitUntil([&] { return state->project.scenes.size() == 2; }));
+  EXPECT_EQ(state->scene().theme, 16);
+
+  chooseBackground(*state, &page);
+  BottomSheet* backdrops = sheet();
+  ASSERT_TRUE(backdrops);
+  const int choice = backgroundChoices(16).last();
+  button(backdrops, studioBackgrounds()[choice].label)->click();
+  ASSERT_TRUE(test::waitUntil([&] { return state->scene().backgroundIndex == choice; }));
+}
+
+TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {
+  auto state = open(std::nullopt, 15);
+  copyInAnotherSize(*state, &page, links);
+  BottomSheet* formats = sheet();
+  ASSERT_TRUE(formats);
+  EXPECT_FALSE(button(formats, "YouTube · 16:9"));
+  button(formats, "Reel · 9:16")->click();
+  ASSERT_TRUE(test::waitUntil([&] { return !page.findChildren<BottomSheet*>().isEmpty() && sheet() != formats; }));
+  BottomSheet* themes = sheet();
+  QPushButton* reel = button(themes, "Use " + editorThemeName(5));
+  ASSERT_TRUE(reel);
+  reel->click();
+  ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
+  const auto copy = ProjectStore::loadFolder(opened.first());
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(copy->scenes[0].theme, 5);
+  EXPECT_LT(copy->canvasAspect, 1);
+  EXPECT_EQ(state->project.scenes[0].theme, 15);  // the original stays as it was
+  EXPECT_TRUE(messages.contains("Copy created. Review every scene, text and media fit before exporting."));
+}
+
+}  // namespace
+}  // namespace vantrel
