@@ -2,6 +2,7 @@
 
 #include "app/account/device_limit_dialog.h"
 #include "app/core/paths.h"
+#include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -23,14 +24,6 @@
 
 namespace vantrel {
 namespace {
-
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent = nullptr) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
 
 QPushButton* button(const QString& text, look::Role role, const QString& icon = {}) {
   // "&" would mark a shortcut letter; the accessible name keeps the sentence as it reads.
@@ -137,9 +130,9 @@ QWidget* AccountPage::buildSignedOut() {
   brand->setAccessibleName(QStringLiteral("Vantrel"));
   headerRow->addWidget(brand);
   auto* headerTexts = new QVBoxLayout;
-  headerTitle_ = textLabel(QString(), look::Role::Title);
+  headerTitle_ = plainLabel(QString(), look::Role::Title);
   headerTexts->addWidget(headerTitle_);
-  headerTexts->addWidget(textLabel(QStringLiteral("Vantrel"), look::Role::Caption));
+  headerTexts->addWidget(plainLabel(QStringLiteral("Vantrel"), look::Role::Caption));
   headerRow->addLayout(headerTexts, 1);
   column->addWidget(header);
 
@@ -148,11 +141,11 @@ QWidget* AccountPage::buildSignedOut() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(textLabel(label, look::Role::Caption));
+    layout->addWidget(plainLabel(label, look::Role::Caption));
     edit = new QLineEdit;
     edit->setAccessibleName(label);
     layout->addWidget(edit);
-    error = textLabel(QString(), look::Role::Error);
+    error = plainLabel(QString(), look::Role::Error);
     layout->addWidget(error);
     column->addWidget(box);
     return box;
@@ -163,7 +156,7 @@ QWidget* AccountPage::buildSignedOut() {
   mobile_->setMaxLength(10);
   mobile_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
   mobileError_->parentWidget()->layout()->addWidget(
-      textLabel(QStringLiteral("Enter your 10-digit mobile number."), look::Role::Caption));
+      plainLabel(QStringLiteral("Enter your 10-digit mobile number."), look::Role::Caption));
   QWidget* passwordBox = field(QStringLiteral("Password"), password_, passwordError_);
   password_->setEchoMode(QLineEdit::Password);
   password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -175,7 +168,7 @@ QWidget* AccountPage::buildSignedOut() {
     eyeAction->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
   });
   eyeAction->setToolTip(QStringLiteral("Show password"));
-  passwordHint_ = textLabel(QStringLiteral("At least 6 characters; up to 72 bytes."), look::Role::Caption);
+  passwordHint_ = plainLabel(QStringLiteral("At least 6 characters; up to 72 bytes."), look::Role::Caption);
   passwordBox->layout()->addWidget(passwordHint_);
 
   termsBox_ = new QWidget;
@@ -208,7 +201,7 @@ QWidget* AccountPage::buildSignedOut() {
   backToSignIn_ = button(QStringLiteral("Back to sign in"), look::Role::OutlinedButton);
   guest_ = button(QStringLiteral("Continue as guest"), look::Role::TextButton);
   for (QPushButton* b : {createAccount_, backToSignIn_, forgot_, guest_}) column->addWidget(b);
-  message_ = textLabel(QString(), look::Role::Body);
+  message_ = plainLabel(QString(), look::Role::Body);
   column->addWidget(message_);
 
   auto* rule = new QFrame;
@@ -262,10 +255,10 @@ QWidget* AccountPage::buildSignedIn() {
   channelSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   column->addWidget(summarySlot_);
   column->addWidget(channelSlot_);
-  column->addWidget(textLabel(QStringLiteral("Account controls"), look::Role::Title));
+  column->addWidget(plainLabel(QStringLiteral("Account controls"), look::Role::Title));
   signOut_ = button(QStringLiteral("Sign out"), look::Role::FilledButton, QStringLiteral("logout"));
   column->addWidget(signOut_);
-  signedInMessage_ = textLabel(QString(), look::Role::Body);
+  signedInMessage_ = plainLabel(QString(), look::Role::Body);
   column->addWidget(signedInMessage_);
   column->addStretch();
   connect(signOut_, &QPushButton::clicked, this, [this] { state_->logout(); });
@@ -354,10 +347,10 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* supportCard, QWidget* parent) : 
   QVBoxLayout* body = nullptr;
   column->addWidget(scrollingColumn(this, body, 520), 1);
   body->addWidget(icons::label(QStringLiteral("lock"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
-  auto* title = textLabel(QStringLiteral("Need help signing in?"), look::Role::Title);
+  auto* title = plainLabel(QStringLiteral("Need help signing in?"), look::Role::Title);
   title->setAlignment(Qt::AlignHCenter);
   body->addWidget(title);
-  auto* text = textLabel(QStringLiteral("Contact our support team for account recovery. Never share your password."),
+  auto* text = plainLabel(QStringLiteral("Contact our support team for account recovery. Never share your password."),
                          look::Role::Body);
   text->setAlignment(Qt::AlignHCenter);
   body->addWidget(text);

@@ -1,6 +1,7 @@
 #include "app/account/login_devices_page.h"
 
 #include "app/account/server_time.h"
+#include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -24,14 +25,6 @@ namespace vantrel {
 namespace {
 
 const QString kCouldNotLoad = QStringLiteral("Could not load devices. Please retry.");
-
-QLabel* textLabel(const QString& text, look::Role role) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
 
 QString timeText(const Json& value) { return serverTimeText(value).value_or(QStringLiteral("Not recorded")); }
 
@@ -171,7 +164,7 @@ LoginDevicesPage::LoginDevicesPage(AccountApi& api, Routes routes, MessageBar& m
   signedOut_ = new QWidget;
   auto* out = new QVBoxLayout(signedOut_);
   out->addStretch();
-  auto* outText = textLabel(QStringLiteral("Sign in to see your logged-in devices."), look::Role::Body);
+  auto* outText = plainLabel(QStringLiteral("Sign in to see your logged-in devices."), look::Role::Body);
   outText->setAlignment(Qt::AlignCenter);
   out->addWidget(outText);
   auto* signIn = new QPushButton(QStringLiteral("Sign in"));
@@ -221,7 +214,7 @@ void LoginDevicesPage::refresh() {
   auto* heading = new QLabel(QStringLiteral("Device login limit: 3"));
   heading->setFont(look::font(22, QFont::Bold));
   list_->addWidget(heading);
-  list_->addWidget(textLabel(
+  list_->addWidget(plainLabel(
       QStringLiteral("Your devices and latest login. Green means signed in; grey means signed out."), look::Role::Body));
   for (const Json& device : s.devices()) {
     auto* card = new QFrame;
@@ -230,7 +223,7 @@ void LoginDevicesPage::refresh() {
     auto* row = new QHBoxLayout;
     const bool active = isActive(device);
     row->addWidget(icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E)));
-    auto* name = textLabel(LoginDevicesState::deviceName(device), look::Role::Body);
+    auto* name = plainLabel(LoginDevicesState::deviceName(device), look::Role::Body);
     name->setFont(look::font(16, QFont::Bold));
     row->addWidget(name, 1);
     if (!isCurrent(device) && active) {
@@ -252,12 +245,12 @@ void LoginDevicesPage::refresh() {
     }
     const Json os = device.value("device_os", Json());
     if (os.is_string() && !os.get<std::string>().empty())
-      column->addWidget(textLabel(QString::fromStdString(os.get<std::string>()), look::Role::Caption));
-    column->addWidget(textLabel(QStringLiteral("Last login: ") + timeText(device.value("signed_in_at", Json())),
+      column->addWidget(plainLabel(QString::fromStdString(os.get<std::string>()), look::Role::Caption));
+    column->addWidget(plainLabel(QStringLiteral("Last login: ") + timeText(device.value("signed_in_at", Json())),
                                 look::Role::Caption));
-    column->addWidget(textLabel(QStringLiteral("Last active: ") + timeText(device.value("last_seen_at", Json())),
+    column->addWidget(plainLabel(QStringLiteral("Last active: ") + timeText(device.value("last_seen_at", Json())),
                                 look::Role::Caption));
-    auto* state = textLabel(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"), look::Role::Caption);
+    auto* state = plainLabel(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"), look::Role::Caption);
     state->setStyleSheet(active ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #757575;"));
     column->addWidget(state);
     list_->addWidget(card);
@@ -270,7 +263,7 @@ void LoginDevicesPage::refresh() {
     list_->addWidget(spinner, 0, Qt::AlignCenter);
   }
   if (s.errorText()) {
-    list_->addWidget(textLabel(*s.errorText(), look::Role::Error));
+    list_->addWidget(plainLabel(*s.errorText(), look::Role::Error));
     auto* retry = new QPushButton(QStringLiteral("Retry"));
     look::setRole(retry, look::Role::TextButton);
     retry->setEnabled(!s.loading());
@@ -280,14 +273,14 @@ void LoginDevicesPage::refresh() {
     list_->addWidget(retry, 0, Qt::AlignLeft);
   }
   if (!s.loading() && !s.errorText() && s.devices().empty())
-    list_->addWidget(textLabel(QStringLiteral("No active logins found. Refresh to check again."), look::Role::Body));
+    list_->addWidget(plainLabel(QStringLiteral("No active logins found. Refresh to check again."), look::Role::Body));
   if (s.nextCursor() && !s.loading() && !s.errorText()) {
     auto* more = new QPushButton(QStringLiteral("Load more devices"));
     look::setRole(more, look::Role::OutlinedButton);
     connect(more, &QPushButton::clicked, this, [this] { state_->load(true); });
     list_->addWidget(more, 0, Qt::AlignLeft);
   }
-  list_->addWidget(textLabel(QStringLiteral("Older logins may show “Unknown device”. Device names are reported by the "
+  list_->addWidget(plainLabel(QStringLiteral("Older logins may show “Unknown device”. Device names are reported by the "
                                             "app and are not proof of device ownership."),
                              look::Role::Caption));
   list_->addStretch();
@@ -298,9 +291,9 @@ QFuture<std::optional<QString>> LoginDevicesPage::askPassword(const QString& dev
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Sign out this device?"));
   auto* column = new QVBoxLayout(dialog);
-  auto* title = textLabel(QStringLiteral("Sign out this device?"), look::Role::Title);
+  auto* title = plainLabel(QStringLiteral("Sign out this device?"), look::Role::Title);
   column->addWidget(title);
-  column->addWidget(textLabel(QStringLiteral("Sign out ") + deviceName +
+  column->addWidget(plainLabel(QStringLiteral("Sign out ") + deviceName +
                                   QStringLiteral("? Local projects will remain on that device. Enter your account "
                                                  "password to confirm."),
                               look::Role::Body));

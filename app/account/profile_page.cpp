@@ -2,6 +2,7 @@
 
 #include "app/core/paths.h"
 #include "app/model/background_task.h"
+#include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -27,14 +28,6 @@
 
 namespace vantrel {
 namespace {
-
-QLabel* textLabel(const QString& text, look::Role role) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
 
 struct FieldSpec {
   const char* key;
@@ -113,7 +106,7 @@ ProfilePage::ProfilePage(const AccountIdentity& account, Routes routes, MessageB
   errorView_ = new QWidget;
   auto* errorColumn = new QVBoxLayout(errorView_);
   errorColumn->addStretch();
-  errorText_ = textLabel(QString(), look::Role::Body);
+  errorText_ = plainLabel(QString(), look::Role::Body);
   errorText_->setAlignment(Qt::AlignCenter);
   errorColumn->addWidget(errorText_);
   auto* retry = new QPushButton(icons::icon(QStringLiteral("refresh")), QStringLiteral("Try again"));
@@ -141,9 +134,9 @@ QWidget* ProfilePage::section(const QString& title, const QString& icon, const Q
   auto* column = new QVBoxLayout(card);
   auto* heading = new QHBoxLayout;
   heading->addWidget(icons::label(icon, 22, look::scheme().primary));
-  heading->addWidget(textLabel(title, look::Role::Title), 1);
+  heading->addWidget(plainLabel(title, look::Role::Title), 1);
   column->addLayout(heading);
-  if (!description.isEmpty()) column->addWidget(textLabel(description, look::Role::Caption));
+  if (!description.isEmpty()) column->addWidget(plainLabel(description, look::Role::Caption));
   return card;
 }
 
@@ -151,7 +144,7 @@ ProfilePage::ImageCard* ProfilePage::imageCard(const QString& key, const QString
   auto* c = new ImageCard{key, title, placeholderIcon, new QFrame, new QLabel, nullptr, nullptr, {}};
   look::setRole(c->card, look::Role::Card);
   auto* column = new QVBoxLayout(c->card);
-  column->addWidget(textLabel(title, look::Role::Body));
+  column->addWidget(plainLabel(title, look::Role::Body));
   c->picture->setFixedHeight(88);
   c->picture->setAlignment(Qt::AlignCenter);
   c->picture->setWordWrap(true);
@@ -191,15 +184,15 @@ QWidget* ProfilePage::buildForm() {
   auto* header = new QFrame;
   look::setRole(header, look::Role::Card);
   auto* headerColumn = new QVBoxLayout(header);
-  headerName_ = textLabel(QString(), look::Role::Title);
+  headerName_ = plainLabel(QString(), look::Role::Title);
   headerColumn->addWidget(headerName_);
-  headerColumn->addWidget(textLabel(QStringLiteral("Your identity and branding for new videos."), look::Role::Caption));
+  headerColumn->addWidget(plainLabel(QStringLiteral("Your identity and branding for new videos."), look::Role::Caption));
   loginButton_ = new QPushButton(icons::icon(QStringLiteral("login")), QStringLiteral("Login"));
   look::setRole(loginButton_, look::Role::TonalButton);
   headerColumn->addWidget(loginButton_, 0, Qt::AlignLeft);
   auto* statusRow = new QHBoxLayout;
   statusIcon_ = new QLabel;
-  statusText_ = textLabel(QString(), look::Role::Caption);
+  statusText_ = plainLabel(QString(), look::Role::Caption);
   statusRow->addWidget(statusIcon_);
   statusRow->addWidget(statusText_, 1);
   headerColumn->addLayout(statusRow);
@@ -210,13 +203,13 @@ QWidget* ProfilePage::buildForm() {
 
   auto addField = [this](QWidget* card, const QString& key) {
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
-    layout->addWidget(textLabel(labelOf(key), look::Role::Caption));
+    layout->addWidget(plainLabel(labelOf(key), look::Role::Caption));
     if (key == QLatin1String("facebook") || key == QLatin1String("youtube")) {
       auto* edit = new QPlainTextEdit;
       edit->setAccessibleName(labelOf(key));
       edit->setMaximumHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
       layout->addWidget(edit);
-      layout->addWidget(textLabel(QStringLiteral("One link per line"), look::Role::Caption));
+      layout->addWidget(plainLabel(QStringLiteral("One link per line"), look::Role::Caption));
       multiLines_.insert(key, edit);
       connect(edit, &QPlainTextEdit::textChanged, this, [this, key, edit] { state_->setText(key, edit->toPlainText()); });
       return;
@@ -226,12 +219,12 @@ QWidget* ProfilePage::buildForm() {
     lines_.insert(key, edit);
     if (key == QLatin1String("mobile")) {
       auto* row = new QHBoxLayout;
-      row->addWidget(textLabel(QStringLiteral("+91 "), look::Role::Body));
+      row->addWidget(plainLabel(QStringLiteral("+91 "), look::Role::Body));
       row->addWidget(edit, 1);
       layout->addLayout(row);
       edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
       edit->setMaxLength(10);
-      mobileError_ = textLabel(QStringLiteral("Enter 10 digits"), look::Role::Error);
+      mobileError_ = plainLabel(QStringLiteral("Enter 10 digits"), look::Role::Error);
       layout->addWidget(mobileError_);
     } else {
       layout->addWidget(edit);
@@ -282,7 +275,7 @@ QWidget* ProfilePage::buildForm() {
   saveButton_ = new QPushButton(icons::icon(QStringLiteral("check"), look::scheme().onPrimary), QStringLiteral("Save profile"));
   look::setRole(saveButton_, look::Role::FilledButton);
   column->addWidget(saveButton_);
-  auto* note = textLabel(QStringLiteral("Changes save automatically on this device."), look::Role::Caption);
+  auto* note = plainLabel(QStringLiteral("Changes save automatically on this device."), look::Role::Caption);
   note->setAlignment(Qt::AlignCenter);
   column->addWidget(note);
   column->addStretch();

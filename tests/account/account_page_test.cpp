@@ -167,14 +167,21 @@ class DeviceLimitTest : public AccountPageTest {
       state.addSession(id, nullptr, "not a time");
     });
   }
+
+  // Signs in past the limit; the dialog it opens, or none.
+  DeviceLimitDialog* signInToTheDialog() {
+    ui.type(field("Mobile number"), "9876543210");
+    ui.type(field("Password"), kPassword);
+    ui.click(ui.find<QPushButton>("Sign in"));
+    DeviceLimitDialog* dialog = nullptr;
+    ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000);
+    return dialog;
+  }
 };
 
 TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
-  ui.type(field("Mobile number"), "9876543210");
-  ui.type(field("Password"), kPassword);
-  ui.click(ui.find<QPushButton>("Sign in"));
-  DeviceLimitDialog* dialog = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000));
+  DeviceLimitDialog* dialog = signInToTheDialog();
+  ASSERT_TRUE(dialog);
   UiDriver inDialog(dialog, dialog->size());
   const QStringList shown = inDialog.visibleText();
   EXPECT_TRUE(shown.contains("Older login")) << shown.join(" | ").toStdString();
@@ -197,11 +204,8 @@ TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
 }
 
 TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
-  ui.type(field("Mobile number"), "9876543210");
-  ui.type(field("Password"), kPassword);
-  ui.click(ui.find<QPushButton>("Sign in"));
-  DeviceLimitDialog* dialog = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000));
+  DeviceLimitDialog* dialog = signInToTheDialog();
+  ASSERT_TRUE(dialog);
   UiDriver inDialog(dialog, dialog->size());
   f.server.script("login", ScriptedReply::json(409, {{"error", "Limit"}, {"code", "DEVICE_LIMIT"},
                                                     {"devices", Json::array({{{"id", 1}, {"device_name", "X"}}})}}));

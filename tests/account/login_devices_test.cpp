@@ -125,6 +125,9 @@ TEST(DevicesPage, OffersLogoutOnlyForOtherSignedInDevices) {
   auto* page = new LoginDevicesPage(f.api, Routes{}, messages);
   navigator.push(page);
   UiDriver ui(&window);
+  // The window's first activation reloads the list once.
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().devices().empty(); }, 20000));
+  ui.settle();
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().devices().empty(); }, 20000));
   const QStringList shown = ui.visibleText();
   EXPECT_EQ(ui.matches("Logout").size(), 1) << "only the unknown device: not this one, not the signed-out one";
