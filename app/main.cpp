@@ -9,9 +9,14 @@
 #include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
+#include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/option_help.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
+#include "app/export/windows_media.h"
+#include "app/media/audio_panel.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
 #include "app/shell/theme_catalogue.h"
@@ -102,7 +107,13 @@ void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::functio
   work.then(context, fire).onFailed(context, fire);
 }
 
-Root::Root(QWidget* content, Services services) : QObject(content), content_(content), services_(std::move(services)) {
+Root::Root(QWidget* content, Services services)
+    : QObject(content),
+      content_(content),
+      services_(std::move(services)),
+      audio_(std::make_shared<VantrelAudio>(
+          AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
+      audioKeeper_(new AudioPanelKeeper(this)) {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   navigator_ = new Navigator(content);
@@ -158,11 +169,61 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   };
   MessageBar* messages = messages_;
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  services.stopAudio = stopAudio();
+  links.audioPanel = audioStep(links);
   auto* page = new EditorPage(std::move(services), std::move(links), std::move(folder), theme);
   Navigator* nav = navigator_;
   QPointer<EditorPage> guard(page);
   page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
   return navigator_->push(page).then([](const QVariant&) {});
+}
+
+std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLinks& links) {
+  std::shared_ptr<VantrelAudio> audio = audio_;
+  QPointer<AudioPanelKeeper> keeper(audioKeeper_);
+  QPointer<MessageBar> messages(messages_);
+  auto openFiles = links.openFiles;
+  return [audio, keeper, messages, openFiles](EditorState& state, QWidget* parent) -> QWidget* {
+    if (!keeper) return nullptr;
+    const int index = state.activeScene;
+    QPointer<EditorState> editor(&state);
+    auto make = [=, &state]() {
+      AudioPanelServices services{
+          .audio = *audio,
+          .chooseAudioFile = [openFiles, parent = QPointer<QWidget>(parent)]() -> std::optional<QString> {
+            if (!openFiles) return std::nullopt;
+            const QStringList files = openFiles(parent, QStringLiteral("Choose audio"),
+                                                QStringLiteral("Audio (*.mp3 *.m4a *.aac *.wav *.ogg *.flac)"), false);
+            return files.isEmpty() ? std::nullopt : std::optional<QString>(files.first());
+          },
+          .message = [messages](const QString& text) {
+            if (messages) messages->showMessage(text);
+          }};
+      // The part is looked up in the editor's state each time, so a late answer never reaches a
+      // part that is gone.
+      AudioPanelBinding binding{
+          .owner = &state,
+          .part = [editor, index]() -> Scene* {
+            if (!editor || index < 0 || index >= static_cast<int>(editor->project.scenes.size())) return nullptr;
+            return &editor->project.scenes[static_cast<size_t>(index)];
+          },
+          .onChanged = [editor] {
+            if (editor) editor->changed();
+          },
+          .onBusy = [editor](bool busy) {
+            if (editor) editor->setBusy(busy);
+          }};
+      return new AudioPanel(services, binding, [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
+        return new OptionHelp(title, text, p);
+      });
+    };
+    return keeper->panel(&state, &state.scene(), parent, make);
+  };
+}
+
+std::function<QFuture<void>()> Root::stopAudio() {
+  std::shared_ptr<VantrelAudio> audio = audio_;
+  return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
 }
 
 void Root::fillRoutes() {

@@ -10,13 +10,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace vantrel {
 
 class AccountIdentity;
+class AudioPanelKeeper;
+class EditorState;
 class FeaturedFeed;
+class VantrelAudio;
+struct EditorLinks;
 class MessageBar;
 class Navigator;
 
@@ -47,6 +52,12 @@ class Root : public QObject {
   Routes& routes() { return routes_; }
   QString accountKey() const { return key_; }
 
+  // The editor's "Audio" step for its active part (EditorLinks::audioPanel), opening audio files
+  // with the editor's file dialog, and the stop it sends before its full preview
+  // (EditorServices::stopAudio).
+  std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorLinks& links);
+  std::function<QFuture<void>()> stopAudio();
+
   // The key of the current user; a user for whom none can be formed counts as the guest and their
   // stored session is forgotten, so a broken identity never stops or loops the start.
   QString currentKey();
@@ -64,6 +75,8 @@ class Root : public QObject {
   MessageBar* messages_;
   Routes routes_;
   QString key_;
+  std::shared_ptr<VantrelAudio> audio_;
+  AudioPanelKeeper* audioKeeper_;
 };
 
 }  // namespace vantrel

@@ -7,6 +7,7 @@
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "tests/media/audio_test_support.h"
+#include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -63,13 +64,8 @@ TEST(AudioJourney, AGeneratedVoiceAndMusicAtThirtyPercentReachTheExportedVideo) 
   still.fill(QColor(0xFF225588));
   QDir().mkpath(media);
   ASSERT_TRUE(still.save(media + "/still.png"));
-  Clip clip;
-  clip.path = media + "/still.png";
-  clip.name = "still.png";
-  clip.seconds = 2;
-  int theme = 0;
-  while (layoutFor(theme).media.size() != 1) ++theme;
-  Project project(Project::Args{.scenes = {Scene(Scene::Args{.theme = theme, .clips = {clip}})}});
+  Project project(Project::Args{
+      .scenes = {test::partWith(test::themeWithSlots(1), {test::photoClip(media + "/still.png", 2)})}});
   Scene& part = project.scenes[0];
 
   QObject editor;

@@ -8,6 +8,7 @@
 #include "engine/method_channel.h"
 #include "tests/media/audio_test_support.h"
 #include "tests/render/fake_media_player.h"
+#include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -26,19 +27,8 @@ namespace {
 using Map = VantrelAudio::Map;
 using Value = VantrelAudio::Value;
 
-int themeWithSlots(std::size_t slots) {
-  for (int theme = 0; theme < 144; ++theme)
-    if (layoutFor(theme).media.size() == slots && layoutFor(theme).aspect > 1) return theme;
-  return -1;
-}
-
-Clip photo(const QString& path, double seconds) {
-  Clip clip;
-  clip.path = path;
-  clip.name = QFileInfo(path).fileName();
-  clip.seconds = seconds;
-  return clip;
-}
+using test::landscapeTheme;
+using test::photoClip;
 
 // A fake espeak-ng: lists the voices of `listing`, records each script it is given, and writes a
 // prepared WAV file as the spoken voice.
@@ -76,8 +66,8 @@ class AudioPanelTest : public ::testing::Test {
       result.notImplemented();
     });
     speech = fakeSpeechProgram(test::homeDir() + "/speech", kListing);
-    project.scenes = {Scene(Scene::Args{.theme = themeWithSlots(1), .clips = {photo("/p.png", 8)}}),
-                      Scene(Scene::Args{.theme = themeWithSlots(2)})};
+    project.scenes = {test::partWith(landscapeTheme(1), {photoClip("/p.png", 8)}),
+                      Scene(Scene::Args{.theme = landscapeTheme(2)})};
   }
 
   AudioPanelServices services() {
@@ -162,7 +152,7 @@ TEST_F(AudioPanelTest, RecordsANarrationIntoThePart) {
 }
 
 TEST_F(AudioPanelTest, ThePartLengthReachedAndAPartWithoutLength) {
-  scene().clips = {photo("/p.png", 1)};
+  scene().clips = {photoClip("/p.png", 1)};
   AudioPanel panel(services(), binding(0));
   test::UiDriver ui(&panel);
   panel.state().toggleRecording();
@@ -424,10 +414,8 @@ TEST_F(AudioPanelTest, TimeLabelsRoundUp) {
 }
 
 TEST(NarrationMediaPreview, ShowsEachFrameOfATwoFramePartWithItsVideoMuted) {
-  Clip left = photo("/left.mp4", 3);
-  left.video = true;
-  left.trimStart = 2;
-  Scene scene(Scene::Args{.theme = themeWithSlots(2), .leftFrame = left, .rightFrame = photo("/right.png", 3)});
+  const Clip left = test::videoClip("/left.mp4", 3, 2);
+  Scene scene(Scene::Args{.theme = landscapeTheme(2), .leftFrame = left, .rightFrame = photoClip("/right.png", 3)});
   auto log = std::make_shared<QStringList>();
   std::vector<test::FakeMediaPlayer*> made;
   MediaPlayerFactory players = [&](const QString& path) {

@@ -1,0 +1,63 @@
+#include "app/main.h"
+
+#include "app/editor/editor_ops.h"
+#include "app/editor/editor_state.h"
+#include "app/media/audio_panel.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace vantrel {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return done();
+}
+
+// The root hands the editor its "Audio" step: the panel edits the editor's active part, tells the
+// editor when it is busy, and survives the step being rebuilt for the same part.
+TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
+  QWidget content;
+  Root root(&content, {});
+  QTemporaryDir documents(QDir::tempPath() + "/vantrel-docs-XXXXXX");
+  EditorServices services;
+  services.documents = documents.path();
+  services.accountKey = [] { return QStringLiteral("guest"); };
+  EditorState state(services, std::nullopt, 4);
+  state.start();
+  ASSERT_TRUE(waitUntil([&] { return state.loaded; }));
+
+  EditorLinks links;
+  const auto step = root.audioStep(links);
+  auto* first = new QWidget;
+  auto* panel = qobject_cast<AudioPanel*>(step(state, first));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->state().part(), &state.scene());
+
+  const int revision = state.revision;
+  panel->state().chooseMusicLevel("30");
+  EXPECT_EQ(state.scene().content.value("musicLevel"), "30");
+  EXPECT_GT(state.revision, revision);
+
+  // Another build of the step for the same part keeps the panel.
+  auto* second = new QWidget;
+  EXPECT_EQ(step(state, second), panel);
+  delete first;
+  EXPECT_EQ(panel->parent(), second);
+  delete second;
+
+  EXPECT_TRUE(root.stopAudio()().isValid());
+}
+
+}  // namespace
+}  // namespace vantrel
