@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <unordered_set>
+#include <vector>
 
 namespace vantrel {
 
@@ -42,12 +43,18 @@ bool isReferencedPath(const std::string& s) {
   return drive.match(QString::fromStdString(s)).hasMatch();
 }
 
-void collectReferences(const json& value, std::unordered_set<std::string>& keys) {
-  if (value.is_string()) {
-    const auto& s = value.get_ref<const std::string&>();
-    if (isReferencedPath(s)) keys.insert(WindowsStorage::key(QString::fromStdString(s)).toStdString());
-  } else if (value.is_array() || value.is_object()) {
-    for (const auto& item : value) collectReferences(item, keys);
+// Walks with a stack of its own: a damaged file may nest deeper than the thread's stack allows.
+void collectReferences(const json& root, std::unordered_set<std::string>& keys) {
+  std::vector<const json*> pending{&root};
+  while (!pending.empty()) {
+    const json& value = *pending.back();
+    pending.pop_back();
+    if (value.is_string()) {
+      const auto& s = value.get_ref<const std::string&>();
+      if (isReferencedPath(s)) keys.insert(WindowsStorage::key(QString::fromStdString(s)).toStdString());
+    } else if (value.is_structured()) {
+      for (const auto& item : value) pending.push_back(&item);
+    }
   }
 }
 

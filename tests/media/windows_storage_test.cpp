@@ -158,6 +158,20 @@ TEST_F(StorageTest, ABrokenJsonFileOrARunningExportProtectsEverything) {
   EXPECT_TRUE(QFile::exists(cache));
 }
 
+// A damaged sidecar nested far deeper than a thread's stack could follow.
+TEST_F(StorageTest, ADeeplyNestedFileStillCountsItsReferences) {
+  const QString used = put(root + "/accounts/guest/media/deep.png", 5);
+  const QString unused = put(root + "/accounts/guest/media/free.png", 5);
+  const int depth = 200000;
+  test::writeFile(root + "/accounts/guest/sidecar.json",
+                  QByteArray(depth, '[') + '"' + used.toUtf8() + '"' + QByteArray(depth, ']'));
+
+  const json inv = storage().inventory();
+  EXPECT_TRUE(inv["referencesChecked"].get<bool>());
+  EXPECT_EQ(status(inv, used), kUsed);
+  EXPECT_EQ(status(inv, unused), kUnused);
+}
+
 TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {
   const QString cache = put(support + "/exports/.working-x/scene-0.mp4", 20);
   const QString youngCache = put(support + "/exports/.working-y/scene-0.mp4", 20, 5);
