@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/core/failure.h"
 #include "app/core/json_file.h"
@@ -94,14 +95,20 @@ class Deletion {
     return real;
   }
 
-  void collect(const Json& value, QSet<QString>& into) const {
-    if (value.is_string()) {
-      const QString text = QString::fromStdString(value.get<std::string>());
-      if (!isAbsolutePathText(text)) return;
-      const QString path = normalized(text);
-      if (owned(path)) into.insert(path);
-    } else if (value.is_structured()) {
-      for (const Json& element : value) collect(element, into);  // a map gives its values
+  // Walks with a stack of its own: a damaged file may nest deeper than the thread's stack allows.
+  void collect(const Json& root, QSet<QString>& into) const {
+    std::vector<const Json*> pending{&root};
+    while (!pending.empty()) {
+      const Json& value = *pending.back();
+      pending.pop_back();
+      if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>());
+        if (!isAbsolutePathText(text)) continue;
+        const QString path = normalized(text);
+        if (owned(path)) into.insert(path);
+      } else if (value.is_structured()) {
+        for (const Json& element : value) pending.push_back(&element);  // a map gives its values
+      }
     }
   }
 

@@ -94,6 +94,17 @@ TEST_F(DraftDeletionTest, UncheckableReferencesKeepEveryMediaFile) {
   }
 }
 
+// A damaged file nested far deeper than a thread's stack could follow still keeps what it names.
+TEST_F(DraftDeletionTest, ADeeplyNestedFileKeepsTheMediaItNames) {
+  const int depth = 200000;
+  writeFile(ws + "/sidecar.json", QByteArray(depth, '[') + '"' + voice.toUtf8() + '"' + QByteArray(depth, ']'));
+  const DraftDeletionResult r = remove({d1, d2});
+  EXPECT_EQ(r.drafts, 2);
+  EXPECT_FALSE(r.incomplete);
+  EXPECT_TRUE(exists(voice));
+  EXPECT_FALSE(exists(shared));
+}
+
 TEST_F(DraftDeletionTest, InvalidFoldersFailBeforeAnythingIsDeleted) {
   const QString elsewhere = homeDir() + "/elsewhere";
   QDir().mkpath(elsewhere + "/d");
