@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 #include <atomic>
 #include <latch>
 #include <mutex>
@@ -39,14 +41,14 @@ TEST(SerialQueue, JobsRunInOrderAndAFailureReachesOnlyItsCaller) {
   });
   release.count_down();
 
-  EXPECT_EQ(first.result(), 1);
+  EXPECT_EQ(test::awaited(first), 1);
   try {
     second.waitForFinished();
     FAIL() << "the failure was lost";
   } catch (const Failure& f) {
     EXPECT_EQ(f.sentence(), "Could not save. Please try again.");
   }
-  EXPECT_EQ(third.result(), "three");
+  EXPECT_EQ(test::awaited(third), "three");
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
@@ -78,7 +80,7 @@ TEST(SerialQueue, CancellingAReturnedFutureDoesNotStopTheQueue) {
   cancelled.cancel();
   QFuture<int> later = queue.enqueue([] { return 2; });
   release.count_down();
-  EXPECT_EQ(later.result(), 2);
+  EXPECT_EQ(test::awaited(later), 2);
 }
 
 TEST(SerialQueue, QueuedJobsFinishAfterTheQueueIsGone) {

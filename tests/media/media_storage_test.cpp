@@ -37,53 +37,53 @@ QByteArray bigBytes() {
 
 TEST_F(MediaCopyTest, SameBytesAreReusedAndADifferentByteGetsANewCopy) {
   const QByteArray bytes = bigBytes();
-  const QString first = storeMediaCopy(source("a.jpg", bytes), folder, "jpg").result();
+  const QString first = test::awaited(storeMediaCopy(source("a.jpg", bytes), folder, "jpg"));
   EXPECT_TRUE(first.startsWith(folder + '/'));
   EXPECT_TRUE(first.endsWith(".jpg"));
   EXPECT_EQ(test::readFile(first), bytes);
 
   // Another source with the same content: the existing copy is returned, nothing new is stored.
-  EXPECT_EQ(storeMediaCopy(source("again.jpg", bytes), folder, "jpg").result(), first);
+  EXPECT_EQ(test::awaited(storeMediaCopy(source("again.jpg", bytes), folder, "jpg")), first);
   EXPECT_EQ(stored().size(), 1);
 
   // Same length, one byte different beyond the first chunk: a new copy.
   QByteArray changed = bytes;
   changed[70000] = char(changed[70000] + 1);
-  const QString second = storeMediaCopy(source("b.jpg", changed), folder, "jpg").result();
+  const QString second = test::awaited(storeMediaCopy(source("b.jpg", changed), folder, "jpg"));
   EXPECT_NE(second, first);
   EXPECT_EQ(test::readFile(second), changed);
   EXPECT_EQ(stored().size(), 2);
 
   // The same bytes under another extension are not reused.
-  const QString asPng = storeMediaCopy(source("c.png", bytes), folder, "png").result();
+  const QString asPng = test::awaited(storeMediaCopy(source("c.png", bytes), folder, "png"));
   EXPECT_TRUE(asPng.endsWith(".png"));
   EXPECT_EQ(stored().size(), 3);
 }
 
 TEST_F(MediaCopyTest, EmptyFilesAreEqualAndCapitalExtensionsNeverMatch) {
-  const QString first = storeMediaCopy(source("e1.wav", {}), folder, "wav").result();
-  EXPECT_EQ(storeMediaCopy(source("e2.wav", {}), folder, "wav").result(), first);
+  const QString first = test::awaited(storeMediaCopy(source("e1.wav", {}), folder, "wav"));
+  EXPECT_EQ(test::awaited(storeMediaCopy(source("e2.wav", {}), folder, "wav")), first);
 
   // The existing path is lower-cased before the test, so "WAV" cannot match; the new name keeps it.
-  const QString upper = storeMediaCopy(source("e3.WAV", {}), folder, "WAV").result();
+  const QString upper = test::awaited(storeMediaCopy(source("e3.WAV", {}), folder, "WAV"));
   EXPECT_NE(upper, first);
   EXPECT_TRUE(upper.endsWith(".WAV"));
-  EXPECT_NE(storeMediaCopy(source("e4.WAV", {}), folder, "WAV").result(), upper);
+  EXPECT_NE(test::awaited(storeMediaCopy(source("e4.WAV", {}), folder, "WAV")), upper);
 }
 
 TEST_F(MediaCopyTest, FailuresReachTheCallerAndLeaveNoCopy) {
   // Missing source.
-  EXPECT_ANY_THROW(storeMediaCopy(root + "/src/missing.jpg", folder, "jpg").result());
+  EXPECT_ANY_THROW(test::awaited(storeMediaCopy(root + "/src/missing.jpg", folder, "jpg")));
 
   // The folder cannot be created because a file stands in its place.
   const QString blocked = root + "/blocked";
   test::writeFile(blocked, "x");
-  EXPECT_ANY_THROW(storeMediaCopy(source("a.jpg", "abc"), blocked + "/media", "jpg").result());
+  EXPECT_ANY_THROW(test::awaited(storeMediaCopy(source("a.jpg", "abc"), blocked + "/media", "jpg")));
 
   // A pipe is not a regular file: copying it would never finish.
   const QString fifo = root + "/src/pipe.jpg";
   ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
-  EXPECT_ANY_THROW(storeMediaCopy(fifo, folder, "jpg").result());
+  EXPECT_ANY_THROW(test::awaited(storeMediaCopy(fifo, folder, "jpg")));
   EXPECT_TRUE(stored().isEmpty());
 }
 

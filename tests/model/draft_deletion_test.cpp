@@ -26,7 +26,7 @@ class DraftDeletionTest : public ::testing::Test {
     saveProject(d1, projectWithMedia("One", {shared, voice, outside}));  // gives d1 a backup too
     saveProject(d2, projectWithMedia("One copy", {shared}));
   }
-  DraftDeletionResult remove(const QStringList& drafts) { return DraftDeletion(ws).deleteDrafts(drafts).result(); }
+  DraftDeletionResult remove(const QStringList& drafts) { return test::awaited(DraftDeletion(ws).deleteDrafts(drafts)); }
 
   QString ws, d1, d2, own, shared, voice, outside;
 };
@@ -132,7 +132,7 @@ TEST_F(DraftDeletionTest, InvalidFoldersFailBeforeAnythingIsDeleted) {
     SCOPED_TRACE(c.draft.toStdString());
     try {
       // The good draft listed first is not deleted either: every path is checked first.
-      DraftDeletion(c.workspace).deleteDrafts({c.workspace == ws ? d2 : c.workspace, c.draft}).result();
+      test::awaited(DraftDeletion(c.workspace).deleteDrafts({c.workspace == ws ? d2 : c.workspace, c.draft}));
       ADD_FAILURE() << "deletion succeeded";
     } catch (const Failure& e) {
       EXPECT_EQ(e.sentence(), c.sentence);

@@ -37,7 +37,7 @@ TEST(LegacyImport, CopiesEveryReferencedRegularFileOnceWithNumberedNames) {
 
   const QString workspace = homeDir() + "/Documents/vantrel/accounts/guest";
   const ScopedClockSource clock(1700000000000777);
-  const QString dest = importLegacyProject(old, workspace).result();
+  const QString dest = test::awaited(importLegacyProject(old, workspace));
   EXPECT_EQ(dest, workspace + "/saved_projects/import-1700000000000777");
 
   const std::optional<Project> imported = ProjectStore::loadFolder(dest);
@@ -55,7 +55,7 @@ TEST(LegacyImport, AFolderWithoutAProjectIsUnavailable) {
   const QString empty = homeDir() + "/Documents/nothing-here";
   QDir().mkpath(empty);
   try {
-    importLegacyProject(empty, homeDir() + "/Documents/vantrel/accounts/guest").result();
+    test::awaited(importLegacyProject(empty, homeDir() + "/Documents/vantrel/accounts/guest"));
     FAIL() << "import succeeded";
   } catch (const ProjectFormatError& e) {
     EXPECT_STREQ(e.what(), "Project unavailable");
@@ -87,7 +87,7 @@ TEST_F(DraftListTest, ListsTheCurrentDraftFirstThenNewestFirst) {
   setModified(ws + "/saved_projects/newer", t0.addDays(2));
   setModified(ws + "/saved_projects/.oldest", t0.addDays(-1));
 
-  QList<DraftEntry> drafts = listDrafts(ws).result();
+  QList<DraftEntry> drafts = test::awaited(listDrafts(ws));
   ASSERT_EQ(drafts.size(), 4);
   EXPECT_TRUE(drafts[0].current);
   EXPECT_EQ(drafts[0].project.name, "Current");
@@ -100,19 +100,19 @@ TEST_F(DraftListTest, ListsTheCurrentDraftFirstThenNewestFirst) {
   // Renaming stores the new name; duplicating adds "copy" in a "copy-" folder sharing the media.
   renameDraft(drafts[2].path, drafts[2].project, "News").waitForFinished();
   const ScopedClockSource clock(1700000000000042);
-  const QString copy = duplicateDraft(ws, drafts[1].project).result();
+  const QString copy = test::awaited(duplicateDraft(ws, drafts[1].project));
   EXPECT_EQ(copy, ws + "/saved_projects/copy-1700000000000042");
-  drafts = listDrafts(ws).result();
+  drafts = test::awaited(listDrafts(ws));
   ASSERT_EQ(drafts.size(), 5);
   EXPECT_EQ(drafts[1].project.name, "Newer copy");
   EXPECT_EQ(ProjectStore::loadFolder(ws + "/saved_projects/older")->name, "News");
 
   // One draft whose files exist but none reads fails the whole listing.
   writeFile(ws + "/saved_projects/broken/project.json", "{");
-  EXPECT_THROW(listDrafts(ws).result(), ProjectFormatError);
+  EXPECT_THROW(test::awaited(listDrafts(ws)), ProjectFormatError);
 }
 
-TEST_F(DraftListTest, AnEmptyWorkspaceListsNothing) { EXPECT_TRUE(listDrafts(ws).result().isEmpty()); }
+TEST_F(DraftListTest, AnEmptyWorkspaceListsNothing) { EXPECT_TRUE(test::awaited(listDrafts(ws)).isEmpty()); }
 
 }  // namespace
 }  // namespace vantrel

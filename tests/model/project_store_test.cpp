@@ -28,14 +28,14 @@ class ProjectStoreTest : public ::testing::Test {
     dir = test::homeDir() + "/store-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
   static QByteArray read(const QString& path) { return QFileInfo::exists(path) ? test::readFile(path) : QByteArray(); }
-  std::optional<Project> load() { return ProjectStore(dir).load().result(); }
+  std::optional<Project> load() { return test::awaited(ProjectStore(dir).load()); }
 
   QString dir;
 };
 
 TEST_F(ProjectStoreTest, EmptyFolderLoadsNoneAndSavesReplaceThePrimaryKeepingThePreviousAsBackup) {
   ProjectStore store(dir);
-  EXPECT_FALSE(store.load().result().has_value());
+  EXPECT_FALSE(test::awaited(store.load()).has_value());
 
   Project first = growingProject(1);
   QFuture<void> saved = store.save(first);
@@ -80,7 +80,7 @@ TEST_F(ProjectStoreTest, DamagedPrimaryFallsBackToTheBackupAndTheNextSaveKeepsTh
     test::writeFile(store.primary(), c.primary);
     test::writeFile(store.backup(), good);
 
-    EXPECT_EQ(saveNumber(*store.load().result()), 1);
+    EXPECT_EQ(saveNumber(*test::awaited(store.load())), 1);
     EXPECT_EQ(read(store.primary()), c.primary);  // loading changes nothing
 
     ASSERT_NO_THROW(store.save(growingProject(2)).waitForFinished());
@@ -95,7 +95,7 @@ TEST_F(ProjectStoreTest, BothFilesDamagedFailsWithTheSentenceAndTouchesNothing) 
   test::writeFile(store.backup(), "{}");
   test::writeFile(store.pending(), growingProject(3).toJsonText());  // never read
   try {
-    store.load().result();
+    test::awaited(store.load());
     FAIL() << "load succeeded";
   } catch (const ProjectFormatError& e) {
     EXPECT_STREQ(e.what(), "Saved project could not be recovered. Original files have been preserved.");
@@ -106,9 +106,9 @@ TEST_F(ProjectStoreTest, BothFilesDamagedFailsWithTheSentenceAndTouchesNothing) 
 
   // Only a backup, damaged: the same failure. Only a pending file: a new, empty workspace.
   QFile::remove(store.primary());
-  EXPECT_THROW(store.load().result(), ProjectFormatError);
+  EXPECT_THROW(test::awaited(store.load()), ProjectFormatError);
   QFile::remove(store.backup());
-  EXPECT_FALSE(store.load().result().has_value());
+  EXPECT_FALSE(test::awaited(store.load()).has_value());
 }
 
 // The pending file's place is taken by a folder: the save fails for its caller, nothing saved
@@ -134,7 +134,7 @@ TEST_F(ProjectStoreTest, FailedSaveReachesItsCallerAndLaterSavesStillRun) {
 TEST_F(ProjectStoreTest, StartNewArchivesTheCurrentProjectAndKeepsItsFavourites) {
   ProjectStore store(dir);
   // An empty folder: nothing to archive, a new project is saved.
-  const Project fresh = store.startNew(12).result();
+  const Project fresh = test::awaited(store.startNew(12));
   EXPECT_EQ(fresh.scenes.size(), 1u);
   EXPECT_EQ(fresh.scenes[0].theme, 12);
   EXPECT_TRUE(fresh.favorites.isEmpty());
@@ -145,7 +145,7 @@ TEST_F(ProjectStoreTest, StartNewArchivesTheCurrentProjectAndKeepsItsFavourites)
   old.favorites = {3, 7};
   store.save(old);  // queued: startNew waits for it
   const ScopedClockSource clock(1700000000123456);
-  const Project next = store.startNew(40).result();
+  const Project next = test::awaited(store.startNew(40));
   EXPECT_EQ(next.scenes.size(), 1u);
   EXPECT_EQ(next.scenes[0].theme, 40);
   EXPECT_EQ(next.favorites, QList<int>({3, 7}));
@@ -158,7 +158,7 @@ TEST_F(ProjectStoreTest, StartNewArchivesTheCurrentProjectAndKeepsItsFavourites)
 TEST_F(ProjectStoreTest, StartNewOnAnUnrecoverableFolderFailsAndChangesNothing) {
   ProjectStore store(dir);
   test::writeFile(store.primary(), "broken");
-  EXPECT_THROW(store.startNew(3).result(), ProjectFormatError);
+  EXPECT_THROW(test::awaited(store.startNew(3)), ProjectFormatError);
   EXPECT_EQ(read(store.primary()), "broken");
   EXPECT_FALSE(QFileInfo::exists(dir + "/saved_projects"));
 }

@@ -29,7 +29,7 @@ class ThemeFavoritesTest : public ::testing::Test {
     key = QString("fav-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ws = accountWorkspace(paths::documents(), key);
   }
-  QList<int> load() { return ThemeFavorites::loadFor(key).result(); }
+  QList<int> load() { return test::awaited(ThemeFavorites::loadFor(key)); }
   void toggle(int theme) { ThemeFavorites::toggleFor(theme, key).waitForFinished(); }
   QByteArray file() { return readFile(ws + "/favorites.json"); }
   void projectWithFavorites(const QList<int>& ids) {
@@ -110,25 +110,25 @@ TEST(AccountWorkspaces, GuestAndAnAccountNeverSeeEachOthersFiles) {
   saveProject(guestWs, projectWithMedia("Guest draft", {}));
   saveProject(accountWs + "/saved_projects/1", projectWithMedia("Account draft", {}));
 
-  EXPECT_EQ(ThemeFavorites::loadFor("guest").result(), QList<int>({11}));
-  EXPECT_EQ(ThemeFavorites::loadFor(account).result(), QList<int>({22}));
+  EXPECT_EQ(test::awaited(ThemeFavorites::loadFor("guest")), QList<int>({11}));
+  EXPECT_EQ(test::awaited(ThemeFavorites::loadFor(account)), QList<int>({22}));
   // Nobody is signed in: the plain load is the guest's.
-  EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+  EXPECT_EQ(test::awaited(ThemeFavorites::load()), QList<int>({11}));
   {
     // The plain load follows the account service handed in, at the moment of each call.
     FixedIdentity identity;
     ThemeFavorites::setAccount(&identity);
     identity.signedIn = AccountUser{{"mobile", "98765 43210"}};
-    EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({22}));
+    EXPECT_EQ(test::awaited(ThemeFavorites::load()), QList<int>({22}));
     identity.signedIn.reset();
-    EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+    EXPECT_EQ(test::awaited(ThemeFavorites::load()), QList<int>({11}));
     identity.signedIn = AccountUser{{"mobile", "98765 43210"}};
   }
   // The service gone: the guest again, never a dangling read.
-  EXPECT_EQ(ThemeFavorites::load().result(), QList<int>({11}));
+  EXPECT_EQ(test::awaited(ThemeFavorites::load()), QList<int>({11}));
 
-  const QList<DraftEntry> guestDrafts = listDrafts(guestWs).result();
-  const QList<DraftEntry> accountDrafts = listDrafts(accountWs).result();
+  const QList<DraftEntry> guestDrafts = test::awaited(listDrafts(guestWs));
+  const QList<DraftEntry> accountDrafts = test::awaited(listDrafts(accountWs));
   ASSERT_EQ(guestDrafts.size(), 1);
   ASSERT_EQ(accountDrafts.size(), 1);
   EXPECT_EQ(guestDrafts[0].project.name, "Guest draft");

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
+
+#include <type_traits>
 
 namespace vantrel::test {
 
@@ -13,5 +16,13 @@ QString assetDir();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// The job's result, or its exception, once the job has finished. Qt 6.4 can crash reading the
+// exception of a failed job that is still settling, so never read a future before it finished.
+template <typename T>
+T awaited(QFuture<T> future) {
+  future.waitForFinished();  // rethrows the job's exception
+  if constexpr (!std::is_void_v<T>) return future.result();
+}
 
 }  // namespace vantrel::test
