@@ -58,13 +58,38 @@ JsonFileContent readJsonFile(const QString& path) {
   }
   try {
     // The parser rejects malformed UTF-8 inside strings, so no text is silently replaced.
-    content.value = Json::parse(content.bytes.cbegin(), content.bytes.cend());
+    content.value = parseJson(std::string_view(content.bytes.constData(), size_t(content.bytes.size())));
     content.state = JsonFileContent::State::Parsed;
   } catch (const Json::exception& e) {
     content.state = JsonFileContent::State::Malformed;
     content.error = QStringLiteral("\"%1\" is not valid JSON: %2").arg(path, QString::fromUtf8(e.what()));
   }
   return content;
+}
+
+bool jsonDepthWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+void throwJsonTooDeep() {
+  throw Json::parse_error::create(101, 0, "values nested too deeply", nullptr);
 }
 
 PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept) {

@@ -7,10 +7,29 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <string_view>
 
 namespace vantrel {
 
 using Json = nlohmann::ordered_json;
+
+// Deeper nesting is refused as malformed: copying, printing or walking a value recurses once per
+// level (the parser of ordered objects copies a value whenever the object grows), and no document
+// of ours nests more than a few levels.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Whether no array or object of the text lies more than `limit` levels deep. Linear, and only
+// counts brackets outside strings: whether the text is JSON at all is the parser's business.
+bool jsonDepthWithin(std::string_view text, int limit = kMaxJsonDepth);
+
+// J::parse of outside text that first refuses nesting deeper than kMaxJsonDepth with a
+// nlohmann parse_error, like any other malformed text.
+[[noreturn]] void throwJsonTooDeep();
+template <class J = Json>
+J parseJson(std::string_view text) {
+  if (!jsonDepthWithin(text)) throwJsonTooDeep();
+  return J::parse(text);
+}
 
 // The files of one crash-safe JSON document, named inside one folder: the primary file, the
 // pending file a write goes through, and the backup (empty when the store keeps none).

@@ -347,7 +347,7 @@ QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
   const QString projectText = requireText(arguments, "project");
   json object;
   try {
-    object = json::parse(projectText.toStdString());
+    object = parseJson<json>(projectText.toStdString());
   } catch (const json::exception&) {
     throw BadFormatFailure("The project could not be read.");
   }

@@ -1,6 +1,7 @@
 #include "app/export/windows_media.h"
 
 #include "app/core/failure.h"
+#include "app/core/json_file.h"
 #include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/core/process.h"
@@ -74,7 +75,7 @@ WindowsMedia::ProbeRun WindowsMedia::probe(const QString& program, const QString
   run.timedOut = result.timedOut;
   if (result.timedOut || result.exitCode != 0) return run;
   try {
-    auto value = nlohmann::json::parse(result.output.constBegin(), result.output.constEnd());
+    auto value = parseJson<nlohmann::json>(std::string_view(result.output.constData(), size_t(result.output.size())));
     if (value.is_object()) run.description = std::move(value);
   } catch (const nlohmann::json::exception&) {
   }

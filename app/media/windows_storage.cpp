@@ -1,6 +1,7 @@
 #include "app/media/windows_storage.h"
 
 #include "app/core/failure.h"
+#include "app/core/json_file.h"
 #include "app/core/paths.h"
 
 #include <QDir>
@@ -65,7 +66,7 @@ bool readReferences(const QString& path, std::unordered_set<std::string>& keys) 
   if (f.error() != QFileDevice::NoError) return false;
   try {
     // The parser rejects malformed UTF-8 inside strings.
-    collectReferences(json::parse(bytes.constBegin(), bytes.constEnd()), keys);
+    collectReferences(parseJson<json>(std::string_view(bytes.constData(), size_t(bytes.size()))), keys);
     return true;
   } catch (const json::exception&) {
     return false;

@@ -1,5 +1,6 @@
 #include "app/model/project.h"
 
+#include "app/core/json_file.h"
 #include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/model/backgrounds.h"
@@ -28,6 +29,12 @@ Rect finiteCrop(const Rect& r) {
 const QString kLayoutPrefix = QStringLiteral("layout.");
 
 // ---- reading JSON --------------------------------------------------------------------------
+
+// The parsed text, or a discarded value when it is malformed or nested too deeply.
+Json parseOrDiscard(std::string_view text) {
+  if (!jsonDepthWithin(text)) return Json(Json::value_t::discarded);
+  return Json::parse(text, nullptr, false);
+}
 
 [[noreturn]] void typeError(const char* key) {
   throw ProjectTypeError(QStringLiteral("Missing or invalid value: ") + QString::fromLatin1(key));
@@ -444,7 +451,7 @@ double Scene::aspect() const { return layoutFor(theme).aspect; }
 Rect Scene::elementRect(const QString& key, const Rect& fallback) const {
   const QString* stored = content.find(kLayoutPrefix + key);
   if (!stored) return fallback;
-  const Json value = Json::parse(stored->toStdString(), nullptr, false);
+  const Json value = parseOrDiscard(stored->toStdString());
   if (value.is_discarded() || !value.is_array() || value.size() != 4) return fallback;
   double n[4];
   for (int i = 0; i < 4; ++i) {
@@ -576,7 +583,7 @@ bool Scene::manualTitle() const {
 
 QStringList Scene::additionalHeadlineCards() const {
   if (const QString* cards = content.find(QStringLiteral("headlineCards"))) {
-    const Json value = Json::parse(cards->toStdString(), nullptr, false);
+    const Json value = parseOrDiscard(cards->toStdString());
     if (!value.is_discarded() && value.is_array() &&
         std::all_of(value.begin(), value.end(), [](const Json& v) { return v.is_string(); })) {
       QStringList out;
@@ -719,7 +726,7 @@ QByteArray Project::toJsonText() const {
 }
 
 Project Project::fromJsonText(const QByteArray& text) {
-  Json json = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+  const Json json = parseOrDiscard(std::string_view(text.constData(), size_t(text.size())));
   if (json.is_discarded()) throw ProjectFormatError(QStringLiteral("Malformed project file"));
   return fromJson(json);
 }

@@ -113,6 +113,45 @@ TEST_F(JsonFileTest, ReadsReportMissingAndDamagedFiles) {
   EXPECT_TRUE(folder.error.contains(files.backupPath())) << folder.error.toStdString();
 }
 
+TEST(JsonDepth, NestingBeyondTheLimitIsRefusedAndBracketsInStringsDoNotCount) {
+  const auto nested = [](int depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+  };
+  const struct {
+    std::string text;
+    bool within;
+  } cases[] = {
+      {nested(kMaxJsonDepth), true},
+      {nested(kMaxJsonDepth + 1), false},
+      {"{\"a\":" + nested(kMaxJsonDepth - 1) + "}", true},
+      {"{\"a\":" + nested(kMaxJsonDepth) + "}", false},
+      {nested(kMaxJsonDepth, "\"[[[{{{\\\"[[[\""), true},
+      {std::string(1000, ']') + nested(kMaxJsonDepth), true},
+      {nested(kMaxJsonDepth) + nested(kMaxJsonDepth), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(jsonDepthWithin(c.text), c.within);
+    if (c.within)
+      EXPECT_NO_THROW(Json::parse(c.text, nullptr, false));
+    else
+      EXPECT_THROW(parseJson(c.text), Json::parse_error);
+  }
+}
+
+TEST_F(JsonFileTest, AFileNestedTooDeeplyReadsAsMalformed) {
+  QDir().mkpath(files.folder);
+  const int depth = 100000;
+  test::writeFile(files.primaryPath(), "{\"a\": " + QByteArray(depth, '[') + QByteArray(depth, ']') + ", \"b\": 1, \"c\": 2}");
+  test::writeFile(files.backupPath(), doc(7));
+  const JsonFileContent primary = readJsonFile(files.primaryPath());
+  EXPECT_EQ(primary.state, JsonFileContent::State::Malformed);
+  EXPECT_TRUE(primary.error.contains(files.primaryPath())) << primary.error.toStdString();
+  const JsonReadResult r = readJsonWithFallback(files);
+  EXPECT_EQ(r.source, JsonReadResult::Source::Backup);
+  EXPECT_TRUE(r.damaged);
+}
+
 TEST_F(JsonFileTest, PrimaryCheckDecidesBetweenCopySkipAndFailure) {
   struct Case {
     const char* name;

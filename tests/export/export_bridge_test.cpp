@@ -201,6 +201,9 @@ TEST_F(BridgeTest, SimpleActionsAndTheirArguments) {
   EXPECT_TRUE(bridge.exportEngine().cancelled());
   EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("[1]")}})),
             "format: The project could not be read.");
+  const std::string deep = "{\"scenes\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"a\": 1, \"b\": 2}";
+  EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value(deep)}})),
+            "format: The project could not be read.");
   EXPECT_EQ(outcome(bridge.invokeMethod("export", Map{{Value("project"), Value("{\"version\":2}")}})),
             "format: Unsupported project version");
   // A project without the export height: refused before anything runs.

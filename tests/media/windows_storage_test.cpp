@@ -158,18 +158,23 @@ TEST_F(StorageTest, ABrokenJsonFileOrARunningExportProtectsEverything) {
   EXPECT_TRUE(QFile::exists(cache));
 }
 
-// A damaged sidecar nested far deeper than a thread's stack could follow.
-TEST_F(StorageTest, ADeeplyNestedFileStillCountsItsReferences) {
-  const QString used = put(root + "/accounts/guest/media/deep.png", 5);
-  const QString unused = put(root + "/accounts/guest/media/free.png", 5);
-  const int depth = 200000;
-  test::writeFile(root + "/accounts/guest/sidecar.json",
-                  QByteArray(depth, '[') + '"' + used.toUtf8() + '"' + QByteArray(depth, ']'));
+// A damaged sidecar nested far deeper than a thread's stack could follow: its references cannot be
+// checked, so nothing may be deleted.
+TEST_F(StorageTest, ADeeplyNestedFileProtectsEverything) {
+  const QString old = put(root + "/audio/old.mp3", 10);
+  for (const QByteArray& open : {QByteArray("["), QByteArray("{\"a\":")}) {
+    SCOPED_TRACE(open.toStdString());
+    const int depth = 100000;
+    QByteArray text = "{\"a\": ";
+    for (int i = 0; i < depth; ++i) text += open;
+    text += "\"" + old.toUtf8() + '"' + QByteArray(depth, open == "[" ? ']' : '}') + ", \"b\": 1, \"c\": 2}";
+    test::writeFile(root + "/accounts/guest/sidecar.json", text);
 
-  const json inv = storage().inventory();
-  EXPECT_TRUE(inv["referencesChecked"].get<bool>());
-  EXPECT_EQ(status(inv, used), kUsed);
-  EXPECT_EQ(status(inv, unused), kUnused);
+    const json inv = storage().inventory();
+    EXPECT_FALSE(inv["referencesChecked"].get<bool>());
+    EXPECT_EQ(status(inv, old), "Protected: saved references could not be checked");
+    EXPECT_EQ(storage().remove({old}, false).freed, 0);
+  }
 }
 
 TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {
