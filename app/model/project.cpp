@@ -7,6 +7,7 @@
 #include "app/model/demo_advertisement.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -679,8 +680,11 @@ Project::Project(Args args)
       scenes(std::move(args.scenes)) {
   if (scenes.empty()) scenes.push_back(Scene(Scene::Args{.theme = 0}));
   canvasAspect = args.canvasAspect ? *args.canvasAspect : layoutFor(scenes.front().theme).aspect;
+  QSet<int> seen;
   for (int id : args.favorites) {
-    if (!favorites.contains(id)) favorites.push_back(id);
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    favorites.push_back(id);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/model/theme_favorites.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <climits>
 
@@ -43,6 +44,7 @@ QList<int> loadFrom(const QString& workspace) {
   const Json& json = file.value;
   if (!json.is_array()) throw Failure("Favourite themes could not be read");
   QList<int> ids;
+  QSet<int> seen;
   for (const Json& element : json) {
     if (!element.is_number_integer()) throw Failure("Favourite themes could not be read");
     // Read unsigned values as such: beyond the signed range they would wrap to small ids.
@@ -50,7 +52,10 @@ QList<int> loadFrom(const QString& workspace) {
                                                    : element.get<std::int64_t>() >= INT_MIN && element.get<std::int64_t>() <= INT_MAX;
     if (!fits) throw Failure("Favourite themes could not be read");
     const int id = element.get<int>();
-    if (!ids.contains(id)) ids.push_back(id);
+    if (!seen.contains(id)) {
+      seen.insert(id);
+      ids.push_back(id);
+    }
   }
   return ids;
 }

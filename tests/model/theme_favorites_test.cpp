@@ -70,6 +70,35 @@ TEST_F(ThemeFavoritesTest, WithoutAFileTheCurrentProjectsFavouritesCount) {
   EXPECT_EQ(load(), QList<int>({3, 4}));
 }
 
+// Hundreds of thousands of ids, as a damaged or hostile file may hold: repeats are dropped in
+// one pass (dropping them by searching the list took half a minute).
+TEST_F(ThemeFavoritesTest, ManyIdsWithRepeatsLoadOnceEachInFirstOrder) {
+  const int count = 400000;
+  Json ids = Json::array();
+  QList<int> expected;
+  for (int i = 0; i < count; ++i) {
+    ids.push_back(count - i);
+    expected.push_back(count - i);
+  }
+  for (int i = 0; i < count; i += 3) ids.push_back(i + 1);
+  const QByteArray favorites = QByteArray::fromStdString(ids.dump());
+  QByteArray project = projectWithMedia("Current", {}).toJsonText();
+  project.replace(QByteArray("\"favorites\":[]"), QByteArray("\"favorites\":").append(favorites));
+  ASSERT_TRUE(project.contains(favorites));
+
+  const struct {
+    const char* what;
+    QString file;
+    QByteArray text;
+  } cases[] = {{"favourites file", ws + "/favorites.json", favorites}, {"current project", ws + "/project.json", project}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(ws).removeRecursively();
+    writeFile(c.file, c.text);
+    EXPECT_EQ(load(), expected);
+  }
+}
+
 TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOther) {
   const int before = ThemeFavorites::changes().value();
   QList<QFuture<void>> toggles;
