@@ -1,6 +1,8 @@
 #include "engine/standard_codec.h"
 
+#include <algorithm>
 #include <bit>
+#include <new>
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
@@ -130,6 +132,9 @@ struct DecodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Elements a list reserves before they arrive.
+constexpr std::size_t kReserveAhead = 64;
+
 class Reader {
  public:
   explicit Reader(ByteView data) : data_(data) {}
@@ -234,7 +239,10 @@ class Reader {
       case kList: {
         const std::size_t count = elementCount(1);
         EncodableList list;
-        list.reserve(count);
+        // A value takes far more memory than its smallest encoding, and every nesting level may
+        // claim all the bytes left: reserve only what a few bytes' worth would need, and let the
+        // list grow with the elements that really arrive.
+        list.reserve(std::min(count, kReserveAhead));
         for (std::size_t i = 0; i < count; ++i) list.push_back(value(depth + 1));
         return list;
       }
@@ -272,6 +280,13 @@ Decoded<T> decodeWith(ByteView bytes, F&& read) {
   } catch (const DecodeError& e) {
     out.value.reset();
     out.error = e.what();
+  } catch (const std::bad_alloc&) {
+    // A message larger than the memory left is refused like any other; nothing else escapes.
+    out.value.reset();
+    out.error = "message too large to decode";
+  } catch (const std::length_error&) {
+    out.value.reset();
+    out.error = "message too large to decode";
   }
   return out;
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -154,6 +159,64 @@ TEST(StandardCodec, BoundsNestingDepth) {
   EXPECT_TRUE(decodeMessage(nested(kMaxNestingDepth)));
   EXPECT_FALSE(decodeMessage(nested(kMaxNestingDepth + 1)));
   EXPECT_FALSE(decodeMessage(nested(100000)));
+}
+
+// In a child process: makes the message, lets the address space grow by only `headroom` bytes
+// more, and exits 0 when the decoder answers with its decode error instead of throwing.
+[[noreturn]] void decodeUnderMemoryLimit(const std::function<Bytes()>& make, std::size_t headroom) {
+  const Bytes message = make();
+  long pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+  const rlimit cap{limit, limit};
+  if (pages == 0 || setrlimit(RLIMIT_AS, &cap) != 0) std::_Exit(2);
+  const auto decoded = decodeMessage(message);
+  std::_Exit(!decoded && !decoded.error.empty() ? 0 : 1);
+}
+
+void expectDecodeErrorUnderMemoryLimit(const std::function<Bytes()>& make, std::size_t headroom) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(decodeUnderMemoryLimit(make, headroom), ::testing::ExitedWithCode(0), "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTREL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTREL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST(StandardCodec, AllocationsStayWithinTheMessageAndFailuresAreDecodeErrors) {
+#ifdef VANTREL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves";
+#endif
+  // Lists nested to the depth limit, each claiming as many elements as bytes follow it: reserving
+  // every claim took about 40 times the message's size at every level.
+  expectDecodeErrorUnderMemoryLimit(
+      [] {
+        const std::size_t size = 1 << 20;
+        Bytes b;
+        for (int level = 0; level < kMaxNestingDepth; ++level) {
+          const std::size_t left = size - b.size() - 6;
+          b.insert(b.end(), {0x0c, 0xff, std::uint8_t(left), std::uint8_t(left >> 8), std::uint8_t(left >> 16), 0});
+        }
+        b.resize(size, 0x00);
+        return b;
+      },
+      std::size_t(512) << 20);
+  // A well-formed message too large for the memory left.
+  expectDecodeErrorUnderMemoryLimit(
+      [] {
+        const std::size_t n = std::size_t(128) << 20;
+        Bytes b{0x08, 0xff, std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
+        b.resize(b.size() + n, 0x61);
+        return b;
+      },
+      std::size_t(32) << 20);
 }
 
 TEST(StandardCodec, SurvivesRandomCorruption) {
