@@ -33,10 +33,11 @@ class EncodableMap {
   // Adds the entry without looking for an equal key (the decoder keeps what it was sent).
   void append(EncodableValue key, EncodableValue value);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  const_iterator begin() const { return entries_.begin(); }
-  const_iterator end() const { return entries_.end(); }
+  // Defined after EncodableValue: the entries' type must be complete in their bodies.
+  std::size_t size() const;
+  bool empty() const;
+  const_iterator begin() const;
+  const_iterator end() const;
 
   friend bool operator==(const EncodableMap& a, const EncodableMap& b);
 
@@ -82,6 +83,11 @@ class EncodableValue : public EncodableVariant {
     return static_cast<const EncodableVariant&>(a) == static_cast<const EncodableVariant&>(b);
   }
 };
+
+inline std::size_t EncodableMap::size() const { return entries_.size(); }
+inline bool EncodableMap::empty() const { return entries_.empty(); }
+inline EncodableMap::const_iterator EncodableMap::begin() const { return entries_.begin(); }
+inline EncodableMap::const_iterator EncodableMap::end() const { return entries_.end(); }
 
 // The string stored under a string key of a map value, or nullptr when the value is no map, the
 // key is missing or the entry is not a string.
