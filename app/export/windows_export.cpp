@@ -676,25 +676,9 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
 }
 
 std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
-  const json info = probe(clip.path);
-  const json* stream = WindowsMedia::findStream(info, "video");
-  if (!stream) throw Failure(fileName(clip.path) + " has no picture to show.");
-  double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
-  double h = std::trunc(jsonNumber(*stream, "height").value_or(0));
-  // Pixels that are not square (DV and broadcast captures): the picture is placed at its display aspect.
-  if (const std::optional<QString> sar = jsonString(*stream, "sample_aspect_ratio")) {
-    const QStringList parts = sar->split(':');
-    const std::optional<double> across = parts.size() == 2 ? parseFiniteDecimal(parts[0]) : std::nullopt;
-    const std::optional<double> down = parts.size() == 2 ? parseFiniteDecimal(parts[1]) : std::nullopt;
-    if (across && down && *across > 0 && *down > 0) w = std::round(w * *across / *down);
-  }
-  if (const json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
-    for (const json& entry : *side)
-      if (const std::optional<double> r = jsonNumber(entry, "rotation"); r && std::fmod(std::abs(*r), 180.0) == 90.0) {
-        std::swap(w, h);
-        break;
-      }
-  if (w <= 0 || h <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
+  const auto size = WindowsMedia::pictureSize(probe(clip.path));
+  if (!size || size->first <= 0 || size->second <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
+  const auto [w, h] = *size;
   const double scale = std::min(1.0, std::max(width, height) / std::max(w, h));
   const int dw = std::max(2, static_cast<int>(std::lround(w * scale)));
   const int dh = std::max(2, static_cast<int>(std::lround(h * scale)));

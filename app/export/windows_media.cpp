@@ -74,20 +74,20 @@ WindowsMedia::ProbeRun WindowsMedia::probe(const QString& program, const QString
   ProbeRun run;
   run.timedOut = result.timedOut;
   if (result.timedOut || result.exitCode != 0) return run;
-  try {
-    auto value = parseJson<nlohmann::json>(std::string_view(result.output.constData(), size_t(result.output.size())));
-    if (value.is_object()) run.description = std::move(value);
-  } catch (const nlohmann::json::exception&) {
-  }
+  run.description = readDescription(result.output);
   return run;
 }
 
-WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
-  if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
-  const ProbeRun run = probe(engine("ffprobe"), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path}, 20s);
-  if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
-  if (!run.description) throw Failure("Could not read this audio file.");
-  const nlohmann::json& probe = *run.description;
+std::optional<nlohmann::json> WindowsMedia::readDescription(QByteArrayView output) {
+  try {
+    auto value = parseJson<nlohmann::json>(std::string_view(output.data(), size_t(output.size())));
+    if (value.is_object()) return value;
+  } catch (const nlohmann::json::exception&) {
+  }
+  return std::nullopt;
+}
+
+double WindowsMedia::audioSeconds(const nlohmann::json& probe) {
   if (!findStream(probe, "audio")) throw Failure("This file has no audio track.");
   double seconds = 0;
   if (const nlohmann::json* format = jsonField(probe, "format")) {
@@ -95,7 +95,36 @@ WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
     else if (const std::optional<QString> text = jsonString(*format, "duration")) seconds = parseFiniteDecimal(*text).value_or(0);
   }
   if (!std::isfinite(seconds) || seconds <= 0) throw Failure("The audio file is empty.");
-  return {path, seconds};
+  return seconds;
+}
+
+std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const nlohmann::json& probe) {
+  const nlohmann::json* stream = findStream(probe, "video");
+  if (!stream) return std::nullopt;
+  double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
+  double h = std::trunc(jsonNumber(*stream, "height").value_or(0));
+  // Pixels that are not square (DV and broadcast captures): the picture is placed at its display aspect.
+  if (const std::optional<QString> sar = jsonString(*stream, "sample_aspect_ratio")) {
+    const QStringList parts = sar->split(':');
+    const std::optional<double> across = parts.size() == 2 ? parseFiniteDecimal(parts[0]) : std::nullopt;
+    const std::optional<double> down = parts.size() == 2 ? parseFiniteDecimal(parts[1]) : std::nullopt;
+    if (across && down && *across > 0 && *down > 0) w = std::round(w * *across / *down);
+  }
+  if (const nlohmann::json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
+    for (const nlohmann::json& entry : *side)
+      if (const std::optional<double> r = jsonNumber(entry, "rotation"); r && std::fmod(std::abs(*r), 180.0) == 90.0) {
+        std::swap(w, h);
+        break;
+      }
+  return std::pair{w, h};
+}
+
+WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
+  if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
+  const ProbeRun run = probe(engine("ffprobe"), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path}, 20s);
+  if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
+  if (!run.description) throw Failure("Could not read this audio file.");
+  return {path, audioSeconds(*run.description)};
 }
 
 QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {

@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace vantrel {
 
@@ -40,8 +42,16 @@ class WindowsMedia {
   };
   static ProbeRun probe(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit);
 
+  // The readers of the probe program's output, kept apart from the runs so that any text can be
+  // tried on them. The output as a description: a JSON object, else none.
+  static std::optional<nlohmann::json> readDescription(QByteArrayView output);
   // The first stream of `type` ("audio", "video") in the probe program's description, or null.
   static const nlohmann::json* findStream(const nlohmann::json& probe, const char* type);
+  // The length of an audio file's description; throws the sentences of `metadata`.
+  static double audioSeconds(const nlohmann::json& probe);
+  // Width and height of the first video stream's pictures as shown (a quarter turn swaps them),
+  // whole numbers, 0 where unknown; none without a video stream.
+  static std::optional<std::pair<double, double>> pictureSize(const nlohmann::json& probe);
 
   // True for an absolute path of an existing regular file: the only paths handed to the
   // encoder, the probe and the players; anything else counts as missing media.
