@@ -2,6 +2,7 @@
 
 #include "app/account/server_connection.h"
 #include "app/core/host_channel.h"
+#include "app/core/json_file.h"
 #include "app/core/utf8.h"
 #include "app/model/profile_store.h"
 #include "engine/method_channel.h"
@@ -195,7 +196,7 @@ void AccountApi::send(const std::shared_ptr<Call>& call) {
 void AccountApi::receive(const std::shared_ptr<Call>& call, int status, const QByteArray& bytes) {
   Json reply;
   const std::optional<QString> text = decodeUtf8(bytes);
-  if (text) reply = Json::parse(bytes.toStdString(), nullptr, false);
+  if (text && jsonDepthWithin(bytes.toStdString())) reply = Json::parse(bytes.toStdString(), nullptr, false);
   if (!text || reply.is_discarded() || !reply.is_object())
     return fail(call, std::make_exception_ptr(AccountFailure(kNotAvailable)));
   if (generation_ != call->generation) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
@@ -304,7 +305,8 @@ QFuture<void> AccountApi::restoreSession() {
               if (self && reply.kind == engine::MethodReply::Kind::Success && stored &&
                   self->generation_ == generation) {
                 Json session;
-                if (decodeUtf8(QByteArrayView(stored->data(), static_cast<qsizetype>(stored->size()))))
+                if (decodeUtf8(QByteArrayView(stored->data(), static_cast<qsizetype>(stored->size()))) &&
+                    jsonDepthWithin(*stored))
                   session = Json::parse(*stored, nullptr, false);
                 if (!session.is_discarded() && session.is_object()) {
                   const Json user = session.value("user", Json());
