@@ -47,5 +47,6 @@ function(vantrel_test_folder name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST=1;VANTREL_SERVER_URL=https://127.0.0.1:9" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANTREL_TEST=1;VANTREL_SERVER_URL=https://127.0.0.1:9" TIMEOUT 600
+               LABELS ${name})
 endfunction()
