@@ -13,6 +13,8 @@
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/option_help.h"
+#include "app/editor/design_choices.h"
+#include "app/editor/editor_workspace.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
@@ -171,7 +173,28 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
   services.stopAudio = stopAudio();
   links.audioPanel = audioStep(links);
+  // The sheets open over the page, which exists only once the links are given to it.
+  auto pageHolder = std::make_shared<QPointer<QWidget>>();
+  DesignChoiceLinks design;
+  design.galleryTheme = [](int theme) {
+    const GalleryTheme* entry = galleryTheme(theme);
+    return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
+  };
+  design.openEditor = [this](const QString& copyFolder) { return openEditor(copyFolder, std::nullopt); };
+  links.chooseTheme = [pageHolder, design](EditorState& state) {
+    if (*pageHolder) chooseTheme(state, *pageHolder, design);
+  };
+  links.chooseThemeForNewPart = [pageHolder, design](EditorState& state) {
+    if (*pageHolder) chooseTheme(state, *pageHolder, design, true);
+  };
+  links.chooseBackground = [pageHolder](EditorState& state) {
+    if (*pageHolder) chooseBackground(state, *pageHolder);
+  };
+  links.copyInAnotherSize = [pageHolder, design](EditorState& state) {
+    if (*pageHolder) copyInAnotherSize(state, *pageHolder, design);
+  };
   auto* page = new EditorPage(std::move(services), std::move(links), std::move(folder), theme);
+  *pageHolder = page;
   Navigator* nav = navigator_;
   QPointer<EditorPage> guard(page);
   page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };

@@ -25,6 +25,8 @@ struct EditorLinks {
   std::function<void(EditorState& state)> exportProject;
   // The theme chooser, background chooser and resized copy.
   std::function<void(EditorState& state)> chooseTheme;
+  // The theme chooser for a new part ("Choose another theme" of "Add a scene").
+  std::function<void(EditorState& state)> chooseThemeForNewPart;
   std::function<void(EditorState& state)> chooseBackground;
   std::function<void(EditorState& state)> copyInAnotherSize;
   // Shows a sentence in the application's message bar.

@@ -659,7 +659,7 @@ void EditorPage::addScene() {
   auto* sheet = new ew::Sheet(this, QStringLiteral("Add a scene"));
   auto* same = ew::button(QStringLiteral("Same theme"), QStringLiteral("content_copy"), QStringLiteral("text"), sheet);
   auto* other = ew::button(QStringLiteral("Choose another theme"), QStringLiteral("design_services"), QStringLiteral("text"), sheet);
-  other->setEnabled(bool(links_.chooseTheme));
+  other->setEnabled(bool(links_.chooseThemeForNewPart));
   sheet->body()->addWidget(same);
   sheet->body()->addWidget(other);
   QPointer<EditorPage> self(this);
@@ -669,7 +669,7 @@ void EditorPage::addScene() {
   });
   connect(other, &QPushButton::clicked, sheet, [sheet, self] {
     sheet->accept();
-    if (self && self->links_.chooseTheme) self->links_.chooseTheme(*self->state_);
+    if (self && self->links_.chooseThemeForNewPart) self->links_.chooseThemeForNewPart(*self->state_);
   });
   sheet->open();
 }

@@ -53,7 +53,10 @@ TEST(EditorJourney, ThemePhotoAndHeadlineAreAutosavedAndReadBackTheSame) {
   editor->state().filesDropped({photo});
   ASSERT_TRUE(ui.waitFor([&] { return !editor->state().scene().clips.empty() && !editor->state().busy(); }));
 
+  // The workspace is rebuilt once the import has ended; wait for the new steps bar.
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("2. Text") != nullptr; }));
   ui.click("2. Text");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPlainTextEdit>("Headline · multiple lines") != nullptr; }));
   auto* headline = ui.find<QPlainTextEdit>("Headline · multiple lines");
   ASSERT_TRUE(headline);
   headline->selectAll();
