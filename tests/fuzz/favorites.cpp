@@ -1,4 +1,5 @@
 // The favourites file of an account.
+#include "app/core/failure.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
 #include "app/model/theme_favorites.h"

@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   fuzz::require(made);
   fuzz::writeInput(root + "/accounts/guest/project.json", data, size);
-  WindowsStorage(root, support).inventory();
+  WindowsStorage(root, support, false).inventory();
   return 0;
 }
