@@ -279,12 +279,15 @@ List listExports() {
     if (!modified.isValid()) throw Failure("Could not read " + info.fileName() + ".");
     const qint64 created = modified.toMSecsSinceEpoch();
     const QString name = jsonString(sidecar.value, "name").value_or(info.fileName());
-    const std::int64_t duration = jsonInteger(sidecar.value, "durationMs").value_or(0);
+    // Anything but a number counts as 0; a fractional length keeps its fraction.
+    Value duration = std::int64_t(0);
+    if (const auto whole = jsonInteger(sidecar.value, "durationMs")) duration = *whole;
+    else if (const auto part = jsonNumber(sidecar.value, "durationMs")) duration = *part;
     Map record;
     record.set(Value("path"), Value(path.toStdString()));
     record.set(Value("name"), Value(name.toStdString()));
     record.set(Value("created"), Value(std::int64_t(created)));
-    record.set(Value("durationMs"), Value(duration));
+    record.set(Value("durationMs"), std::move(duration));
     record.set(Value("bytes"), Value(std::int64_t(info.size())));
     record.set(Value("saved"), Value(false));
     entries.push_back({created, std::move(record)});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/media/storage_actions.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -24,44 +26,13 @@ struct ExportedVideo {
   bool saved = false;
 };
 
-// The inventory's usage figures, in bytes; a figure the answer lacks is 0.
-struct StorageUsage {
-  std::int64_t projects = 0;
-  std::int64_t exports = 0;
-  std::int64_t cache = 0;
-  std::int64_t cleanable = 0;
-  std::int64_t unused = 0;
-  std::int64_t removableExports = 0;
-  bool referencesChecked = true;
-  std::int64_t free = 0;
-};
-
-struct StorageItem {
-  QString path;
-  QString name;
-  std::int64_t bytes = 0;
-  QString kind;  // "cache", "export" or "media"
-  bool eligible = false;
-  QString status;
-};
-
-struct StorageInventory {
-  std::vector<StorageItem> items;
-  bool referencesChecked = true;
-};
-
-struct StorageRemoval {
-  std::int64_t freed = 0;
-  StorageUsage usage;
-};
-
 // What pages ask of the export service, typed: the one place that knows its action names, the
 // keys of its arguments and the shape of its answers. Failures arrive as the service raised them.
 // Futures may complete on a worker thread; pages continue them in their own context.
-class ExportClient {
+class ExportClient : public StorageActions {
  public:
   explicit ExportClient(ExportBridge& bridge);
-  virtual ~ExportClient();
+  ~ExportClient() override;
 
   // The engine's checks before an export is sent.
   virtual QFuture<void> prepare(const Project& project);
@@ -76,10 +47,10 @@ class ExportClient {
   // Newest first.
   virtual QFuture<std::vector<ExportedVideo>> exportedVideos();
 
-  virtual QFuture<StorageUsage> storageUsage();
-  virtual QFuture<StorageInventory> storageInventory();
-  virtual QFuture<StorageRemoval> cleanTemporary();
-  virtual QFuture<StorageRemoval> removeStorageFiles(const QStringList& paths);
+  QFuture<StorageUsage> storageUsage() override;
+  QFuture<StorageInventory> storageInventory() override;
+  QFuture<StorageRemoval> cleanTemporary() override;
+  QFuture<StorageRemoval> removeStorageFiles(const QStringList& paths) override;
 
   // PNG of a video's frame at `seconds`.
   virtual QFuture<QByteArray> thumbnail(const QString& path, double seconds = 0);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/core/failure.h"
+
+#include <QFuture>
+#include <QObject>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace vantrel {
+
+// How an asynchronous call ended: its value, or the failure it raised. A future that was
+// cancelled without a failure ends as a Failure "The request was cancelled.".
+template <typename T>
+struct Settled {
+  std::optional<T> value;
+  std::exception_ptr failure;
+  bool ok() const { return !failure; }
+};
+template <>
+struct Settled<void> {
+  std::exception_ptr failure;
+  bool ok() const { return !failure; }
+};
+
+// Calls `done(Settled<T>)` in `context`'s thread once `future` has finished, and never when
+// `context` has been destroyed first: the guard every page needs for answers that arrive late.
+template <typename T, typename F>
+void whenSettled(QFuture<T> future, QObject* context, F done) {
+  auto handler = std::make_shared<F>(std::move(done));
+  future
+      .then(context,
+            [handler](QFuture<T> finished) {
+              Settled<T> outcome;
+              try {
+                finished.waitForFinished();  // rethrows the failure the future holds
+                if constexpr (!std::is_void_v<T>) outcome.value = finished.result();
+              } catch (...) {
+                outcome.failure = std::current_exception();
+              }
+              (*handler)(std::move(outcome));
+            })
+      .onCanceled(context, [handler] {
+        Settled<T> outcome;
+        outcome.failure = std::make_exception_ptr(Failure("The request was cancelled."));
+        (*handler)(std::move(outcome));
+      });
+}
+
+// The sentence a failure carries, or `fallback` for anything else.
+inline QString failureSentence(const std::exception_ptr& failure, const QString& fallback) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Failure& f) {
+    return f.sentence().isEmpty() ? fallback : f.sentence();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+}  // namespace vantrel

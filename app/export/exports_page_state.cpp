@@ -1,0 +1,105 @@
+#include "app/export/exports_page_state.h"
+
+#include "app/core/settled.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace exportsrules {
+
+QString dateLine(std::int64_t createdMs) {
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(createdMs).toLocalTime();
+  return QString("%1/%2/%3 · %4:%5")
+      .arg(t.date().day())
+      .arg(t.date().month())
+      .arg(t.date().year(), 4, 10, QChar('0'))
+      .arg(t.time().hour(), 2, 10, QChar('0'))
+      .arg(t.time().minute(), 2, 10, QChar('0'));
+}
+
+QString lengthText(double durationMs) {
+  const double rounded = std::isfinite(durationMs) ? std::round(std::max(0.0, durationMs) / 1000) : 0;
+  const auto seconds = static_cast<std::int64_t>(rounded);
+  return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+}
+
+QString sizeText(std::int64_t bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1) + " MB"; }
+
+QString lengthAndSize(const ExportedVideo& video) {
+  return lengthText(video.durationMs) + " · " + sizeText(video.bytes);
+}
+
+QString countLine(std::size_t count) { return QString("%1 exported videos").arg(count); }
+
+QString failureText(const std::exception_ptr& failure, const QString& fallback) {
+  return failureSentence(failure, fallback);
+}
+
+}  // namespace exportsrules
+
+ExportsPageState::ExportsPageState(ExportClient& client, QObject* parent) : QObject(parent), client_(client) {}
+
+void ExportsPageState::load() {
+  const std::uint64_t generation = ++generation_;
+  whenSettled(client_.exportedVideos(), this, [this, generation](Settled<std::vector<ExportedVideo>> done) {
+    if (generation != generation_) return;  // a newer load answers for the page
+    if (done.ok()) {
+      entries_ = std::move(*done.value);
+      loadError_.reset();
+    } else {
+      loadError_ = "Could not load exported videos. Tap refresh to retry.";
+    }
+    loading_ = false;
+    Q_EMIT changed();
+  });
+}
+
+void ExportsPageState::save(const QString& path) {
+  if (savingPath_) return;
+  savingPath_ = path;
+  Q_EMIT changed();
+  whenSettled(client_.saveGallery(path), this, [this](Settled<std::optional<QString>> done) {
+    if (!done.ok()) Q_EMIT message(exportsrules::failureText(done.failure, "Could not save video"));
+    savingPath_.reset();
+    Q_EMIT changed();
+    load();
+  });
+}
+
+ExportPlaybackState::ExportPlaybackState(QString path, ExportClient& client, QObject* parent)
+    : QObject(parent), path_(std::move(path)), client_(client) {}
+
+void ExportPlaybackState::setFailure(const QString& text) {
+  failure_ = text;
+  Q_EMIT changed();
+}
+
+void ExportPlaybackState::saveToGallery() {
+  if (busy_ || saved_ || failure_) return;
+  busy_ = true;
+  Q_EMIT pauseRequested();
+  Q_EMIT changed();
+  whenSettled(client_.saveGallery(path_), this, [this](Settled<std::optional<QString>> done) {
+    if (done.ok() && *done.value) {
+      saved_ = true;
+      Q_EMIT message("Video saved successfully.");
+    } else if (!done.ok()) {
+      Q_EMIT message(exportsrules::failureText(done.failure, "Could not save video. Please try again."));
+    }
+    busy_ = false;
+    Q_EMIT changed();
+  });
+}
+
+void ExportPlaybackState::share() {
+  if (failure_) return;
+  Q_EMIT pauseRequested();
+  whenSettled(client_.shareVideo(path_), this, [this](Settled<void> done) {
+    if (!done.ok()) Q_EMIT message("Could not share this video. Please try again.");
+  });
+}
+
+}  // namespace vantrel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/export/export_client.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vantrel {
+
+// The texts of an exported video's card.
+namespace exportsrules {
+
+// "<D>/<M>/<YYYY> · <HH>:<MM>" in local time.
+QString dateLine(std::int64_t createdMs);
+// "<m>:<SS>" of the length rounded to whole seconds.
+QString lengthText(double durationMs);
+// "<S> MB" with one decimal.
+QString sizeText(std::int64_t bytes);
+// "<m>:<SS> · <S> MB".
+QString lengthAndSize(const ExportedVideo& video);
+// "<n> exported videos".
+QString countLine(std::size_t count);
+
+// A failed save or share: the failure's sentence, else `fallback`.
+QString failureText(const std::exception_ptr& failure, const QString& fallback);
+
+}  // namespace exportsrules
+
+// The list of exported videos and saving a copy of one. Answers change it only while it exists.
+class ExportsPageState : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit ExportsPageState(ExportClient& client, QObject* parent = nullptr);
+
+  const std::vector<ExportedVideo>& entries() const { return entries_; }
+  bool loading() const { return loading_; }
+  const std::optional<QString>& loadError() const { return loadError_; }
+  const std::optional<QString>& savingPath() const { return savingPath_; }
+
+  // At start-up, on refresh and after a save; the list stays shown while it reloads.
+  void load();
+  void save(const QString& path);
+
+ Q_SIGNALS:
+  void changed();
+  // A sentence for the message bar.
+  void message(const QString& text);
+
+ private:
+  ExportClient& client_;
+  std::vector<ExportedVideo> entries_;
+  bool loading_ = true;
+  std::optional<QString> loadError_;
+  std::optional<QString> savingPath_;
+  std::uint64_t generation_ = 0;
+};
+
+// The player page's save and share, apart from the player itself.
+class ExportPlaybackState : public QObject {
+  Q_OBJECT
+
+ public:
+  ExportPlaybackState(QString path, ExportClient& client, QObject* parent = nullptr);
+
+  const QString& path() const { return path_; }
+  bool busy() const { return busy_; }
+  bool saved() const { return saved_; }
+  const std::optional<QString>& failure() const { return failure_; }
+  void setFailure(const QString& text);
+  bool canSave() const { return !busy_ && !saved_ && !failure_; }
+
+  void saveToGallery();
+  void share();
+
+ Q_SIGNALS:
+  void changed();
+  void message(const QString& text);
+  // The video should stop before the dialog or file manager opens.
+  void pauseRequested();
+
+ private:
+  QString path_;
+  ExportClient& client_;
+  bool busy_ = false;
+  bool saved_ = false;
+  std::optional<QString> failure_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,131 @@
+#include "app/export/exports_page_state.h"
+
+#include "app/core/paths.h"
+#include "app/export/export_bridge.h"
+#include "tests/export/page_fixture.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::waitUntil;
+
+TEST(ExportsRules, CardTexts) {
+  const struct {
+    double ms;
+    const char* text;
+  } lengths[] = {{59600, "1:00"}, {5000, "0:05"}, {0, "0:00"}, {61500, "1:02"}, {3599000, "59:59"}, {-5, "0:00"}};
+  for (const auto& l : lengths) EXPECT_EQ(exportsrules::lengthText(l.ms), l.text) << l.ms;
+
+  EXPECT_EQ(exportsrules::sizeText(1048576), "1.0 MB");
+  EXPECT_EQ(exportsrules::sizeText(3460000), "3.3 MB");
+  EXPECT_EQ(exportsrules::lengthAndSize({"", "", 0, 5000, 524288, false}), "0:05 · 0.5 MB");
+  const QDateTime exported(QDate(2025, 3, 3), QTime(9, 5, 41), Qt::LocalTime);
+  EXPECT_EQ(exportsrules::dateLine(exported.toMSecsSinceEpoch()), "3/3/2025 · 09:05");
+  const QDateTime evening(QDate(2025, 12, 24), QTime(23, 0), Qt::LocalTime);
+  EXPECT_EQ(exportsrules::dateLine(evening.toMSecsSinceEpoch()), "24/12/2025 · 23:00");
+  EXPECT_EQ(exportsrules::countLine(1), "1 exported videos");
+}
+
+class ExportsState : public ::testing::Test {
+ protected:
+  ExportsState()
+      : bridge(nullptr, [this](const ExportBridge::SaveRequest&) { return QtFuture::makeReadyFuture(saveAnswer); }),
+        client(bridge),
+        exports(paths::appSupport() + "/exports") {}
+
+  QString video(const QString& name, const QByteArray& sidecar = {}) {
+    test::writeFile(exports + '/' + name, "video of " + name.toUtf8());
+    if (!sidecar.isEmpty()) test::writeFile(exports + '/' + name + ".json", sidecar);
+    return exports + '/' + name;
+  }
+
+  std::optional<QString> saveAnswer;
+  ExportBridge bridge;
+  ExportClient client;
+  QString exports;
+};
+
+TEST_F(ExportsState, ListsReadsSidecarsAndReloadsAfterASave) {
+  ExportsPageState state(client);
+  EXPECT_TRUE(state.loading());
+  state.load();
+  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+  EXPECT_TRUE(state.entries().empty());
+  EXPECT_FALSE(state.loadError());
+
+  const QString first = video("Vantrel-1.mp4", R"({"name":"Morning","durationMs":"12000"})");
+  video("Vantrel-2.mp4", R"({"durationMs":4125.6})");
+  QStringList messages;
+  QObject::connect(&state, &ExportsPageState::message, [&](const QString& m) { messages << m; });
+
+  saveAnswer = test::homeDir() + "/missing-folder/copy";  // the copy fails
+  state.save(first);
+  EXPECT_EQ(state.savingPath(), first);
+  ASSERT_TRUE(waitUntil([&] { return !state.savingPath() && state.entries().size() == 2; }));
+  EXPECT_EQ(messages, QStringList{"Could not save the video."});
+  std::map<QString, ExportedVideo> byName;
+  for (const ExportedVideo& v : state.entries()) byName[v.name] = v;
+  ASSERT_TRUE(byName.count("Morning"));
+  EXPECT_EQ(byName["Morning"].durationMs, 0);  // not a number
+  EXPECT_EQ(byName["Vantrel-2.mp4"].durationMs, 4125.6);
+  EXPECT_EQ(exportsrules::lengthText(byName["Vantrel-2.mp4"].durationMs), "0:04");
+
+  saveAnswer.reset();  // the dialog closed: no message
+  state.save(first);
+  ASSERT_TRUE(waitUntil([&] { return !state.savingPath(); }));
+  EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(ExportsState, AFolderThatCannotBeReadShowsTheRetryText) {
+  QDir().mkpath(paths::appSupport());
+  test::writeFile(exports, "a file where the folder should be");
+  ExportsPageState state(client);
+  state.load();
+  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+  EXPECT_EQ(state.loadError(), "Could not load exported videos. Tap refresh to retry.");
+}
+
+TEST_F(ExportsState, PlaybackSavesOnceAndReportsFailures) {
+  const QString path = video("Vantrel-3.mp4");
+  ExportPlaybackState state(path, client);
+  QStringList messages;
+  int pauses = 0;
+  QObject::connect(&state, &ExportPlaybackState::message, [&](const QString& m) { messages << m; });
+  QObject::connect(&state, &ExportPlaybackState::pauseRequested, [&] { ++pauses; });
+
+  saveAnswer.reset();
+  state.saveToGallery();
+  ASSERT_TRUE(waitUntil([&] { return !state.busy(); }));
+  EXPECT_FALSE(state.saved());
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(pauses, 1);
+
+  saveAnswer = test::homeDir() + "/kept.mp4";
+  state.saveToGallery();
+  ASSERT_TRUE(waitUntil([&] { return !state.busy(); }));
+  EXPECT_TRUE(state.saved());
+  EXPECT_FALSE(state.canSave());
+  EXPECT_EQ(messages, QStringList{"Video saved successfully."});
+  state.saveToGallery();
+  EXPECT_FALSE(state.busy());
+
+  QFile::remove(path);
+  ExportPlaybackState gone(path, client);
+  QObject::connect(&gone, &ExportPlaybackState::message, [&](const QString& m) { messages << m; });
+  gone.share();
+  ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
+  EXPECT_EQ(messages.last(), "Could not share this video. Please try again.");
+  gone.setFailure("This video is unavailable.");
+  EXPECT_FALSE(gone.canSave());
+}
+
+}  // namespace
+}  // namespace vantrel
