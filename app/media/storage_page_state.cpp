@@ -113,6 +113,7 @@ void StorageFilesPageState::load() {
     if (generation != generation_) return;
     if (answer.ok()) {
       items_ = storagerules::itemsFor(kind_, answer.value->items);
+      ++itemsVersion_;
       selected_.clear();
       if (!answer.value->referencesChecked)
         message_ = "Saved project references could not be checked. Deletion is disabled to protect your files.";

@@ -67,6 +67,8 @@ class StorageFilesPageState : public QObject {
 
   const QString& kind() const { return kind_; }
   const std::vector<StorageItem>& items() const { return items_; }
+  // Grows each time the items are replaced.
+  std::uint64_t itemsVersion() const { return itemsVersion_; }
   bool loading() const { return loading_; }
   const std::optional<QString>& message() const { return message_; }
   bool isSelected(const QString& path) const { return selected_.contains(path); }
@@ -94,6 +96,7 @@ class StorageFilesPageState : public QObject {
   QString kind_;
   Confirm confirm_;
   std::vector<StorageItem> items_;
+  std::uint64_t itemsVersion_ = 0;
   QSet<QString> selected_;
   bool loading_ = true;
   std::optional<QString> message_;

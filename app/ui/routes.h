@@ -48,6 +48,14 @@ struct Routes {
   std::function<QFuture<void>()> inbox;
   // The help resources in a bottom sheet over parent.
   std::function<void(QWidget* parent)> helpSheet;
+  // The export page on a private copy of a project.
+  std::function<QFuture<void>(const Project& project)> exportPage;
+  // The exported videos.
+  std::function<QFuture<void>()> exportedVideos;
+  // The storage page.
+  std::function<QFuture<void>()> storagePage;
+  // The channel verification page.
+  std::function<QFuture<void>()> channelVerification;
 
   // -- pieces of the home screen built by other folders (nullptr widget: the slot stays empty) --
   std::function<Piece(QWidget* parent)> noticeBanner;

@@ -1,0 +1,344 @@
+#include "app/export/export_page.h"
+
+#include "app/export/export_page_state.h"
+#include "app/export/exports_page.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
+  // Filled buttons carry their icon in the text colour on the primary colour.
+  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
+  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
+  look::setRole(b, role);
+  b->setAccessibleName(text);
+  return b;
+}
+
+}  // namespace
+
+ExportProgressRing::ExportProgressRing(QWidget* parent) : QProgressBar(parent) {
+  setRange(0, 100);
+  setValue(0);
+  setFixedSize(156, 156);
+  setTextVisible(true);
+  setFormat("%p%");
+  setAccessibleName("Video export progress");
+}
+
+void ExportProgressRing::setProgress(double progress) {
+  const int percent = exportrules::percent(progress);
+  setValue(percent);
+  setAccessibleDescription(QString("%1%").arg(percent));
+  update();
+}
+
+void ExportProgressRing::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const double stroke = 10;
+  const QRectF ring = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+  p.setPen(QPen(look::scheme().surfaceContainerHighest, stroke));
+  p.drawEllipse(ring);
+  const int percent = value();
+  if (percent > 0) {
+    QPen arc(look::scheme().primary, stroke);
+    arc.setCapStyle(Qt::RoundCap);
+    p.setPen(arc);
+    p.drawArc(ring, 90 * 16, -int(std::lround(percent / 100.0 * 360 * 16)));
+  }
+  p.setPen(look::scheme().onSurface);
+  p.setFont(look::font(34, QFont::Bold));
+  const QRectF upper(0, 0, width(), height() * 0.62);
+  p.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, QString("%1%").arg(percent));
+  p.setPen(look::scheme().onSurfaceVariant);
+  p.setFont(look::font(13));
+  p.drawText(QRectF(0, height() * 0.64, width(), 24), Qt::AlignHCenter | Qt::AlignTop, "completed");
+}
+
+ExportWaitingView::ExportWaitingView(QWidget* parent) : QWidget(parent) {
+  auto* outer = new QHBoxLayout(this);
+  auto* inner = new QWidget(this);
+  inner->setMaximumWidth(380);
+  outer->addStretch();
+  outer->addWidget(inner, 1);
+  outer->addStretch();
+  auto* column = new QVBoxLayout(inner);
+  column->setSpacing(16);
+  column->addStretch();
+  ring_ = new ExportProgressRing(inner);
+  column->addWidget(ring_, 0, Qt::AlignHCenter);
+  title_ = textLabel({}, look::Role::Title, inner);
+  title_->setAlignment(Qt::AlignHCenter);
+  column->addWidget(title_);
+  note_ = textLabel({}, look::Role::Body, inner);
+  note_->setAlignment(Qt::AlignHCenter);
+  column->addWidget(note_);
+  elapsed_ = textLabel({}, look::Role::Caption, inner);
+  elapsed_->setAlignment(Qt::AlignHCenter);
+  column->addWidget(elapsed_);
+  cancel_ = button("close", "Cancel export", look::Role::OutlinedButton, inner);
+  column->addWidget(cancel_, 0, Qt::AlignHCenter);
+  column->addStretch();
+  connect(cancel_, &QPushButton::clicked, this, &ExportWaitingView::cancelRequested);
+}
+
+void ExportWaitingView::show(double progress, std::int64_t elapsedMs, bool cancelling, bool slow) {
+  ring_->setProgress(progress);
+  title_->setText(exportrules::waitingTitle(progress, cancelling));
+  note_->setText(exportrules::waitingNote(cancelling, slow));
+  elapsed_->setText(exportrules::elapsedText(elapsedMs));
+  cancel_->setEnabled(!cancelling);
+}
+
+ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  state_ = new ExportPageState(std::move(project), *services_.client, *services_.account, this);
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  bar_ = new AppBar("Export video", this);
+  column->addWidget(bar_);
+  screens_ = new QStackedWidget(this);
+  column->addWidget(screens_, 1);
+
+  // The settings screen, with the result once there is one.
+  auto* scroll = new QScrollArea(screens_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  auto* body = new QWidget(content);
+  body->setMaximumWidth(640);
+  centre->addStretch();
+  centre->addWidget(body, 1);
+  centre->addStretch();
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(16, 16, 16, 24);
+  rows->setSpacing(12);
+  scroll->setWidget(content);
+  screens_->addWidget(scroll);
+
+  auto* card = new QFrame(body);
+  look::setRole(card, look::Role::Card);
+  auto* inCard = new QVBoxLayout(card);
+  inCard->setContentsMargins(16, 16, 16, 16);
+  inCard->setSpacing(12);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(12);
+  headerIcon_ = new QLabel(card);
+  header->addWidget(headerIcon_, 0, Qt::AlignTop);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  headerTitle_ = textLabel({}, look::Role::Title, card);
+  summary_ = textLabel({}, look::Role::Caption, card);
+  titles->addWidget(headerTitle_);
+  titles->addWidget(summary_);
+  header->addLayout(titles, 1);
+  auto* info = new QToolButton(card);
+  info->setIcon(icons::icon("info_outline"));
+  info->setIconSize(QSize(22, 22));
+  info->setToolTip("Export information");
+  info->setAccessibleName("Export information");
+  look::setRole(info, look::Role::IconButton);
+  header->addWidget(info, 0, Qt::AlignTop);
+  inCard->addLayout(header);
+  frameLine_ = textLabel({}, look::Role::Body, card);
+  inCard->addWidget(frameLine_);
+
+  settings_ = new QWidget(card);
+  auto* settingRows = new QVBoxLayout(settings_);
+  settingRows->setContentsMargins(0, 0, 0, 0);
+  settingRows->setSpacing(12);
+  sceneOnlyRow_ = new QWidget(settings_);
+  auto* sceneOnlyColumn = new QVBoxLayout(sceneOnlyRow_);
+  sceneOnlyColumn->setContentsMargins(0, 0, 0, 0);
+  sceneOnlyColumn->setSpacing(2);
+  sceneOnly_ = new QCheckBox("Current scene only", sceneOnlyRow_);
+  sceneOnlyNote_ = textLabel("Different video formats must be exported separately.", look::Role::Caption, sceneOnlyRow_);
+  sceneOnlyColumn->addWidget(sceneOnly_, 0, Qt::AlignLeft);
+  sceneOnlyColumn->addWidget(sceneOnlyNote_);
+  settingRows->addWidget(sceneOnlyRow_);
+  auto* segments = new QHBoxLayout;
+  segments->setSpacing(0);
+  quality_ = new QButtonGroup(this);
+  quality_->setExclusive(true);
+  for (const auto& [height, label] : {std::pair{360, "360p"}, {720, "720p HD"}, {1080, "1080p"}}) {
+    auto* segment = button({}, label, look::Role::Segment, settings_);
+    segment->setCheckable(true);
+    quality_->addButton(segment, height);
+    segments->addWidget(segment, 1);
+  }
+  settingRows->addLayout(segments);
+  export_ = button("upload", "Export video", look::Role::FilledButton, settings_);
+  settingRows->addWidget(export_);
+  noMedia_ = textLabel("Add an image or video to a scene first.", look::Role::Caption, settings_);
+  settingRows->addWidget(noMedia_);
+  inCard->addWidget(settings_);
+  rows->addWidget(card);
+
+  message_ = textLabel({}, look::Role::Error, body);
+  rows->addWidget(message_);
+
+  result_ = new QWidget(body);
+  auto* resultRows = new QVBoxLayout(result_);
+  resultRows->setContentsMargins(0, 0, 0, 0);
+  resultRows->setSpacing(10);
+  play_ = button("play_arrow", "Play video", look::Role::FilledButton, result_);
+  share_ = button("folder_open", "Show in folder", look::Role::OutlinedButton, result_);
+  save_ = button("download", "Save MP4 as…", look::Role::OutlinedButton, result_);
+  savedNote_ = textLabel("Saved to your selected folder", look::Role::Caption, result_);
+  savedNote_->setAlignment(Qt::AlignHCenter);
+  resultRows->addWidget(play_);
+  resultRows->addWidget(share_);
+  resultRows->addWidget(save_);
+  resultRows->addWidget(savedNote_);
+  auto* divider = new QFrame(result_);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  divider->setStyleSheet("color: #E5DFE0;");
+  resultRows->addWidget(divider);
+  createNew_ = button({}, "Create new video", look::Role::TextButton, result_);
+  savedVideos_ = button({}, "Saved videos", look::Role::TextButton, result_);
+  changeSettings_ = button({}, "Change export settings", look::Role::TextButton, result_);
+  resultRows->addWidget(createNew_);
+  resultRows->addWidget(savedVideos_);
+  resultRows->addWidget(changeSettings_);
+  rows->addWidget(result_);
+  rows->addStretch();
+
+  waiting_ = new ExportWaitingView(screens_);
+  screens_->addWidget(waiting_);
+
+  connect(info, &QToolButton::clicked, this, &ExportPage::showInformation);
+  connect(sceneOnly_, &QCheckBox::toggled, state_, &ExportPageState::setCurrentSceneOnly);
+  connect(quality_, &QButtonGroup::idClicked, state_, &ExportPageState::setExportHeight);
+  connect(export_, &QPushButton::clicked, state_, &ExportPageState::start);
+  connect(waiting_, &ExportWaitingView::cancelRequested, state_, &ExportPageState::cancel);
+  connect(save_, &QPushButton::clicked, state_, &ExportPageState::saveGallery);
+  connect(share_, &QPushButton::clicked, state_, &ExportPageState::share);
+  connect(changeSettings_, &QPushButton::clicked, state_, &ExportPageState::changeSettings);
+  connect(createNew_, &QPushButton::clicked, this, [this] {
+    if (Navigator* navigator = Navigator::of(this)) navigator->closeAboveHome();
+  });
+  connect(savedVideos_, &QPushButton::clicked, this, [this] {
+    if (Navigator* navigator = Navigator::of(this)) navigator->push(new ExportsPage(services_));
+  });
+  connect(play_, &QPushButton::clicked, this, [this] {
+    Navigator* navigator = Navigator::of(this);
+    if (navigator && state_->resultPath()) navigator->push(new ExportPlayback(*state_->resultPath(), services_));
+  });
+  connect(state_, &ExportPageState::shareFailed, this, [this] {
+    if (services_.messages) services_.messages->showMessage("Could not share. Please try again.");
+  });
+  connect(state_, &ExportPageState::changed, this, &ExportPage::refresh);
+
+  ExportPageState::StartSteps steps;
+  steps.signIn = [this]() -> QFuture<void> {
+    if (services_.routes.accountPage) return services_.routes.accountPage(false);
+    return QtFuture::makeReadyFuture();
+  };
+  steps.confirmNotice = [this] {
+    return ExportResponsibilityNotice::ask(this, services_.channelStatus, services_.routes.channelVerification);
+  };
+  state_->setStartSteps(std::move(steps));
+  refresh();
+}
+
+ExportPage::~ExportPage() = default;
+
+void ExportPage::refresh() {
+  const ExportPageState& s = *state_;
+  const bool result = s.resultPath().has_value();
+  const Project exportProject = s.exportProject();
+  screens_->setCurrentWidget(s.exporting() ? static_cast<QWidget*>(waiting_) : screens_->widget(0));
+  if (s.exporting()) waiting_->show(s.progress(), s.elapsedMs(), s.cancelling(), s.slow());
+
+  headerIcon_->setPixmap(icons::pixmap(result ? "check_circle" : "movie", 32,
+                                       result ? QColor(0xFF2E7D32) : look::scheme().primary, devicePixelRatioF()));
+  headerTitle_->setText(result ? "Video ready" : "Export settings");
+  summary_->setText(exportrules::summary(exportProject, s.exportHeight()));
+  frameLine_->setText(exportrules::frameLine(exportProject, s.exportHeight()));
+
+  settings_->setVisible(!result);
+  sceneOnlyRow_->setVisible(s.project().scenes.size() > 1);
+  sceneOnly_->setChecked(s.currentSceneOnly());
+  sceneOnly_->setEnabled(!s.busy());
+  sceneOnlyNote_->setVisible(s.mixedFormats());
+  for (QAbstractButton* segment : quality_->buttons()) {
+    segment->setChecked(quality_->id(segment) == s.exportHeight());
+    segment->setEnabled(!s.busy());
+  }
+  export_->setEnabled(s.canExport() && !s.starting());
+  noMedia_->setVisible(!s.hasMedia());
+
+  message_->setVisible(s.message().has_value());
+  message_->setText(s.message().value_or(QString()));
+
+  result_->setVisible(result);
+  for (QPushButton* b : {play_, share_, createNew_, savedVideos_, changeSettings_}) b->setEnabled(!s.busy());
+  save_->setEnabled(!s.busy() && !s.saved());
+  save_->setText(s.saved() ? "Saved" : s.busy() ? "Saving…" : "Save MP4 as…");
+  save_->setIcon(icons::icon(s.saved() ? "check" : "download"));
+  savedNote_->setVisible(s.saved());
+
+  bar_->backButton()->setEnabled(s.canLeave());
+}
+
+void ExportPage::showInformation() {
+  auto* dialog = new QDialog(this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle("About this video");
+  dialog->setMaximumWidth(480);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(24, 24, 24, 16);
+  column->setSpacing(14);
+  column->addWidget(textLabel("About this video", look::Role::Title, dialog));
+  column->addWidget(textLabel("Includes your final audio mix. Keep this page open during processing. File size is an "
+                              "estimate; higher quality needs more storage and processing time.",
+                              look::Role::Body, dialog));
+  auto* gotIt = button({}, "Got it", look::Role::TextButton, dialog);
+  column->addWidget(gotIt, 0, Qt::AlignRight);
+  connect(gotIt, &QPushButton::clicked, dialog, &QDialog::accept);
+  dialog->open();
+}
+
+void ExportPage::closeEvent(QCloseEvent* event) {
+  if (!state_->canLeave()) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,134 @@
+#include "app/export/export_responsibility_notice.h"
+
+#include "app/core/settled.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPromise>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel {
+
+ExportResponsibilityNotice::ExportResponsibilityNotice(QWidget* parent, ChannelStatus channelStatus,
+                                                       OpenVerification openVerification)
+    : QDialog(parent), channelStatus_(std::move(channelStatus)), openVerification_(std::move(openVerification)) {
+  setWindowTitle("Before you export");
+  setModal(true);
+  setMinimumWidth(480);
+  setMaximumWidth(560);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(24, 24, 24, 16);
+  column->setSpacing(14);
+
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(10);
+  titleRow->addWidget(icons::label("info_outline", 24, look::scheme().primary, this));
+  auto* title = new QLabel("Before you export", this);
+  look::setRole(title, look::Role::Title);
+  titleRow->addWidget(title, 1);
+  column->addLayout(titleRow);
+
+  auto* text = new QLabel(
+      "Make sure you are authorized to publish for this channel and hold any registration or permissions required "
+      "for your activity. Use only video, images, music and logos you own or have permission to use. Check facts and "
+      "avoid misleading or unlawful content.",
+      this);
+  text->setWordWrap(true);
+  look::setRole(text, look::Role::Body);
+  column->addWidget(text);
+
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setWordWrap(true);
+  statusLabel_->setTextFormat(Qt::PlainText);
+  look::setRole(statusLabel_, look::Role::Caption);
+  column->addWidget(statusLabel_);
+
+  verify_ = new QPushButton(icons::icon("verified"), "Verify registration details", this);
+  look::setRole(verify_, look::Role::OutlinedButton);
+  column->addWidget(verify_, 0, Qt::AlignLeft);
+  connect(verify_, &QPushButton::clicked, this, [this] {
+    if (!openVerification_) return;
+    whenSettled(openVerification_(), this, [this](Settled<void>) { requestStatus(); });
+  });
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = new QPushButton("Cancel", this);
+  look::setRole(cancel, look::Role::TextButton);
+  auto* confirm = new QPushButton("I understand · Export", this);
+  look::setRole(confirm, look::Role::FilledButton);
+  confirm->setDefault(true);
+  confirm->ensurePolished();
+  confirm->setMinimumWidth(confirm->sizeHint().width() + 24);
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  column->addLayout(buttons);
+  connect(cancel, &QPushButton::clicked, this, [this] { done(Cancel); });
+  connect(confirm, &QPushButton::clicked, this, [this] { done(Export); });
+
+  requestStatus();
+}
+
+bool ExportResponsibilityNotice::approved(const std::optional<nlohmann::ordered_json>& answer) {
+  if (!answer || !answer->is_object()) return false;
+  const auto channel = answer->find("channel");
+  if (channel == answer->end() || !channel->is_object()) return false;
+  const auto status = channel->find("verification_status");
+  return status != channel->end() && status->is_string() && status->get<std::string>() == "approved";
+}
+
+QString ExportResponsibilityNotice::statusText(const std::optional<nlohmann::ordered_json>& answer, bool failed) {
+  if (approved(answer))
+    return "Channel verified by our team. Verification does not replace required permissions or approval of this "
+           "video.";
+  if (failed) return "Verification status could not be checked.";
+  if (!answer) return "Checking channel verification…";
+  return "Your channel is not yet verified by our team.";
+}
+
+void ExportResponsibilityNotice::requestStatus() {
+  status_.reset();
+  failed_ = false;
+  showStatus();
+  if (!channelStatus_) {
+    failed_ = true;
+    showStatus();
+    return;
+  }
+  const std::uint64_t request = ++request_;
+  whenSettled(channelStatus_(), this, [this, request](Settled<nlohmann::ordered_json> answer) {
+    if (request != request_) return;
+    if (answer.ok()) status_ = std::move(*answer.value);
+    else failed_ = true;
+    showStatus();
+  });
+}
+
+void ExportResponsibilityNotice::showStatus() {
+  statusLabel_->setText(statusText(status_, failed_));
+  verify_->setVisible(!approved(status_));
+}
+
+QFuture<std::optional<bool>> ExportResponsibilityNotice::ask(QWidget* parent, ChannelStatus channelStatus,
+                                                             OpenVerification openVerification) {
+  auto promise = std::make_shared<QPromise<std::optional<bool>>>();
+  promise->start();
+  auto* notice = new ExportResponsibilityNotice(parent, std::move(channelStatus), std::move(openVerification));
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  connect(notice, &QDialog::finished, notice, [promise](int result) {
+    promise->addResult(result == Export   ? std::optional<bool>(true)
+                       : result == Cancel ? std::optional<bool>(false)
+                                          : std::nullopt);
+    promise->finish();
+  });
+  notice->open();
+  return promise->future();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace vantrel {
+
+// The confirmation shown before every export, with the channel's verification status.
+class ExportResponsibilityNotice : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The account action "channel_status"; its answer is a JSON object.
+  using ChannelStatus = std::function<QFuture<nlohmann::ordered_json>()>;
+  // Opens the channel verification page; completes when it is closed.
+  using OpenVerification = std::function<QFuture<void>()>;
+
+  enum Answer { Dismissed = 0, Export = 1, Cancel = 2 };
+
+  ExportResponsibilityNotice(QWidget* parent, ChannelStatus channelStatus, OpenVerification openVerification);
+
+  // Opens the notice over `parent`: true for "I understand · Export", false for "Cancel", none when
+  // it was closed any other way.
+  static QFuture<std::optional<bool>> ask(QWidget* parent, ChannelStatus channelStatus,
+                                          OpenVerification openVerification);
+
+  // The status sentence for an answer: none while it is pending, a failure as an empty object
+  // flagged failed.
+  static QString statusText(const std::optional<nlohmann::ordered_json>& answer, bool failed);
+  static bool approved(const std::optional<nlohmann::ordered_json>& answer);
+
+ private:
+  void requestStatus();
+  void showStatus();
+
+  ChannelStatus channelStatus_;
+  OpenVerification openVerification_;
+  std::optional<nlohmann::ordered_json> status_;
+  bool failed_ = false;
+  std::uint64_t request_ = 0;
+  QLabel* statusLabel_;
+  QPushButton* verify_;
+};
+
+}  // namespace vantrel

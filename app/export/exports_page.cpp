@@ -1,0 +1,420 @@
+#include "app/export/exports_page.h"
+
+#include "app/export/exports_page_state.h"
+#include "app/render/video_surface.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+
+namespace {
+
+QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+QProgressBar* spinner(QWidget* parent) {
+  auto* busy = new QProgressBar(parent);
+  busy->setRange(0, 0);
+  busy->setTextVisible(false);
+  busy->setMaximumWidth(240);
+  busy->setAccessibleName("Loading");
+  return busy;
+}
+
+QWidget* centred(QWidget* inner, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  auto* column = new QVBoxLayout(holder);
+  column->addStretch();
+  column->addWidget(inner, 0, Qt::AlignHCenter);
+  column->addStretch();
+  return holder;
+}
+
+// A card that opens its video when clicked or activated with the keyboard.
+class VideoCard : public QFrame {
+ public:
+  VideoCard(std::function<void()> open, QWidget* parent) : QFrame(parent), open_(std::move(open)) {
+    look::setRole(this, look::Role::Card);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
+    QFrame::mouseReleaseEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+      open_();
+      return;
+    }
+    QFrame::keyPressEvent(event);
+  }
+
+ private:
+  std::function<void()> open_;
+};
+
+// The name in at most two lines, the rest elided.
+QString twoLines(const QString& name, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  QString first;
+  int cut = 0;
+  for (int i = 1; i <= name.size(); ++i) {
+    if (metrics.horizontalAdvance(name.left(i)) > width) break;
+    cut = i;
+  }
+  if (cut >= name.size()) return name;
+  first = name.left(cut);
+  const int space = first.lastIndexOf(' ');
+  if (space > 0) {
+    first = name.left(space);
+    cut = space + 1;
+  }
+  return first + '\n' + metrics.elidedText(name.mid(cut), Qt::ElideRight, width);
+}
+
+}  // namespace
+
+ExportsPage::ExportsPage(ExportPageServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  state_ = new ExportsPageState(*services_.client, this);
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new AppBar("Exported videos", this);
+  refresh_ = bar->addIconAction("refresh", "Refresh exports");
+  column->addWidget(bar);
+  screens_ = new QStackedWidget(this);
+  column->addWidget(screens_, 1);
+
+  screens_->addWidget(centred(spinner(this), screens_));
+  loadError_ = textLabel({}, look::Role::Body, this);
+  loadError_->setAlignment(Qt::AlignCenter);
+  screens_->addWidget(centred(loadError_, screens_));
+
+  auto* scroll = new QScrollArea(screens_);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  auto* body = new QWidget(content);
+  body->setMaximumWidth(720);
+  centre->addStretch();
+  centre->addWidget(body, 1);
+  centre->addStretch();
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(16, 16, 16, 24);
+  rows->setSpacing(look::cardMargin);
+  count_ = textLabel({}, look::Role::Title, body);
+  rows->addWidget(count_);
+  rows->addWidget(textLabel("Videos created in Vantrel on this device.", look::Role::Caption, body));
+  empty_ = new QWidget(body);
+  auto* emptyColumn = new QVBoxLayout(empty_);
+  emptyColumn->setContentsMargins(0, 48, 0, 0);
+  emptyColumn->setSpacing(8);
+  emptyColumn->addWidget(icons::label("video_library", 56, look::scheme().onSurfaceVariant, empty_), 0,
+                         Qt::AlignHCenter);
+  auto* emptyTitle = textLabel("No exported videos yet", look::Role::Title, empty_);
+  emptyTitle->setAlignment(Qt::AlignHCenter);
+  auto* emptyNote = textLabel("Open a project and tap Export to create one.", look::Role::Caption, empty_);
+  emptyNote->setAlignment(Qt::AlignHCenter);
+  emptyColumn->addWidget(emptyTitle);
+  emptyColumn->addWidget(emptyNote);
+  rows->addWidget(empty_);
+  cards_ = new QVBoxLayout;
+  cards_->setSpacing(look::cardMargin);
+  rows->addLayout(cards_);
+  rows->addStretch();
+  scroll->setWidget(content);
+  screens_->addWidget(scroll);
+
+  connect(refresh_, &QToolButton::clicked, state_, &ExportsPageState::load);
+  connect(state_, &ExportsPageState::message, this, [this](const QString& text) {
+    if (services_.messages) services_.messages->showMessage(text);
+  });
+  connect(state_, &ExportsPageState::changed, this, &ExportsPage::refresh);
+  refresh();
+  state_->load();
+}
+
+ExportsPage::~ExportsPage() = default;
+
+void ExportsPage::refresh() {
+  const ExportsPageState& s = *state_;
+  refresh_->setEnabled(!s.loading());
+  if (s.loading()) {
+    screens_->setCurrentIndex(0);
+    return;
+  }
+  if (s.loadError()) {
+    loadError_->setText(*s.loadError());
+    screens_->setCurrentIndex(1);
+    return;
+  }
+  screens_->setCurrentIndex(2);
+  count_->setText(exportsrules::countLine(s.entries().size()));
+  empty_->setVisible(s.entries().empty());
+  // The cards are rebuilt only when the list changed; a save in progress only relabels buttons.
+  std::vector<QString> keys;
+  for (const ExportedVideo& v : s.entries())
+    keys.push_back(v.path + '|' + v.name + '|' + QString::number(v.bytes) + '|' + QString::number(v.created));
+  if (!cardsShown_ || keys != shownKeys_) {
+    cardsShown_ = true;
+    shownKeys_ = std::move(keys);
+    rebuildCards();
+  }
+  for (QPushButton* save : saveButtons_) {
+    if (!save) continue;
+    const bool mine = s.savingPath() && *s.savingPath() == save->property("path").toString();
+    save->setText(mine ? "Saving…" : "Save MP4 as…");
+    save->setEnabled(!s.savingPath());
+  }
+}
+
+void ExportsPage::rebuildCards() {
+  ++listGeneration_;
+  while (QLayoutItem* item = cards_->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  saveButtons_.clear();
+  cardsMade_ = 0;
+  addCards();
+}
+
+void ExportsPage::addCards() {
+  const std::vector<ExportedVideo>& entries = state_->entries();
+  const std::size_t end = std::min(entries.size(), cardsMade_ + cardsPerBatch);
+  for (; cardsMade_ < end; ++cardsMade_) cards_->addWidget(card(entries[cardsMade_]));
+  if (cardsMade_ < entries.size()) {
+    QTimer::singleShot(0, this, [this, generation = listGeneration_] {
+      if (generation == listGeneration_) addCards();
+    });
+  }
+}
+
+QWidget* ExportsPage::card(const ExportedVideo& video) {
+  const QString path = video.path;
+  auto* card = new VideoCard(
+      [this, path] {
+        if (Navigator* navigator = Navigator::of(this)) navigator->push(new ExportPlayback(path, services_));
+      },
+      this);
+  card->setAccessibleName(video.name);
+  auto* column = new QVBoxLayout(card);
+  column->setContentsMargins(16, 14, 16, 12);
+  column->setSpacing(8);
+  auto* top = new QHBoxLayout;
+  top->setSpacing(14);
+  top->addWidget(icons::label("play_circle_filled", 40, look::scheme().primary, card), 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  auto* name = new QLabel(card);
+  name->setTextFormat(Qt::PlainText);
+  look::setRole(name, look::Role::Title);
+  name->setText(twoLines(video.name, name->font(), 560));
+  name->setToolTip(video.name);
+  texts->addWidget(name);
+  texts->addWidget(textLabel(exportsrules::dateLine(video.created), look::Role::Caption, card));
+  texts->addWidget(textLabel(exportsrules::lengthAndSize(video), look::Role::Caption, card));
+  top->addLayout(texts, 1);
+  column->addLayout(top);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(textLabel("Exported · in app", look::Role::Caption, card), 1);
+  auto* save = new QPushButton(icons::icon("download"), "Save MP4 as…", card);
+  look::setRole(save, look::Role::TextButton);
+  save->setProperty("path", path);
+  connect(save, &QPushButton::clicked, state_, [this, path] { state_->save(path); });
+  bottom->addWidget(save);
+  column->addLayout(bottom);
+  saveButtons_.push_back(save);
+  const bool saving = state_->savingPath().has_value();
+  save->setEnabled(!saving);
+  return card;
+}
+
+ExportVideoView::ExportVideoView(QWidget* parent) : QWidget(parent) {
+  setMinimumHeight(160);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  setAccessibleName("Exported video");
+}
+
+void ExportVideoView::setPicture(QImage picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void ExportVideoView::paintEvent(QPaintEvent*) {
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  VideoSurface::paint(painter, picture_, Rect{0, 0, 1, 1}, ImageFit::Contain, QRectF(rect()));
+}
+
+ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  state_ = new ExportPlaybackState(std::move(path), *services_.client, this);
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new AppBar("Exported video", this);
+  share_ = bar->addIconAction("share", "Show video in folder");
+  column->addWidget(bar);
+
+  screens_ = new QStackedWidget(this);
+  column->addWidget(screens_, 1);
+  screens_->addWidget(centred(spinner(this), screens_));
+  failure_ = textLabel({}, look::Role::Body, this);
+  failure_->setAlignment(Qt::AlignCenter);
+  screens_->addWidget(centred(failure_, screens_));
+  auto* playing = new QWidget(screens_);
+  auto* playingColumn = new QVBoxLayout(playing);
+  playingColumn->setContentsMargins(16, 16, 16, 8);
+  video_ = new ExportVideoView(playing);
+  playingColumn->addWidget(video_, 1);
+  auto* controls = new QHBoxLayout;
+  playPause_ = new QToolButton(playing);
+  playPause_->setFixedSize(40, 40);
+  playPause_->setIconSize(QSize(28, 28));
+  look::setRole(playPause_, look::Role::IconButton);
+  controls->addWidget(playPause_);
+  position_ = new QSlider(Qt::Horizontal, playing);
+  position_->setAccessibleName("Video position");
+  controls->addWidget(position_, 1);
+  playingColumn->addLayout(controls);
+  screens_->addWidget(playing);
+
+  auto* bottom = new QVBoxLayout;
+  bottom->setContentsMargins(16, 8, 16, 16);
+  bottom->setSpacing(6);
+  save_ = new QPushButton(this);
+  look::setRole(save_, look::Role::FilledButton);
+  bottom->addWidget(save_);
+  auto* createNew = new QPushButton("Create new video", this);
+  look::setRole(createNew, look::Role::TextButton);
+  bottom->addWidget(createNew);
+  column->addLayout(bottom);
+
+  connect(share_, &QToolButton::clicked, state_, &ExportPlaybackState::share);
+  connect(save_, &QPushButton::clicked, state_, &ExportPlaybackState::saveToGallery);
+  connect(createNew, &QPushButton::clicked, this, [this] {
+    if (player_) player_->pause();
+    if (Navigator* navigator = Navigator::of(this)) navigator->closeAboveHome();
+  });
+  connect(playPause_, &QToolButton::clicked, this, &ExportPlayback::togglePlay);
+  connect(position_, &QSlider::sliderPressed, this, [this] { dragging_ = true; });
+  connect(position_, &QSlider::sliderReleased, this, [this] {
+    dragging_ = false;
+    if (player_) player_->seek(position_->value(), {});
+  });
+  connect(position_, &QSlider::actionTriggered, this, [this](int action) {
+    if (action == QAbstractSlider::SliderMove || !player_) return;
+    // A click or key on the bar: seek to where the slider will land.
+    QTimer::singleShot(0, this, [this] {
+      if (player_ && !dragging_) player_->seek(position_->value(), {});
+    });
+  });
+  connect(state_, &ExportPlaybackState::pauseRequested, this, [this] {
+    if (player_) player_->pause();
+  });
+  connect(state_, &ExportPlaybackState::message, this, [this](const QString& text) {
+    if (services_.messages) services_.messages->showMessage(text);
+  });
+  connect(state_, &ExportPlaybackState::changed, this, &ExportPlayback::refresh);
+
+  if (services_.players) player_ = services_.players(state_->path());
+  if (player_) {
+    connect(player_.get(), &MediaPlayer::changed, this, &ExportPlayback::refresh);
+    connect(player_.get(), &MediaPlayer::pictureChanged, this, [this] { video_->setPicture(player_->picture()); });
+    player_->open([guard = QPointer<ExportPlayback>(this)](bool ok) {
+      if (!guard) return;
+      if (!ok) {
+        guard->state_->setFailure("This video is unavailable.");
+        return;
+      }
+      guard->initialised_ = true;
+      guard->player_->play();
+      guard->refresh();
+    });
+  } else {
+    state_->setFailure("This video is unavailable.");
+  }
+  refresh();
+}
+
+ExportPlayback::~ExportPlayback() = default;  // releases the player
+
+void ExportPlayback::togglePlay() {
+  if (!player_ || !initialised_) return;
+  if (player_->isPlaying()) {
+    player_->pause();
+    return;
+  }
+  const qint64 duration = player_->duration();
+  if (duration > 0 && player_->position() >= duration - 50) {
+    player_->seek(0, [guard = QPointer<ExportPlayback>(this)](bool) {
+      if (guard && guard->player_) guard->player_->play();
+    });
+    return;
+  }
+  player_->play();
+}
+
+void ExportPlayback::refresh() {
+  const ExportPlaybackState& s = *state_;
+  const bool failed = s.failure().has_value() || (player_ && player_->hasFailed());
+  if (player_ && player_->hasFailed() && !s.failure()) {
+    state_->setFailure("This video is unavailable.");
+    return;
+  }
+  share_->setEnabled(!failed);
+  if (failed) {
+    failure_->setText(s.failure().value_or("This video is unavailable."));
+    screens_->setCurrentIndex(1);
+  } else {
+    screens_->setCurrentIndex(initialised_ ? 2 : 0);
+  }
+  if (player_ && initialised_) {
+    const bool playing = player_->isPlaying();
+    playPause_->setIcon(icons::icon(playing ? "pause" : "play_arrow"));
+    playPause_->setToolTip(playing ? "Pause" : "Play");
+    playPause_->setAccessibleName(playing ? "Pause" : "Play");
+    position_->setRange(0, int(std::min<qint64>(player_->duration(), INT_MAX)));
+    if (!dragging_) {
+      const QSignalBlocker quiet(position_);
+      position_->setValue(int(std::min<qint64>(player_->position(), INT_MAX)));
+    }
+  }
+  save_->setText(s.busy() ? "Saving…" : s.saved() ? "Video saved" : "Save MP4 as…");
+  save_->setIcon(icons::icon(s.saved() && !s.busy() ? "check" : "download", look::scheme().onPrimary));
+  save_->setEnabled(s.canSave() && !failed);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/export/export_page.h"
+
+#include <QFrame>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class AppBar;
+class ExportPlaybackState;
+class ExportsPageState;
+class MediaPlayer;
+struct ExportedVideo;
+
+// Every video in the exports folder, newest first; a card plays one or saves a copy.
+class ExportsPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ExportsPage(ExportPageServices services, QWidget* parent = nullptr);
+  ~ExportsPage() override;
+
+  ExportsPageState& state() { return *state_; }
+
+  // Cards are made a screenful at a time, so a long list shows its top at once.
+  static constexpr int cardsPerBatch = 12;
+
+ private:
+  void refresh();
+  void rebuildCards();
+  void addCards();
+  QWidget* card(const ExportedVideo& video);
+
+  ExportPageServices services_;
+  ExportsPageState* state_;
+  QToolButton* refresh_;
+  QStackedWidget* screens_;
+  QLabel* loadError_;
+  QLabel* count_;
+  QWidget* empty_;
+  QVBoxLayout* cards_;
+  std::size_t cardsMade_ = 0;
+  std::uint64_t listGeneration_ = 0;
+  std::vector<QPushButton*> saveButtons_;
+  std::vector<QString> shownKeys_;
+  bool cardsShown_ = false;
+};
+
+// Shows the current picture of a player, at the video's own aspect, centred.
+class ExportVideoView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ExportVideoView(QWidget* parent = nullptr);
+  void setPicture(QImage picture);
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};
+
+// Plays one exported video inside the program, painted by our own painters.
+class ExportPlayback : public QWidget {
+  Q_OBJECT
+
+ public:
+  ExportPlayback(QString path, ExportPageServices services, QWidget* parent = nullptr);
+  ~ExportPlayback() override;
+
+  ExportPlaybackState& state() { return *state_; }
+  MediaPlayer* player() const { return player_.get(); }
+
+ private:
+  void refresh();
+  void togglePlay();
+
+  ExportPageServices services_;
+  ExportPlaybackState* state_;
+  std::unique_ptr<MediaPlayer> player_;
+  bool initialised_ = false;
+  QToolButton* share_;
+  QStackedWidget* screens_;
+  QLabel* failure_;
+  ExportVideoView* video_;
+  QSlider* position_;
+  QToolButton* playPause_;
+  QPushButton* save_;
+  bool dragging_ = false;
+};
+
+}  // namespace vantrel

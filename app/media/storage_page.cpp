@@ -1,0 +1,360 @@
+#include "app/media/storage_page.h"
+
+#include "app/core/settled.h"
+#include "app/media/storage_page_state.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace vantrel {
+
+namespace {
+
+QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
+  // Filled buttons carry their icon in the text colour on the primary colour.
+  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
+  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
+  look::setRole(b, role);
+  return b;
+}
+
+QProgressBar* linearBusy(QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setFixedHeight(4);
+  bar->setAccessibleName("Loading");
+  return bar;
+}
+
+// A scrolling column of at most 720 pixels, centred; returns the column's layout.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn) {
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  auto* body = new QWidget(content);
+  body->setMaximumWidth(720);
+  centre->addStretch();
+  centre->addWidget(body, 1);
+  centre->addStretch();
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(16, 12, 16, 24);
+  rows->setSpacing(10);
+  scroll->setWidget(content);
+  pageColumn->addWidget(scroll, 1);
+  return rows;
+}
+
+QString figure(std::int64_t bytes) { return storagerules::bytes(double(bytes)); }
+
+}  // namespace
+
+StoragePage::StoragePage(StorageActions& storage, MessageBar* messages, Routes routes, QWidget* parent)
+    : QWidget(parent), storage_(storage), messages_(messages), routes_(std::move(routes)) {
+  state_ = new StoragePageState(storage_, this);
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new AppBar("Storage", this);
+  refresh_ = bar->addIconAction("refresh", "Refresh storage");
+  column->addWidget(bar);
+  busy_ = linearBusy(this);
+  column->addWidget(busy_);
+  QVBoxLayout* rows = scrollingColumn(this, column);
+  QWidget* body = rows->parentWidget();
+
+  error_ = textLabel({}, look::Role::Error, body);
+  rows->addWidget(error_);
+  auto* projects = button("folder_delete", "Manage / delete projects", look::Role::OutlinedButton, body);
+  rows->addWidget(projects);
+  rows->addWidget(textLabel("Open saved projects to choose which drafts to delete.", look::Role::Caption, body));
+
+  figures_ = new QWidget(body);
+  auto* figureRows = new QVBoxLayout(figures_);
+  figureRows->setContentsMargins(0, 8, 0, 0);
+  figureRows->setSpacing(10);
+  used_ = textLabel({}, look::Role::Title, figures_);
+  free_ = textLabel({}, look::Role::Body, figures_);
+  figureRows->addWidget(used_);
+  figureRows->addWidget(free_);
+
+  auto* card = new QFrame(figures_);
+  look::setRole(card, look::Role::Card);
+  auto* inCard = new QVBoxLayout(card);
+  inCard->setContentsMargins(16, 16, 16, 16);
+  inCard->setSpacing(8);
+  inCard->addWidget(textLabel("Free up space", look::Role::Title, card));
+  cleanable_ = textLabel({}, look::Role::Body, card);
+  inCard->addWidget(cleanable_);
+  clean_ = button("cleaning_services", "Clean temporary files", look::Role::FilledButton, card);
+  inCard->addWidget(clean_);
+  unused_ = textLabel({}, look::Role::Body, card);
+  removableExports_ = textLabel({}, look::Role::Body, card);
+  inCard->addWidget(unused_);
+  inCard->addWidget(removableExports_);
+  inCard->addWidget(
+      textLabel("Review app copies before deleting. Files saved to another folder remain.", look::Role::Caption, card));
+  restricted_ = textLabel(
+      "Cleanup is restricted because saved project data could not be checked. Your files are protected.",
+      look::Role::Error, card);
+  inCard->addWidget(restricted_);
+  figureRows->addWidget(card);
+
+  const struct {
+    const char* icon;
+    const char* title;
+    const char* subtitle;
+  } kinds[] = {
+      {"folder", "Projects & source media", "Drafts, imported media, voiceovers, profile and defaults"},
+      {"video_library", "Exported videos", "Videos saved inside Vantrel"},
+      {"cached", "Temporary & cache files", "Includes recent files and reusable app cache"},
+  };
+  for (int i = 0; i < 3; ++i) {
+    auto* row = new QFrame(figures_);
+    look::setRole(row, look::Role::Card);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(16, 12, 16, 12);
+    line->setSpacing(14);
+    line->addWidget(icons::label(kinds[i].icon, 28, look::scheme().primary, row));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(kinds[i].title, look::Role::Body, row));
+    texts->addWidget(textLabel(kinds[i].subtitle, look::Role::Caption, row));
+    line->addLayout(texts, 1);
+    rowFigures_[i] = textLabel({}, look::Role::Title, row);
+    rowFigures_[i]->setWordWrap(false);
+    line->addWidget(rowFigures_[i]);
+    figureRows->addWidget(row);
+  }
+
+  auto* reviewUnused = button("perm_media", "Review unused media", look::Role::OutlinedButton, figures_);
+  auto* manageExports = button("video_settings", "Manage exported videos", look::Role::OutlinedButton, figures_);
+  auto* imported = button("sort", "View imported files · largest first", look::Role::OutlinedButton, figures_);
+  figureRows->addWidget(reviewUnused);
+  figureRows->addWidget(manageExports);
+  figureRows->addWidget(imported);
+  safeToClean_ = textLabel({}, look::Role::Title, figures_);
+  figureRows->addWidget(safeToClean_);
+  figureRows->addWidget(textLabel("Removes unused import copies and audio-processing temporary files older than one "
+                                  "hour. Recent files, project references, saved projects, media, and exports are "
+                                  "protected.",
+                                  look::Role::Body, figures_));
+  figureRows->addWidget(textLabel("App installation size and copies saved outside the app are not included here.",
+                                  look::Role::Caption, figures_));
+  rows->addWidget(figures_);
+  rows->addStretch();
+
+  buttons_ = {projects, reviewUnused, manageExports, imported};
+  connect(refresh_, &QToolButton::clicked, this, [this] { state_->refresh(); });
+  connect(clean_, &QPushButton::clicked, this, [this] { state_->refresh(true); });
+  connect(projects, &QPushButton::clicked, this, &StoragePage::manageProjects);
+  connect(reviewUnused, &QPushButton::clicked, this, [this] { manage("unused"); });
+  connect(manageExports, &QPushButton::clicked, this, [this] { manage("export"); });
+  connect(imported, &QPushButton::clicked, this, [this] { manage("media"); });
+  connect(state_, &StoragePageState::message, this, [this](const QString& text) {
+    if (messages_) messages_->showMessage(text);
+  });
+  connect(state_, &StoragePageState::changed, this, &StoragePage::refresh);
+  state_->refresh();
+}
+
+void StoragePage::refresh() {
+  const StoragePageState& s = *state_;
+  refresh_->setEnabled(!s.busy());
+  busy_->setVisible(s.busy());
+  error_->setVisible(s.error().has_value());
+  error_->setText(s.error().value_or(QString()));
+  for (QPushButton* b : buttons_) b->setEnabled(!s.busy());
+  figures_->setVisible(s.usage().has_value());
+  if (!s.usage()) return;
+  const StorageUsage& u = *s.usage();
+  used_->setText(figure(u.projects + u.exports + u.cache) + " used by vantrel files");
+  free_->setText(figure(u.free) + " available on device");
+  cleanable_->setText(figure(u.cleanable) + " temporary files can be cleaned now.");
+  clean_->setEnabled(!s.busy() && u.cleanable != 0);
+  unused_->setText(figure(u.unused) + " unused media available to review.");
+  removableExports_->setText(figure(u.removableExports) + " exported app copies available to review.");
+  restricted_->setVisible(!u.referencesChecked);
+  rowFigures_[0]->setText(figure(u.projects));
+  rowFigures_[1]->setText(figure(u.exports));
+  rowFigures_[2]->setText(figure(u.cache));
+  safeToClean_->setText(figure(u.cleanable) + " safe to clean");
+}
+
+void StoragePage::manage(const QString& kind) {
+  Navigator* navigator = Navigator::of(this);
+  if (!navigator) return;
+  whenSettled(navigator->push(new StorageFilesPage(storage_, kind, messages_)), this,
+              [this](Settled<QVariant>) { state_->refresh(); });
+}
+
+void StoragePage::manageProjects() {
+  if (!routes_.onOpenSaved) return;
+  whenSettled(routes_.onOpenSaved(), this, [this](Settled<void>) { state_->refresh(); });
+}
+
+StorageFilesPage::StorageFilesPage(StorageActions& storage, QString kind, MessageBar* messages, QWidget* parent)
+    : QWidget(parent), messages_(messages) {
+  state_ = new StorageFilesPageState(storage, std::move(kind), this);
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* bar = new AppBar(storagerules::filesTitle(state_->kind()), this);
+  refresh_ = bar->addIconAction("refresh", "Refresh");
+  column->addWidget(bar);
+  loading_ = linearBusy(this);
+  column->addWidget(loading_);
+  QVBoxLayout* rows = scrollingColumn(this, column);
+  QWidget* body = rows->parentWidget();
+
+  message_ = textLabel({}, look::Role::Caption, body);
+  rows->addWidget(message_);
+  countRow_ = new QWidget(body);
+  auto* countLine = new QHBoxLayout(countRow_);
+  countLine->setContentsMargins(0, 0, 0, 0);
+  count_ = textLabel({}, look::Role::Body, countRow_);
+  toggle_ = button({}, "Select available", look::Role::TextButton, countRow_);
+  countLine->addWidget(count_, 1);
+  countLine->addWidget(toggle_);
+  rows->addWidget(countRow_);
+  none_ = textLabel("No files to show.", look::Role::Body, body);
+  rows->addWidget(none_);
+  rows_ = new QVBoxLayout;
+  rows_->setSpacing(4);
+  rows->addLayout(rows_);
+  rows->addStretch();
+
+  auto* bottom = new QHBoxLayout;
+  bottom->setContentsMargins(16, 8, 16, 16);
+  delete_ = button("delete", {}, look::Role::FilledButton, this);
+  bottom->addWidget(delete_);
+  column->addLayout(bottom);
+
+  connect(refresh_, &QToolButton::clicked, state_, &StorageFilesPageState::load);
+  connect(toggle_, &QPushButton::clicked, state_, &StorageFilesPageState::toggleAll);
+  connect(delete_, &QPushButton::clicked, state_, &StorageFilesPageState::remove);
+  connect(state_, &StorageFilesPageState::notice, this, [this](const QString& text) {
+    if (messages_) messages_->showMessage(text);
+  });
+  connect(state_, &StorageFilesPageState::changed, this, &StorageFilesPage::refresh);
+  state_->setConfirm([this](int count, std::int64_t bytes) { return confirmDeleteFiles(this, count, bytes); });
+  state_->load();
+  refresh();
+}
+
+void StorageFilesPage::rebuildRows() {
+  while (QLayoutItem* item = rows_->takeAt(0)) {
+    if (QWidget* w = item->widget()) w->deleteLater();
+    delete item;
+  }
+  boxes_.clear();
+  for (const StorageItem& item : state_->items()) {
+    auto* row = new QFrame(rows_->parentWidget());
+    look::setRole(row, look::Role::Card);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(12, 8, 16, 8);
+    line->setSpacing(12);
+    auto* box = new QCheckBox(row);
+    box->setAccessibleName(item.name);
+    box->setProperty("path", item.path);
+    line->addWidget(box);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(item.name, look::Role::Body, row));
+    texts->addWidget(textLabel(storagerules::size(double(item.bytes)) + " · " + item.status, look::Role::Caption, row));
+    line->addLayout(texts, 1);
+    rows_->addWidget(row);
+    const QString path = item.path;
+    connect(box, &QCheckBox::clicked, state_, [this, path](bool on) { state_->setSelected(path, on); });
+    boxes_.push_back(box);
+  }
+  shownItems_ = state_->itemsVersion();
+}
+
+void StorageFilesPage::refresh() {
+  const StorageFilesPageState& s = *state_;
+  if (shownItems_ != s.itemsVersion()) rebuildRows();
+  refresh_->setEnabled(!s.loading());
+  loading_->setVisible(s.loading());
+  message_->setText(s.message().value_or("Largest files first. Files used by saved projects or recovery copies are "
+                                         "protected. New files are protected for one hour."));
+  const bool any = !s.items().empty();
+  countRow_->setVisible(!s.loading() && any);
+  none_->setVisible(!s.loading() && !any);
+  count_->setText(QString("%1 files · %2 can be deleted").arg(s.items().size()).arg(s.eligibleCount()));
+  toggle_->setText(s.selectedCount() == 0 ? "Select available" : "Select all / clear");
+  toggle_->setEnabled(!s.loading());
+  for (std::size_t i = 0; i < boxes_.size() && i < s.items().size(); ++i) {
+    const StorageItem& item = s.items()[i];
+    boxes_[i]->setChecked(s.isSelected(item.path));
+    boxes_[i]->setEnabled(!s.loading() && item.eligible);
+  }
+  delete_->setText(QString("Delete %1 files · %2")
+                       .arg(s.selectedCount())
+                       .arg(storagerules::size(double(s.selectedBytes()))));
+  delete_->setEnabled(!s.loading() && s.selectedCount() > 0);
+}
+
+QFuture<bool> StorageFilesPage::confirmDeleteFiles(QWidget* parent, int count, std::int64_t bytes) {
+  auto promise = std::make_shared<QPromise<bool>>();
+  promise->start();
+  auto* dialog = new QDialog(parent);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const QString title = QString("Delete %1 files?").arg(count);
+  dialog->setWindowTitle(title);
+  dialog->setMaximumWidth(480);
+  auto* column = new QVBoxLayout(dialog);
+  column->setContentsMargins(24, 24, 24, 16);
+  column->setSpacing(14);
+  column->addWidget(textLabel(title, look::Role::Title, dialog));
+  column->addWidget(textLabel("Free up to " + storagerules::size(double(bytes)) +
+                                  ". This cannot be undone. Saved projects and their media are protected. Copies "
+                                  "saved outside the app remain.",
+                              look::Role::Body, dialog));
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* cancel = button({}, "Cancel", look::Role::TextButton, dialog);
+  auto* confirm = button({}, "Delete files", look::Role::FilledButton, dialog);
+  buttons->addWidget(cancel);
+  buttons->addWidget(confirm);
+  column->addLayout(buttons);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+  connect(dialog, &QDialog::finished, dialog, [promise](int result) {
+    promise->addResult(result == QDialog::Accepted);
+    promise->finish();
+  });
+  dialog->open();
+  return promise->future();
+}
+
+}  // namespace vantrel

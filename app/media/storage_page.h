@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/ui/routes.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class MessageBar;
+class StorageActions;
+class StorageFilesPageState;
+class StoragePageState;
+
+// How much the program's files take, and the safe one-tap clean-up.
+class StoragePage : public QWidget {
+  Q_OBJECT
+
+ public:
+  StoragePage(StorageActions& storage, MessageBar* messages, Routes routes, QWidget* parent = nullptr);
+
+  StoragePageState& state() { return *state_; }
+
+ private:
+  void refresh();
+  void manage(const QString& kind);
+  void manageProjects();
+
+  StorageActions& storage_;
+  MessageBar* messages_;
+  Routes routes_;
+  StoragePageState* state_;
+  QToolButton* refresh_;
+  QProgressBar* busy_;
+  QLabel* error_;
+  QWidget* figures_;
+  QLabel* used_;
+  QLabel* free_;
+  QLabel* cleanable_;
+  QLabel* unused_;
+  QLabel* removableExports_;
+  QLabel* restricted_;
+  QLabel* rowFigures_[3];
+  QLabel* safeToClean_;
+  std::vector<QPushButton*> buttons_;
+  QPushButton* clean_;
+};
+
+// One kind of the program's files, largest first, with deleting of the ones the user picks.
+class StorageFilesPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  StorageFilesPage(StorageActions& storage, QString kind, MessageBar* messages, QWidget* parent = nullptr);
+
+  StorageFilesPageState& state() { return *state_; }
+
+  // The question before deleting: true for "Delete files".
+  static QFuture<bool> confirmDeleteFiles(QWidget* parent, int count, std::int64_t bytes);
+
+ private:
+  void refresh();
+  void rebuildRows();
+
+  MessageBar* messages_;
+  StorageFilesPageState* state_;
+  QToolButton* refresh_;
+  QProgressBar* loading_;
+  QLabel* message_;
+  QWidget* countRow_;
+  QLabel* count_;
+  QPushButton* toggle_;
+  QLabel* none_;
+  QVBoxLayout* rows_;
+  std::vector<QCheckBox*> boxes_;
+  QPushButton* delete_;
+  std::uint64_t shownItems_ = 0;
+};
+
+}  // namespace vantrel

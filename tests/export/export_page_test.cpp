@@ -1,0 +1,284 @@
+#include "app/export/export_page.h"
+
+#include "app/core/paths.h"
+#include "app/export/export_bridge.h"
+#include "app/export/export_client.h"
+#include "app/export/export_page_state.h"
+#include "app/export/exports_page.h"
+#include "app/export/exports_page_state.h"
+#include "app/export/windows_export.h"
+#include "app/model/theme_layout.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/export/export_media.h"
+#include "tests/export/page_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::UiDriver;
+using test::waitUntil;
+
+int themeOfAspect(double aspect) {
+  for (int t = 0; t < 144; ++t)
+    if (layoutFor(t).aspect == aspect && layoutFor(t).media.size() == 1) return t;
+  return -1;
+}
+
+Scene part(int theme, std::vector<Clip> clips) {
+  Scene::Args args;
+  args.theme = theme;
+  args.clips = std::move(clips);
+  return Scene(args);
+}
+
+// A window like the program's: the navigator with a message bar, the real export service and a
+// save dialog the test answers.
+class ExportPages : public ::testing::Test {
+ protected:
+  ExportPages()
+      : bridge(nullptr,
+               [this](const ExportBridge::SaveRequest& request) {
+                 saveRequests.push_back(request.proposedName);
+                 return QtFuture::makeReadyFuture(saveAnswer);
+               }),
+        client(bridge) {
+    window.resize(1100, 800);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    navigator = new Navigator(&window);
+    column->addWidget(navigator);
+    messages = new MessageBar(&window);
+    navigator->setHome(new QWidget);
+    window.show();
+    // As the root fills them: the export page on a copy, the sign-in page that signs the user in.
+    services.client = &client;
+    services.account = &identity;
+    services.messages = messages;
+    services.channelStatus = [] {
+      return QtFuture::makeReadyFuture(nlohmann::ordered_json{{"channel", {{"verification_status", "approved"}}}});
+    };
+    services.players = platformMediaPlayers();
+    services.routes.accountPage = [this](bool popOnSignIn) {
+      EXPECT_FALSE(popOnSignIn);
+      ++signInPages;
+      if (signInSucceeds) identity.signIn();
+      return QtFuture::makeReadyFuture();
+    };
+    services.routes.exportPage = [this](const Project& project) -> QFuture<void> {
+      page = new ExportPage(project, services);
+      return navigator->push(page).then([](QVariant) {});
+    };
+  }
+
+  // The notice that is open, once it is.
+  static ExportResponsibilityNotice* notice() {
+    ExportResponsibilityNotice* found = nullptr;
+    waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* n = qobject_cast<ExportResponsibilityNotice*>(w); n && n->isVisible()) found = n;
+      return found != nullptr;
+    }, 5s);
+    return found;
+  }
+
+  static QString exportsFolder() { return paths::appSupport() + "/exports"; }
+  static QStringList exportsEntries() {
+    return QDir(exportsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+
+  QWidget window;
+  Navigator* navigator = nullptr;
+  MessageBar* messages = nullptr;
+  test::Identity identity;
+  std::optional<QString> saveAnswer;
+  std::vector<QString> saveRequests;
+  ExportBridge bridge;
+  ExportClient client;
+  ExportPageServices services;
+  ExportPage* page = nullptr;
+  int signInPages = 0;
+  bool signInSucceeds = true;
+};
+
+TEST_F(ExportPages, SettingsFollowTheProject) {
+  const int wide = themeOfAspect(16.0 / 9.0);
+  const int square = themeOfAspect(1.0);
+  const Clip photo = test::photoClip("/nowhere/p.png", 2.5);
+
+  services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {photo})}}));
+  UiDriver ui(page, {1100, 800});
+  EXPECT_TRUE(ui.visibleText().contains("1 scenes · 3 seconds · 720p"));
+  EXPECT_EQ(ui.find("Current scene only"), nullptr);  // one part: no switch
+  EXPECT_TRUE(ui.find<QAbstractButton>("Export video")->isEnabled());
+  ui.click("1080p");
+  EXPECT_TRUE(ui.visibleText().contains("1920 × 1080 · 24 fps · About " +
+                                        QString::number(ExportQuality{1080}.estimatedMB(2.5), 'f', 1) + " MB"));
+  navigator->close(page);
+
+  services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {})}}));
+  UiDriver empty(page, {1100, 800});
+  EXPECT_TRUE(empty.visibleText().contains("Add an image or video to a scene first."));
+  EXPECT_FALSE(empty.find<QAbstractButton>("Export video")->isEnabled());
+  navigator->close(page);
+
+  services.routes.exportPage(Project(Project::Args{
+      .activeScene = 1, .scenes = {part(wide, {photo, photo}), part(square, {test::photoClip("/q.png", 4)})}}));
+  UiDriver mixed(page, {1100, 800});
+  auto* only = mixed.find<QCheckBox>("Current scene only");
+  ASSERT_TRUE(only);
+  EXPECT_TRUE(only->isChecked());
+  EXPECT_TRUE(mixed.visibleText().contains("Different video formats must be exported separately."));
+  EXPECT_TRUE(mixed.visibleText().contains("1 scenes · 4 seconds · 720p"));
+  EXPECT_TRUE(mixed.visibleText().contains("720 × 720 · 24 fps · About " +
+                                           QString::number(ExportQuality{720}.estimatedMB(4), 'f', 1) + " MB"));
+  mixed.click(only);
+  EXPECT_FALSE(mixed.find<QAbstractButton>("Export video")->isEnabled());
+  EXPECT_TRUE(mixed.visibleText().contains("2 scenes · 9 seconds · 720p"));
+}
+
+TEST_F(ExportPages, AGuestWhoDoesNotSignInStartsNothing) {
+  const test::ExportMedia media(test::homeDir() + "/media");
+  signInSucceeds = false;
+  services.routes.exportPage(Project(Project::Args{.scenes = {part(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
+  UiDriver ui(page, {1100, 800});
+  ui.click(ui.find<QAbstractButton>("Export video"));
+  ui.waitFor([] { return false; }, 200);
+  EXPECT_EQ(signInPages, 1);
+  EXPECT_FALSE(page->state().exporting());
+  EXPECT_FALSE(page->state().starting());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<ExportResponsibilityNotice*>(w) && w->isVisible());
+}
+
+TEST(ExportNotice, StatusSentences) {
+  using json = nlohmann::ordered_json;
+  EXPECT_EQ(ExportResponsibilityNotice::statusText(std::nullopt, false), "Checking channel verification…");
+  EXPECT_EQ(ExportResponsibilityNotice::statusText(std::nullopt, true), "Verification status could not be checked.");
+  EXPECT_EQ(ExportResponsibilityNotice::statusText(json{{"channel", {{"verification_status", "pending"}}}}, false),
+            "Your channel is not yet verified by our team.");
+  EXPECT_EQ(ExportResponsibilityNotice::statusText(json{{"channel", nullptr}}, false),
+            "Your channel is not yet verified by our team.");
+  EXPECT_EQ(ExportResponsibilityNotice::statusText(json{{"channel", {{"verification_status", "approved"}}}}, false),
+            "Channel verified by our team. Verification does not replace required permissions or approval of this "
+            "video.");
+
+  // Verifying the channel asks for the status again and shows the new answer.
+  int asked = 0;
+  bool verified = false;
+  QWidget parent;
+  ExportResponsibilityNotice notice(
+      &parent,
+      [&] {
+        ++asked;
+        return QtFuture::makeReadyFuture(
+            json{{"channel", {{"verification_status", verified ? "approved" : "pending"}}}});
+      },
+      [&] {
+        verified = true;
+        return QtFuture::makeReadyFuture();
+      });
+  UiDriver ui(&notice, {520, 360});
+  EXPECT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Your channel is not yet verified by our team."); }));
+  ui.click("Verify registration details");
+  EXPECT_TRUE(ui.waitFor([&] { return ui.find("Verify registration details") == nullptr; }));
+  EXPECT_EQ(asked, 2);
+  ui.click("Cancel");
+  EXPECT_EQ(notice.result(), ExportResponsibilityNotice::Cancel);
+}
+
+// The journey: the editor's "Export" on a two-part project, the page, a 360p export, the result,
+// the exported videos, the player, and a saved copy.
+TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
+  const test::ExportMedia media(test::homeDir() + "/media");
+  const int wide = themeOfAspect(16.0 / 9.0);
+  Project::Args args;
+  args.name = "Evening bulletin";
+  args.scenes = {part(wide, {test::photoClip(media.photo, 1.0)}), part(wide, {test::videoClip(media.video, 1.5)})};
+  services.routes.exportPage(Project(args));
+  UiDriver ui(page, {1100, 800});
+  ui.click("360p");
+  ui.click(ui.find<QAbstractButton>("Export video"));  // a guest: the sign-in page first, then the notice
+  EXPECT_EQ(signInPages, 1);
+  ExportResponsibilityNotice* asked = notice();
+  ASSERT_TRUE(asked);
+  UiDriver dialog(asked, {520, 360});
+  EXPECT_TRUE(dialog.waitFor([&] { return dialog.visibleText().join(' ').contains("Channel verified by our team."); }));
+  dialog.click("I understand · Export");
+
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().exporting(); }));
+  auto* ring = page->findChild<ExportProgressRing*>();
+  ASSERT_TRUE(ring);
+  EXPECT_EQ(ring->accessibleName(), "Video export progress");
+  EXPECT_FALSE(navigator->close(page));  // cannot be left while exporting
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 120000));
+  ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
+  EXPECT_TRUE(ui.visibleText().contains("Video ready"));
+  const QString video = *page->state().resultPath();
+
+  ui.click("Saved videos");
+  auto* list = qobject_cast<ExportsPage*>(navigator->top());
+  ASSERT_TRUE(list);
+  UiDriver listUi(list, {1100, 800});
+  ASSERT_TRUE(listUi.waitFor([&] { return !list->state().loading(); }));
+  const QStringList texts = listUi.visibleText();
+  EXPECT_TRUE(texts.contains("1 exported videos"));
+  EXPECT_TRUE(texts.contains("Evening bulletin"));
+  const QString expected = QString("0:03 · ") + exportsrules::sizeText(QFileInfo(video).size());
+  EXPECT_TRUE(texts.contains(expected)) << texts.join(" | ").toStdString();
+
+  listUi.click(listUi.find<QFrame>("Evening bulletin"));
+  auto* playback = qobject_cast<ExportPlayback*>(navigator->top());
+  ASSERT_TRUE(playback);
+  UiDriver playUi(playback, {1100, 800});
+  ASSERT_TRUE(playUi.waitFor([&] { return playback->player() && !playback->player()->picture().isNull(); }, 20000));
+  // The first frame is the first part's photo under the theme: the player shows a 640 × 360 picture.
+  EXPECT_EQ(playback->player()->picture().size(), QSize(640, 360));
+  const QImage shown = playUi.shot(playback->findChild<ExportVideoView*>());
+  EXPECT_FALSE(shown.isNull());
+
+  saveAnswer = test::homeDir() + "/Desktop copy";
+  playUi.click("Save MP4 as…");
+  ASSERT_TRUE(playUi.waitFor([&] { return playback->state().saved(); }));
+  EXPECT_EQ(saveRequests.back(), QFileInfo(video).fileName());
+  EXPECT_EQ(test::readFile(test::homeDir() + "/Desktop copy.mp4"), test::readFile(video));
+  EXPECT_EQ(messages->text(), "Video saved successfully.");
+  EXPECT_TRUE(playUi.visibleText().contains("Video saved"));
+}
+
+TEST_F(ExportPages, CancelDuringEncodingLeavesNoWorkingFolderAndNoVideo) {
+  const test::ExportMedia media(test::homeDir() + "/media");
+  identity.signIn();
+  const int wide = themeOfAspect(16.0 / 9.0);
+  Project::Args args;
+  args.scenes = {part(wide, {test::photoClip(media.photo, 30)}), part(wide, {test::videoClip(media.video, 2)})};
+  services.routes.exportPage(Project(args));
+  UiDriver ui(page, {1100, 800});
+  ui.click(ui.find<QAbstractButton>("Export video"));
+  ExportResponsibilityNotice* asked = notice();
+  ASSERT_TRUE(asked);
+  UiDriver(asked, {520, 360}).click("I understand · Export");
+  ASSERT_TRUE(ui.waitFor([&] { return bridge.exportEngine().progress() > 0.05; }, 60000));
+  ui.click("Cancel export");
+  EXPECT_TRUE(ui.visibleText().contains("Cancelling export…"));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 60000));
+  EXPECT_TRUE(ui.visibleText().contains("Export cancelled."));
+  EXPECT_TRUE(exportsEntries().isEmpty()) << exportsEntries().join(", ").toStdString();
+}
+
+}  // namespace
+}  // namespace vantrel
