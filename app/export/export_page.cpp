@@ -7,6 +7,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,33 +19,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
-
-namespace {
-
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
-
-QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
-  // Filled buttons carry their icon in the text colour on the primary colour.
-  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
-  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
-  look::setRole(b, role);
-  b->setAccessibleName(text);
-  return b;
-}
-
-}  // namespace
 
 ExportProgressRing::ExportProgressRing(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 100);
@@ -97,16 +76,16 @@ ExportWaitingView::ExportWaitingView(QWidget* parent) : QWidget(parent) {
   column->addStretch();
   ring_ = new ExportProgressRing(inner);
   column->addWidget(ring_, 0, Qt::AlignHCenter);
-  title_ = textLabel({}, look::Role::Title, inner);
+  title_ = parts::text({}, look::Role::Title, inner);
   title_->setAlignment(Qt::AlignHCenter);
   column->addWidget(title_);
-  note_ = textLabel({}, look::Role::Body, inner);
+  note_ = parts::text({}, look::Role::Body, inner);
   note_->setAlignment(Qt::AlignHCenter);
   column->addWidget(note_);
-  elapsed_ = textLabel({}, look::Role::Caption, inner);
+  elapsed_ = parts::text({}, look::Role::Caption, inner);
   elapsed_->setAlignment(Qt::AlignHCenter);
   column->addWidget(elapsed_);
-  cancel_ = button("close", "Cancel export", look::Role::OutlinedButton, inner);
+  cancel_ = parts::button("close", "Cancel export", look::Role::OutlinedButton, inner);
   column->addWidget(cancel_, 0, Qt::AlignHCenter);
   column->addStretch();
   connect(cancel_, &QPushButton::clicked, this, &ExportWaitingView::cancelRequested);
@@ -133,21 +112,13 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   column->addWidget(screens_, 1);
 
   // The settings screen, with the result once there is one.
-  auto* scroll = new QScrollArea(screens_);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget;
-  auto* centre = new QHBoxLayout(content);
-  auto* body = new QWidget(content);
-  body->setMaximumWidth(640);
-  centre->addStretch();
-  centre->addWidget(body, 1);
-  centre->addStretch();
-  auto* rows = new QVBoxLayout(body);
-  rows->setContentsMargins(16, 16, 16, 24);
+  auto* settingsScreen = new QWidget(screens_);
+  auto* settingsColumn = new QVBoxLayout(settingsScreen);
+  settingsColumn->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* rows = parts::scrollingColumn(settingsScreen, settingsColumn, 640);
   rows->setSpacing(12);
-  scroll->setWidget(content);
-  screens_->addWidget(scroll);
+  QWidget* body = rows->parentWidget();
+  screens_->addWidget(settingsScreen);
 
   auto* card = new QFrame(body);
   look::setRole(card, look::Role::Card);
@@ -160,8 +131,8 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   header->addWidget(headerIcon_, 0, Qt::AlignTop);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  headerTitle_ = textLabel({}, look::Role::Title, card);
-  summary_ = textLabel({}, look::Role::Caption, card);
+  headerTitle_ = parts::text({}, look::Role::Title, card);
+  summary_ = parts::text({}, look::Role::Caption, card);
   titles->addWidget(headerTitle_);
   titles->addWidget(summary_);
   header->addLayout(titles, 1);
@@ -173,7 +144,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   look::setRole(info, look::Role::IconButton);
   header->addWidget(info, 0, Qt::AlignTop);
   inCard->addLayout(header);
-  frameLine_ = textLabel({}, look::Role::Body, card);
+  frameLine_ = parts::text({}, look::Role::Body, card);
   inCard->addWidget(frameLine_);
 
   settings_ = new QWidget(card);
@@ -185,7 +156,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   sceneOnlyColumn->setContentsMargins(0, 0, 0, 0);
   sceneOnlyColumn->setSpacing(2);
   sceneOnly_ = new QCheckBox("Current scene only", sceneOnlyRow_);
-  sceneOnlyNote_ = textLabel("Different video formats must be exported separately.", look::Role::Caption, sceneOnlyRow_);
+  sceneOnlyNote_ = parts::text("Different video formats must be exported separately.", look::Role::Caption, sceneOnlyRow_);
   sceneOnlyColumn->addWidget(sceneOnly_, 0, Qt::AlignLeft);
   sceneOnlyColumn->addWidget(sceneOnlyNote_);
   settingRows->addWidget(sceneOnlyRow_);
@@ -194,30 +165,30 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   quality_ = new QButtonGroup(this);
   quality_->setExclusive(true);
   for (const auto& [height, label] : {std::pair{360, "360p"}, {720, "720p HD"}, {1080, "1080p"}}) {
-    auto* segment = button({}, label, look::Role::Segment, settings_);
+    auto* segment = parts::button({}, label, look::Role::Segment, settings_);
     segment->setCheckable(true);
     quality_->addButton(segment, height);
     segments->addWidget(segment, 1);
   }
   settingRows->addLayout(segments);
-  export_ = button("upload", "Export video", look::Role::FilledButton, settings_);
+  export_ = parts::button("upload", "Export video", look::Role::FilledButton, settings_);
   settingRows->addWidget(export_);
-  noMedia_ = textLabel("Add an image or video to a scene first.", look::Role::Caption, settings_);
+  noMedia_ = parts::text("Add an image or video to a scene first.", look::Role::Caption, settings_);
   settingRows->addWidget(noMedia_);
   inCard->addWidget(settings_);
   rows->addWidget(card);
 
-  message_ = textLabel({}, look::Role::Error, body);
+  message_ = parts::text({}, look::Role::Error, body);
   rows->addWidget(message_);
 
   result_ = new QWidget(body);
   auto* resultRows = new QVBoxLayout(result_);
   resultRows->setContentsMargins(0, 0, 0, 0);
   resultRows->setSpacing(10);
-  play_ = button("play_arrow", "Play video", look::Role::FilledButton, result_);
-  share_ = button("folder_open", "Show in folder", look::Role::OutlinedButton, result_);
-  save_ = button("download", "Save MP4 as…", look::Role::OutlinedButton, result_);
-  savedNote_ = textLabel("Saved to your selected folder", look::Role::Caption, result_);
+  play_ = parts::button("play_arrow", "Play video", look::Role::FilledButton, result_);
+  share_ = parts::button("folder_open", "Show in folder", look::Role::OutlinedButton, result_);
+  save_ = parts::button("download", "Save MP4 as…", look::Role::OutlinedButton, result_);
+  savedNote_ = parts::text("Saved to your selected folder", look::Role::Caption, result_);
   savedNote_->setAlignment(Qt::AlignHCenter);
   resultRows->addWidget(play_);
   resultRows->addWidget(share_);
@@ -228,9 +199,9 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   divider->setFrameShadow(QFrame::Plain);
   divider->setStyleSheet("color: #E5DFE0;");
   resultRows->addWidget(divider);
-  createNew_ = button({}, "Create new video", look::Role::TextButton, result_);
-  savedVideos_ = button({}, "Saved videos", look::Role::TextButton, result_);
-  changeSettings_ = button({}, "Change export settings", look::Role::TextButton, result_);
+  createNew_ = parts::button({}, "Create new video", look::Role::TextButton, result_);
+  savedVideos_ = parts::button({}, "Saved videos", look::Role::TextButton, result_);
+  changeSettings_ = parts::button({}, "Change export settings", look::Role::TextButton, result_);
   resultRows->addWidget(createNew_);
   resultRows->addWidget(savedVideos_);
   resultRows->addWidget(changeSettings_);
@@ -323,11 +294,11 @@ void ExportPage::showInformation() {
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(14);
-  column->addWidget(textLabel("About this video", look::Role::Title, dialog));
-  column->addWidget(textLabel("Includes your final audio mix. Keep this page open during processing. File size is an "
+  column->addWidget(parts::text("About this video", look::Role::Title, dialog));
+  column->addWidget(parts::text("Includes your final audio mix. Keep this page open during processing. File size is an "
                               "estimate; higher quality needs more storage and processing time.",
                               look::Role::Body, dialog));
-  auto* gotIt = button({}, "Got it", look::Role::TextButton, dialog);
+  auto* gotIt = parts::button({}, "Got it", look::Role::TextButton, dialog);
   column->addWidget(gotIt, 0, Qt::AlignRight);
   connect(gotIt, &QPushButton::clicked, dialog, &QDialog::accept);
   dialog->open();

@@ -7,6 +7,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -27,32 +27,6 @@
 namespace vantrel {
 
 namespace {
-
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
-
-QProgressBar* spinner(QWidget* parent) {
-  auto* busy = new QProgressBar(parent);
-  busy->setRange(0, 0);
-  busy->setTextVisible(false);
-  busy->setMaximumWidth(240);
-  busy->setAccessibleName("Loading");
-  return busy;
-}
-
-QWidget* centred(QWidget* inner, QWidget* parent) {
-  auto* holder = new QWidget(parent);
-  auto* column = new QVBoxLayout(holder);
-  column->addStretch();
-  column->addWidget(inner, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return holder;
-}
 
 // A card that opens its video when clicked or activated with the keyboard.
 class VideoCard : public QFrame {
@@ -114,36 +88,29 @@ ExportsPage::ExportsPage(ExportPageServices services, QWidget* parent)
   screens_ = new QStackedWidget(this);
   column->addWidget(screens_, 1);
 
-  screens_->addWidget(centred(spinner(this), screens_));
-  loadError_ = textLabel({}, look::Role::Body, this);
+  screens_->addWidget(parts::centred(parts::spinner(this), screens_));
+  loadError_ = parts::text({}, look::Role::Body, this);
   loadError_->setAlignment(Qt::AlignCenter);
-  screens_->addWidget(centred(loadError_, screens_));
+  screens_->addWidget(parts::centred(loadError_, screens_));
 
-  auto* scroll = new QScrollArea(screens_);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget;
-  auto* centre = new QHBoxLayout(content);
-  auto* body = new QWidget(content);
-  body->setMaximumWidth(720);
-  centre->addStretch();
-  centre->addWidget(body, 1);
-  centre->addStretch();
-  auto* rows = new QVBoxLayout(body);
-  rows->setContentsMargins(16, 16, 16, 24);
+  auto* listScreen = new QWidget(screens_);
+  auto* listColumn = new QVBoxLayout(listScreen);
+  listColumn->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* rows = parts::scrollingColumn(listScreen, listColumn, 720);
   rows->setSpacing(look::cardMargin);
-  count_ = textLabel({}, look::Role::Title, body);
+  QWidget* body = rows->parentWidget();
+  count_ = parts::text({}, look::Role::Title, body);
   rows->addWidget(count_);
-  rows->addWidget(textLabel("Videos created in Vantrel on this device.", look::Role::Caption, body));
+  rows->addWidget(parts::text("Videos created in Vantrel on this device.", look::Role::Caption, body));
   empty_ = new QWidget(body);
   auto* emptyColumn = new QVBoxLayout(empty_);
   emptyColumn->setContentsMargins(0, 48, 0, 0);
   emptyColumn->setSpacing(8);
   emptyColumn->addWidget(icons::label("video_library", 56, look::scheme().onSurfaceVariant, empty_), 0,
                          Qt::AlignHCenter);
-  auto* emptyTitle = textLabel("No exported videos yet", look::Role::Title, empty_);
+  auto* emptyTitle = parts::text("No exported videos yet", look::Role::Title, empty_);
   emptyTitle->setAlignment(Qt::AlignHCenter);
-  auto* emptyNote = textLabel("Open a project and tap Export to create one.", look::Role::Caption, empty_);
+  auto* emptyNote = parts::text("Open a project and tap Export to create one.", look::Role::Caption, empty_);
   emptyNote->setAlignment(Qt::AlignHCenter);
   emptyColumn->addWidget(emptyTitle);
   emptyColumn->addWidget(emptyNote);
@@ -152,8 +119,7 @@ ExportsPage::ExportsPage(ExportPageServices services, QWidget* parent)
   cards_->setSpacing(look::cardMargin);
   rows->addLayout(cards_);
   rows->addStretch();
-  scroll->setWidget(content);
-  screens_->addWidget(scroll);
+  screens_->addWidget(listScreen);
 
   connect(refresh_, &QToolButton::clicked, state_, &ExportsPageState::load);
   connect(state_, &ExportsPageState::message, this, [this](const QString& text) {
@@ -242,12 +208,12 @@ QWidget* ExportsPage::card(const ExportedVideo& video) {
   name->setText(twoLines(video.name, name->font(), 560));
   name->setToolTip(video.name);
   texts->addWidget(name);
-  texts->addWidget(textLabel(exportsrules::dateLine(video.created), look::Role::Caption, card));
-  texts->addWidget(textLabel(exportsrules::lengthAndSize(video), look::Role::Caption, card));
+  texts->addWidget(parts::text(exportsrules::dateLine(video.created), look::Role::Caption, card));
+  texts->addWidget(parts::text(exportsrules::lengthAndSize(video), look::Role::Caption, card));
   top->addLayout(texts, 1);
   column->addLayout(top);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(textLabel("Exported · in app", look::Role::Caption, card), 1);
+  bottom->addWidget(parts::text("Exported · in app", look::Role::Caption, card), 1);
   auto* save = new QPushButton(icons::icon("download"), "Save MP4 as…", card);
   look::setRole(save, look::Role::TextButton);
   save->setProperty("path", path);
@@ -290,10 +256,10 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
 
   screens_ = new QStackedWidget(this);
   column->addWidget(screens_, 1);
-  screens_->addWidget(centred(spinner(this), screens_));
-  failure_ = textLabel({}, look::Role::Body, this);
+  screens_->addWidget(parts::centred(parts::spinner(this), screens_));
+  failure_ = parts::text({}, look::Role::Body, this);
   failure_->setAlignment(Qt::AlignCenter);
-  screens_->addWidget(centred(failure_, screens_));
+  screens_->addWidget(parts::centred(failure_, screens_));
   auto* playing = new QWidget(screens_);
   auto* playingColumn = new QVBoxLayout(playing);
   playingColumn->setContentsMargins(16, 16, 16, 8);
@@ -370,6 +336,12 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
 }
 
 ExportPlayback::~ExportPlayback() = default;  // releases the player
+
+void ExportPlayback::closeEvent(QCloseEvent* event) {
+  // The page goes a little later than it closes; its sound stops now.
+  if (player_) player_->pause();
+  QWidget::closeEvent(event);
+}
 
 void ExportPlayback::togglePlay() {
   if (!player_ || !initialised_) return;

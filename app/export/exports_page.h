@@ -34,7 +34,7 @@ class ExportsPage : public QWidget {
   ExportsPageState& state() { return *state_; }
 
   // Cards are made a screenful at a time, so a long list shows its top at once.
-  static constexpr int cardsPerBatch = 12;
+  static constexpr int cardsPerBatch = 6;
 
  private:
   void refresh();
@@ -83,6 +83,9 @@ class ExportPlayback : public QWidget {
 
   ExportPlaybackState& state() { return *state_; }
   MediaPlayer* player() const { return player_.get(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void refresh();

@@ -7,6 +7,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -17,7 +18,6 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,51 +26,6 @@
 namespace vantrel {
 
 namespace {
-
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
-
-QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
-  // Filled buttons carry their icon in the text colour on the primary colour.
-  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
-  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
-  look::setRole(b, role);
-  return b;
-}
-
-QProgressBar* linearBusy(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  bar->setFixedHeight(4);
-  bar->setAccessibleName("Loading");
-  return bar;
-}
-
-// A scrolling column of at most 720 pixels, centred; returns the column's layout.
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn) {
-  auto* scroll = new QScrollArea(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget;
-  auto* centre = new QHBoxLayout(content);
-  auto* body = new QWidget(content);
-  body->setMaximumWidth(720);
-  centre->addStretch();
-  centre->addWidget(body, 1);
-  centre->addStretch();
-  auto* rows = new QVBoxLayout(body);
-  rows->setContentsMargins(16, 12, 16, 24);
-  rows->setSpacing(10);
-  scroll->setWidget(content);
-  pageColumn->addWidget(scroll, 1);
-  return rows;
-}
 
 QString figure(std::int64_t bytes) { return storagerules::bytes(double(bytes)); }
 
@@ -86,23 +41,23 @@ StoragePage::StoragePage(StorageActions& storage, MessageBar* messages, Routes r
   auto* bar = new AppBar("Storage", this);
   refresh_ = bar->addIconAction("refresh", "Refresh storage");
   column->addWidget(bar);
-  busy_ = linearBusy(this);
+  busy_ = parts::busyBar(this);
   column->addWidget(busy_);
-  QVBoxLayout* rows = scrollingColumn(this, column);
+  QVBoxLayout* rows = parts::scrollingColumn(this, column, 720);
   QWidget* body = rows->parentWidget();
 
-  error_ = textLabel({}, look::Role::Error, body);
+  error_ = parts::text({}, look::Role::Error, body);
   rows->addWidget(error_);
-  auto* projects = button("folder_delete", "Manage / delete projects", look::Role::OutlinedButton, body);
+  auto* projects = parts::button("folder_delete", "Manage / delete projects", look::Role::OutlinedButton, body);
   rows->addWidget(projects);
-  rows->addWidget(textLabel("Open saved projects to choose which drafts to delete.", look::Role::Caption, body));
+  rows->addWidget(parts::text("Open saved projects to choose which drafts to delete.", look::Role::Caption, body));
 
   figures_ = new QWidget(body);
   auto* figureRows = new QVBoxLayout(figures_);
   figureRows->setContentsMargins(0, 8, 0, 0);
   figureRows->setSpacing(10);
-  used_ = textLabel({}, look::Role::Title, figures_);
-  free_ = textLabel({}, look::Role::Body, figures_);
+  used_ = parts::text({}, look::Role::Title, figures_);
+  free_ = parts::text({}, look::Role::Body, figures_);
   figureRows->addWidget(used_);
   figureRows->addWidget(free_);
 
@@ -111,18 +66,18 @@ StoragePage::StoragePage(StorageActions& storage, MessageBar* messages, Routes r
   auto* inCard = new QVBoxLayout(card);
   inCard->setContentsMargins(16, 16, 16, 16);
   inCard->setSpacing(8);
-  inCard->addWidget(textLabel("Free up space", look::Role::Title, card));
-  cleanable_ = textLabel({}, look::Role::Body, card);
+  inCard->addWidget(parts::text("Free up space", look::Role::Title, card));
+  cleanable_ = parts::text({}, look::Role::Body, card);
   inCard->addWidget(cleanable_);
-  clean_ = button("cleaning_services", "Clean temporary files", look::Role::FilledButton, card);
+  clean_ = parts::button("cleaning_services", "Clean temporary files", look::Role::FilledButton, card);
   inCard->addWidget(clean_);
-  unused_ = textLabel({}, look::Role::Body, card);
-  removableExports_ = textLabel({}, look::Role::Body, card);
+  unused_ = parts::text({}, look::Role::Body, card);
+  removableExports_ = parts::text({}, look::Role::Body, card);
   inCard->addWidget(unused_);
   inCard->addWidget(removableExports_);
   inCard->addWidget(
-      textLabel("Review app copies before deleting. Files saved to another folder remain.", look::Role::Caption, card));
-  restricted_ = textLabel(
+      parts::text("Review app copies before deleting. Files saved to another folder remain.", look::Role::Caption, card));
+  restricted_ = parts::text(
       "Cleanup is restricted because saved project data could not be checked. Your files are protected.",
       look::Role::Error, card);
   inCard->addWidget(restricted_);
@@ -146,28 +101,28 @@ StoragePage::StoragePage(StorageActions& storage, MessageBar* messages, Routes r
     line->addWidget(icons::label(kinds[i].icon, 28, look::scheme().primary, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(kinds[i].title, look::Role::Body, row));
-    texts->addWidget(textLabel(kinds[i].subtitle, look::Role::Caption, row));
+    texts->addWidget(parts::text(kinds[i].title, look::Role::Body, row));
+    texts->addWidget(parts::text(kinds[i].subtitle, look::Role::Caption, row));
     line->addLayout(texts, 1);
-    rowFigures_[i] = textLabel({}, look::Role::Title, row);
+    rowFigures_[i] = parts::text({}, look::Role::Title, row);
     rowFigures_[i]->setWordWrap(false);
     line->addWidget(rowFigures_[i]);
     figureRows->addWidget(row);
   }
 
-  auto* reviewUnused = button("perm_media", "Review unused media", look::Role::OutlinedButton, figures_);
-  auto* manageExports = button("video_settings", "Manage exported videos", look::Role::OutlinedButton, figures_);
-  auto* imported = button("sort", "View imported files · largest first", look::Role::OutlinedButton, figures_);
+  auto* reviewUnused = parts::button("perm_media", "Review unused media", look::Role::OutlinedButton, figures_);
+  auto* manageExports = parts::button("video_settings", "Manage exported videos", look::Role::OutlinedButton, figures_);
+  auto* imported = parts::button("sort", "View imported files · largest first", look::Role::OutlinedButton, figures_);
   figureRows->addWidget(reviewUnused);
   figureRows->addWidget(manageExports);
   figureRows->addWidget(imported);
-  safeToClean_ = textLabel({}, look::Role::Title, figures_);
+  safeToClean_ = parts::text({}, look::Role::Title, figures_);
   figureRows->addWidget(safeToClean_);
-  figureRows->addWidget(textLabel("Removes unused import copies and audio-processing temporary files older than one "
+  figureRows->addWidget(parts::text("Removes unused import copies and audio-processing temporary files older than one "
                                   "hour. Recent files, project references, saved projects, media, and exports are "
                                   "protected.",
                                   look::Role::Body, figures_));
-  figureRows->addWidget(textLabel("App installation size and copies saved outside the app are not included here.",
+  figureRows->addWidget(parts::text("App installation size and copies saved outside the app are not included here.",
                                   look::Role::Caption, figures_));
   rows->addWidget(figures_);
   rows->addStretch();
@@ -231,22 +186,22 @@ StorageFilesPage::StorageFilesPage(StorageActions& storage, QString kind, Messag
   auto* bar = new AppBar(storagerules::filesTitle(state_->kind()), this);
   refresh_ = bar->addIconAction("refresh", "Refresh");
   column->addWidget(bar);
-  loading_ = linearBusy(this);
+  loading_ = parts::busyBar(this);
   column->addWidget(loading_);
-  QVBoxLayout* rows = scrollingColumn(this, column);
+  QVBoxLayout* rows = parts::scrollingColumn(this, column, 720);
   QWidget* body = rows->parentWidget();
 
-  message_ = textLabel({}, look::Role::Caption, body);
+  message_ = parts::text({}, look::Role::Caption, body);
   rows->addWidget(message_);
   countRow_ = new QWidget(body);
   auto* countLine = new QHBoxLayout(countRow_);
   countLine->setContentsMargins(0, 0, 0, 0);
-  count_ = textLabel({}, look::Role::Body, countRow_);
-  toggle_ = button({}, "Select available", look::Role::TextButton, countRow_);
+  count_ = parts::text({}, look::Role::Body, countRow_);
+  toggle_ = parts::button({}, "Select available", look::Role::TextButton, countRow_);
   countLine->addWidget(count_, 1);
   countLine->addWidget(toggle_);
   rows->addWidget(countRow_);
-  none_ = textLabel("No files to show.", look::Role::Body, body);
+  none_ = parts::text("No files to show.", look::Role::Body, body);
   rows->addWidget(none_);
   rows_ = new QVBoxLayout;
   rows_->setSpacing(4);
@@ -255,7 +210,7 @@ StorageFilesPage::StorageFilesPage(StorageActions& storage, QString kind, Messag
 
   auto* bottom = new QHBoxLayout;
   bottom->setContentsMargins(16, 8, 16, 16);
-  delete_ = button("delete", {}, look::Role::FilledButton, this);
+  delete_ = parts::button("delete", {}, look::Role::FilledButton, this);
   bottom->addWidget(delete_);
   column->addLayout(bottom);
 
@@ -289,8 +244,8 @@ void StorageFilesPage::rebuildRows() {
     line->addWidget(box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(item.name, look::Role::Body, row));
-    texts->addWidget(textLabel(storagerules::size(double(item.bytes)) + " · " + item.status, look::Role::Caption, row));
+    texts->addWidget(parts::text(item.name, look::Role::Body, row));
+    texts->addWidget(parts::text(storagerules::size(double(item.bytes)) + " · " + item.status, look::Role::Caption, row));
     line->addLayout(texts, 1);
     rows_->addWidget(row);
     const QString path = item.path;
@@ -335,15 +290,15 @@ QFuture<bool> StorageFilesPage::confirmDeleteFiles(QWidget* parent, int count, s
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(14);
-  column->addWidget(textLabel(title, look::Role::Title, dialog));
-  column->addWidget(textLabel("Free up to " + storagerules::size(double(bytes)) +
+  column->addWidget(parts::text(title, look::Role::Title, dialog));
+  column->addWidget(parts::text("Free up to " + storagerules::size(double(bytes)) +
                                   ". This cannot be undone. Saved projects and their media are protected. Copies "
                                   "saved outside the app remain.",
                               look::Role::Body, dialog));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* cancel = button({}, "Cancel", look::Role::TextButton, dialog);
-  auto* confirm = button({}, "Delete files", look::Role::FilledButton, dialog);
+  auto* cancel = parts::button({}, "Cancel", look::Role::TextButton, dialog);
+  auto* confirm = parts::button({}, "Delete files", look::Role::FilledButton, dialog);
   buttons->addWidget(cancel);
   buttons->addWidget(confirm);
   column->addLayout(buttons);

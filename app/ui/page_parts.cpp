@@ -1,0 +1,76 @@
+#include "app/ui/page_parts.h"
+
+#include "app/ui/icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vantrel::parts {
+
+QLabel* text(const QString& text, look::Role role, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
+  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
+  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
+  look::setRole(b, role);
+  if (!text.isEmpty()) b->setAccessibleName(text);
+  return b;
+}
+
+QProgressBar* busyBar(QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setFixedHeight(4);
+  bar->setAccessibleName("Loading");
+  return bar;
+}
+
+QProgressBar* spinner(QWidget* parent) {
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setMaximumWidth(240);
+  bar->setAccessibleName("Loading");
+  return bar;
+}
+
+QWidget* centred(QWidget* inner, QWidget* parent) {
+  auto* holder = new QWidget(parent);
+  auto* column = new QVBoxLayout(holder);
+  column->addStretch();
+  column->addWidget(inner, 0, Qt::AlignHCenter);
+  column->addStretch();
+  return holder;
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth) {
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  auto* body = new QWidget(content);
+  body->setMaximumWidth(maxWidth);
+  centre->addStretch();
+  centre->addWidget(body, 1);
+  centre->addStretch();
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(16, 16, 16, 24);
+  rows->setSpacing(10);
+  scroll->setWidget(content);
+  pageColumn->addWidget(scroll, 1);
+  return rows;
+}
+
+}  // namespace vantrel::parts

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/ui/look.h"
+
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace vantrel::parts {
+
+// Small pieces pages are built from, so every page makes them the same way.
+
+// Plain text (never rich text), wrapped, in a role of the look.
+QLabel* text(const QString& text, look::Role role, QWidget* parent);
+// A button with an optional icon by name; a filled button's icon takes its text colour.
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent);
+// A thin bar that runs while something loads.
+QProgressBar* busyBar(QWidget* parent);
+// A centred bar of 240 pixels that runs while a page has nothing to show yet.
+QProgressBar* spinner(QWidget* parent);
+// `inner` in the middle of a new widget of `parent`.
+QWidget* centred(QWidget* inner, QWidget* parent);
+// A scroll area added to `pageColumn`, holding a centred column at most `maxWidth` wide; the
+// column's layout, whose parent widget is the column.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth);
+
+}  // namespace vantrel::parts
