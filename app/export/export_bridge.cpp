@@ -6,6 +6,7 @@
 #include "app/core/json_file.h"
 #include "app/core/json_values.h"
 #include "app/core/process.h"
+#include "app/core/promises.h"
 #include "app/export/windows_export.h"
 #include "app/export/windows_media.h"
 #include "app/media/windows_storage.h"
@@ -38,25 +39,11 @@ using List = ExportBridge::List;
 
 namespace {
 
-template <typename T>
-using Promise = std::shared_ptr<QPromise<T>>;
-
-template <typename T>
-Promise<T> newPromise() {
-  auto p = std::make_shared<QPromise<T>>();
-  p->start();
-  return p;
-}
-
-template <typename T, typename F>
-void settle(const Promise<T>& promise, F&& produce) {
-  try {
-    promise->addResult(produce());
-  } catch (...) {
-    promise->setException(std::current_exception());
-  }
-  promise->finish();
-}
+using promises::failed;
+using promises::onWorker;
+using promises::Promise;
+using promises::ready;
+using promises::settle;
 
 // Runs `produce` on a worker thread and completes `promise` with its result or failure.
 template <typename T, typename F>
@@ -70,38 +57,14 @@ void onLiveWorker(const std::weak_ptr<QThreadPool>& pool, Promise<T> promise, F 
   if (const std::shared_ptr<QThreadPool> workers = pool.lock()) {
     onWorker(*workers, std::move(promise), std::move(produce));
   } else {
-    promise->setException(std::make_exception_ptr(Failure("The export service has stopped.")));
-    promise->finish();
+    promises::fail(promise, std::make_exception_ptr(Failure("The export service has stopped.")));
   }
-}
-
-template <typename T, typename F>
-QFuture<T> onWorker(QThreadPool& workers, F produce) {
-  Promise<T> promise = newPromise<T>();
-  onWorker(workers, promise, std::move(produce));
-  return promise->future();
 }
 
 // Runs `f` on the UI thread, where the channels live.
 template <typename F>
 void onUiThread(F f) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
-}
-
-template <typename T>
-QFuture<T> failed(std::exception_ptr e) {
-  Promise<T> promise = newPromise<T>();
-  promise->setException(std::move(e));
-  promise->finish();
-  return promise->future();
-}
-
-template <typename T>
-QFuture<T> ready(T value) {
-  Promise<T> promise = newPromise<T>();
-  promise->addResult(std::move(value));
-  promise->finish();
-  return promise->future();
 }
 
 Value toValue(const json& j) {
@@ -165,7 +128,7 @@ void askDiskFree(engine::Messenger* host, std::function<void(std::int64_t)> done
 }
 
 QFuture<Value> openBrowser(engine::Messenger* host, const QString& url) {
-  Promise<Value> promise = newPromise<Value>();
+  Promise<Value> promise = promises::make<Value>();
   askHost(host, "openBrowser", Map{{Value("url"), Value(url.toStdString())}},
           [promise](const engine::MethodReply& reply) {
             settle(promise, [&]() -> Value {
@@ -305,7 +268,7 @@ QFuture<Value> ExportBridge::storageAction(const QString& action, const Map& arg
   const bool running = engine_->running();
   if (action == "storageInventory")
     return onWorker<Value>(*workers_, [running] { return toValue(WindowsStorage::open(running).inventory()); });
-  Promise<Value> promise = newPromise<Value>();
+  Promise<Value> promise = promises::make<Value>();
   // Host replies arrive later on the UI thread, when this service may be gone.
   const std::weak_ptr<QThreadPool> pool = workers_;
   if (action == "storageUsage") {
@@ -377,7 +340,7 @@ QFuture<Value> ExportBridge::saveGallery(const QString& path) {
   const QString proposed = QFileInfo(path).fileName();
   if (!saveDialog_) return ready(Value());
   QFuture<std::optional<QString>> chosen = saveDialog_({"Save exported video", proposed, "MP4 video (*.mp4)"});
-  Promise<Value> promise = newPromise<Value>();
+  Promise<Value> promise = promises::make<Value>();
   const std::weak_ptr<QThreadPool> pool = workers_;
   chosen.then(QtFuture::Launch::Sync, [pool, promise, path](QFuture<std::optional<QString>> answer) {
     std::optional<QString> picked;
@@ -452,7 +415,7 @@ QFuture<Value> ExportBridge::invokeMethod(const QString& action, const Map& argu
 }
 
 QFuture<std::optional<Map>> ExportBridge::invokeMapMethod(const QString& action, const Map& arguments) {
-  Promise<std::optional<Map>> promise = newPromise<std::optional<Map>>();
+  Promise<std::optional<Map>> promise = promises::make<std::optional<Map>>();
   QFuture<Value> inner = invokeMethod(action, arguments);
   inner.then(QtFuture::Launch::Sync, [promise](QFuture<Value> done) {
     settle(promise, [&]() -> std::optional<Map> {
