@@ -5,6 +5,7 @@
 #include "app/account/profile_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/core/account_identity.h"
+#include "app/core/failure.h"
 #include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
@@ -19,6 +20,10 @@
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
 #include "app/media/audio_panel.h"
+#include "app/export/export_page.h"
+#include "app/export/exports_page.h"
+#include "app/media/storage_page.h"
+#include "app/render/media_player.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
 #include "app/shell/theme_catalogue.h"
@@ -70,14 +75,37 @@ ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
   };
 }
 
-// What the root builds once and hands to the pages; it lives as long as the window's content.
-class RootServices : public QObject {
+// What the root builds once and hands to the pages. It goes after the content area and every page
+// in it, which may still hold its services while they close.
+class RootServices {
  public:
-  explicit RootServices(QWidget* content)
-      : QObject(content), exportBridge(hostchannel::messenger(), saveDialogOver(content)) {}
+  static RootServices* over(QWidget* content) {
+    auto* services = new RootServices(content);
+    QObject::connect(content, &QObject::destroyed, [services] { delete services; });
+    return services;
+  }
 
   ExportBridge exportBridge;
+
+ private:
+  explicit RootServices(QWidget* content) : exportBridge(hostchannel::messenger(), saveDialogOver(content)) {}
 };
+
+// Who is signed in when the root was given no account service: nobody.
+class NobodySignedIn : public AccountIdentity {
+ public:
+  std::optional<AccountUser> user() const override { return std::nullopt; }
+};
+
+// The account action "channel_status". The account service answers it once it talks to the
+// server; until then the notice says the status could not be checked.
+QFuture<nlohmann::ordered_json> channelStatus() {
+  QPromise<nlohmann::ordered_json> promise;
+  promise.start();
+  promise.setException(std::make_exception_ptr(Failure("Verification status could not be checked.")));
+  promise.finish();
+  return promise.future();
+}
 
 // Where a forced update would stop every page; until the updates page exists it lets all through.
 QWidget* mandatoryUpdateGate(QWidget* pages) { return pages; }
@@ -109,6 +137,8 @@ void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::functio
   work.then(context, fire).onFailed(context, fire);
 }
 
+Root::~Root() = default;
+
 Root::Root(QWidget* content, Services services)
     : QObject(content),
       content_(content),
@@ -116,6 +146,7 @@ Root::Root(QWidget* content, Services services)
       audio_(std::make_shared<VantrelAudio>(
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
+  if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   navigator_ = new Navigator(content);
@@ -272,6 +303,33 @@ void Root::fillRoutes() {
                          }};
   };
   routes_.inbox = [placeholder] { return placeholder(QStringLiteral("Notifications")); };
+  routes_.channelVerification = [placeholder] { return placeholder(QStringLiteral("Channel verification")); };
+  if (exportClient_) {
+    static const NobodySignedIn nobody;
+    // Each page gets the routes as they are when it opens.
+    auto pageServices = [this] {
+      ExportPageServices s;
+      s.client = exportClient_.get();
+      s.account = services_.account ? services_.account : &nobody;
+      s.messages = messages_;
+      s.routes = routes_;
+      s.channelStatus = channelStatus;
+      s.players = platformMediaPlayers();
+      return s;
+    };
+    auto done = [](QFuture<QVariant> closed) { return closed.then([](QVariant) {}); };
+    routes_.exportPage = [nav, pageServices, done](const Project& project) {
+      return done(nav->push(new ExportPage(project, pageServices())));
+    };
+    routes_.exportedVideos = [nav, pageServices, done] { return done(nav->push(new ExportsPage(pageServices()))); };
+    routes_.storagePage = [this, nav, done] {
+      return done(nav->push(new StoragePage(*exportClient_, messages_, routes_)));
+    };
+  } else {
+    routes_.exportPage = [placeholder](const Project&) { return placeholder(QStringLiteral("Export video")); };
+    routes_.exportedVideos = [placeholder] { return placeholder(QStringLiteral("Exported videos")); };
+    routes_.storagePage = [placeholder] { return placeholder(QStringLiteral("Storage")); };
+  }
   routes_.helpSheet = [](QWidget* parent) {
     auto* sheet = new BottomSheet(parent, QStringLiteral("Help & support"));
     auto* line = new QLabel(QStringLiteral("Help & support is not available in this version yet."), sheet);
@@ -295,7 +353,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   hostchannel::setMessenger(messenger);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) look::apply(*app);
   content->window()->setWindowTitle(QStringLiteral("Vantrel"));
-  auto* rootServices = new RootServices(content);
+  RootServices* rootServices = RootServices::over(content);
 
   QPointer<QWidget> area(content);
   afterAtMost(restoreSession(), restoreLimitMs, content, [area, rootServices] {
@@ -308,6 +366,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     services.openSupport = [bridge = &rootServices->exportBridge](const QString& phone) {
       return ExportClient(*bridge).openSupport(phone);
     };
+    services.exportBridge = &rootServices->exportBridge;
     new Root(area, services);
     startNotificationPoller();
     if (account.user()) refreshSignedInUser();

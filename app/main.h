@@ -19,6 +19,8 @@ namespace vantrel {
 class AccountIdentity;
 class AudioPanelKeeper;
 class EditorState;
+class ExportBridge;
+class ExportClient;
 class FeaturedFeed;
 class VantrelAudio;
 struct EditorLinks;
@@ -42,9 +44,11 @@ class Root : public QObject {
     std::function<void()> forgetSession;  // drops the stored session of a user without identity
     // Opens a chat with the support number (the support card's button).
     std::function<QFuture<void>(const QString& phone)> openSupport = nullptr;
+    ExportBridge* exportBridge = nullptr;  // none: the export and storage pages are placeholders
   };
 
   Root(QWidget* content, Services services);
+  ~Root() override;
 
   Navigator& navigator() const { return *navigator_; }
   MessageBar& messages() const { return *messages_; }
@@ -77,6 +81,7 @@ class Root : public QObject {
   QString key_;
   std::shared_ptr<VantrelAudio> audio_;
   AudioPanelKeeper* audioKeeper_;
+  std::unique_ptr<ExportClient> exportClient_;
 };
 
 }  // namespace vantrel
