@@ -29,18 +29,18 @@
 namespace vantrel {
 namespace {
 
-struct FieldSpec {
+struct FieldLabel {
   const char* key;
   const char* label;
 };
-constexpr FieldSpec kLabels[] = {
+constexpr FieldLabel kLabels[] = {
     {"fullName", "Full name"},        {"channelName", "Channel name"}, {"cityName", "City name"},
     {"reporterName", "Reporter name"}, {"facebook", "Facebook links"}, {"youtube", "YouTube links"},
     {"x", "X URL"},                    {"email", "Email ID"},          {"mobile", "Mobile number"},
 };
 
 QString labelOf(const QString& key) {
-  for (const FieldSpec& f : kLabels)
+  for (const FieldLabel& f : kLabels)
     if (key == QLatin1String(f.key)) return QString::fromLatin1(f.label);
   return key;
 }

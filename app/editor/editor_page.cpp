@@ -231,14 +231,14 @@ QWidget* EditorPage::buildPlacementPage() {
   c->addLayout(chips);
   auto* note = ew::label(QString(), QStringLiteral("small"), controls);
   c->addWidget(note);
-  struct SliderSpec {
+  struct PlacementSlider {
     const char* name;
     double lo, hi;
     double ImagePlacement::*field;
   };
-  static const SliderSpec specs[] = {{"Size", 0.08, 0.45, &ImagePlacement::size},
-                                     {"Left / right", 0, 1, &ImagePlacement::x},
-                                     {"Up / down", 0, 1, &ImagePlacement::y}};
+  static const PlacementSlider placementSliders[] = {{"Size", 0.08, 0.45, &ImagePlacement::size},
+                                                     {"Left / right", 0, 1, &ImagePlacement::x},
+                                                     {"Up / down", 0, 1, &ImagePlacement::y}};
   std::vector<QSlider*> sliders;
   std::vector<QLabel*> values;
   EditorState* st = state_.get();
@@ -248,12 +248,12 @@ QWidget* EditorPage::buildPlacementPage() {
     if (auto* prefs = st->placementPrefs()) prefs->remember(s);
     st->changed();
   };
-  for (const SliderSpec& spec : specs) {
+  for (const PlacementSlider& range : placementSliders) {
     auto* row = new QHBoxLayout;
-    row->addWidget(ew::label(QString::fromLatin1(spec.name), QString(), controls));
+    row->addWidget(ew::label(QString::fromLatin1(range.name), QString(), controls));
     auto* slider = new QSlider(Qt::Horizontal, controls);
     slider->setRange(0, 1000);
-    slider->setAccessibleName(QString::fromLatin1(spec.name));
+    slider->setAccessibleName(QString::fromLatin1(range.name));
     row->addWidget(slider, 1);
     auto* value = ew::label(QString(), QString(), controls);
     value->setMinimumWidth(44);
@@ -261,7 +261,7 @@ QWidget* EditorPage::buildPlacementPage() {
     c->addLayout(row);
     sliders.push_back(slider);
     values.push_back(value);
-    const SliderSpec s = spec;
+    const PlacementSlider s = range;
     connect(slider, &QSlider::valueChanged, page, [st, s, placementChanged](int v) {
       ImagePlacement& p = st->placementTargetIsLogo ? st->scene().logoPlacement : st->scene().reporterPlacement;
       p.*(s.field) = s.lo + (s.hi - s.lo) * v / 1000.0;
@@ -288,9 +288,9 @@ QWidget* EditorPage::buildPlacementPage() {
                            : QStringLiteral("Upload this image to move and resize it."));
     const ImagePlacement& p = logo ? s.logoPlacement : s.reporterPlacement;
     for (size_t i = 0; i < sliders.size(); ++i) {
-      const double value = p.*(specs[i].field);
+      const double value = p.*(placementSliders[i].field);
       const QSignalBlocker blocker(sliders[i]);
-      sliders[i]->setValue(int(std::lround((value - specs[i].lo) / (specs[i].hi - specs[i].lo) * 1000)));
+      sliders[i]->setValue(int(std::lround((value - placementSliders[i].lo) / (placementSliders[i].hi - placementSliders[i].lo) * 1000)));
       sliders[i]->setEnabled(hasImage);
       values[i]->setText(QString::number(std::lround(value * 100)) + QStringLiteral("%"));
     }

@@ -17,8 +17,8 @@ namespace vantrel {
 //   auto* card = new QFrame;
 //   look::setRole(card, look::Role::Card);
 //
-// and read scheme colours for what they paint themselves (look::scheme().primary). Where a page's
-// own specification gives a value, the page sets it on that widget alone.
+// and read scheme colours for what they paint themselves (look::scheme().primary). Where a page
+// needs a value of its own, the page sets it on that widget alone.
 namespace look {
 
 inline constexpr QRgb seedColor = 0xFFCE3535;

@@ -13,12 +13,12 @@ namespace {
 QString generatedVideo() {
   const QString path = QDir::temp().filePath(QStringLiteral("vantrel-tour-trim.mp4"));
   if (QFileInfo::exists(path)) return path;
-  ProcessSpec spec;
-  spec.program = QStringLiteral("ffmpeg");
-  spec.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=24", "-t", "12",
+  ProcessSpec command;
+  command.program = QStringLiteral("ffmpeg");
+  command.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=24", "-t", "12",
                     "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path};
-  spec.timeLimit = std::chrono::seconds(60);
-  runProcess(spec);
+  command.timeLimit = std::chrono::seconds(60);
+  runProcess(command);
   return path;
 }
 
