@@ -9,6 +9,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/render/image_crop.h"
 #include "app/model/account_workspace.h"
 
 namespace vantrel::channel_presets {
@@ -17,8 +18,6 @@ namespace {
 const QStringList contentKeys = {QStringLiteral("channelName"), QStringLiteral("cityName"),
                                  QStringLiteral("reporterName"), QStringLiteral("showCity"),
                                  QStringLiteral("showReporter")};
-const QStringList imageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                   QStringLiteral("webp")};
 
 [[noreturn]] void fail() { throw Failure(accessFailure); }
 
@@ -29,7 +28,7 @@ QString text(const Json& value) { return QString::fromStdString(value.get<std::s
 // which is what the crop page writes.
 QString suffixOf(const QString& path) {
   const QString suffix = QFileInfo(path).suffix();
-  return imageSuffixes.contains(suffix.toLower()) ? suffix : QStringLiteral("png");
+  return stillImageSuffixes().contains(suffix.toLower()) ? suffix : QStringLiteral("png");
 }
 
 std::optional<QString> copyImage(const std::optional<QString>& source, const QString& folder, const QString& name) {

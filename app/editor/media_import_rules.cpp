@@ -7,6 +7,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/render/image_crop.h"
 #include "app/core/numbers.h"
 #include "app/export/windows_media.h"
 #include "app/model/theme_layout.h"
@@ -14,7 +15,6 @@
 namespace vantrel::media_import {
 namespace {
 
-const QStringList photos = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp")};
 const QStringList videos = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("webm")};
 
 const LayoutField* sponsorField(const ThemeLayout& layout) {
@@ -51,13 +51,13 @@ bool isVideoExtension(const QString& extension) { return videos.contains(extensi
 bool isPhotoStory(int theme) { return theme >= 84 && theme <= 86; }
 
 QStringList dialogExtensions(int theme, bool videoOnly) {
-  if (isPhotoStory(theme)) return photos;
+  if (isPhotoStory(theme)) return stillImageSuffixes();
   if (videoOnly) return videos;
-  return photos + videos;
+  return stillImageSuffixes() + videos;
 }
 
 QStringList dropExtensions(DropTarget target, int theme) {
-  return target == DropTarget::Media && !isPhotoStory(theme) ? photos + videos : photos;
+  return target == DropTarget::Media && !isPhotoStory(theme) ? stillImageSuffixes() + videos : stillImageSuffixes();
 }
 
 QString nameFilter(const QStringList& extensions) {

@@ -24,6 +24,12 @@ QRectF cropSourceRect(QSizeF size, QPointF offset, double aspect, double zoom) {
   return QRectF(left, top, width, height);
 }
 
+const QStringList& stillImageSuffixes() {
+  static const QStringList suffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                       QStringLiteral("webp")};
+  return suffixes;
+}
+
 QString cropShapeLabel(CropShape shape) {
   switch (shape) {
     case CropShape::circle: return QStringLiteral("Circle");

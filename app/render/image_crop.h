@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace vantrel {
 
@@ -15,6 +16,9 @@ namespace vantrel {
 // picture of `size`, in the units of the size. Zoom 1 is the widest rectangle of that aspect that fits;
 // the offset (each fraction clamped to 0..1) places it in the free room, 0.5 centred.
 QRectF cropSourceRect(QSizeF size, QPointF offset, double aspect, double zoom);
+
+// The picture kinds a user may choose as a still image: "jpg", "jpeg", "png", "webp".
+const QStringList& stillImageSuffixes();
 
 enum class CropShape { circle, square, rectangle };
 

@@ -32,8 +32,6 @@ namespace {
 constexpr double wide = 16.0 / 9.0;
 constexpr int sliderSteps = 100;  // slider units per 1× of zoom
 
-const QStringList imageSuffixes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                   QStringLiteral("webp")};
 
 // The view paints the source rectangle into a centred box of the output's aspect and turns drags
 // and wheel turns into the page's pan and zoom.
@@ -365,7 +363,7 @@ QFuture<QByteArray> pickCroppedImage(QWidget* context, MessageBar* messages, con
             [guard, bar, allowShapeSelection, label, aspect](const QString& path) -> QFuture<QByteArray> {
               if (path.isEmpty() || !guard) return QtFuture::makeReadyFuture(QByteArray());
               // A typed name gets past the dialog's filter.
-              if (!imageSuffixes.contains(QFileInfo(path).suffix().toLower()))
+              if (!stillImageSuffixes().contains(QFileInfo(path).suffix().toLower()))
                 throw Failure(QStringLiteral("Choose a PNG, JPG or WEBP image."));
               return cropImageFile(guard, bar, path, label,
                                    aspect ? CropShape::rectangle : CropShape::square, aspect, allowShapeSelection);
