@@ -2,6 +2,7 @@
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
+#include "app/account/login_devices_page.h"
 #include "app/account/profile_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/core/account_identity.h"
@@ -304,6 +305,12 @@ void Root::fillRoutes() {
   };
   routes_.inbox = [placeholder] { return placeholder(QStringLiteral("Notifications")); };
   routes_.channelVerification = [placeholder] { return placeholder(QStringLiteral("Channel verification")); };
+  routes_.loginDevices = [this, nav] {
+    return pushed(*nav, new LoginDevicesPage(AccountApi::instance(), routes_, *messages_));
+  };
+  routes_.accountSettings = [placeholder] { return placeholder(QStringLiteral("Accounts & Settings")); };
+  routes_.helpPage = [placeholder] { return placeholder(QStringLiteral("Help & Support")); };
+  routes_.updatesPage = [placeholder] { return placeholder(QStringLiteral("Updates")); };
   if (exportClient_) {
     static const NobodySignedIn nobody;
     // Each page gets the routes as they are when it opens.

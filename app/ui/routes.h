@@ -56,6 +56,14 @@ struct Routes {
   std::function<QFuture<void>()> storagePage;
   // The channel verification page.
   std::function<QFuture<void>()> channelVerification;
+  // The signed-in devices of the account.
+  std::function<QFuture<void>()> loginDevices;
+  // The account hub with its settings and deletion.
+  std::function<QFuture<void>()> accountSettings;
+  // The help page with its resources.
+  std::function<QFuture<void>()> helpPage;
+  // The updates page.
+  std::function<QFuture<void>()> updatesPage;
 
   // -- pieces of the home screen built by other folders (nullptr widget: the slot stays empty) --
   std::function<Piece(QWidget* parent)> noticeBanner;
