@@ -2,6 +2,7 @@
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
+#include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"
 #include "app/account/profile_page.h"
 #include "app/account/remote_app_settings.h"
@@ -29,7 +30,6 @@
 #include "app/model/theme_favorites.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_gallery.h"
-#include "app/ui/bottom_sheet.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -39,7 +39,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFutureWatcher>
-#include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPromise>
@@ -281,6 +280,14 @@ std::function<QFuture<void>()> Root::stopAudio() {
   return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
 }
 
+HelpLinks Root::helpLinks() const {
+  HelpLinks links;
+  links.openLink = services_.openHelpLink;
+  links.openSupport = services_.openSupport;
+  links.messages = messages_;
+  return links;
+}
+
 void Root::fillRoutes() {
   Navigator* nav = navigator_;
   auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
@@ -337,13 +344,7 @@ void Root::fillRoutes() {
     routes_.exportedVideos = [placeholder] { return placeholder(QStringLiteral("Exported videos")); };
     routes_.storagePage = [placeholder] { return placeholder(QStringLiteral("Storage")); };
   }
-  routes_.helpSheet = [](QWidget* parent) {
-    auto* sheet = new BottomSheet(parent, QStringLiteral("Help & support"));
-    auto* line = new QLabel(QStringLiteral("Help & support is not available in this version yet."), sheet);
-    line->setTextFormat(Qt::PlainText);
-    sheet->body()->addWidget(line);
-    sheet->open();
-  };
+  routes_.helpSheet = [this](QWidget* parent) { openHelpSheet(parent, helpLinks()); };
 }
 
 }  // namespace vantrel
@@ -372,6 +373,9 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     services.forgetSession = [&account] { account.clearSession(); };
     services.openSupport = [bridge = &rootServices->exportBridge](const QString& phone) {
       return ExportClient(*bridge).openSupport(phone);
+    };
+    services.openHelpLink = [bridge = &rootServices->exportBridge](const QString& url) {
+      return ExportClient(*bridge).openHelpLink(url);
     };
     services.exportBridge = &rootServices->exportBridge;
     new Root(area, services);

@@ -24,6 +24,7 @@ class ExportClient;
 class FeaturedFeed;
 class VantrelAudio;
 struct EditorLinks;
+struct HelpLinks;
 class MessageBar;
 class Navigator;
 
@@ -44,6 +45,8 @@ class Root : public QObject {
     std::function<void()> forgetSession;  // drops the stored session of a user without identity
     // Opens a chat with the support number (the support card's button).
     std::function<QFuture<void>(const QString& phone)> openSupport = nullptr;
+    // Opens an https link in the browser (help resources).
+    std::function<QFuture<void>(const QString& url)> openHelpLink = nullptr;
     ExportBridge* exportBridge = nullptr;  // none: the export and storage pages are placeholders
   };
 
@@ -70,6 +73,8 @@ class Root : public QObject {
  private:
   void mountHome();
   void fillRoutes();
+  // What the help resources reach: the browser, the support chat, the message bar.
+  HelpLinks helpLinks() const;
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
 

@@ -31,13 +31,13 @@ BottomSheet::BottomSheet(QWidget* parent, const QString& title) : QDialog(parent
   handle->setFixedSize(32, 4);
   handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(look::scheme().onSurfaceVariant.name()));
   column->addWidget(handle, 0, Qt::AlignHCenter);
-  auto* head = new QHBoxLayout;
-  auto* heading = new QLabel(title, this);
+  auto* head = head_ = new QHBoxLayout;
+  auto* heading = heading_ = new QLabel(title, this);
   heading->setTextFormat(Qt::PlainText);
   look::setRole(heading, look::Role::Title);
   heading->setVisible(!title.isEmpty());
   head->addWidget(heading, 1);
-  auto* close = new QToolButton(this);
+  auto* close = close_ = new QToolButton(this);
   close->setIcon(icons::icon(QStringLiteral("close")));
   close->setIconSize(QSize(24, 24));
   close->setToolTip(tr("Close"));

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -23,12 +26,19 @@ class BottomSheet : public QDialog {
 
   // The column under the title the page fills.
   QVBoxLayout* body() const { return body_; }
+  // The heading row (title, then the close button), for a sheet that dresses its heading.
+  QHBoxLayout* head() const { return head_; }
+  QLabel* heading() const { return heading_; }
+  QToolButton* closeButton() const { return close_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   QVBoxLayout* body_;
+  QHBoxLayout* head_;
+  QLabel* heading_;
+  QToolButton* close_;
 };
 
 }  // namespace vantrel

@@ -1,0 +1,267 @@
+#include "app/account/help_resources.h"
+#include "app/core/failure.h"
+#include "app/ui/message_bar.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPushButton>
+
+namespace vantrel::test {
+namespace {
+
+Json item(const char* category, const char* title, const char* url = "https://example.com/a") {
+  return {{"category", category}, {"title", title}, {"description", ""}, {"url", url}};
+}
+
+TEST(HelpLinks, OnlyHttpsLinksWithAHostAndNoUserInformationMayOpen) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.com/watch?v=1", true},
+      {"HTTPS://Example.com/", true},
+      {"http://example.com/", false},
+      {"https://user@example.com/", false},
+      {"https://user:secret@example.com/", false},
+      {"https:///no-host", false},
+      {"https:no-host", false},
+      {"javascript:alert(1)", false},
+      {"file:///etc/passwd", false},
+      {"https://exa mple.com/", false},
+      {"example.com", false},
+      {"", false},
+  };
+  for (const auto& [link, openable] : cases) EXPECT_EQ(isOpenableLink(link), openable) << link;
+}
+
+TEST(HelpItems, AreAcceptedAllOrNothing) {
+  auto withItem = [](Json extra) {
+    return Json{{"items", Json::array({item("tutorials", "First"), std::move(extra)})}};
+  };
+  Json noUrl = item("apps", "No url");
+  noUrl.erase("url");
+  Json numberUrl = item("apps", "Number url");
+  numberUrl["url"] = 5;
+  Json nullTitle = item("information", "x");
+  nullTitle["title"] = nullptr;
+  Json extraKeys = item("other", "Extra");
+  extraKeys["image_path"] = 7;
+  struct Case {
+    const char* name;
+    Json answer;
+    int accepted;  // -1: refused as a whole
+  };
+  const Case cases[] = {
+      {"good, with an unknown category and extra keys", withItem(extraKeys), 2},
+      {"no items", Json{{"items", Json::array()}}, 0},
+      {"an item without url", withItem(noUrl), -1},
+      {"a url that is a number", withItem(numberUrl), -1},
+      {"a title that is null", withItem(nullTitle), -1},
+      {"an item that is not an object", withItem("tutorial"), -1},
+      {"items not an array", Json{{"items", Json::object()}}, -1},
+      {"no items key", Json::object(), -1},
+      {"an array answer", Json::array(), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.accepted < 0) {
+      EXPECT_THROW(parseHelpItems(c.answer), Failure);
+    } else {
+      EXPECT_EQ(int(parseHelpItems(c.answer).size()), c.accepted);
+    }
+  }
+}
+
+class HelpResourcesTest : public ::testing::Test {
+ protected:
+  HelpResourcesTest() : messages(&host) { server.useEnvironment(); }
+
+  HelpLinks links() {
+    HelpLinks l;
+    l.messages = &messages;
+    l.confirm = [this](const QString& host, QWidget*) {
+      asked.push_back(host);
+      return QtFuture::makeReadyFuture(answer);
+    };
+    l.openLink = [this](const QString& url) {
+      opened.push_back(url);
+      return openFails ? QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(Failure("no browser")))
+                       : QtFuture::makeReadyFuture();
+    };
+    return l;
+  }
+
+  StandInServer server;
+  QWidget host;
+  MessageBar messages;
+  std::vector<QString> asked;
+  std::vector<QString> opened;
+  bool answer = true;
+  bool openFails = false;
+};
+
+TEST_F(HelpResourcesTest, AFailedLoadKeepsTheLastAcceptedItems) {
+  HelpResources view(true, links());
+  ASSERT_NO_THROW(await(view.state().load()));
+  ASSERT_EQ(view.state().items().size(), 3u);
+  EXPECT_FALSE(view.state().loadError());
+  Json noUrl = item("apps", "Broken");
+  noUrl.erase("url");
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+  };
+  const Case cases[] = {
+      {"one item without url", ScriptedReply::json(200, {{"items", Json::array({item("tutorials", "New"), noUrl})}})},
+      {"status 503", ScriptedReply::json(503, {{"items", Json::array()}})},
+      {"not JSON", ScriptedReply::raw(200, "<html>maintenance</html>")},
+      {"not UTF-8", ScriptedReply::raw(200, "{\"items\":[{\"category\":\"\xff\"}]}", "application/json")},
+      {"over 1 MiB", ScriptedReply::raw(200, "{\"items\":[],\"pad\":\"" + QByteArray(1024 * 1024, 'x') + "\"}",
+                                        "application/json")},
+      {"connection closed", ScriptedReply::closed()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.script("help-resources.php", c.reply, 10);  // the network client retries a closed GET
+    await(view.state().load());
+    server.clearScripts();
+    EXPECT_EQ(view.state().loadError(), "Could not load Help. Check your connection and try again.");
+    EXPECT_EQ(view.state().items().size(), 3u);
+    EXPECT_FALSE(view.state().loading());
+  }
+  await(view.state().load());
+  EXPECT_FALSE(view.state().loadError()) << "the next good answer clears the failure";
+}
+
+TEST_F(HelpResourcesTest, LinksAreCheckedThenAskedThenOpened) {
+  HelpResources view(false, links());
+  struct Case {
+    const char* link;
+    bool answer;
+    bool openFails;
+    bool asks;
+    bool opens;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"https://example.com/watch", true, false, true, true, ""},
+      {"https://example.com/watch", false, false, true, false, ""},
+      {"https://example.com/watch", true, true, true, true, "Could not open the link. Please try again."},
+      {"http://example.com/watch", true, false, false, false, "This link is unavailable."},
+      {"https://me:pw@example.com/", true, false, false, false, "This link is unavailable."},
+      {"not a link", true, false, false, false, "This link is unavailable."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + (c.answer ? " yes" : " no") + (c.openFails ? " failing" : ""));
+    asked.clear();
+    opened.clear();
+    messages.hideMessage();
+    answer = c.answer;
+    openFails = c.openFails;
+    await(view.state().openLink(c.link));
+    EXPECT_EQ(asked, c.asks ? std::vector<QString>{"example.com"} : std::vector<QString>{});
+    EXPECT_EQ(opened, c.opens ? std::vector<QString>{c.link} : std::vector<QString>{});
+    EXPECT_EQ(messages.text(), c.message);
+  }
+}
+
+TEST_F(HelpResourcesTest, TheSheetShowsEachSectionsItemsAndOnlyKnownSections) {
+  server.edit([](ServerState& s) {
+    s.helpResources = {{"items", Json::array({item("tutorials", "Cut a clip"), item("apps", "No link app", ""),
+                                              item("other", "Hidden away"), item("tutorials", "Add music")})}};
+  });
+  std::vector<QString> rows;
+  HelpLinks l = links();
+  l.appRow = [&rows](const Json& entry, std::function<void()>) {
+    rows.push_back(QString::fromStdString(entry["title"].get<std::string>()));
+    return new QWidget;
+  };
+  HelpResources view(false, l);
+  UiDriver ui(&view);
+  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }, 20000));
+  ui.settle();
+  const QStringList text = ui.visibleText();
+  EXPECT_LT(text.indexOf("Cut a clip"), text.indexOf("Add music")) << "feed order";
+  EXPECT_EQ(text.count("Watch tutorial"), 2);
+  EXPECT_FALSE(text.contains("Hidden away"));
+  EXPECT_EQ(rows, std::vector<QString>{"No link app"}) << "apps go to their row";
+  EXPECT_FALSE(text.contains("No resources published yet.")) << "apps and information start closed";
+  ui.click("Useful Information");
+  EXPECT_TRUE(ui.visibleText().contains("No resources published yet."));
+  await(view.state().load());
+  ui.settle();
+  EXPECT_TRUE(ui.visibleText().contains("No resources published yet.")) << "an open section stays open";
+  EXPECT_TRUE(ui.visibleText().contains("Help & Support")) << "the support card";
+}
+
+TEST_F(HelpResourcesTest, TheTutorialsBlockSaysWhenNoneArePublished) {
+  server.edit([](ServerState& s) { s.helpResources = {{"items", Json::array({item("apps", "Only an app")})}}; });
+  HelpResources view(true, links());
+  UiDriver ui(&view);
+  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }, 20000));
+  ui.settle();
+  EXPECT_TRUE(ui.visibleText().contains("Tutorials will appear here when they are published."));
+  EXPECT_FALSE(ui.visibleText().contains("Only an app"));
+  server.script("help-resources.php", ScriptedReply::closed(), 10);
+  ui.click("Refresh tutorials");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Retry") != nullptr; }, 20000));
+  server.clearScripts();
+  server.edit([](ServerState& s) { s.helpResources = {{"items", Json::array({item("tutorials", "Export")})}}; });
+  ui.click("Retry");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Export"); }, 20000));
+}
+
+QByteArray png(QSize size) {
+  QImage picture(size, QImage::Format_ARGB32);
+  picture.fill(0xFF1565C0);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST_F(HelpResourcesTest, AppPicturesComeFromTheServerWithinTheirLimits) {
+  const QString base = server.url() + "/vantrel/api/v1/help-resource-image.php";
+  const std::pair<const char*, QString> addresses[] = {
+      {"help-resource-image.php?id=1", base + "?id=1"},
+      {"help-resource-image.php?name=a%20b&x=1/2&flag", base + "?name=a%20b&x=1%2F2&flag"},
+      {"help-resource-image.php?", base},
+      {"other.php?id=1", ""},
+      {"help-resource-image.phpid=1", ""},
+      {"", ""},
+  };
+  for (const auto& [path, url] : addresses) EXPECT_EQ(helpImageUrl(path).toString(QUrl::FullyEncoded), url) << path;
+
+  const int oldLimit = QImageReader::allocationLimit();
+  QImageReader::setAllocationLimit(1);  // MiB: a 1024 × 1024 picture decodes to 4
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"a small picture", ScriptedReply::raw(200, png({64, 48}), "image/png"), true},
+      {"5 MiB exactly", ScriptedReply::raw(200, png({64, 48}) + QByteArray(5 * 1024 * 1024 - png({64, 48}).size(), 0),
+                                           "image/png"), true},
+      {"one byte over 5 MiB", ScriptedReply::raw(200, QByteArray(5 * 1024 * 1024 + 1, 0), "image/png"), false},
+      {"past the allocation limit", ScriptedReply::raw(200, png({1024, 1024}), "image/png"), false},
+      {"not a picture", ScriptedReply::raw(200, "<html></html>"), false},
+      {"status 404", ScriptedReply::raw(404, png({64, 48}), "image/png"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.script("help-resource-image.php", c.reply);
+    bool ok = false;
+    try {
+      ok = !await(fetchHelpImage("help-resource-image.php?id=1")).isNull();
+    } catch (const Failure&) {
+    }
+    EXPECT_EQ(ok, c.ok);
+  }
+  QImageReader::setAllocationLimit(oldLimit);
+}
+
+}  // namespace
+}  // namespace vantrel::test
