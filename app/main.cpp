@@ -6,6 +6,7 @@
 #include "app/account/login_devices_page.h"
 #include "app/account/profile_page.h"
 #include "app/account/remote_app_settings.h"
+#include "app/account/remote_featured.h"
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
 #include "app/core/featured_feed.h"
@@ -370,6 +371,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     ThemeFavorites::setAccount(&account);
     Root::Services services;
     services.account = &account;
+    services.featured = &RemoteFeatured::instance();
     services.forgetSession = [&account] { account.clearSession(); };
     services.openSupport = [bridge = &rootServices->exportBridge](const QString& phone) {
       return ExportClient(*bridge).openSupport(phone);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace vantrel::test {
 namespace {
@@ -85,6 +86,41 @@ TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->loading(); }, 20000));
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(banner->height(), 0);
+}
+
+TEST_F(RemoteSettingsTest, AnOfflineStartShowsTheCachedNoticeAndNumber) {
+  writeFile(cache, R"({"support_number":"+919999999999","notice":"Office closed on Friday"})");
+  server.script("app-settings.php", ScriptedReply::closed(), 20);
+  QWidget home;
+  auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
+  auto* card = new RemoteAppSettings(false, nullptr, nullptr, &home);
+  new QVBoxLayout(&home);
+  home.layout()->addWidget(banner);
+  home.layout()->addWidget(card);
+  UiDriver ui(&home);
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && !card->loading(); }, 20000));
+  EXPECT_TRUE(banner->isVisible());
+  EXPECT_EQ(banner->notice(), "Office closed on Friday");
+  const QStringList text = ui.visibleText();
+  EXPECT_TRUE(text.contains("+919999999999"));
+  EXPECT_TRUE(text.contains("Unable to refresh support details. Try again."));
+}
+
+TEST_F(RemoteSettingsTest, ADamagedCacheIsIgnored) {
+  const QByteArray damaged[] = {"", "{\"support_number\":\"+919999999999\",\"notice\":", "[\"+919999999999\"]",
+                                "\xff\xfe{}", QByteArray(100000, '[') + QByteArray(100000, ']')};
+  for (const QByteArray& bytes : damaged) {
+    SCOPED_TRACE(bytes.left(40).toStdString());
+    writeFile(cache, bytes);
+    server.script("app-settings.php", ScriptedReply::closed(), 20);
+    auto card = shown(false);
+    server.clearScripts();
+    EXPECT_EQ(card->supportNumber(), "");
+    EXPECT_EQ(card->notice(), "");
+    UiDriver ui(card.get());
+    EXPECT_TRUE(ui.visibleText().contains("Support number is not available yet."));
+    EXPECT_EQ(readFile(cache), bytes) << "a failed load writes nothing";
+  }
 }
 
 }  // namespace
