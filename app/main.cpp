@@ -4,6 +4,7 @@
 #include "app/account/account_page.h"
 #include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"
+#include "app/account/policies_page.h"
 #include "app/account/profile_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
@@ -304,7 +305,9 @@ void Root::fillRoutes() {
     return nav->push(new AccountPage(AccountApi::instance(), routes_, *messages_, popOnSignIn, services_.openSupport))
         .then([](const QVariant&) {});
   };
-  routes_.policies = [placeholder](const QString&) { return placeholder(QStringLiteral("Policies")); };
+  routes_.policies = [this, nav](const QString& slug) {
+    return pushed(*nav, new PublishedPoliciesPage(slug, AccountApi::instance(), *messages_));
+  };
   routes_.noticeBanner = [this](QWidget* parent) {
     auto* banner = new RemoteAppSettings(true, services_.openSupport, messages_, parent);
     return Routes::Piece{banner, [banner = QPointer(banner)] {
