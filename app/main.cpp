@@ -204,6 +204,17 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   };
   MessageBar* messages = messages_;
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  links.openImage = systemOpenImageDialog();
+  links.messages = messages_;
+  links.players = platformMediaPlayers();
+  // The routes as they are at the tap: tests and later pages may have replaced them.
+  links.exportProject = [this](const Project& project) {
+    return routes_.exportPage ? routes_.exportPage(project) : QtFuture::makeReadyFuture();
+  };
+  links.accountPage = [this](bool popOnSignIn) {
+    return routes_.accountPage ? routes_.accountPage(popOnSignIn) : QtFuture::makeReadyFuture();
+  };
+  links.signedIn = [account] { return account && account->user().has_value(); };
   services.stopAudio = stopAudio();
   links.audioPanel = audioStep(links);
   // The sheets open over the page, which exists only once the links are given to it.

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+
+#include "app/render/image_crop_page.h"
+#include "app/render/media_player.h"
 
 class QWidget;
 
@@ -13,6 +17,7 @@ namespace vantrel {
 struct Clip;
 struct Project;
 class EditorState;
+class MessageBar;
 
 // What the editor page opens of other folders, handed in by the root; tests hand in fakes. An unset
 // entry leaves its control disabled.
@@ -21,8 +26,18 @@ struct EditorLinks {
   std::function<QStringList(QWidget* parent, const QString& title, const QString& filter, bool multiple)> openFiles;
   // The panel of the "Audio" step for the active part.
   std::function<QWidget*(EditorState& state, QWidget* parent)> audioPanel;
-  // The export hand-over.
-  std::function<void(EditorState& state)> exportProject;
+  // The one-picture dialog of the crop pages (logo, reporter photo, advertisements, watermark).
+  OpenImageDialog openImage;
+  // Where the crop and trim pages show their own sentences; may be null.
+  MessageBar* messages = nullptr;
+  // The players of the trim page.
+  MediaPlayerFactory players;
+  // The export page on a private copy of the project; completes when it closes.
+  std::function<QFuture<void>(const Project& project)> exportProject;
+  // The sign-in page; with popOnSignIn it closes itself after a sign-in.
+  std::function<QFuture<void>(bool popOnSignIn)> accountPage;
+  // Whether someone is signed in now.
+  std::function<bool()> signedIn;
   // The theme chooser, background chooser and resized copy.
   std::function<void(EditorState& state)> chooseTheme;
   // The theme chooser for a new part ("Choose another theme" of "Add a scene").
@@ -35,6 +50,8 @@ struct EditorLinks {
 
 // Where imported media go: a frame of a two-frame part, in place of a clip, or appended.
 struct ImportRequest {
+  // Files given by path (a drop): no dialog opens.
+  QStringList droppedFiles;
   std::optional<int> frame;
   const Clip* replaceClip = nullptr;
   bool videoOnly = false;
@@ -53,6 +70,14 @@ class EditorOps {
   virtual void brandOptions(bool logo) = 0;
   virtual void addScene() = 0;
   virtual void importBrandImage(bool logo, bool advertisement, const QString& adKey) = 0;
+  // The trim page for a video of the active part: a frame (0 or 1), or the very clip object of its
+  // list; `aspect` locks the crop to a slot's proportions.
+  virtual void trimClip(std::optional<int> frame, const Clip* clip, std::optional<double> aspect) = 0;
+  // "Adjust crop" of a slot's fit controls: the trim page locked to the slot's proportions.
+  virtual void adjustCrop(int frame) = 0;
+  virtual void pickWatermark() = 0;
+  // "Save current branding" (true) and "Apply saved preset" (false).
+  virtual void channelPreset(bool save) = 0;
 };
 
 }  // namespace vantrel

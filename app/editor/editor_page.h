@@ -36,9 +36,9 @@ class EditorPage : public QWidget, public EditorOps {
   // Whether the page lies on top; the root sets it (a page covered by another takes no drops).
   std::function<bool()> isCurrentPage;
 
-  // Imports files given by path (a drop, or files chosen elsewhere) like chosen ones.
-  void importFiles(const QStringList& paths, const ImportRequest& request);
   void receiveDesktopFiles(const QStringList& paths);
+  // "Export": checks and saves the project, then opens the export page, or signs a guest in first.
+  void exportProject();
 
   // EditorOps
   void importMedia(const ImportRequest& request) override;
@@ -49,6 +49,11 @@ class EditorPage : public QWidget, public EditorOps {
   void brandOptions(bool logo) override;
   void addScene() override;
   void importBrandImage(bool logo, bool advertisement, const QString& adKey) override;
+  void trimClip(std::optional<int> frame, const Clip* clip, std::optional<double> aspect) override;
+  void adjustCrop(int frame) override;
+  void pickWatermark() override;
+  void channelPreset(bool save) override;
+  void mediaOptions(int frame, const QString& initialAction);
 
  Q_SIGNALS:
   void messageShown(const QString& text);
@@ -61,12 +66,21 @@ class EditorPage : public QWidget, public EditorOps {
   void buildLoaded();
   QWidget* buildPlacementPage();
   void showMessage(const QString& text);
+  void importItems(std::shared_ptr<struct ImportRun> run);
   void importNext(std::shared_ptr<struct ImportRun> run);
+  void trimNew(std::shared_ptr<struct ImportRun> run, Clip clip);
   void askPhoto(std::shared_ptr<struct ImportRun> run, Clip clip);
   void askDuration(std::shared_ptr<struct ImportRun> run, Clip clip);
   void placeClip(std::shared_ptr<struct ImportRun> run, const Clip& clip);
   void finishImport(std::shared_ptr<struct ImportRun> run, bool failed);
-  void brandImageFrom(const QString& file, bool logo, bool advertisement, const QString& adKey);
+  void dropBrandImage(const QString& file, const QString& target);
+  // Stores cropped PNG bytes in the media folder as prefix + timestamp + ".png", then sets them on the
+  // part that was active when the work started; failures show `failure`. Clears busy at the end.
+  void storeBrandImage(QFuture<QByteArray> cropped, const QString& prefix, const QString& failure,
+                       std::function<void(Scene&, const QString&)> set);
+  // The trim page over this page; the future gives the page's clip, or none.
+  QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
+  void moveGuestProject();
 
   EditorLinks links_;
   std::unique_ptr<PreviewImages> images_;

@@ -1,6 +1,7 @@
 #include "app/editor/editor_panels.h"
 #include "app/ui/look.h"
 
+#include "app/editor/branding_controls.h"
 #include "app/editor/editor_navigation.h"
 #include "app/editor/editor_parts.h"
 #include "app/editor/editor_state.h"
@@ -115,7 +116,8 @@ const LayoutField* fieldOf(const ThemeLayout& layout, const QString& key) {
 }
 
 // "Show full photo / video" or "Fill frame" for the clip a slot shows.
-QWidget* fitControls(EditorState& state, std::function<Clip*()> clipOf, const QString& title, QWidget* parent) {
+QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::function<Clip*()> clipOf, const QString& title,
+                     QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 4, 0, 4);
@@ -150,7 +152,9 @@ QWidget* fitControls(EditorState& state, std::function<Clip*()> clipOf, const QS
   row->addWidget(cover);
   if (clip && clip->video) {
     auto* crop = ew::button(QStringLiteral("Adjust crop"), QStringLiteral("crop"), QStringLiteral("text"), box);
-    crop->setEnabled(false);  // the trim and crop page comes with video import
+    crop->setEnabled(!state.busy());
+    EditorOps* o = &ops;
+    QObject::connect(crop, &QPushButton::clicked, box, [o, frame] { o->adjustCrop(frame); });
     row->addWidget(crop);
   }
   row->addStretch(1);
@@ -272,7 +276,8 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
       }
       for (int i = 0; i < 2; ++i)
         if (frames[i]->has_value() && (*frames[i])->video)
-          actions << actionButton(QStringLiteral("Trim frame %1").arg(i + 1), QStringLiteral("content_cut"), false, root, [] {});
+          actions << actionButton(QStringLiteral("Trim frame %1").arg(i + 1), QStringLiteral("content_cut"), !busy, root,
+                                  [o, i] { o->trimClip(i, nullptr, std::nullopt); });
       actions << actionButton(QStringLiteral("Swap frames"), QStringLiteral("swap_horiz"), !busy, root, [sceneAt, guard] {
         if (Scene* sc = sceneAt()) {
           std::swap(sc->leftFrame, sc->rightFrame);
@@ -335,7 +340,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     column->addWidget(collapsible(
         memory, QStringLiteral("fit"), QStringLiteral("tune"), QStringLiteral("Fit, crop & background"),
         QStringLiteral("Tap to adjust your video or background"),
-        [&state, st, backdrop, &links, twoFrames, slots, sceneAt, refreshers, guard](QWidget* holder) {
+        [&state, &ops, st, backdrop, &links, twoFrames, slots, sceneAt, refreshers, guard](QWidget* holder) {
           auto* box = new QWidget(holder);
           auto* v = new QVBoxLayout(box);
           v->setContentsMargins(0, 0, 0, 0);
@@ -367,14 +372,14 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
             Scene* sc = sceneAt();
             if (twoFrames && sc && (sc->leftFrame || sc->rightFrame)) {
               for (int i = 0; i < 2; ++i)
-                v->addWidget(fitControls(state, [sceneAt, i]() -> Clip* {
+                v->addWidget(fitControls(state, ops, i, [sceneAt, i]() -> Clip* {
                   Scene* x = sceneAt();
                   if (!x) return nullptr;
                   auto& f = i == 0 ? x->leftFrame : x->rightFrame;
                   return f ? &*f : nullptr;
                 }, QStringLiteral("Frame %1").arg(i + 1), box));
             } else if (!twoFrames && st->previewClip()) {
-              v->addWidget(fitControls(state, [guard]() -> Clip* { return guard ? guard->previewClip() : nullptr; },
+              v->addWidget(fitControls(state, ops, 0, [guard]() -> Clip* { return guard ? guard->previewClip() : nullptr; },
                                        QStringLiteral("Picture fit"), box));
             }
           }
@@ -500,14 +505,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     column->addWidget(ew::label(QStringLiteral("Starts with your profile images. Replacements apply to this video only. "
                                                "Change Edit Profile to update your permanent defaults."),
                                 QStringLiteral("small"), root));
-    const bool hasLogo = s.logoPath && !s.logoPath->isEmpty();
-    const bool hasReporter = s.reporterPath && !s.reporterPath->isEmpty();
-    column->addWidget(editorActions(
-        {actionButton(hasLogo ? QStringLiteral("Change logo") : QStringLiteral("Upload logo"), QStringLiteral("image"),
-                      !busy, root, [o] { o->importBrandImage(true, false, QString()); }),
-         actionButton(hasReporter ? QStringLiteral("Change reporter photo") : QStringLiteral("Upload reporter photo"),
-                      QStringLiteral("account_box"), !busy, root, [o] { o->importBrandImage(false, false, QString()); })},
-        root));
+    column->addWidget(editorActions({brandImageControl(state, ops, images, true, root),
+                                     brandImageControl(state, ops, images, false, root)},
+                                    root));
     column->addSpacing(12);
     auto* move = ew::button(QStringLiteral("Move & resize images"), QStringLiteral("open_with"), QStringLiteral("tonal"), root);
     move->setMinimumHeight(52);
@@ -517,6 +517,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
       guard->touch();
     });
     column->addWidget(move);
+    column->addWidget(collapsible(memory, QStringLiteral("watermark"), QStringLiteral("branding_watermark"),
+                                  QStringLiteral("Watermark"), QStringLiteral("Add a text or image watermark"),
+                                  [&state, &ops](QWidget* holder) { return watermarkOptions(state, ops, holder); }, root));
     auto* defaults = ew::button(QStringLiteral("Save as defaults for new projects"), QStringLiteral("bookmark_add"),
                                 QStringLiteral("outlined"), root);
     defaults->setEnabled(!busy && state.placementPrefs());
@@ -536,6 +539,10 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                      QStringLiteral("Remembers watermark, text styles, image positions, music level and "
                                                     "mute choice."),
                                      root));
+    column->addWidget(collapsible(memory, QStringLiteral("labels"), QStringLiteral("badge"),
+                                  QStringLiteral("City, reporter & news badge"),
+                                  QStringLiteral("Customize location, reporter and news labels"),
+                                  [&state, &ops](QWidget* holder) { return optionalLabels(state, ops, holder); }, root));
   }
 
   column->addSpacing(20);

@@ -255,7 +255,10 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
       });
       buttons << b;
     };
-    if (clip.video) clipButton(QStringLiteral("Trim / crop"), false, [] {});
+    if (clip.video)
+      clipButton(QStringLiteral("Trim / crop"), !busy, [st, o, i] {
+        if (i < int(st->scene().clips.size())) o->trimClip(std::nullopt, &st->scene().clips[size_t(i)], std::nullopt);
+      });
     clipButton(QStringLiteral("Make a copy"), !busy, [st, i] {
       parts::copyClip(st->scene(), i);
       st->changed();

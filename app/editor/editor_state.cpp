@@ -481,4 +481,20 @@ void EditorState::refreshBranding() {
   });
 }
 
+void EditorState::moveToAccount(Project moved, const QString& folder, const QString& accountKey) {
+  project = std::move(moved);
+  activeScene = std::clamp(activeScene, 0, int(project.scenes.size()) - 1);
+  path_ = folder;
+  accountKey_ = accountKey;
+  store_ = std::make_unique<ProjectStore>(folder);
+  placementPrefs_ = std::make_unique<PlacementPreferences>(accountWorkspace(services_.documents, accountKey) +
+                                                           QStringLiteral("/preferences"));
+  placementPrefs_->load(&scene());
+  history = EditHistory();
+  history.record(project.toJsonText());
+  ++rebuildToken;
+  syncText();
+  Q_EMIT rebuild();
+}
+
 }  // namespace vantrel

@@ -117,6 +117,10 @@ class EditorState : public QObject {
   void filesDropped(const QStringList& paths);
 
   void refreshBranding();
+  // After a guest signed in: the project as moved into the account's new draft folder becomes the
+  // open one, with that folder's store, the account's key and its placement preferences. The undo
+  // history goes, since its snapshots name the guest's files.
+  void moveToAccount(Project moved, const QString& folder, const QString& accountKey);
 
  Q_SIGNALS:
   void rebuild();          // any value shown changed

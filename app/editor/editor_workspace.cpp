@@ -382,8 +382,8 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->addWidget(ew::label(QStringLiteral("Channel presets"), QStringLiteral("title"), content));
   auto* savePreset = ew::button(QStringLiteral("Save current branding"), QStringLiteral("bookmark_add"), QStringLiteral("text"), content);
   auto* applyPreset = ew::button(QStringLiteral("Apply saved preset"), QStringLiteral("bookmarks"), QStringLiteral("text"), content);
-  savePreset->setProperty("needsLink", QStringLiteral("presets"));
-  applyPreset->setProperty("needsLink", QStringLiteral("presets"));
+  connect(savePreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(true); });
+  connect(applyPreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(false); });
   list->addWidget(savePreset);
   list->addWidget(applyPreset);
   list->addWidget(divider(content, false));
@@ -477,6 +477,8 @@ QString EditorWorkspace::panelSignature() const {
   sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
   sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(QStringLiteral("sponsorRightPath"));
   sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
+  for (const char* key : {"watermarkEnabled", "watermarkType", "watermarkImage"})
+    sig += QLatin1Char('|') + s.content.value(QString::fromLatin1(key));
   sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
   return sig;
 }

@@ -1,0 +1,284 @@
+#include "app/editor/branding_controls.h"
+
+#include "app/core/numbers.h"
+#include "app/editor/editor_ops.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/editor_widgets.h"
+#include "app/editor/preview_images.h"
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+const QStringList kBadges = {QStringLiteral("Exclusive"),     QStringLiteral("Today's Update"), QStringLiteral("Breaking News"),
+                             QStringLiteral("Live"),          QStringLiteral("Live News"),      QStringLiteral("Election 2026"),
+                             QStringLiteral("International"), QStringLiteral("Morning News"),   QStringLiteral("Evening News"),
+                             QStringLiteral("Top 10")};
+
+// Edits reach the part that was active when the control was built, while it exists.
+std::function<Scene*()> partOf(EditorState& state) {
+  QPointer<EditorState> guard(&state);
+  const int part = state.activeScene;
+  return [guard, part]() -> Scene* {
+    if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
+    return &guard->project.scenes[size_t(part)];
+  };
+}
+
+QCheckBox* contentSwitch(EditorState& state, const QString& text, const QString& key, QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setChecked(state.scene().content.value(key) == QLatin1String("true"));
+  auto part = partOf(state);
+  QPointer<EditorState> guard(&state);
+  QObject::connect(box, &QCheckBox::toggled, box, [part, guard, key](bool on) {
+    if (Scene* s = part()) {
+      s->content.set(key, on ? QStringLiteral("true") : QStringLiteral("false"));
+      guard->changed();
+    }
+  });
+  return box;
+}
+
+}  // namespace
+
+double watermarkOpacityAt(int step) { return 0.1 + (0.7 - 0.1) * std::clamp(step, 0, 12) / 12; }
+
+int watermarkOpacityStep(double opacity) { return int(std::lround((std::clamp(opacity, 0.1, 0.7) - 0.1) / 0.05)); }
+
+QWidget* brandImageControl(EditorState& state, EditorOps& ops, PreviewImages& images, bool logo, QWidget* parent) {
+  const Scene& s = state.scene();
+  const std::optional<QString>& path = logo ? s.logoPath : s.reporterPath;
+  const bool has = path && !path->isEmpty();
+  const bool busy = state.busy();
+  auto* tile = new QFrame(parent);
+  tile->setObjectName(logo ? QStringLiteral("logoTile") : QStringLiteral("reporterTile"));
+  ew::card(tile);
+  auto* h = new QHBoxLayout(tile);
+  h->setContentsMargins(8, 8, 8, 8);
+  auto* pick = new QToolButton(tile);
+  pick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  pick->setAutoRaise(true);
+  pick->setIconSize(QSize(48, 48));
+  pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  pick->setText(has ? (logo ? QStringLiteral("Change logo") : QStringLiteral("Change reporter"))
+                    : (logo ? QStringLiteral("Upload logo") : QStringLiteral("Reporter photo")));
+  pick->setAccessibleName(pick->text());
+  const QIcon fallback = ew::icon(logo ? QStringLiteral("add_photo_alternate") : QStringLiteral("portrait"));
+  pick->setIcon(fallback);
+  pick->setEnabled(!busy);
+  if (has) {
+    // The thumbnail arrives from the preview's decoder; the icon stays when the file cannot be read.
+    QPointer<QToolButton> ref(pick);
+    QPointer<PreviewImages> decoder(&images);
+    const QString file = *path;
+    auto show = [ref, decoder, file, logo] {
+      if (!ref || !decoder) return;
+      const QImage image = decoder->get(file, 96);
+      if (image.isNull()) return;
+      QPixmap thumb(48, 48);
+      thumb.fill(Qt::transparent);
+      const QImage fitted = image.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QPainter painter(&thumb);
+      painter.drawImage((48 - fitted.width()) / 2, (48 - fitted.height()) / 2, fitted);
+      painter.end();
+      ref->setIcon(QIcon(thumb));
+      ref->setProperty("thumbnail", logo ? QStringLiteral("Selected logo") : QStringLiteral("Selected reporter photo"));
+      ref->setAccessibleDescription(ref->property("thumbnail").toString());
+    };
+    show();
+    QObject::connect(&images, &PreviewImages::ready, pick, show);
+  }
+  EditorOps* o = &ops;
+  QObject::connect(pick, &QToolButton::clicked, tile, [o, logo] { o->importBrandImage(logo, false, QString()); });
+  h->addWidget(pick, 1);
+  if (logo ? s.showLogo : has) {
+    auto* remove = ew::iconButton(QStringLiteral("close"), logo ? QStringLiteral("Remove logo") : QStringLiteral("Remove reporter photo"), tile);
+    remove->setEnabled(!busy);
+    auto part = partOf(state);
+    QPointer<EditorState> guard(&state);
+    QObject::connect(remove, &QToolButton::clicked, tile, [part, guard, logo] {
+      Scene* sc = part();
+      if (!sc) return;
+      if (logo) {
+        sc->logoPath.reset();
+        sc->showLogo = false;
+      } else {
+        sc->reporterPath.reset();
+      }
+      guard->changed();
+    });
+    h->addWidget(remove, 0, Qt::AlignTop);
+  }
+  return tile;
+}
+
+QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("watermarkOptions"));
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 0, 0, 0);
+  const Scene& s = state.scene();
+  auto part = partOf(state);
+  QPointer<EditorState> guard(&state);
+  v->addWidget(contentSwitch(state, QStringLiteral("Show watermark"), QStringLiteral("watermarkEnabled"), box));
+  if (s.content.value(QStringLiteral("watermarkEnabled")) != QLatin1String("true")) return box;
+
+  const bool image = s.content.value(QStringLiteral("watermarkType")) == QLatin1String("image");
+  auto* kinds = new QHBoxLayout;
+  for (const auto& [text, value] : {std::pair{QStringLiteral("Text"), QStringLiteral("text")},
+                                    std::pair{QStringLiteral("Image"), QStringLiteral("image")}}) {
+    auto* b = ew::button(text, QString(), QStringLiteral("chip"), box);
+    b->setCheckable(true);
+    b->setChecked((value == QLatin1String("image")) == image);
+    const QString chosen = value;
+    QObject::connect(b, &QPushButton::clicked, box, [part, guard, chosen] {
+      if (Scene* sc = part()) {
+        sc->content.set(QStringLiteral("watermarkType"), chosen);
+        guard->changed();
+      }
+    });
+    kinds->addWidget(b);
+  }
+  kinds->addStretch(1);
+  v->addLayout(kinds);
+
+  if (image) {
+    const bool hasImage = s.content.contains(QStringLiteral("watermarkImage"));
+    auto* pick = ew::button(hasImage ? QStringLiteral("Change watermark image") : QStringLiteral("Select watermark image"),
+                            QStringLiteral("image"), QStringLiteral("outlined"), box);
+    pick->setEnabled(!state.busy());
+    EditorOps* o = &ops;
+    QObject::connect(pick, &QPushButton::clicked, box, [o] { o->pickWatermark(); });
+    v->addWidget(pick);
+    if (hasImage) {
+      auto* remove = ew::button(QStringLiteral("Remove watermark image"), QStringLiteral("delete_outline"),
+                                QStringLiteral("text"), box);
+      QObject::connect(remove, &QPushButton::clicked, box, [part, guard] {
+        if (Scene* sc = part()) {
+          sc->content.remove(QStringLiteral("watermarkImage"));
+          guard->changed();
+        }
+      });
+      v->addWidget(remove);
+    }
+  } else {
+    v->addWidget(ew::label(QStringLiteral("Watermark text"), QStringLiteral("small"), box));
+    auto* text = new QLineEdit(s.content.value(QStringLiteral("watermarkText")), box);
+    text->setObjectName(QStringLiteral("watermark_%1").arg(state.activeScene));
+    text->setAccessibleName(QStringLiteral("Watermark text"));
+    text->setPlaceholderText(QStringLiteral("Your channel name"));
+    text->setMaxLength(80);
+    QObject::connect(text, &QLineEdit::textEdited, box, [part, guard](const QString& typed) {
+      if (Scene* sc = part()) {
+        sc->content.set(QStringLiteral("watermarkText"), typed);
+        guard->changed();
+      }
+    });
+    v->addWidget(text);
+  }
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(ew::label(QStringLiteral("Opacity"), QString(), box));
+  auto* slider = new QSlider(Qt::Horizontal, box);
+  slider->setAccessibleName(QStringLiteral("Opacity"));
+  slider->setRange(0, 12);
+  slider->setPageStep(1);
+  slider->setValue(watermarkOpacityStep(s.watermarkOpacity()));
+  auto* percent = ew::label(QString::number(std::lround(s.watermarkOpacity() * 100)) + QStringLiteral("%"), QString(), box);
+  percent->setMinimumWidth(40);
+  QPointer<QLabel> percentRef(percent);
+  QObject::connect(slider, &QSlider::valueChanged, box, [part, guard, percentRef](int step) {
+    Scene* sc = part();
+    if (!sc) return;
+    const double value = watermarkOpacityAt(step);
+    sc->content.set(QStringLiteral("watermarkOpacity"), formatDecimal(value));
+    if (percentRef) percentRef->setText(QString::number(std::lround(value * 100)) + QStringLiteral("%"));
+    guard->changed();
+  });
+  row->addWidget(slider, 1);
+  row->addWidget(percent);
+  v->addLayout(row);
+  auto* note = ew::label(QStringLiteral("Centered on the video. Lower opacity makes it more transparent."),
+                         QStringLiteral("small"), box);
+  note->setWordWrap(true);
+  v->addWidget(note);
+  return box;
+}
+
+QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(QStringLiteral("optionalLabels"));
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 0, 0, 0);
+  const Scene& s = state.scene();
+  auto part = partOf(state);
+  QPointer<EditorState> guard(&state);
+  EditorOps* o = &ops;
+  struct Label {
+    QString key, label, show;
+  };
+  for (const Label& l : {Label{QStringLiteral("cityName"), QStringLiteral("City name"), QStringLiteral("showCity")},
+                         Label{QStringLiteral("reporterName"), QStringLiteral("Reporter name"), QStringLiteral("showReporter")}}) {
+    v->addWidget(contentSwitch(state, QStringLiteral("Show ") + l.label.toLower(), l.show, box));
+    auto* row = new QHBoxLayout;
+    auto* field = new QLineEdit(s.content.value(l.key), box);
+    field->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene).arg(l.key));
+    field->setAccessibleName(l.label);
+    field->setPlaceholderText(l.label);
+    const QString key = l.key;
+    QObject::connect(field, &QLineEdit::textEdited, box, [part, guard, key](const QString& typed) {
+      if (Scene* sc = part()) {
+        sc->content.set(key, typed);
+        guard->changed();
+      }
+    });
+    row->addWidget(field, 1);
+    auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), box);
+    tune->setToolTip(QString());
+    tune->setAccessibleName(l.label + QStringLiteral(" options"));
+    const QString label = l.label;
+    QObject::connect(tune, &QToolButton::clicked, box, [o, key, label] { o->textOptions(key, label, true); });
+    row->addWidget(tune);
+    v->addLayout(row);
+  }
+  auto* photo = new QCheckBox(QStringLiteral("Show reporter photo"), box);
+  photo->setChecked(s.showReporterPhoto);
+  QObject::connect(photo, &QCheckBox::toggled, box, [part, guard](bool on) {
+    if (Scene* sc = part()) {
+      sc->showReporterPhoto = on;
+      guard->changed();
+    }
+  });
+  v->addWidget(photo);
+  v->addWidget(ew::label(QStringLiteral("News badge"), QStringLiteral("small"), box));
+  auto* badge = new QComboBox(box);
+  badge->setAccessibleName(QStringLiteral("News badge"));
+  const QString stored = s.content.value(QStringLiteral("newsBadge"));
+  badge->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene).arg(stored));
+  badge->addItem(QStringLiteral("None"), QString());
+  for (const QString& text : kBadges) badge->addItem(text, text);
+  badge->setCurrentIndex(std::max(0, int(kBadges.indexOf(stored)) + 1));
+  QObject::connect(badge, &QComboBox::activated, box, [part, guard, badge](int index) {
+    if (Scene* sc = part()) {
+      sc->content.set(QStringLiteral("newsBadge"), badge->itemData(index).toString());
+      guard->changed();
+    }
+  });
+  v->addWidget(badge);
+  return box;
+}
+
+}  // namespace vantrel
