@@ -28,8 +28,10 @@
 #include "app/export/exports_page.h"
 #include "app/media/storage_page.h"
 #include "app/render/media_player.h"
+#include "app/render/media_thumbnail.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
+#include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/look.h"
@@ -306,7 +308,17 @@ void Root::fillRoutes() {
   auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
   routes_.onSelectTheme = [this](int theme) { return openEditor(std::nullopt, theme); };
   routes_.onOpenProject = [this](const QString& folder) { return openEditor(folder, std::nullopt); };
-  routes_.onOpenSaved = [placeholder] { return placeholder(QStringLiteral("Saved projects")); };
+  // One picture cache for every list of drafts, fed by the export service's frame maker.
+  auto* clipPictures = new ClipPictures(exportClient_ ? VideoFrames([client = exportClient_.get()](const QString& path, double seconds) {
+    return client->thumbnail(path, seconds);
+  })
+                                                      : VideoFrames(),
+                                        this);
+  routes_.onOpenSaved = [this, nav, clipPictures] {
+    SavedProjectsServices services{paths::documents(), key_, messages_, clipPictures,
+                                   [this](const QString& folder) { routes_.onOpenProject(folder); }};
+    return pushed(*nav, new SavedProjectsPage(std::move(services)));
+  };
   routes_.favouriteThemes = [placeholder](Routes::ThemeChoice) { return placeholder(QStringLiteral("Favourite themes")); };
   routes_.profilePage = [this, nav] {
     const AccountIdentity& account = services_.account ? *services_.account : AccountApi::instance();

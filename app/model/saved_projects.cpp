@@ -2,12 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QPromise>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
-#include "app/model/project_store.h"
 #include "app/core/clock.h"
+#include "app/core/settled.h"
+#include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
+#include "app/model/legacy_project_import.h"
+#include "app/model/project_store.h"
 
 namespace vantrel {
 
@@ -33,19 +40,304 @@ QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
   });
 }
 
+// Through the folder's store, so the write is ordered with an editor's saves of the same draft.
 QFuture<void> renameDraft(const QString& folder, Project project, const QString& name) {
   project.name = name;
-  return runInBackground([folder, text = project.toJsonText()] { ProjectStore::writeFolder(folder, text); });
+  return ProjectStore(folder).save(project);
 }
 
 QFuture<QString> duplicateDraft(const QString& workspace, const Project& project) {
   Project copy = Project::fromJson(project.toJson());
   copy.name = project.name + " copy";
-  return runInBackground([workspace, text = copy.toJsonText()] {
-    const QString folder = workspace + "/saved_projects/copy-" + Clock::timestamp();
-    ProjectStore::writeFolder(folder, text);
-    return folder;
+  const QString folder = workspace + "/saved_projects/copy-" + Clock::timestamp();
+  return ProjectStore(folder).save(copy).then(QtFuture::Launch::Sync, [folder] { return folder; });
+}
+
+QFuture<QList<OlderDraft>> olderDrafts(const QString& documents) {
+  return runInBackground([documents] {
+    const QString old = documents + "/vantrel";
+    QStringList candidates{old};
+    for (const QFileInfo& info : QDir(old + "/saved_projects")
+                                     .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                    QDir::NoSort))
+      candidates.push_back(info.filePath());
+    QList<OlderDraft> offers;
+    for (const QString& folder : candidates) {
+      try {
+        if (std::optional<Project> project = ProjectStore::loadFolder(folder)) offers.push_back({folder, project->name});
+      } catch (...) {
+        // A draft that does not load is not offered.
+      }
+    }
+    return offers;
   });
 }
+
+namespace savedprojects {
+
+namespace {
+
+std::optional<QDate> monthOf(const QString& key) {
+  const QStringList parts = key.split(QLatin1Char('-'));
+  bool yearOk = false, monthOk = false;
+  const int year = parts.size() == 2 ? parts[0].toInt(&yearOk) : 0;
+  const int month = parts.size() == 2 ? parts[1].toInt(&monthOk) : 0;
+  if (!yearOk || !monthOk || month < 1 || month > 12) return std::nullopt;
+  return QDate(year, month, 1);
+}
+
+}  // namespace
+
+QString monthKey(const QDateTime& time) {
+  const QDate date = time.toLocalTime().date();
+  return QString::number(date.year()) + QLatin1Char('-') + QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+}
+
+QString monthLabel(const QString& key) {
+  const std::optional<QDate> month = monthOf(key);
+  if (!month) return key;
+  return QLocale(QLocale::English).standaloneMonthName(month->month(), QLocale::LongFormat) + QLatin1Char(' ') +
+         QLocale().toString(*month, QStringLiteral("yyyy"));
+}
+
+QStringList monthKeys(const QList<DraftEntry>& entries) {
+  QStringList keys;
+  for (const DraftEntry& entry : entries)
+    if (const QString key = monthKey(entry.modified); !keys.contains(key)) keys.push_back(key);
+  std::sort(keys.begin(), keys.end(), [](const QString& a, const QString& b) {
+    return monthOf(a).value_or(QDate()) > monthOf(b).value_or(QDate());
+  });
+  return keys;
+}
+
+std::optional<QString> effectiveMonth(const std::optional<QString>& month, const QList<DraftEntry>& entries) {
+  if (!month) return std::nullopt;
+  for (const DraftEntry& entry : entries)
+    if (monthKey(entry.modified) == *month) return month;
+  return std::nullopt;
+}
+
+QList<DraftEntry> visibleEntries(const QList<DraftEntry>& entries, const std::optional<QString>& month) {
+  const std::optional<QString> shown = effectiveMonth(month, entries);
+  if (!shown) return entries;
+  QList<DraftEntry> visible;
+  for (const DraftEntry& entry : entries)
+    if (monthKey(entry.modified) == *shown) visible.push_back(entry);
+  return visible;
+}
+
+QString details(const Project& project) {
+  const double seconds = project.seconds();
+  return QString::number(project.scenes.size()) + QStringLiteral(" scenes · ") +
+         QString::number(std::isfinite(seconds) ? std::llround(seconds) : 0) + QStringLiteral(" sec");
+}
+
+QString modifiedText(const QDateTime& time) {
+  const QDateTime local = time.toLocalTime();
+  const QLocale locale;
+  return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(" · ") +
+         locale.toString(local.time(), QLocale::ShortFormat);
+}
+
+QString deleteQuestion(int count) {
+  return QStringLiteral("Delete ") + QString::number(count) + (count == 1 ? QStringLiteral(" draft?") : QStringLiteral(" drafts?"));
+}
+
+QString deletedMessage(const DraftDeletionResult& result) {
+  QString text = QString::number(result.drafts) + QStringLiteral(" drafts deleted · ") +
+                 QString::number(double(result.bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB freed");
+  if (result.incomplete) text += QStringLiteral(". Some media was kept because its references could not be checked.");
+  return text;
+}
+
+}  // namespace savedprojects
+
+// ---- SavedProjectsState -------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+QFuture<T> failedWith(const char* sentence) {
+  QPromise<T> promise;
+  promise.start();
+  promise.setException(std::make_exception_ptr(Failure(QString::fromUtf8(sentence))));
+  promise.finish();
+  return promise.future();
+}
+
+// An ask that was not given answers as a cancel would.
+template <typename T, typename Ask, typename... Args>
+QFuture<T> asked(const Ask& ask, T fallback, Args&&... args) {
+  if (ask) return ask(std::forward<Args>(args)...);
+  return QtFuture::makeReadyFuture(std::move(fallback));
+}
+
+}  // namespace
+
+SavedProjectsState::SavedProjectsState(const QString& documents, const QString& accountKey, Asks asks, QObject* parent)
+    : QObject(parent), documents_(documents), workspace_(accountWorkspace(documents, accountKey)), asks_(std::move(asks)) {}
+
+std::optional<QString> SavedProjectsState::effectiveMonth() const {
+  return savedprojects::effectiveMonth(month_, entries_);
+}
+
+QList<DraftEntry> SavedProjectsState::visible() const { return savedprojects::visibleEntries(entries_, month_); }
+
+bool SavedProjectsState::allVisibleSelected() const {
+  const QList<DraftEntry> shown = visible();
+  return !shown.isEmpty() &&
+         std::all_of(shown.begin(), shown.end(), [this](const DraftEntry& e) { return selected_.contains(e.path); });
+}
+
+QFuture<void> SavedProjectsState::load() {
+  const std::uint64_t generation = ++generation_;
+  if (listing_ == Listing::Ready) reloading_ = true;
+  else listing_ = Listing::Loading;
+  Q_EMIT changed();
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  whenSettled(listDrafts(workspace_), this, [this, generation, done](Settled<QList<DraftEntry>> listing) {
+    if (generation == generation_) {
+      reloading_ = false;
+      if (listing.value) {
+        entries_ = std::move(*listing.value);
+        listing_ = Listing::Ready;
+      } else {
+        entries_.clear();
+        listing_ = Listing::Failed;
+      }
+      touchEntries();
+      Q_EMIT changed();
+    }
+    done->finish();
+  });
+  return done->future();
+}
+
+QFuture<void> SavedProjectsState::refresh() {
+  if (busy_) return QtFuture::makeReadyFuture();
+  selected_.clear();
+  return load();
+}
+
+void SavedProjectsState::setSelecting(bool on) {
+  selecting_ = on;
+  selected_.clear();
+  Q_EMIT changed();
+}
+
+void SavedProjectsState::toggle(const QString& path) {
+  if (!selected_.remove(path)) selected_.insert(path);
+  Q_EMIT changed();
+}
+
+void SavedProjectsState::selectAllOrClear() {
+  if (allVisibleSelected()) {
+    selected_.clear();
+  } else {
+    for (const DraftEntry& entry : visible()) selected_.insert(entry.path);
+  }
+  Q_EMIT changed();
+}
+
+void SavedProjectsState::chooseMonth(const std::optional<QString>& month) {
+  month_ = month;
+  selected_.clear();
+  Q_EMIT changed();
+}
+
+void SavedProjectsState::manage(const QString& action, const QString& path, const Project& project) {
+  if (busy_) return;
+  if (action == QLatin1String("delete")) return deleteDrafts({path});
+  if (action == QLatin1String("rename")) {
+    whenSettled(asked(asks_.projectName, std::optional<QString>(), project.name), this,
+                [this, path, project](Settled<std::optional<QString>> answer) {
+                  if (!answer.value || !*answer.value || busy_) return;
+                  const QString name = (**answer.value).trimmed();
+                  if (name.isEmpty()) return;
+                  // The list shows the new name at once; a failed save keeps it until the next listing.
+                  for (DraftEntry& entry : entries_)
+                    if (entry.path == path) entry.project.name = name;
+                  touchEntries();
+                  setBusy(true);
+                  whenSettled(renameDraft(path, project, name), this, [this](Settled<void> saved) {
+                    if (saved.ok()) load();
+                    else Q_EMIT message(QString::fromUtf8(savedprojects::kUpdateFailed));
+                    setBusy(false);
+                  });
+                });
+    return;
+  }
+  if (action == QLatin1String("duplicate")) {
+    setBusy(true);
+    QFuture<QString> copy;
+    try {
+      copy = duplicateDraft(workspace_, project);
+    } catch (...) {
+      copy = failedWith<QString>(savedprojects::kUpdateFailed);
+    }
+    whenSettled(copy, this, [this](Settled<QString> made) {
+      if (made.ok()) load();
+      else Q_EMIT message(QString::fromUtf8(savedprojects::kUpdateFailed));
+      setBusy(false);
+    });
+  }
+}
+
+void SavedProjectsState::deleteDrafts(const QStringList& paths) {
+  if (busy_ || paths.isEmpty()) return;
+  whenSettled(asked(asks_.confirmDelete, false, int(paths.size())), this, [this, paths](Settled<bool> confirmed) {
+    if (!confirmed.value.value_or(false) || busy_) return;
+    setBusy(true);
+    whenSettled(DraftDeletion(workspace_).deleteDrafts(paths), this, [this](Settled<DraftDeletionResult> result) {
+      selected_.clear();
+      if (result.value) {
+        selecting_ = false;
+        load();
+        Q_EMIT message(savedprojects::deletedMessage(*result.value));
+      } else {
+        load();
+        Q_EMIT message(QString::fromUtf8(savedprojects::kDeleteFailed));
+      }
+      setBusy(false);
+    });
+  });
+}
+
+void SavedProjectsState::deleteSelected() { deleteDrafts(QStringList(selected_.begin(), selected_.end())); }
+
+void SavedProjectsState::deleteMonth() {
+  if (!effectiveMonth()) return;
+  QStringList paths;
+  for (const DraftEntry& entry : visible()) paths.push_back(entry.path);
+  deleteDrafts(paths);
+}
+
+void SavedProjectsState::importOlder() {
+  if (busy_) return;
+  whenSettled(olderDrafts(documents_), this, [this](Settled<QList<OlderDraft>> offers) {
+    whenSettled(asked(asks_.chooseOlder, std::optional<QString>(), offers.value.value_or(QList<OlderDraft>())), this,
+                [this](Settled<std::optional<QString>> chosen) {
+                  if (!chosen.value || !*chosen.value || busy_) return;
+                  setBusy(true);
+                  whenSettled(importLegacyProject(**chosen.value, workspace_), this, [this](Settled<QString> imported) {
+                    if (imported.ok()) {
+                      load();
+                      Q_EMIT message(QString::fromUtf8(savedprojects::kImported));
+                    } else {
+                      Q_EMIT message(QString::fromUtf8(savedprojects::kImportFailed));
+                    }
+                    setBusy(false);
+                  });
+                });
+  });
+}
+
+void SavedProjectsState::setBusy(bool on) {
+  busy_ = on;
+  Q_EMIT changed();
+}
+
+void SavedProjectsState::touchEntries() { ++entriesVersion_; }
 
 }  // namespace vantrel

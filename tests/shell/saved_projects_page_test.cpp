@@ -1,0 +1,144 @@
+#include "app/shell/saved_projects_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/model/account_workspace.h"
+#include "app/model/project_store.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+Project named(const QString& name) {
+  Project::Args args;
+  args.name = name;
+  return Project(args);
+}
+
+QDialog* openDialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+// The page over a real workspace, pushed on a navigator as the root pushes it.
+class SavedProjectsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    docs = test::homeDir() + "/Documents/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ws = accountWorkspace(docs, "guest");
+  }
+  void TearDown() override {
+    while (QDialog* d = openDialog()) d->reject();
+    delete window;
+  }
+
+  SavedProjectsPage* open() {
+    window = new QWidget;
+    auto* column = new QVBoxLayout(window);
+    navigator = new Navigator(window);
+    column->addWidget(navigator);
+    messages = new MessageBar(window);
+    navigator->setHome(new QWidget);
+    page = new SavedProjectsPage({docs, "guest", messages, nullptr, [this](const QString& f) { opened = f; }});
+    navigator->push(page);
+    ui = std::make_unique<UiDriver>(window);
+    EXPECT_TRUE(ui->waitFor([&] { return page->state().listing() != SavedProjectsState::Listing::Loading; }));
+    ui->settle();
+    return page;
+  }
+
+  QString docs, ws;
+  QWidget* window = nullptr;
+  Navigator* navigator = nullptr;
+  MessageBar* messages = nullptr;
+  SavedProjectsPage* page = nullptr;
+  std::unique_ptr<UiDriver> ui;
+  QString opened;
+};
+
+TEST_F(SavedProjectsPageTest, AnEmptyWorkspaceSaysWhereToStart) {
+  open();
+  EXPECT_TRUE(ui->visibleText().contains(
+      "No projects for this account yet. Start from Home, or use the import icon above for older drafts."));
+  EXPECT_NE(ui->find("Import older projects"), nullptr);
+}
+
+TEST_F(SavedProjectsPageTest, SelectingCardsAndOpeningOne) {
+  ProjectStore::writeFolder(ws, named("Morning").toJsonText());
+  ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
+  open();
+  const QStringList texts = ui->visibleText();
+  EXPECT_TRUE(texts.contains("Current draft"));
+  EXPECT_TRUE(texts.contains("2 drafts"));
+  EXPECT_EQ(texts.filter(savedprojects::details(named("Evening"))).size(), 2);
+
+  ui->click("Select");
+  EXPECT_EQ(page->findChild<AppBar*>()->title(), "0 selected");
+  ui->click(ui->find("Evening"));
+  EXPECT_EQ(page->findChild<AppBar*>()->title(), "1 selected");
+  EXPECT_NE(ui->find("Delete (1)"), nullptr);
+  ui->click("Select all");
+  EXPECT_NE(ui->find("Delete (2)"), nullptr);
+  EXPECT_NE(ui->find("Clear selection"), nullptr);
+  ui->click("Done");
+  EXPECT_EQ(page->findChild<AppBar*>()->title(), "Saved projects");
+
+  // Outside selection mode a card opens its draft after the page closed.
+  QPointer<SavedProjectsPage> guard(page);
+  ui->click(ui->find("Evening"));
+  EXPECT_EQ(opened, ws + "/saved_projects/1");
+  EXPECT_TRUE(ui->waitFor([&] { return !guard; }));
+}
+
+TEST_F(SavedProjectsPageTest, RenameKeepsTheDialogOpenForABlankNameAndStoresTheTrimmedOne) {
+  ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
+  open();
+  const DraftEntry draft = page->state().entries().front();
+  page->state().manage("rename", draft.path, draft.project);
+  ASSERT_TRUE(ui->waitFor([] { return openDialog() != nullptr; }));
+  QDialog* dialog = openDialog();
+  UiDriver dialogUi(dialog, dialog->size());
+  auto* field = dialogUi.find<QLineEdit>("Project name");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "Evening");
+  EXPECT_EQ(field->maxLength(), 60);
+  field->setText("   ");
+  dialogUi.click("Save");
+  EXPECT_EQ(openDialog(), dialog);
+  field->setText(" News ");
+  dialogUi.click("Save");
+  ASSERT_TRUE(ui->waitFor([&] { return ProjectStore::loadFolder(draft.path)->name == "News"; }));
+  EXPECT_TRUE(ui->waitFor([&] { return ui->find("News") != nullptr; }));
+}
+
+TEST_F(SavedProjectsPageTest, DeletingAsksWithTheCountAndReportsTheResult) {
+  ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
+  open();
+  const DraftEntry draft = page->state().entries().front();
+  page->state().manage("delete", draft.path, draft.project);
+  ASSERT_TRUE(ui->waitFor([] { return openDialog() != nullptr; }));
+  QDialog* dialog = openDialog();
+  UiDriver dialogUi(dialog, dialog->size());
+  EXPECT_TRUE(dialogUi.visibleText().contains("Delete 1 draft?"));
+  dialogUi.click("Delete");
+  ASSERT_TRUE(ui->waitFor([&] { return messages->text().contains(" drafts deleted · "); }));
+  EXPECT_TRUE(messages->text().startsWith("1 drafts deleted · 0.0 MB freed"));
+  EXPECT_TRUE(ui->waitFor([&] { return ui->visibleText().contains(
+      "No projects for this account yet. Start from Home, or use the import icon above for older drafts."); }));
+}
+
+}  // namespace
+}  // namespace vantrel
