@@ -204,7 +204,7 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
     auto* chip = new QPushButton(QString::fromLatin1(text));
     look::setRole(chip, look::Role::Chip);
     chip->setCheckable(true);
-    connect(chip, &QPushButton::clicked, this, [this, value] { chooseAspect(value); });
+    connect(chip, &QPushButton::clicked, this, [this, aspect = value] { chooseAspect(aspect); });
     aspectChips_.append({chip, value});
     chips->addWidget(chip);
   }

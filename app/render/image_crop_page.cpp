@@ -147,7 +147,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
         {CropShape::circle, "radio_button_unchecked"}, {CropShape::square, "crop_square"}, {CropShape::rectangle, "crop_16_9"}};
     for (auto [each, icon] : shapes) {
       QPushButton* button = chip(cropShapeLabel(each), QString::fromLatin1(icon));
-      connect(button, &QPushButton::clicked, this, [this, each] { chooseShape(each); });
+      connect(button, &QPushButton::clicked, this, [this, shape = each] { chooseShape(shape); });
       shapeChips_.append(button);
       row->addWidget(button);
     }
@@ -169,7 +169,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   const std::pair<const char*, double> choices[] = {{"Wide", wide}, {"Portrait", 0.75}, {"Original", original}};
   for (auto [text, value] : choices) {
     QPushButton* button = chip(QString::fromLatin1(text));
-    connect(button, &QPushButton::clicked, this, [this, value] { chooseAspect(value); });
+    connect(button, &QPushButton::clicked, this, [this, aspect = value] { chooseAspect(aspect); });
     aspectChips_.append({button, value});
     aspects->addWidget(button);
   }

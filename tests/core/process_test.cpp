@@ -181,7 +181,7 @@ TEST(Process, StreamsInputWithBackPressure) {
 
   // cat hands the bytes back unchanged while its output is drained at the same time.
   QByteArray data(3 << 20, '\0');
-  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7919 % 251);
+  for (int i = 0; i < data.size(); ++i) data[i] = char(unsigned(i) * 7919u % 251u);
   ProcessSpec c = command("cat", {});
   c.input = ProcessSpec::Input::Pipe;
   c.output = ProcessSpec::Output::Capture;
