@@ -6,6 +6,8 @@
 #include "app/account/login_devices_page.h"
 #include "app/account/policies_page.h"
 #include "app/account/profile_page.h"
+#include "app/account/push_notifications.h"
+#include "app/account/push_notifications_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
 #include "app/core/account_identity.h"
@@ -14,6 +16,7 @@
 #include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
@@ -117,9 +120,6 @@ QWidget* mandatoryUpdateGate(QWidget* pages) { return pages; }
 // Reads the saved session before any page exists.
 QFuture<void> restoreSession() { return AccountApi::instance().restoreSession(); }
 
-// Starts the announcement poller without waiting. The account service fills it in.
-void startNotificationPoller() {}
-
 // Refreshes the restored user's details ("me") without waiting; failures are swallowed.
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
@@ -157,6 +157,18 @@ Root::Root(QWidget* content, Services services)
   column->addWidget(mandatoryUpdateGate(navigator_));
   messages_ = new MessageBar(content);
   fillRoutes();
+  if (services_.push) {
+    QPointer<MessageBar> bar(messages_);
+    QPointer<Root> self(this);
+    services_.push->attach(
+        {.showBar =
+             [bar](const QString& text, const QString& action, std::function<void()> onAction) {
+               if (bar) bar->showMessage(text, MessageBar::untilDismissed, action, std::move(onAction));
+             },
+         .pushInbox = [self](std::optional<Json> item) {
+           if (self) self->openInbox(std::move(item));
+         }});
+  }
   key_ = currentKey();
   if (services_.account) connect(services_.account, &AccountIdentity::changed, this, &Root::accountChanged);
   mountHome();
@@ -245,6 +257,15 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   QPointer<EditorPage> guard(page);
   page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
   return navigator_->push(page).then([](const QVariant&) {});
+}
+
+QFuture<void> Root::openInbox(std::optional<Json> item) {
+  ExportClient* client = exportClient_.get();
+  auto openLink = [client](const QString& url) {
+    return client ? client->openHelpLink(url)
+                  : promises::failed<void>(std::make_exception_ptr(Failure("The browser could not be opened.")));
+  };
+  return pushed(*navigator_, new NotificationsPage(*services_.push, routes_, *messages_, openLink, std::move(item)));
 }
 
 std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLinks& links) {
@@ -337,7 +358,16 @@ void Root::fillRoutes() {
                            return banner ? banner->load() : QtFuture::makeReadyFuture();
                          }};
   };
-  routes_.inbox = [placeholder] { return placeholder(QStringLiteral("Notifications")); };
+  routes_.inbox = [this, placeholder] {
+    return services_.push ? openInbox(std::nullopt) : placeholder(QStringLiteral("Notifications"));
+  };
+  routes_.bell = [this](QWidget* parent) -> Routes::Piece {
+    VantrelPush* push = services_.push;
+    if (!push) return {};
+    auto* bell = new NotificationBell(
+        *push, [this] { return routes_.inbox ? routes_.inbox() : QtFuture::makeReadyFuture(); }, parent);
+    return {bell, [push] { return push->refreshUnread(); }};
+  };
   routes_.channelVerification = [placeholder] { return placeholder(QStringLiteral("Channel verification")); };
   routes_.loginDevices = [this, nav] {
     return pushed(*nav, new LoginDevicesPage(AccountApi::instance(), routes_, *messages_));
@@ -406,8 +436,9 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
       return ExportClient(*bridge).openHelpLink(url);
     };
     services.exportBridge = &rootServices->exportBridge;
+    services.push = &VantrelPush::instance();
     new Root(area, services);
-    startNotificationPoller();
+    VantrelPush::instance().initialize();
     if (account.user()) refreshSignedInUser();
   });
   return 0;

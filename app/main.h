@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,7 @@ class ExportBridge;
 class ExportClient;
 class FeaturedFeed;
 class VantrelAudio;
+class VantrelPush;
 struct EditorLinks;
 struct HelpLinks;
 class MessageBar;
@@ -48,6 +51,7 @@ class Root : public QObject {
     // Opens an https link in the browser (help resources).
     std::function<QFuture<void>(const QString& url)> openHelpLink = nullptr;
     ExportBridge* exportBridge = nullptr;  // none: the export and storage pages are placeholders
+    VantrelPush* push = nullptr;           // none: no bell, and the inbox is a placeholder
   };
 
   Root(QWidget* content, Services services);
@@ -77,6 +81,8 @@ class Root : public QObject {
   HelpLinks helpLinks() const;
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
+  // The announcement inbox, opening `item` once it has loaded.
+  QFuture<void> openInbox(std::optional<nlohmann::ordered_json> item);
 
   QWidget* content_;
   Services services_;

@@ -1,5 +1,6 @@
 #include "app/ui/message_bar.h"
 
+#include "app/ui/icons.h"
 #include "app/ui/look.h"
 
 #include <QEvent>
@@ -39,6 +40,13 @@ MessageBar::MessageBar(QWidget* host) : QWidget(host) {
     hideMessage();
     if (run) run();
   });
+  dismiss_ = new QPushButton(this);
+  dismiss_->setIcon(icons::icon(QStringLiteral("close"), k.onInverseSurface));
+  dismiss_->setToolTip(QStringLiteral("Dismiss"));
+  dismiss_->setAccessibleName(QStringLiteral("Dismiss"));
+  dismiss_->hide();
+  row->addWidget(dismiss_);
+  connect(dismiss_, &QPushButton::clicked, this, &MessageBar::hideMessage);
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &MessageBar::hideMessage);
@@ -53,10 +61,14 @@ void MessageBar::showMessage(const QString& text, std::chrono::milliseconds dura
   action_->setVisible(!actionLabel.isEmpty());
   onAction_ = std::move(onAction);
   duration_ = duration;
+  dismiss_->setVisible(duration == untilDismissed);
   place();
   show();
   raise();
-  timer_->start(duration);
+  if (duration == untilDismissed)
+    timer_->stop();
+  else
+    timer_->start(duration);
 }
 
 void MessageBar::hideMessage() {

@@ -18,7 +18,7 @@ namespace vantrel {
 //
 //   messages.showMessage("Profile saved successfully");                        // 4 s
 //   messages.showMessage(failure.sentence(), MessageBar::signInFailure);     // 8 s
-//   messages.showMessage("New Vantrel update", MessageBar::standard, "View", [] { ... });
+//   messages.showMessage("New Vantrel update", MessageBar::untilDismissed, "View", [] { ... });
 //
 // A new message replaces the one showing. The text is always shown as plain text.
 class MessageBar : public QWidget {
@@ -29,6 +29,8 @@ class MessageBar : public QWidget {
   static constexpr std::chrono::milliseconds signInFailure{8000};
   static constexpr std::chrono::milliseconds accountCreated{5000};
   static constexpr std::chrono::milliseconds favourite{2000};
+  // No time-out: the bar stays until its action or its close button is used, or another replaces it.
+  static constexpr std::chrono::milliseconds untilDismissed = std::chrono::milliseconds::max();
 
   // Floats over host (usually the window's content) and follows its size.
   explicit MessageBar(QWidget* host);
@@ -49,6 +51,7 @@ class MessageBar : public QWidget {
 
   QLabel* label_;
   QPushButton* action_;
+  QPushButton* dismiss_;
   QTimer* timer_;
   std::function<void()> onAction_;
   std::chrono::milliseconds duration_{0};

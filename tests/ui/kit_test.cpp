@@ -59,6 +59,19 @@ TEST(MessageBar, TheActionRunsOnceAndHidesTheBar) {
   EXPECT_EQ(ui.find("View"), nullptr);
 }
 
+TEST(MessageBar, ABarWithoutTimeOutStaysUntilDismissed) {
+  QWidget host;
+  auto* bar = new MessageBar(&host);
+  UiDriver ui(&host, {800, 600});
+  bar->showMessage("Saved", 50ms);
+  EXPECT_EQ(ui.find("Dismiss"), nullptr) << "a timed message has no close button";
+  bar->showMessage("New Vantrel update", MessageBar::untilDismissed, "View", [] {});
+  ui.waitFor([] { return false; }, 150);
+  EXPECT_EQ(bar->text(), "New Vantrel update") << "the first message's time no longer applies";
+  ui.click("Dismiss");
+  EXPECT_TRUE(bar->text().isEmpty());
+}
+
 TEST(Look, TheSchemeComesFromTheSeedAndReadsWell) {
   const look::Scheme& k = look::scheme();
   const QColor seed(look::seedColor);
