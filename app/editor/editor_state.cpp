@@ -282,7 +282,8 @@ Clip* EditorState::previewClip() {
 
 void EditorState::changed() {
   project.activeScene = activeScene;
-  history.record(project.toJsonText());
+  // The snapshots of a drag are not recorded; skip writing them out.
+  if (!history.paused) history.record(project.toJsonText());
   ++revision;
   // The first cycle after opening records the opened state; the opening status stays until an edit.
   if (openingStatus_ && revision > 1) openingStatus_ = false;

@@ -3,6 +3,7 @@
 #include "app/core/ordered_map.h"
 #include "app/editor/edit_history.h"
 #include "app/model/project.h"
+#include "app/render/media_player.h"
 #include "app/ui/lifecycle.h"
 
 #include <QFuture>
@@ -37,6 +38,8 @@ struct EditorServices {
   std::function<QFuture<void>(const Project&)> openLivePreview;
   // Asks the audio service to stop; failures are ignored.
   std::function<QFuture<void>()> stopAudio;
+  // Players of the preview's video slots; unset: the platform's.
+  MediaPlayerFactory players;
 };
 
 // The keyboard shortcuts of the editor's workspace.

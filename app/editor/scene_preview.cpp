@@ -7,6 +7,7 @@
 #include "app/editor/preview_images.h"
 #include "app/model/placement_preferences.h"
 #include "app/render/headline_layout.h"
+#include "app/render/media_placeholder.h"
 
 #include <QFont>
 #include <QMouseEvent>
@@ -53,6 +54,33 @@ ScenePaintOptions editorOptions() {
 }
 
 }  // namespace
+
+std::vector<const Clip*> slotClips(const Scene& s) {
+  const size_t count = s.layout().media.size();
+  std::vector<const Clip*> clips(count, nullptr);
+  if (layoutFor(s.theme).media.size() == 2) {
+    if (count > 0 && s.leftFrame) clips[0] = &*s.leftFrame;
+    if (count > 1 && s.rightFrame) clips[1] = &*s.rightFrame;
+    return clips;
+  }
+  const Clip* shown = nullptr;
+  if (s.previewPath)
+    for (const Clip& c : s.clips)
+      if (c.path == *s.previewPath) {
+        shown = &c;
+        break;
+      }
+  if (!shown && !s.clips.empty()) shown = &s.clips.front();
+  std::fill(clips.begin(), clips.end(), shown);
+  return clips;
+}
+
+QString slotVideoIdentity(const Scene& s, size_t slot, const Clip& clip) {
+  const QString compatibility = clip.compatibilityPreview ? QStringLiteral("true") : QStringLiteral("false");
+  if (layoutFor(s.theme).media.size() == 2)
+    return QStringLiteral("frame-%1-%2-%3").arg(slot).arg(clip.path, compatibility);
+  return clip.path + QLatin1Char('\n') + compatibility;
+}
 
 QRectF previewFrame(QSizeF box, double aspect) {
   if (box.width() <= 0 || box.height() <= 0 || !(aspect > 0) || !std::isfinite(aspect)) return {};
@@ -108,13 +136,14 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
     update();
   });
   connect(&images_, &PreviewImages::ready, this, [this] {
-    painterKey_.clear();
+    painterFresh_ = false;
     update();
   });
   // Texts animate and the ticker crawls on their own loops.
   animation_.setInterval(33);
   connect(&animation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
   sinceTick_.start();
+  loading_.start();
   stateChanged();
 }
 
@@ -139,13 +168,73 @@ void ScenePreview::showEvent(QShowEvent* event) {
 void ScenePreview::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   animation_.stop();
+  // A preview out of sight is not heard either.
+  for (const SlotVideo& slot : videos_)
+    if (slot.video && slot.video->isPlaying()) slot.video->togglePlayback();
 }
 
 void ScenePreview::stateChanged() {
   if (!state_.loaded) return;
   syncHandles();
   placeFrameButtons();
+  syncVideos();
   update();
+}
+
+std::vector<LiveVideo*> ScenePreview::videos() const {
+  std::vector<LiveVideo*> out;
+  for (const SlotVideo& v : videos_) out.push_back(v.video.data());
+  return out;
+}
+
+void ScenePreview::syncVideos() {
+  const Scene& s = state_.scene();
+  const ThemeLayout layout = s.layout();
+  const std::vector<const Clip*> clips = state_.loaded ? slotClips(s) : std::vector<const Clip*>{};
+  const bool twoFrames = layoutFor(s.theme).media.size() == 2;
+  const QString* mute = s.content.find(QStringLiteral("muteOriginal"));
+  const QRectF f = frame();
+  for (size_t i = clips.size(); i < videos_.size(); ++i)
+    if (videos_[i].video) {
+      videos_[i].video->hide();
+      videos_[i].video->deleteLater();
+    }
+  videos_.resize(clips.size());
+  for (size_t i = 0; i < clips.size(); ++i) {
+    SlotVideo& slot = videos_[i];
+    const Clip* clip = clips[i];
+    const QString identity = clip && clip->video ? slotVideoIdentity(s, i, *clip) : QString();
+    if (slot.identity != identity || (!identity.isEmpty() && !slot.video)) {
+      if (slot.video) {
+        slot.video->hide();
+        slot.video->deleteLater();  // it may be the sender of the signal being handled
+      }
+      slot = {identity, nullptr};
+    }
+    if (identity.isEmpty()) continue;
+    const bool muted = state_.playingFullVideo || state_.busy() ||
+                       (twoFrames ? !s.frameAudioEnabled(int(i)) : mute && *mute == QLatin1String("true"));
+    const ImageFit fit = clip->fillFrame.value_or(s.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
+    if (!slot.video) {
+      slot.video = new LiveVideo(clip->path, *clip, muted, fit, this, state_.services().players);
+      slot.video->setOwnerPainted(true);
+      slot.video->setAccessibleName(QStringLiteral("Video in frame %1").arg(i + 1));
+      connect(slot.video, &LiveVideo::changed, this, [this] {
+        // Ready or failed changes what the slot shows and whether its button is there.
+        syncVideos();
+        update();
+      });
+    } else {
+      slot.video->configure(*clip, muted, fit);
+    }
+    const QRect box = QRectF(f.x() + layout.media[i].x * f.width(), f.y() + layout.media[i].y * f.height(),
+                             layout.media[i].w * f.width(), layout.media[i].h * f.height())
+                          .toAlignedRect()
+                          .intersected(f.toAlignedRect());
+    if (slot.video->geometry() != box) slot.video->setGeometry(box);
+    // The arrange layer lies over everything; the button is reached again when it is gone.
+    slot.video->setVisible(!state_.arrangeMode && slot.video->isReady() && !slot.video->hasFailed() && !box.isEmpty());
+  }
 }
 
 void ScenePreview::syncHandles() {
@@ -204,51 +293,46 @@ void ScenePreview::placeFrameButtons() {
 
 void ScenePreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  painterKey_.clear();
   placeFrameButtons();
+  if (state_.loaded) syncVideos();
 }
 
 void ScenePreview::ensurePainter() {
   const QRectF f = frame();
   const QSize size(std::max(1, int(std::round(f.width()))), std::max(1, int(std::round(f.height()))));
   const Scene& s = state_.scene();
-  QByteArray key = s.toJson().dump().c_str();
-  key += QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-  if (painter_ && key == painterKey_) return;
+  if (painter_ && painterFresh_ && painter_->size() == size && painter_->scene() == s) return;
   auto widthFor = [&s](const QString& k) {
     if ((s.logoPath && k == *s.logoPath) || (s.reporterPath && k == *s.reporterPath)) return 512;
     if ((s.leftFrame && k == s.leftFrame->path) || (s.rightFrame && k == s.rightFrame->path)) return 720;
     return 1280;
   };
-  painter_.emplace(ScenePainter::make(s, size, [this, &widthFor](const QString& k) { return images_.get(k, widthFor(k)); },
-                                      editorOptions()));
-  geometry_ = painter_->scene();
-  painterKey_ = key;
+  // Only what the change touched is made again; the rest of the painter's pictures carry over.
+  ScenePainter next = ScenePainter::make(s, size, [this, &widthFor](const QString& k) { return images_.get(k, widthFor(k)); },
+                                         editorOptions(), painter_ ? &*painter_ : nullptr);
+  painter_.emplace(std::move(next));
+  painterFresh_ = true;
 }
 
 void ScenePreview::paintFrame(QPainter& painter, double t) {
   const QRectF f = frame();
   if (f.isEmpty()) return;
   ensurePainter();
-  const Scene& s = geometry_;
-  const ThemeLayout layout = s.layout();
+  const Scene& s = painter_->scene();
+  const ThemeLayout& layout = painter_->layout();
   const bool twoFrames = layoutFor(s.theme).media.size() == 2;
 
   // Which picture each slot shows: the two frames, or the preview clip in every slot.
-  const Clip* shown = nullptr;
-  if (!twoFrames) {
-    if (s.previewPath)
-      for (const Clip& c : s.clips)
-        if (c.path == *s.previewPath) shown = &c;
-    if (!shown && !s.clips.empty()) shown = &s.clips.front();
-  }
+  const std::vector<const Clip*> slotClips = vantrel::slotClips(s);
   SlotPictures slots(layout.media.size());
-  std::vector<const Clip*> slotClips(layout.media.size(), nullptr);
-  for (size_t i = 0; i < layout.media.size(); ++i) {
-    const Clip* clip = twoFrames ? (i == 0 ? (s.leftFrame ? &*s.leftFrame : nullptr) : (s.rightFrame ? &*s.rightFrame : nullptr))
-                                 : shown;
-    slotClips[i] = clip;
-    if (!clip || clip->video) continue;
+  for (size_t i = 0; i < layout.media.size() && i < slotClips.size(); ++i) {
+    const Clip* clip = slotClips[i];
+    if (!clip) continue;
+    if (clip->video) {
+      LiveVideo* video = i < videos_.size() ? videos_[i].video.data() : nullptr;
+      if (video && video->isReady()) slots[i] = SlotPicture{clip, video->picture()};
+      continue;
+    }
     slots[i] = SlotPicture{clip, images_.get(clip->path, twoFrames ? 720 : 1280)};
   }
 
@@ -265,7 +349,7 @@ void ScenePreview::paintFrame(QPainter& painter, double t) {
   painter.setRenderHint(QPainter::Antialiasing);
   for (size_t i = 0; i < layout.media.size(); ++i) {
     const QRectF r = pixelsOf(layout.media[i], f);
-    const Clip* clip = slotClips[i];
+    const Clip* clip = i < slotClips.size() ? slotClips[i] : nullptr;
     if (!clip) {
       if (twoFrames) {
         drawIcon(painter, r.adjusted(0, -14, 0, -14), QStringLiteral("add_circle"), 28, Qt::white);
@@ -280,8 +364,14 @@ void ScenePreview::paintFrame(QPainter& painter, double t) {
         drawIcon(painter, r, QStringLiteral("add_photo_alternate"), 36, c);
       }
     } else if (clip->video) {
-      painter.fillRect(r, QColor(0, 0, 0, 120));
-      drawIcon(painter, r, QStringLiteral("play_circle"), 40, Qt::white);
+      const LiveVideo* video = i < videos_.size() ? videos_[i].video.data() : nullptr;
+      painter.save();
+      painter.setClipRect(r.intersected(f));
+      if (!video || video->hasFailed())
+        paintMediaNotice(painter, r, QStringLiteral("Video unavailable"));
+      else if (!video->isReady())
+        paintProgressSpinner(painter, r, loading_.elapsed());
+      painter.restore();
     } else if (images_.failed(clip->path)) {
       drawIcon(painter, r, QStringLiteral("broken_image"), 32, Qt::white);
     }
@@ -315,7 +405,7 @@ ScenePreview::Press ScenePreview::hit(QPointF point) {
   const QRectF f = frame();
   if (f.isEmpty() || !f.contains(point)) return press;
   ensurePainter();
-  Scene& s = geometry_;
+  const Scene& s = painter_->scene();
   auto inside = [&](const Rect& r) { return pixelsOf(r, f).contains(point); };
   // Top-most first: reporter photo, labels, logo, fields, ticker and headline, media.
   if (s.showReporterPhoto && isSet(s.reporterPath) && inside(s.reporterDisplayRect()))

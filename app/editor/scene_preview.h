@@ -2,9 +2,11 @@
 
 #include "app/editor/layout_handles.h"
 #include "app/model/project.h"
+#include "app/render/live_video.h"
 #include "app/render/scene_painter.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QToolButton>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +28,14 @@ QRectF previewFrame(QSizeF box, double aspect);
 // wide. The placement is a fraction of the free room; an axis without free room is left alone.
 ImagePlacement dragPlacement(ImagePlacement placement, double dx, double dy, double w, double h, double p);
 
+// The clip each media slot of the part shows: the two frames of a two-frame part, else the preview clip
+// (the clip at `previewPath`, else the first) in every slot.
+std::vector<const Clip*> slotClips(const Scene& scene);
+
+// The identity of the video player of a slot: a new identity starts a new player, any other change keeps
+// the running one.
+QString slotVideoIdentity(const Scene& scene, size_t slot, const Clip& clip);
+
 // The elements arrange mode offers, in drawing order, with their rectangles. Reads a copy of the part,
 // since the headline card's rectangle fills in default text settings.
 LayoutHandles::Rects arrangeRects(const Scene& scene, double headlineTick);
@@ -44,6 +54,8 @@ class ScenePreview : public QWidget {
   QImage render(double t);
   // Milliseconds the last paint took (tools).
   double lastPaintMs() const { return lastPaintMs_; }
+  // The video player of each media slot; null for a slot without a video.
+  std::vector<LiveVideo*> videos() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -60,6 +72,7 @@ class ScenePreview : public QWidget {
   void paintFrame(QPainter& painter, double t);
   void placeFrameButtons();
   void syncHandles();
+  void syncVideos();
   double now() const;
 
   struct Press {
@@ -78,10 +91,15 @@ class ScenePreview : public QWidget {
   EditorOps& ops_;
   PreviewImages& images_;
   std::optional<ScenePainter> painter_;
-  QByteArray painterKey_;
-  Scene geometry_;  // the painted part with its text settings filled in
+  bool painterFresh_ = false;  // false once a picture it may use has been decoded since
   std::shared_ptr<LayoutHandles> handles_;
   std::vector<QToolButton*> frameButtons_;
+  struct SlotVideo {
+    QString identity;
+    QPointer<LiveVideo> video;
+  };
+  std::vector<SlotVideo> videos_;  // per media slot
+  QElapsedTimer loading_;          // turns the spinner of videos still opening
   Press press_;
   QTimer animation_;
   QElapsedTimer sinceTick_;

@@ -87,7 +87,10 @@ LiveVideo::LiveVideo(const QString& path, std::optional<Clip> clip, bool muted, 
   connect(spinner_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
   connect(qApp, &QGuiApplication::applicationStateChanged, this, &LiveVideo::applicationStateChanged);
   player_ = players_(path);
-  connect(player_.get(), &MediaPlayer::pictureChanged, this, qOverload<>(&QWidget::update));
+  connect(player_.get(), &MediaPlayer::pictureChanged, this, [this] {
+    if (!ownerPainted_) update();
+    Q_EMIT changed();
+  });
   connect(player_.get(), &MediaPlayer::changed, this, [this] {
     refreshButton();
     checkTrim();
@@ -109,6 +112,7 @@ void LiveVideo::initialise() {
       failed_ = true;
       spinner_->stop();
       update();
+      Q_EMIT changed();
     };
     if (!ok || player_->hasFailed()) return fail();
     player_->setLooping(true);
@@ -120,6 +124,7 @@ void LiveVideo::initialise() {
       refreshButton();
       button_->show();
       update();
+      Q_EMIT changed();
     };
     if (clip_ && trimReachable()) {
       player_->seek(millis(clip_->trimStart), [becomeReady, fail](bool seeked) {
@@ -187,11 +192,26 @@ void LiveVideo::refreshButton() {
   if (ready_) static_cast<RoundPlayButton*>(button_)->showPlaying(player_->isPlaying());
 }
 
-void LiveVideo::resizeEvent(QResizeEvent*) {
-  button_->move((width() - button_->width()) / 2, (height() - button_->height()) / 2);
+void LiveVideo::setOwnerPainted(bool ownerPainted) {
+  ownerPainted_ = ownerPainted;
+  if (ownerPainted_) spinner_->stop();
+  placeButton();
+  update();
 }
 
+void LiveVideo::placeButton() {
+  button_->move((width() - button_->width()) / 2, (height() - button_->height()) / 2);
+  // Input outside the button reaches whatever the owner shows there.
+  if (ownerPainted_)
+    setMask(QRegion(button_->geometry(), QRegion::Ellipse));
+  else
+    clearMask();
+}
+
+void LiveVideo::resizeEvent(QResizeEvent*) { placeButton(); }
+
 void LiveVideo::paintEvent(QPaintEvent*) {
+  if (ownerPainted_) return;
   QPainter painter(this);
   const QRectF box = rect();
   if (failed_) {

@@ -46,11 +46,19 @@ class LiveVideo : public QWidget {
   void togglePlayback();
   // The picture being shown (null before the first); for callers that paint the video themselves.
   QImage picture() const;
+  // Leaves the picture, the spinner and "Video unavailable" to the owner, who paints them under its
+  // other layers (the editor's preview lays panels and texts over the video): the widget then takes
+  // input only on its round button and paints nothing else.
+  void setOwnerPainted(bool ownerPainted);
   const std::optional<Clip>& clip() const { return clip_; }
   ImageFit fit() const { return fit_; }
 
   // Called for every change of the application's state; public so tests can drive it.
   void applicationStateChanged(Qt::ApplicationState state);
+
+ Q_SIGNALS:
+  // A new picture, or the widget became ready or failed: an owner that paints repaints.
+  void changed();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -60,6 +68,7 @@ class LiveVideo : public QWidget {
   void initialise();
   void checkTrim();
   void refreshButton();
+  void placeButton();
   bool trimReachable() const;
 
   MediaPlayerFactory players_;
@@ -70,6 +79,7 @@ class LiveVideo : public QWidget {
   bool ready_ = false;
   bool failed_ = false;
   bool seeking_ = false;
+  bool ownerPainted_ = false;
   QToolButton* button_ = nullptr;
   QTimer* spinner_ = nullptr;  // repaints while loading
   QElapsedTimer loadingTime_;

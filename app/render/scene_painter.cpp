@@ -130,6 +130,11 @@ std::vector<NeededImage> ScenePainter::imagesNeeded(const Scene& scene) {
 
 ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImages& images,
                                 const ScenePaintOptions& options) {
+  return make(scene, size, images, options, nullptr);
+}
+
+ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImages& images,
+                                const ScenePaintOptions& options, const ScenePainter* previous) {
   ScenePainter p;
   p.scene_ = scene;
   p.options_ = options;
@@ -140,6 +145,9 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   const ThemeLayout& layout = p.layout_;
   const double u = p.unit_;
   const QSize frame = p.size_;
+  // Pictures of another frame size or other rules are never taken over.
+  const ScenePainter* const old =
+      previous && previous->size_ == p.size_ && previous->options_ == options ? previous : nullptr;
   auto pixels = [frame](const Rect& r) {
     return QRectF(r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height());
   };
@@ -169,13 +177,20 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
 
   // Backdrop, back panels and the slot colours never change within the part. The frame starts opaque so
   // that its bytes are the same premultiplied or not.
-  p.staticLayer_ = QImage(frame, kLayerFormat);
-  p.staticLayer_.fill(Qt::black);
-  {
+  const QImage backdrop = images(assetImageKey(s.backgroundAsset()));
+  p.staticInputs_.backdrop = backdrop.isNull() ? 0 : backdrop.cacheKey();
+  for (const LayoutPanel& panel : layout.panels)
+    if (!panel.foreground) p.staticInputs_.panels.push_back(panel);
+  p.staticInputs_.media = layout.media;
+  p.staticInputs_.color = layout.color;
+  if (old && old->staticInputs_ == p.staticInputs_) {
+    p.staticLayer_ = old->staticLayer_;
+  } else {
+    p.staticLayer_ = QImage(frame, kLayerFormat);
+    p.staticLayer_.fill(Qt::black);
     QPainter painter(&p.staticLayer_);
-    drawFittedImage(painter, images(assetImageKey(s.backgroundAsset())), QRectF(QPointF(0, 0), frame), ImageFit::Cover);
-    for (const LayoutPanel& panel : layout.panels)
-      if (!panel.foreground) paintPanel(painter, panel, pixels(panel.rect), u);
+    drawFittedImage(painter, backdrop, QRectF(QPointF(0, 0), frame), ImageFit::Cover);
+    for (const LayoutPanel& panel : p.staticInputs_.panels) paintPanel(painter, panel, pixels(panel.rect), u);
     for (const Rect& slot : layout.media) painter.fillRect(pixels(slot), argb(layout.color));
   }
 
@@ -195,10 +210,23 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
       const QImage image = images(clip->path);
       if (image.isNull()) continue;
       const ImageFit fit = clip->fillFrame.value_or(s.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
-      const std::optional<Rect> crop = options.cropPhotos ? std::optional<Rect>(clip->crop) : std::nullopt;
-      p.photos_.push_back({static_cast<int>(i), *clip, image.cacheKey(), fitted(image, rect, fit, crop)});
+      Photo photo{static_cast<int>(i), *clip, image.cacheKey(), rect, fit, {}};
+      const auto same = old ? std::find_if(old->photos_.begin(), old->photos_.end(), [&](const Photo& o) {
+        return o.slot == photo.slot && o.imageKey == photo.imageKey && o.rect == rect && o.fit == fit && o.clip == *clip;
+      }) : p.photos_.end();
+      if (old && same != old->photos_.end()) {
+        photo.placed = same->placed;
+      } else {
+        const std::optional<Rect> crop = options.cropPhotos ? std::optional<Rect>(clip->crop) : std::nullopt;
+        photo.placed = fitted(image, rect, fit, crop);
+      }
+      p.photos_.push_back(std::move(photo));
     }
     if (options.showUnavailablePhotos) {
+      if (old && i < old->unavailable_.size() && old->mediaRects_[i] == rect) {
+        p.unavailable_.push_back(old->unavailable_[i]);
+        continue;
+      }
       StudioTextStyle style;
       TextBlockOptions o;
       o.fit = TextFit::ScaleDown;
@@ -207,10 +235,15 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     }
   }
 
-  for (const LayoutPanel& panel : layout.panels) {
-    if (!panel.foreground) continue;
-    const QRectF rect = pixels(panel.rect);
-    p.frontPanels_.push_back(rasterise(rect.adjusted(-1, -1, 1, 1), [&](QPainter& painter) { paintPanel(painter, panel, rect, u); }));
+  for (const LayoutPanel& panel : layout.panels)
+    if (panel.foreground) p.frontInputs_.push_back(panel);
+  if (old && old->frontInputs_ == p.frontInputs_) {
+    p.frontPanels_ = old->frontPanels_;
+  } else {
+    for (const LayoutPanel& panel : p.frontInputs_) {
+      const QRectF rect = pixels(panel.rect);
+      p.frontPanels_.push_back(rasterise(rect.adjusted(-1, -1, 1, 1), [&](QPainter& painter) { paintPanel(painter, panel, rect, u); }));
+    }
   }
 
   // One card and fitted text for every message the headline can show.
@@ -222,49 +255,81 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   const QStringList messages = rotating ? s.headlineMessages() : QStringList{s.headline};
   for (const QString& message : messages) {
     Headline h;
-    h.card = pixels(headlineRectFor(s, message));
-    h.text = TextBlock::make(message, headlineStyle, h.card.adjusted(inset, inset, -inset, -inset),
-                             textOptions(layout.center, 6, headlineSettings.animation));
+    h.inputs = {message, pixels(headlineRectFor(s, message)), headlineSettings, layout.titleTextColor, inset, layout.center};
+    h.card = h.inputs.card;
+    const auto same = old ? std::find_if(old->headlines_.begin(), old->headlines_.end(),
+                                         [&](const auto& entry) { return entry.second.inputs == h.inputs; })
+                          : p.headlines_.end();
+    if (old && same != old->headlines_.end()) {
+      h.text = same->second.text;
+    } else {
+      h.text = TextBlock::make(message, headlineStyle, h.card.adjusted(inset, inset, -inset, -inset),
+                               textOptions(layout.center, 6, headlineSettings.animation));
+    }
     p.headlines_.emplace_back(message, std::move(h));
   }
   p.cardColor_ = argb(layout.color);
   p.cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
 
   const std::optional<QString>& sample = layout.sampleAdvertisement;
-  for (const LayoutField& field : layout.fields) {
+  for (size_t i = 0; i < layout.fields.size(); ++i) {
+    const LayoutField& field = layout.fields[i];
     const QRectF rect = pixels(field.rect);
     const bool sponsor = field.key == QLatin1String("sponsor") || field.key == QLatin1String("sponsorRight");
     const std::optional<QString> path = field.key == QLatin1String("sponsorRight")
                                             ? std::optional<QString>(contentValue(s, QStringLiteral("sponsorRightPath")))
                                             : s.advertisementPath;
-    PlacedImage image;
-    TextBlock text;
+    FieldInputs in;
+    in.field = field;
+    QImage picture;
     if (sponsor && isSet(path)) {
-      image = fitted(images(*path), rect, ImageFit::Contain);
+      picture = images(*path);
+      in.fit = ImageFit::Contain;
     } else if (sponsor && sample) {
-      image = fitted(images(assetImageKey(*sample)), rect, ImageFit::Fill);
+      picture = images(assetImageKey(*sample));
+      in.fit = ImageFit::Fill;
     } else {
       const QString* value = s.content.find(field.key);
-      const TextSettings settings = s.textStyle(field.key);
-      text = TextBlock::make(value ? *value : field.defaultText, studioTextStyle(settings, argb(field.color)), rect,
-                             textOptions(true, 3, settings.animation));
+      in.text = value ? *value : field.defaultText;
+      in.settings = s.textStyle(field.key);
     }
-    p.fieldImages_.push_back(std::move(image));
-    p.fieldTexts_.push_back(std::move(text));
+    in.image = picture.isNull() ? 0 : picture.cacheKey();
+    const bool image = sponsor && (isSet(path) || sample);
+    if (old && i < old->fieldInputs_.size() && old->fieldInputs_[i] == in) {
+      p.fieldImages_.push_back(old->fieldImages_[i]);
+      p.fieldTexts_.push_back(old->fieldTexts_[i]);
+    } else if (image) {
+      p.fieldImages_.push_back(fitted(picture, rect, in.fit));
+      p.fieldTexts_.emplace_back();
+    } else {
+      p.fieldImages_.emplace_back();
+      p.fieldTexts_.push_back(TextBlock::make(in.text, studioTextStyle(in.settings, argb(field.color)), rect,
+                                              textOptions(true, 3, in.settings.animation)));
+    }
+    p.fieldInputs_.push_back(std::move(in));
   }
 
   if (layout.ticker.w > 0 && layout.ticker.h > 0) {
     p.tickerBand_ = pixels(layout.ticker);
     p.tickerColor_ = argb(layout.tickerColor);
-    const StudioTextStyle style = studioTextStyle(s.textStyle(QStringLiteral("ticker")), argb(layout.tickerTextColor));
-    p.ticker_ = TickerCrawl::make(s.ticker, style, p.tickerBand_,
-                                  options.tickerRule == TickerCrawl::Rule::Canvas ? u : 1.0, options.tickerRule);
+    p.tickerInputs_ = {s.ticker, s.textStyle(QStringLiteral("ticker")), layout.tickerTextColor, p.tickerBand_};
+    if (old && old->tickerInputs_ == p.tickerInputs_) {
+      p.ticker_ = old->ticker_;
+    } else {
+      const StudioTextStyle style = studioTextStyle(p.tickerInputs_.settings, argb(layout.tickerTextColor));
+      p.ticker_ = TickerCrawl::make(s.ticker, style, p.tickerBand_,
+                                    options.tickerRule == TickerCrawl::Rule::Canvas ? u : 1.0, options.tickerRule);
+    }
   }
 
   if (s.showLogo) {
     const QRectF rect = pixels(s.logoDisplayRect());
-    if (isSet(s.logoPath)) {
-      p.logo_ = fitted(images(*s.logoPath), rect, ImageFit::Contain);
+    const QImage image = isSet(s.logoPath) ? images(*s.logoPath) : QImage();
+    p.logoInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), !isSet(s.logoPath)};
+    if (old && old->logoInputs_ == p.logoInputs_) {
+      p.logo_ = old->logo_;
+    } else if (isSet(s.logoPath)) {
+      p.logo_ = fitted(image, rect, ImageFit::Contain);
     } else {
       p.logo_ = rasterise(rect, [&](QPainter& painter) {
         painter.translate(rect.topLeft());
@@ -277,7 +342,10 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     const QRectF rect = pixels(s.reporterDisplayRect());
     const QImage image = images(*s.reporterPath);
     const double radius = options.reporterCornerRadius * u;
-    if (!image.isNull()) {
+    p.reporterInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), false};
+    if (old && old->reporterInputs_ == p.reporterInputs_) {
+      p.reporter_ = old->reporter_;
+    } else if (!image.isNull()) {
       p.reporter_ = rasterise(rect, [&](QPainter& painter) {
         if (radius > 0) {
           QPainterPath rounded;
@@ -292,32 +360,52 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
 
   for (const LabelBox& box : s.overlays()) {
     Label label;
+    label.inputs = {box, s.textStyle(box.key), contentValue(s, box.key)};
     label.box = pixels(box.rect);
-    const TextSettings settings = s.textStyle(box.key);
-    const StudioTextStyle style = studioTextStyle(settings, Qt::white);
-    TextBlockOptions o = textOptions(true, 3, settings.animation);
-    if (!options.labelsAsStudioText) {
-      o.fit = TextFit::ScaleDown;
-      o.scale = 1;
-      o.animation = QStringLiteral("None");
+    const auto same = old ? std::find_if(old->labels_.begin(), old->labels_.end(),
+                                         [&](const Label& o) { return o.inputs == label.inputs; })
+                          : p.labels_.end();
+    if (old && same != old->labels_.end()) {
+      label.text = same->text;
+    } else {
+      const TextSettings& settings = label.inputs.settings;
+      const StudioTextStyle style = studioTextStyle(settings, Qt::white);
+      TextBlockOptions o = textOptions(true, 3, settings.animation);
+      if (!options.labelsAsStudioText) {
+        o.fit = TextFit::ScaleDown;
+        o.scale = 1;
+        o.animation = QStringLiteral("None");
+      }
+      label.text = TextBlock::make(label.inputs.text, style, label.box, o);
     }
-    label.text = TextBlock::make(contentValue(s, box.key), style, label.box, o);
     p.labels_.push_back(std::move(label));
   }
 
   if (contentValue(s, QStringLiteral("watermarkEnabled")) == QLatin1String("true")) {
-    const QRectF rect = pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
+    WatermarkInputs& in = p.watermarkInputs_;
+    in.rect = pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
     p.watermarkOpacity_ = s.watermarkOpacity();
-    if (contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image")) {
+    in.isImage = contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image");
+    QImage picture;
+    if (in.isImage) {
       const QString path = contentValue(s, QStringLiteral("watermarkImage"));
-      if (!path.isEmpty()) p.watermark_ = fitted(images(path), rect, ImageFit::Contain);
+      if (!path.isEmpty()) picture = images(path);
+      in.image = picture.isNull() ? 0 : picture.cacheKey();
+    } else {
+      in.text = contentValue(s, QStringLiteral("watermarkText"));
+    }
+    const QRectF rect = in.rect;
+    if (old && old->watermarkInputs_ == in) {
+      p.watermark_ = old->watermark_;
+    } else if (in.isImage) {
+      p.watermark_ = fitted(picture, rect, ImageFit::Contain);
     } else {
       StudioTextStyle style;
       style.size = 24;
       style.weight = 700;
       TextBlockOptions o = textOptions(true, 3, QStringLiteral("None"));
       if (options.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
-      const TextBlock text = TextBlock::make(contentValue(s, QStringLiteral("watermarkText")), style, rect, o);
+      const TextBlock text = TextBlock::make(in.text, style, rect, o);
       if (!text.isEmpty()) p.watermark_ = rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
     }
   }

@@ -38,6 +38,8 @@ struct ScenePaintOptions {
   bool watermarkFillsBox = false;    // previews enlarge a short watermark text to fill its box
   bool showUnavailablePhotos = false;  // previews say "Image unavailable" where a photo cannot be read
 
+  friend bool operator==(const ScenePaintOptions&, const ScenePaintOptions&) = default;
+
   static ScenePaintOptions exportFrame();
   static ScenePaintOptions preview();
 };
@@ -79,6 +81,10 @@ class ScenePainter {
   // `size` pixels. `images` is asked only here.
   static ScenePainter make(const Scene& scene, QSize size, const SceneImages& images,
                            const ScenePaintOptions& options);
+  // The same, taking over from `previous` every cached picture whose inputs did not change, so that an
+  // edit of one element re-makes that element alone. The pixels are those of a painter made afresh.
+  static ScenePainter make(const Scene& scene, QSize size, const SceneImages& images,
+                           const ScenePaintOptions& options, const ScenePainter* previous);
 
   // Every picture `make` may ask `images` for, each once, in the order a failure is reported: backdrop,
   // logo, reporter photo, advertisements, watermark image, photo clips and frames, the theme's sample
@@ -87,6 +93,8 @@ class ScenePainter {
 
   QSize size() const { return size_; }
   const Scene& scene() const { return scene_; }
+  // The part's layout with the user's moved rectangles.
+  const ThemeLayout& layout() const { return layout_; }
 
   // Paints the frame at t seconds into the part, over whatever the painter holds.
   void paint(QPainter& painter, const SlotPictures& slots, double t) const;
@@ -95,7 +103,60 @@ class ScenePainter {
   void paintFrame(QImage& target, const SlotPictures& slots, double t) const;
 
  private:
+  // What each cached picture is made from; a picture is taken over when its inputs compare equal.
+  struct StaticInputs {
+    qint64 backdrop = 0;  // QImage::cacheKey of the decoded backdrop
+    std::vector<LayoutPanel> panels;
+    std::vector<Rect> media;
+    uint32_t color = 0;
+    friend bool operator==(const StaticInputs&, const StaticInputs&) = default;
+  };
+  struct HeadlineInputs {
+    QString message;
+    QRectF card;
+    TextSettings settings;
+    uint32_t color = 0;
+    double inset = 0;
+    bool center = false;
+    friend bool operator==(const HeadlineInputs&, const HeadlineInputs&) = default;
+  };
+  struct FieldInputs {
+    LayoutField field;
+    QString text;
+    TextSettings settings;
+    qint64 image = 0;
+    ImageFit fit = ImageFit::Fill;
+    friend bool operator==(const FieldInputs&, const FieldInputs&) = default;
+  };
+  struct TickerInputs {
+    QString text;
+    TextSettings settings;
+    uint32_t color = 0;
+    QRectF band;
+    friend bool operator==(const TickerInputs&, const TickerInputs&) = default;
+  };
+  struct ImageInputs {
+    QRectF rect;
+    qint64 image = 0;
+    bool builtIn = false;
+    friend bool operator==(const ImageInputs&, const ImageInputs&) = default;
+  };
+  struct LabelInputs {
+    LabelBox box;
+    TextSettings settings;
+    QString text;
+    friend bool operator==(const LabelInputs&, const LabelInputs&) = default;
+  };
+  struct WatermarkInputs {
+    QRectF rect;
+    qint64 image = 0;
+    bool isImage = false;
+    QString text;
+    friend bool operator==(const WatermarkInputs&, const WatermarkInputs&) = default;
+  };
+
   struct Headline {
+    HeadlineInputs inputs;
     QRectF card;
     TextBlock text;
   };
@@ -103,9 +164,12 @@ class ScenePainter {
     int slot = 0;
     Clip clip;
     qint64 imageKey = 0;  // QImage::cacheKey of the decoded file it was made from
+    QRectF rect;
+    ImageFit fit = ImageFit::Contain;
     PlacedImage placed;
   };
   struct Label {
+    LabelInputs inputs;
     QRectF box;
     TextBlock text;
   };
@@ -119,21 +183,28 @@ class ScenePainter {
   ScenePaintOptions options_;
   QSize size_;
   double unit_ = 1;
+  StaticInputs staticInputs_;
   QImage staticLayer_;  // backdrop, back panels and slot colours
   std::vector<QRectF> mediaRects_;
   std::vector<Photo> photos_;
+  std::vector<LayoutPanel> frontInputs_;
   std::vector<PlacedImage> frontPanels_;
   std::vector<std::pair<QString, Headline>> headlines_;  // by message
   QColor cardColor_;
   double headlinePeriod_ = 3;
+  std::vector<FieldInputs> fieldInputs_;
   std::vector<PlacedImage> fieldImages_;
   std::vector<TextBlock> fieldTexts_;
   QRectF tickerBand_;
   QColor tickerColor_;
+  TickerInputs tickerInputs_;
   TickerCrawl ticker_;
+  ImageInputs logoInputs_;
   PlacedImage logo_;
+  ImageInputs reporterInputs_;
   PlacedImage reporter_;
   std::vector<Label> labels_;
+  WatermarkInputs watermarkInputs_;
   PlacedImage watermark_;
   double watermarkOpacity_ = 1;
   std::vector<TextBlock> unavailable_;  // per slot, previews only

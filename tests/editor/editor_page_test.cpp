@@ -4,6 +4,8 @@
 #include "app/editor/scene_preview.h"
 #include "app/model/project_store.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/render/fake_media_player.h"
+#include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
@@ -155,6 +157,80 @@ TEST_F(EditorPageFixture, DroppedPhotosArePlacedAndShown) {
   // Nothing usable in a drop is said, not imported.
   page->state().filesDropped({documents.path() + "/notes.txt"});
   EXPECT_EQ(messages.back(), "Drop a supported photo or MP4, MOV or WebM video.");
+}
+
+// Video slots play through the preview's own players: one per slot, kept across edits of anything but the
+// clip's identity, silent while the editor is busy, out of the way of the arrange layer.
+struct PreviewVideoFixture : EditorPageFixture {
+  test::FakePlayers players;
+  EditorServices services() override {
+    EditorServices s = EditorPageFixture::services();
+    players.autoFinish = true;
+    s.players = players.factory();
+    return s;
+  }
+};
+
+TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  ScenePreview* preview = page->workspace()->preview();
+  state.scene().clips = {test::videoClip("/videos/street.mp4", 4, 2)};
+  state.changed();
+  ASSERT_EQ(players.made.size(), 1u);
+  LiveVideo* video = preview->videos().at(0);
+  ASSERT_TRUE(video);
+  ASSERT_TRUE(ui.waitFor([&] { return video->isReady(); }));
+  EXPECT_EQ(players.take(), (QStringList{"open", "loop on", "volume 1", "seek 2000"}));
+  ui.settle();
+  EXPECT_TRUE(video->isVisible());
+
+  // The picture is painted in the slot, under whatever lies over it.
+  QImage frame(320, 180, QImage::Format_RGB32);
+  frame.fill(QColor(0, 200, 0));
+  players.last().showPicture(frame);
+  const Rect slot = state.scene().layout().media[0];
+  const QColor centre = preview->render(0).pixelColor(at(preview, slot.x + slot.w / 2, slot.y + slot.h / 2));
+  EXPECT_GT(centre.green(), 150);
+  EXPECT_LT(centre.red(), 60);
+
+  // Texts and busy spells keep the player; busy silences it.
+  state.scene().headline = "Dam opens";
+  state.changed();
+  state.setBusy(true);
+  EXPECT_EQ(preview->videos().at(0), video);
+  EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
+  state.setBusy(false);
+  EXPECT_EQ(players.take(), (QStringList{"volume 1"}));
+  state.scene().content.set("muteOriginal", "true");
+  state.changed();
+  EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
+
+  // The arrange layer takes every press in the slot; the button comes back after it.
+  state.arrangeMode = true;
+  state.touch();
+  EXPECT_FALSE(video->isVisible());
+  state.arrangeMode = false;
+  state.touch();
+  EXPECT_TRUE(video->isVisible());
+
+  // Another file is another player; one that cannot be opened says so in place of the picture.
+  players.autoFinish = false;
+  state.scene().clips[0].path = "/videos/broken.mp4";
+  state.changed();
+  ASSERT_EQ(players.made.size(), 2u);
+  players.last().finishOpen(false);
+  LiveVideo* broken = preview->videos().at(0);
+  ASSERT_TRUE(broken && broken != video);
+  EXPECT_TRUE(broken->hasFailed());
+  EXPECT_FALSE(broken->isVisible());
+
+  // A photo in the slot needs no player.
+  state.scene().clips[0] = test::photoClip(documents.path() + "/none.png", 4);
+  state.changed();
+  EXPECT_EQ(preview->videos().at(0), nullptr);
 }
 
 TEST_F(EditorPageFixture, ArrangeModeMovesAnElementAsOneUndoStep) {

@@ -307,6 +307,91 @@ TEST(ScenePainter, CachedPhotoAndDirectlyDrawnPictureAgree) {
   EXPECT_LT(differing, a.width() * 2 + a.height() * 2);  // at most the slot's edge pixels
 }
 
+// A painter made over an earlier one keeps the pictures whose inputs did not change; every edit must still
+// show exactly what a painter made afresh shows, at every time and by both sets of rules.
+TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
+  const auto gradient = [](QSize size, QRgb a, QRgb b) {
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor::fromRgba(a));
+    g.setColorAt(1, QColor::fromRgba(b));
+    p.fillRect(image.rect(), g);
+    return image;
+  };
+  QHash<QString, QImage> pictures{{"/p/street.png", gradient({320, 200}, 0xFF1E5AA0, 0xFFDC963C)},
+                                  {"/p/other.png", gradient({200, 320}, 0xFF10A050, 0xFF202020)},
+                                  {"/p/logo.png", gradient({64, 64}, 0xFFC82828, 0xFF280A0A)},
+                                  {"/p/reporter.png", gradient({80, 100}, 0xFF5A5A5A, 0xFFF0DCC8)}};
+  const auto busy = [] {
+    Scene s(Scene::Args{.theme = 102});
+    s.clips = {test::photoClip("/p/street.png", 4), test::photoClip("/p/other.png", 3)};
+    s.logoPath = "/p/logo.png";
+    s.reporterPath = "/p/reporter.png";
+    for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
+             {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
+             {"headlineCards", "[\"Second message\",\"Third message with more words\"]"},
+             {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
+      s.content.set(k, v);
+    s.headline = "First message";
+    s.ticker = "Rain ahead • Roads closed • ";
+    return s;
+  };
+  struct Case {
+    const char* edit;
+    std::function<void(Scene&, QHash<QString, QImage>&)> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [](Scene&, QHash<QString, QImage>&) {}},
+      {"headline text", [](Scene& s, QHash<QString, QImage>&) { s.headline += "s"; }},
+      {"headline style", [](Scene& s, QHash<QString, QImage>&) { s.editTextStyle("headline").size += 3; }},
+      {"another rotating message", [](Scene& s, QHash<QString, QImage>&) {
+         s.content.set("headlineCards", "[\"Second message\",\"A new third\"]");
+       }},
+      {"ticker moved by a fraction of a pixel", [](Scene& s, QHash<QString, QImage>&) {
+         const Rect t = s.layout().ticker;
+         s.content.set("layout.ticker", QString::fromStdString(rectToJson({t.x, t.y - 0.0137, t.w, t.h}).dump()));
+       }},
+      {"ticker text", [](Scene& s, QHash<QString, QImage>&) { s.ticker = "Sun tomorrow"; }},
+      {"city label text", [](Scene& s, QHash<QString, QImage>&) { s.content.set("cityName", "Nashik"); }},
+      {"badge removed", [](Scene& s, QHash<QString, QImage>&) { s.content.set("newsBadge", ""); }},
+      {"logo moved", [](Scene& s, QHash<QString, QImage>&) { s.logoPlacement.x = 0.3; }},
+      {"reporter photo hidden", [](Scene& s, QHash<QString, QImage>&) { s.showReporterPhoto = false; }},
+      {"watermark text", [](Scene& s, QHash<QString, QImage>&) { s.content.set("watermarkText", "DRAFT COPY"); }},
+      {"media slot moved", [](Scene& s, QHash<QString, QImage>&) { s.content.set("layout.media0", "[0.1,0.1,0.4,0.4]"); }},
+      {"photos fill their slot", [](Scene& s, QHash<QString, QImage>&) { s.fillMedia = true; }},
+      {"another backdrop", [](Scene& s, QHash<QString, QImage>&) { s.backgroundIndex += 1; }},
+      // Same keys, new pictures: a decode that finished after the earlier painter was made.
+      {"logo decoded anew", [](Scene&, QHash<QString, QImage>& p) { p["/p/logo.png"] = p["/p/reporter.png"].copy(); }},
+      {"photo decoded anew", [](Scene&, QHash<QString, QImage>& p) { p["/p/street.png"] = p["/p/other.png"].copy(); }},
+  };
+  for (const ScenePaintOptions& options : {ScenePaintOptions::preview(), ScenePaintOptions::exportFrame()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.edit);
+      QHash<QString, QImage> images = pictures;
+      const auto lookup = [&images](const QString& key) {
+        if (key.startsWith("asset:")) return solid(QSize(64, 36), 0xFF000000u | qHash(key));
+        return images.value(key);
+      };
+      Scene scene = busy();
+      const QSize size(640, 360);
+      const ScenePainter earlier = ScenePainter::make(scene, size, lookup, options);
+      c.apply(scene, images);
+      const ScenePainter fresh = ScenePainter::make(scene, size, lookup, options);
+      const ScenePainter over = ScenePainter::make(scene, size, lookup, options, &earlier);
+      for (double t : {0.0, 1.4, 6.25}) {
+        SlotPictures slots(scene.layout().media.size());
+        if (!slots.empty()) slots[0] = SlotPicture{&scene.clips[0], images.value(scene.clips[0].path)};
+        QImage a, b;
+        fresh.paintFrame(a, slots, t);
+        over.paintFrame(b, slots, t);
+        ASSERT_TRUE(a == b) << "at " << t << " s";
+      }
+    }
+  }
+}
+
 TEST(ScenePainter, LogoDiscInItsRectangle) {
   Scene scene = plainScene(firstTheme([](const ThemeLayout& l) { return l.ticker.w > 0; }));
   scene.showLogo = true;
