@@ -263,7 +263,7 @@ NotificationsPage::NotificationsPage(VantrelPush& push, Routes routes, MessageBa
   auto* switchText = new QVBoxLayout;
   switchText->setSpacing(2);
   auto* switchTitle = plainLabel(QStringLiteral("News, themes & offers"), look::Role::Body);
-  switchTitle->setFont(look::font(16, QFont::DemiBold));
+  switchTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
   switchText->addWidget(switchTitle);
   switchText->addWidget(plainLabel(QStringLiteral("Check for announcements while Vantrel is open. Closed-app alerts "
                                                   "are not available in this desktop release."),
@@ -340,11 +340,10 @@ void NotificationsPage::rebuildCards() {
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
     auto* heading = plainLabel(title, look::Role::Body);
-    heading->setFont(look::font(15, unread ? QFont::Bold : QFont::Normal));
+    heading->setStyleSheet(unread ? QStringLiteral("font-weight: 700;") : QStringLiteral("font-weight: 400;"));
     text->addWidget(heading);
     text->addWidget(new TwoLines(announcement::textForm(item.value("body", Json()))));
     auto* date = plainLabel(announcement::dateText(item), look::Role::Caption);
-    date->setFont(look::font(12));
     text->addWidget(date);
     row->addLayout(text, 1);
     cards_->addWidget(card);

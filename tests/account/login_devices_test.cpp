@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,31 +112,60 @@ TEST_F(DevicesTest, SigningOutADeviceNeedsItsPassword) {
   EXPECT_EQ(state->devices().at(1).value("is_active", Json()), false) << "reloaded from the first page";
 }
 
-TEST(DevicesPage, OffersLogoutOnlyForOtherSignedInDevices) {
+// The page in a window, signed in with this device and an older unknown one.
+class DevicesPageTest : public ::testing::Test {
+ protected:
+  DevicesPageTest() : navigator(&window), messages(&window) {
+    EXPECT_EQ(outcome(f.login()), "ok");
+    f.server.edit([](ServerState& s) { s.addSession(s.userByMobile(kMobile)->id, nullptr, "2025-10-01 10:00:00"); });
+    navigator.setHome(new QWidget);
+  }
+  // Shows the page once its list has loaded; the window's first activation reloads it once.
+  LoginDevicesPage* shown(UiDriver& ui) {
+    auto* page = new LoginDevicesPage(f.api, Routes{}, messages);
+    navigator.push(page);
+    auto loaded = [&] { return !page->state().loading() && !page->state().devices().empty(); };
+    EXPECT_TRUE(ui.waitFor(loaded, 20000));
+    ui.settle();
+    EXPECT_TRUE(ui.waitFor(loaded, 20000));
+    return page;
+  }
+
   AccountFixture f;
-  ASSERT_EQ(outcome(f.login()), "ok");
-  f.server.edit([](ServerState& s) {
-    const std::int64_t id = s.userByMobile(kMobile)->id;
-    s.addSession(id, nullptr, "2025-10-01 10:00:00");
-    s.addSession(id, "Linux PC - old", "2025-11-01 10:00:00", false);
-  });
   QWidget window;
-  Navigator navigator(&window);
-  MessageBar messages(&window);
-  navigator.setHome(new QWidget);
-  auto* page = new LoginDevicesPage(f.api, Routes{}, messages);
-  navigator.push(page);
+  Navigator navigator;
+  MessageBar messages;
+};
+
+TEST_F(DevicesPageTest, OffersLogoutOnlyForOtherSignedInDevices) {
+  f.server.edit([](ServerState& s) { s.addSession(s.userByMobile(kMobile)->id, "Linux PC - old", "2025-11-01 10:00:00", false); });
   UiDriver ui(&window);
-  // The window's first activation reloads the list once.
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().devices().empty(); }, 20000));
-  ui.settle();
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().devices().empty(); }, 20000));
-  const QStringList shown = ui.visibleText();
+  shown(ui);
+  const QStringList shownText = ui.visibleText();
   EXPECT_EQ(ui.matches("Logout").size(), 1) << "only the unknown device: not this one, not the signed-out one";
-  EXPECT_TRUE(shown.contains("This device"));
-  EXPECT_TRUE(shown.contains("Signed out"));
-  EXPECT_TRUE(shown.contains("Unknown device"));
-  EXPECT_TRUE(shown.contains("linux"));
+  EXPECT_TRUE(shownText.contains("This device"));
+  EXPECT_TRUE(shownText.contains("Signed out"));
+  EXPECT_TRUE(shownText.contains("Unknown device"));
+  EXPECT_TRUE(shownText.contains("linux"));
+}
+
+TEST_F(DevicesPageTest, SignOutDeviceWaitsForAPassword) {
+  UiDriver ui(&window);
+  LoginDevicesPage* page = shown(ui);
+  ui.click("Logout");
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<QDialog*>()) && dialog->isVisible(); }));
+  UiDriver inDialog(dialog, dialog->size());
+  auto* confirm = inDialog.find<QPushButton>("Sign out device");
+  ASSERT_NE(confirm, nullptr);
+  EXPECT_FALSE(confirm->isEnabled());
+  auto* password = inDialog.find<QLineEdit>("Password");
+  inDialog.type(password, "x");
+  EXPECT_TRUE(confirm->isEnabled());
+  password->clear();
+  EXPECT_FALSE(confirm->isEnabled()) << "emptied again";
+  inDialog.click("Cancel");
+  EXPECT_TRUE(f.server.requests("revoke_device").empty());
 }
 
 }  // namespace
