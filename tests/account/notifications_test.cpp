@@ -524,6 +524,17 @@ TEST_F(InboxPageTest, TheBellShowsTheCountAndOpensTheInbox) {
   UiDriver ui(&window, {400, 300});
   ASSERT_TRUE(ui.waitFor([&] { return bell->accessibleName() == "3 unread notifications"; }, 20000))
       << "without a running poller the bell asks on its own";
+  auto redPixels = [&] {
+    const QImage shot = ui.shot(bell);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+      }
+    return red;
+  };
+  EXPECT_GT(redPixels(), 20) << "the badge";
   f.server.clearRequests();
   ui.click(bell);
   EXPECT_EQ(inboxes, 1);
@@ -531,6 +542,7 @@ TEST_F(InboxPageTest, TheBellShowsTheCountAndOpensTheInbox) {
       << "asked again once the inbox closed";
   f.api.clearSession();
   EXPECT_EQ(bell->toolTip(), "Notifications");
+  EXPECT_EQ(redPixels(), 0) << "no badge at 0";
 }
 
 }  // namespace
