@@ -211,14 +211,16 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
     return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
   };
   EditorLinks links;
-  links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
-    if (multiple) return QFileDialog::getOpenFileNames(parent, title, paths::documents(), filter);
-    const QString file = QFileDialog::getOpenFileName(parent, title, paths::documents(), filter);
-    return file.isEmpty() ? QStringList() : QStringList{file};
-  };
+  links.openFiles = services_.openFiles;
+  if (!links.openFiles)
+    links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
+      if (multiple) return QFileDialog::getOpenFileNames(parent, title, paths::documents(), filter);
+      const QString file = QFileDialog::getOpenFileName(parent, title, paths::documents(), filter);
+      return file.isEmpty() ? QStringList() : QStringList{file};
+    };
   MessageBar* messages = messages_;
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  links.openImage = systemOpenImageDialog();
+  links.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
   links.messages = messages_;
   links.players = platformMediaPlayers();
   // The routes as they are at the tap: tests and later pages may have replaced them.

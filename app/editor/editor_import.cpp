@@ -263,8 +263,10 @@ void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
 
 void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
   auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("photoDuration"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Photo duration · ") + clip.name);
+  dialog->setMinimumWidth(360);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(ew::label(QStringLiteral("Photo duration · ") + clip.name, QStringLiteral("title"), dialog));
   layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), dialog));
@@ -293,7 +295,6 @@ void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
   });
   dialog->open();
   field->setFocus();
-  field->selectAll();
 }
 
 void EditorPage::placeClip(std::shared_ptr<ImportRun> run, const Clip& clip) {

@@ -7,6 +7,10 @@
 #include <QPushButton>
 
 #include "app/editor/editor_workspace.h"
+#include "app/editor/project_moves.h"
+#include "app/editor/theme_choice.h"
+#include "app/model/account_workspace.h"
+#include "app/model/draft_deletion.h"
 #include "app/model/backgrounds.h"
 #include "app/model/project_store.h"
 #include "app/ui/bottom_sheet.h"
@@ -86,6 +90,32 @@ TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {
   EXPECT_LT(copy->canvasAspect, 1);
   EXPECT_EQ(state->project.scenes[0].theme, 15);  // the original stays as it was
   EXPECT_TRUE(messages.contains("Copy created. Review every scene, text and media fit before exporting."));
+}
+
+// A copy of a draft kept in "saved_projects" refers to that draft's own media folder; deleting the
+// draft must leave the files the copy shows.
+TEST(ResizedCopy, DeletingASavedSourceDraftKeepsTheMediaTheCopyUses) {
+  QTemporaryDir documents;
+  const QString workspace = accountWorkspace(documents.path(), QStringLiteral("guest"));
+  const QString source = newDraftFolder(workspace);
+  QDir().mkpath(source + "/media");
+  const QString photo = source + "/media/1700000000000001.png";
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(photo));
+  Scene part(Scene::Args{.theme = 15});
+  part.clips.push_back(Clip{.path = photo, .name = "red.png", .seconds = 4});
+  const Project project(Project::Args{.scenes = {part}});
+  ProjectStore(source).save(project).waitForFinished();
+
+  const QString copy = theme_choice::createResizedCopy(project, 5, workspace).result();
+  const DraftDeletionResult deleted = DraftDeletion(workspace).deleteDrafts({source}).result();
+  EXPECT_EQ(deleted.drafts, 1);
+  EXPECT_FALSE(QFile::exists(source + "/project.json"));
+  const auto reopened = ProjectStore::loadFolder(copy);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->scenes[0].clips[0].path, photo);
+  EXPECT_TRUE(QFile::exists(photo));
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The editor's import and branding screens: the progress dialog, the photo sheet and duration
+// dialog, the crop and trim pages an import opens, the slot sheet, the frame choice of a drop, the
+// Branding step's sections, the brand-image sheet and the channel preset dialogs.
+#include "tour.h"
+
+#include "app/core/paths.h"
+#include "app/core/process.h"
+#include "app/editor/editor_page.h"
+#include "app/media/video_edit_page.h"
+#include "app/render/image_crop_page.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QToolButton>
+
+namespace vantrel::tour {
+namespace {
+
+QString picture(const QString& name, QColor a, QColor b, QSize size) {
+  const QString folder = paths::documents() + QStringLiteral("/Pictures");
+  QDir().mkpath(folder);
+  const QString path = folder + QLatin1Char('/') + name;
+  if (QFileInfo::exists(path)) return path;
+  QImage image(size, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, size.width(), size.height());
+  gradient.setColorAt(0, a);
+  gradient.setColorAt(1, b);
+  painter.fillRect(image.rect(), gradient);
+  painter.setPen(QPen(Qt::white, size.width() / 50.0));
+  painter.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.6));
+  painter.end();
+  image.save(path, nullptr, 95);
+  return path;
+}
+
+QString video() {
+  const QString path = paths::documents() + QStringLiteral("/Pictures/street.mp4");
+  if (QFileInfo::exists(path)) return path;
+  ProcessSpec command;
+  command.program = QStringLiteral("ffmpeg");
+  command.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=24", "-t", "8",
+                       "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path};
+  command.timeLimit = std::chrono::seconds(60);
+  runProcess(command);
+  return path;
+}
+
+QDialog* openDialog(const QString& name = {}) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && (name.isEmpty() || d->objectName() == name)) return d;
+  return nullptr;
+}
+
+// Waits up to `ms` for the dialog (or sheet) of that name to be shown.
+QDialog* dialogSoon(Tour& t, const QString& name, int ms = 5000) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (QDialog* d = openDialog(name)) return d;
+    t.wait(20);
+  }
+  return nullptr;
+}
+
+void press(Tour& t, const QString& name, const QString& text) {
+  if (QDialog* d = dialogSoon(t, name))
+    for (auto* b : d->findChildren<QAbstractButton*>())
+      if (b->text() == text && b->isVisible()) return b->click();
+}
+
+void closeDialogs() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+}
+
+template <class T>
+T* topSoon(Tour& t, Navigator& nav, int ms = 5000) {
+  for (int waited = 0; waited < ms; waited += 20) {
+    if (auto* page = qobject_cast<T*>(nav.top())) return page;
+    t.wait(20);
+  }
+  return nullptr;
+}
+
+void openSection(QWidget* page, const QString& title) {
+  for (auto* b : page->findChildren<QToolButton*>())
+    if (b->accessibleName() == title && b->isVisible() && !b->isChecked()) b->click();
+}
+
+const Entry editorImport("editor-import", [](Tour& t) {
+  Navigator& nav = t.navigator({1280, 800});
+  auto picked = std::make_shared<QStringList>();
+  auto image = std::make_shared<QString>();
+  EditorServices services;
+  services.documents = paths::documents();
+  services.accountKey = [] { return QStringLiteral("guest"); };
+  EditorLinks links;
+  MessageBar* messages = &t.messages();
+  links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  links.openFiles = [picked](QWidget*, const QString&, const QString&, bool) { return *picked; };
+  links.openImage = [image](QWidget*) { return QtFuture::makeReadyFuture(*image); };
+  links.messages = messages;
+  auto* page = new EditorPage(services, links, std::nullopt, 102);
+  nav.push(page);
+  t.wait(400);
+  EditorState& state = page->state();
+
+  // A large photo: the progress dialog is up while it is copied.
+  *picked = {picture(QStringLiteral("Harbour at dawn, seen from the old lighthouse on the northern breakwater.jpg"),
+                     QColor(0x1F, 0x6F, 0xB0), QColor(0xE8, 0xA3, 0x3C), {4000, 3000})};
+  page->importMedia({});
+  for (int waited = 0; waited < 3000 && !page->findChild<QDialog*>(QStringLiteral("importProgress")); waited += 2)
+    t.wait(1);
+  if (auto* progress = page->findChild<QDialog*>(QStringLiteral("importProgress"))) t.shoot(QStringLiteral("progress"), progress, 0);
+  if (QDialog* sheet = dialogSoon(t, QStringLiteral("photoSheet"))) t.shoot(QStringLiteral("photo-sheet"), sheet, 100);
+  press(t, QStringLiteral("photoSheet"), QStringLiteral("Crop photo"));
+  if (topSoon<ImageCropPage>(t, nav)) t.shoot(QStringLiteral("crop-photo"), nullptr, 400);
+  nav.back();
+  t.wait(300);
+
+  // A video: its length is read, then the trim page opens.
+  *picked = {video()};
+  page->importMedia({});
+  if (auto* trim = topSoon<VideoEditPage>(t, nav, 15000)) {
+    for (int waited = 0; waited < 5000 && !trim->isReady(); waited += 50) t.wait(50);
+    t.shoot(QStringLiteral("trim"), nullptr, 300);
+    trim->skip();
+  }
+  t.wait(400);
+  page->mediaOptions(0);
+  if (QDialog* sheet = dialogSoon(t, QStringLiteral("slotSheet"))) t.shoot(QStringLiteral("slot-sheet"), sheet, 100);
+  closeDialogs();
+  state.step = 0;
+  state.touch();
+  t.wait(100);
+  openSection(page, QStringLiteral("Fit, crop & background"));
+  t.shoot(QStringLiteral("fit-controls"), nullptr, 300);
+
+  // Photo stories ask for each photo's duration.
+  state.scene().theme = 84;
+  state.touch();
+  *picked = {picture(QStringLiteral("market.jpg"), QColor(0x8E, 0x24, 0xAA), QColor(0xF4, 0x8F, 0xB1), {1200, 800})};
+  page->importMedia({});
+  press(t, QStringLiteral("photoSheet"), QStringLiteral("Use original photo"));
+  t.wait(200);
+  if (QDialog* duration = dialogSoon(t, QStringLiteral("photoDuration"))) t.shoot(QStringLiteral("photo-duration"), duration, 100);
+  closeDialogs();
+  t.wait(300);
+  state.scene().theme = 102;
+  state.touch();
+
+  // Branding: the tiles, the watermark and the labels.
+  state.scene().logoPath = picture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
+  state.scene().content.set(QStringLiteral("watermarkEnabled"), QStringLiteral("true"));
+  state.scene().content.set(QStringLiteral("watermarkText"), QStringLiteral("Vantrel News"));
+  state.scene().content.set(QStringLiteral("watermarkOpacity"), QStringLiteral("0.4"));
+  state.changed();
+  state.step = 3;
+  state.touch();
+  t.wait(300);
+  openSection(page, QStringLiteral("Watermark"));
+  openSection(page, QStringLiteral("City, reporter & news badge"));
+  t.shoot(QStringLiteral("branding"), nullptr, 400);
+  state.scene().content.set(QStringLiteral("watermarkType"), QStringLiteral("image"));
+  state.changed();
+  t.wait(200);
+  openSection(page, QStringLiteral("Watermark"));
+  t.shoot(QStringLiteral("watermark-image"), nullptr, 300);
+  page->brandOptions(true);
+  if (QDialog* sheet = dialogSoon(t, QStringLiteral("brandSheet"))) t.shoot(QStringLiteral("brand-sheet"), sheet, 100);
+  closeDialogs();
+  *image = picture(QStringLiteral("badge.png"), QColor(0x00, 0x79, 0x6B), QColor(0xFF, 0xD5, 0x4F), {800, 600});
+  page->importBrandImage(false, true, QStringLiteral("sponsor"));
+  if (topSoon<ImageCropPage>(t, nav)) t.shoot(QStringLiteral("crop-advertisement"), nullptr, 400);
+  nav.back();
+  t.wait(300);
+
+  // Channel presets.
+  page->channelPreset(true);
+  if (QDialog* dialog = dialogSoon(t, QStringLiteral("savePresetDialog"))) {
+    for (auto* field : dialog->findChildren<QLineEdit*>()) field->setText(QStringLiteral("Evening desk"));
+    t.shoot(QStringLiteral("save-preset"), dialog, 100);
+    press(t, QStringLiteral("savePresetDialog"), QStringLiteral("Save"));
+  }
+  t.wait(500);
+  page->channelPreset(false);
+  if (QDialog* dialog = dialogSoon(t, QStringLiteral("applyPresetDialog"))) t.shoot(QStringLiteral("apply-preset"), dialog, 100);
+  closeDialogs();
+  t.wait(300);
+
+  // A drop on a two-frame part asks for the frame.
+  for (int theme = 0; theme <= 100; ++theme) {
+    state.scene().theme = theme;
+    if (state.scene().hasTwoFrames()) break;
+  }
+  state.touch();
+  t.wait(200);
+  state.dropTarget = QStringLiteral("Media");
+  state.filesDropped({picture(QStringLiteral("market.jpg"), {}, {}, {1200, 800})});
+  if (QDialog* choice = dialogSoon(t, QStringLiteral("frameChoice"))) t.shoot(QStringLiteral("frame-choice"), choice, 100);
+  closeDialogs();
+  t.wait(200);
+  state.dropTarget = QStringLiteral("Advertisement");
+  state.filesDropped({picture(QStringLiteral("market.jpg"), {}, {}, {1200, 800})});
+  t.shoot(QStringLiteral("drop-message"), nullptr, 300);
+});
+
+}  // namespace
+}  // namespace vantrel::tour
