@@ -4,12 +4,14 @@
 #include "app/account/account_page.h"
 #include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"
+#include "app/account/mandatory_update.h"
 #include "app/account/policies_page.h"
 #include "app/account/profile_page.h"
 #include "app/account/push_notifications.h"
 #include "app/account/push_notifications_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
+#include "app/account/windows_updates.h"
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
 #include "app/core/featured_feed.h"
@@ -114,9 +116,6 @@ QFuture<nlohmann::ordered_json> channelStatus() {
   return promise.future();
 }
 
-// Where a forced update would stop every page; until the updates page exists it lets all through.
-QWidget* mandatoryUpdateGate(QWidget* pages) { return pages; }
-
 // Reads the saved session before any page exists.
 QFuture<void> restoreSession() { return AccountApi::instance().restoreSession(); }
 
@@ -154,7 +153,7 @@ Root::Root(QWidget* content, Services services)
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   navigator_ = new Navigator(content);
-  column->addWidget(mandatoryUpdateGate(navigator_));
+  column->addWidget(new MandatoryUpdateGate(navigator_, content));
   messages_ = new MessageBar(content);
   fillRoutes();
   if (services_.push) {
@@ -376,7 +375,7 @@ void Root::fillRoutes() {
   };
   routes_.accountSettings = [placeholder] { return placeholder(QStringLiteral("Accounts & Settings")); };
   routes_.helpPage = [placeholder] { return placeholder(QStringLiteral("Help & Support")); };
-  routes_.updatesPage = [placeholder] { return placeholder(QStringLiteral("Updates")); };
+  routes_.updatesPage = [nav] { return pushed(*nav, new WindowsUpdatesPage); };
   if (exportClient_) {
     static const NobodySignedIn nobody;
     // Each page gets the routes as they are when it opens.

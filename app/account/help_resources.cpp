@@ -1,5 +1,6 @@
 #include "app/account/help_resources.h"
 
+#include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
 #include "app/account/server_connection.h"
 #include "app/core/failure.h"
@@ -43,7 +44,7 @@ QString textOf(const Json& item, const char* key) {
 }
 
 QLabel* sized(QLabel* label, double size, int weight = QFont::Normal) {
-  label->setFont(look::font(size, weight));
+  setTextSize(label, size, weight);
   return label;
 }
 
@@ -52,8 +53,8 @@ QLabel* spacedText(const QString& text, double size, int lineHeightPercent, QWid
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::RichText);
   label->setWordWrap(true);
-  label->setFont(look::font(size));
   look::setRole(label, look::Role::Body);
+  setTextSize(label, size);
   label->setText(QStringLiteral("<p style=\"line-height:%1%\">%2</p>").arg(lineHeightPercent).arg(text.toHtmlEscaped()));
   return label;
 }
@@ -108,7 +109,8 @@ class Expandable : public QWidget {
       words->addWidget(below);
     }
     row->addLayout(words, 1);
-    chevron_ = icons::label(QString(), 24, QColor(), header_);
+    chevron_ = new QLabel(header_);
+    chevron_->setFixedSize(24, 24);
     chevron_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(chevron_);
     header_->setMinimumHeight(row->sizeHint().height());
@@ -130,7 +132,8 @@ class Expandable : public QWidget {
  private:
   void setOpen(bool open) {
     content_->setVisible(open);
-    chevron_->setText(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
+    chevron_->setPixmap(icons::pixmap(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), 24,
+                                      look::scheme().onSurfaceVariant, devicePixelRatioF()));
   }
 
   QPushButton* header_;
@@ -146,13 +149,14 @@ QFuture<bool> confirmExternalLink(const QString& host, QWidget* parent) {
   auto* dialog = new QDialog(parent ? parent->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Open external link?"));
-  dialog->setMaximumWidth(520);
+  dialog->setFixedWidth(480);
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(12);
   column->addWidget(parts::text(QStringLiteral("Open external link?"), look::Role::Title, dialog));
   column->addWidget(sized(parts::text(host, look::Role::Body, dialog), 14, QFont::Bold));
-  column->addWidget(sized(parts::text(kThirdPartyNotice, look::Role::Body, dialog), 13));
+  auto* notice = sized(parts::text(kThirdPartyNotice, look::Role::Body, dialog), 13);
+  column->addWidget(notice);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* cancel = parts::button(QString(), QStringLiteral("Cancel"), look::Role::TextButton, dialog);
@@ -163,6 +167,9 @@ QFuture<bool> confirmExternalLink(const QString& host, QWidget* parent) {
   column->addLayout(buttons);
   QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   QObject::connect(open, &QPushButton::clicked, dialog, &QDialog::accept);
+  // A window's layout does not ask wrapped text for its height; the notice keeps all its lines.
+  dialog->ensurePolished();
+  notice->setMinimumHeight(notice->heightForWidth(480 - 48));
   QObject::connect(dialog, &QDialog::finished, dialog, [promise](int result) {
     promise->addResult(result == QDialog::Accepted);
     promise->finish();
@@ -443,7 +450,6 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
     auto* tile = new Expandable(roundIcon(QString::fromLatin1(section.icon), this), QString::fromLatin1(section.title),
                                 QString::fromLatin1(section.subtitle), 15, QFont::Bold, open_[id],
                                 [this, id](bool on) { open_[id] = on; }, this);
-    look::setRole(tile, look::Role::Card);
     const std::vector<Json> items = state_->itemsOf(id);
     if (items.empty())
       tile->body()->addWidget(parts::text(QStringLiteral("No resources published yet."), look::Role::Caption, tile));
@@ -467,7 +473,7 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
 
 void openHelpSheet(QWidget* parent, HelpLinks links) {
   auto* sheet = new HelpSheet(parent);
-  sheet->heading()->setFont(look::font(22, QFont::Bold));
+  setTextSize(sheet->heading(), 22, QFont::Bold);
   sheet->head()->insertWidget(0, icons::label(QStringLiteral("help"), 28, look::scheme().primary, sheet));
   sheet->closeButton()->setToolTip(QStringLiteral("Close Help"));
   sheet->closeButton()->setAccessibleName(QStringLiteral("Close Help"));

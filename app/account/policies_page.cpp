@@ -1,5 +1,6 @@
 #include "app/account/policies_page.h"
 
+#include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
 #include "app/core/settled.h"
 #include "app/ui/app_bar.h"
@@ -51,11 +52,16 @@ QWidget* documentView(const QString& slug, const PolicyDocuments& documents, QWi
     text->setAlignment(Qt::AlignCenter);
     return parts::centred(text, parent);
   }
-  auto* view = new QTextEdit(parent);
+  auto* holder = new QWidget(parent);
+  auto* row = new QHBoxLayout(holder);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* view = new QTextEdit(holder);
   view->setReadOnly(true);
   view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   view->setFrameShape(QFrame::NoFrame);
-  view->setFont(look::font(16));
+  view->setMaximumWidth(760);
+  view->setStyleSheet(QStringLiteral("QTextEdit { border: none; background: transparent; font-size: %1px; }")
+                          .arg(look::font(16).pixelSize()));
   view->setPlainText(documentText(found->second));
   QTextCursor cursor(view->document());
   cursor.select(QTextCursor::Document);
@@ -64,7 +70,10 @@ QWidget* documentView(const QString& slug, const PolicyDocuments& documents, QWi
   cursor.mergeBlockFormat(spacing);
   view->setAccessibleName(pageTitle(slug));
   view->document()->setDocumentMargin(24);
-  return view;
+  row->addStretch(1);
+  row->addWidget(view, 10);
+  row->addStretch(1);
+  return holder;
 }
 
 }  // namespace
@@ -219,8 +228,7 @@ PublishedPoliciesPage::PublishedPoliciesPage(const QString& slug, AccountApi& ap
   bottom->addWidget(message_);
   delete_ = parts::button(QString(), QStringLiteral("Delete account"), look::Role::TextButton, this);
   delete_->setMinimumSize(140, 48);
-  delete_->setFont(look::font(13));
-  delete_->setStyleSheet(QStringLiteral("color: #757575;"));
+  delete_->setStyleSheet(QStringLiteral("color: #757575; font-size: %1px;").arg(look::font(13).pixelSize()));
   connect(delete_, &QPushButton::clicked, state_, &PublishedPoliciesState::deleteAccount);
   bottom->addWidget(delete_, 0, Qt::AlignCenter);
   column->addLayout(bottom);
@@ -267,7 +275,7 @@ QWidget* PublishedPoliciesPage::buildIndex() {
   introColumn->setContentsMargins(20, 20, 20, 20);
   introColumn->addWidget(icons::label(QStringLiteral("policy"), 36, look::scheme().onPrimaryContainer));
   auto* heading = parts::text(QStringLiteral("Know your rights"), look::Role::Body, intro);
-  heading->setFont(look::font(24, QFont::Bold));
+  setTextSize(heading, 24, QFont::Bold);
   introColumn->addWidget(heading);
   introColumn->addWidget(parts::text(
       QStringLiteral("Read our policies and find information about your account and services."), look::Role::Body,
@@ -291,7 +299,7 @@ QWidget* PublishedPoliciesPage::buildIndex() {
     auto* words = new QVBoxLayout;
     words->setSpacing(2);
     auto* title = parts::text(QString::fromLatin1(entry.title), look::Role::Body, card);
-    title->setFont(look::font(15, QFont::Bold));
+    setTextSize(title, 15, QFont::Bold);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     words->addWidget(title);
     auto* description = parts::text(published ? QString::fromLatin1(entry.description) : QStringLiteral("Not published yet"),

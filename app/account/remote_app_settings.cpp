@@ -1,5 +1,6 @@
 #include "app/account/remote_app_settings.h"
 
+#include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
 #include "app/core/paths.h"
 #include "app/ui/icons.h"
@@ -64,8 +65,7 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     outer->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     auto* title = new QLabel(QStringLiteral("Help & Support"));
-    QFont titleFont = look::font(18, QFont::Bold);
-    title->setFont(titleFont);
+    setTextSize(title, 18, QFont::Bold);
     column->addWidget(title);
     number_ = new QLabel;
     number_->setTextFormat(Qt::PlainText);
@@ -78,8 +78,8 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     look::setRole(status_, look::Role::Body);
     column->addWidget(status_);
     error_ = new QLabel;
-    error_->setFont(look::font(12));
     look::setRole(error_, look::Role::Caption);
+    setTextSize(error_, 12);
     column->addWidget(error_);
     refresh_ = new QPushButton(icons::icon(QStringLiteral("refresh")), QStringLiteral("Refresh"));
     look::setRole(refresh_, look::Role::TextButton);

@@ -1,5 +1,6 @@
 // The account pages against the stand-in server: sign-in, registration, device limit, profile.
 #include "tour.h"
+#include "tour_server.h"
 
 #include "app/account/account_page.h"
 #include "app/account/device_limit_dialog.h"
@@ -7,7 +8,6 @@
 #include "app/account/profile_page.h"
 #include "app/core/paths.h"
 #include "app/ui/navigator.h"
-#include "engine/method_channel.h"
 #include "tests/server/stand_in_server.h"
 
 #include <QCheckBox>
@@ -26,44 +26,6 @@ namespace {
 
 constexpr char kMobile[] = "+919876543210";
 constexpr char kPassword[] = "secret1";
-
-// The host's session channel, keeping the session in memory.
-class TourHost {
- public:
-  TourHost() {
-    channel_.setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodResult& result) {
-      if (call.method == "read") return stored_ ? result.success(*stored_) : result.success();
-      if (call.method == "write") {
-        const auto* map = call.arguments.as<engine::EncodableMap>();
-        const engine::EncodableValue* value = map ? map->find(engine::EncodableValue("value")) : nullptr;
-        stored_ = value && value->as<std::string>() ? std::optional(*value->as<std::string>()) : std::nullopt;
-        return result.success();
-      }
-      if (call.method == "deviceInfo")
-        return result.success(engine::EncodableMap{{"device_name", "Linux PC - tour"}, {"platform", "linux"}});
-      result.notImplemented();
-    });
-  }
-  engine::Messenger& module() { return link_.module(); }
-
- private:
-  engine::MessageLink link_;
-  engine::MethodChannel channel_{link_.host(), "vantrel/session"};
-  std::optional<std::string> stored_;
-};
-
-template <class T = QWidget>
-T* named(QWidget* root, const QString& name) {
-  for (T* w : root->findChildren<T*>()) {
-    const auto* button = qobject_cast<const QAbstractButton*>(w);
-    if (w->isVisible() && (w->accessibleName() == name || (button && button->text() == name))) return w;
-  }
-  return nullptr;
-}
-
-void waitUntil(Tour& tour, const std::function<bool()>& done) {
-  for (int i = 0; i < 200 && !done(); ++i) tour.wait(25);
-}
 
 const Entry account("account", [](Tour& tour) {
   test::StandInServer server;
