@@ -5,22 +5,20 @@
 #include "app/account/server_connection.h"
 #include "app/core/failure.h"
 #include "app/core/settled.h"
-#include "app/model/background_task.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/page_parts.h"
 
-#include <QBuffer>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
@@ -35,7 +33,6 @@ const QString kThirdPartyNotice = QStringLiteral(
     "respective providers. Vantrel / Corvail does not control or guarantee their content, safety, availability, or "
     "services and is not responsible for their actions or transactions, except where applicable law requires "
     "otherwise. Review their permissions, privacy policies, terms, and any charges before use.");
-constexpr char kImagePrefix[] = "help-resource-image.php?";
 
 QString textOf(const Json& item, const char* key) {
   const Json value = item.value(key, Json());
@@ -178,12 +175,6 @@ QFuture<bool> confirmExternalLink(const QString& host, QWidget* parent) {
   return promise->future();
 }
 
-// The picture's decoded size would pass Qt's allocation limit (in MiB; 0 = none).
-bool passesAllocationLimit(QSize size) {
-  const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-  return limit > 0 && size.isValid() && qint64(size.width()) * size.height() * 4 > limit;
-}
-
 // The sheet: 80 % of the window's height.
 class HelpSheet : public BottomSheet {
  public:
@@ -229,28 +220,13 @@ bool isOpenableLink(const QString& link) {
   return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
-QUrl helpImageUrl(const QString& imagePath) {
-  if (!imagePath.startsWith(QLatin1String(kImagePrefix))) return {};
-  QUrl url = serverFileUrl(QStringLiteral("help-resource-image.php"));
-  if (url.isEmpty()) return {};
-  // Each parameter decoded and encoded again, so the server gets exactly what the path names.
-  QByteArrayList encoded;
-  const QByteArray query = imagePath.mid(int(sizeof(kImagePrefix)) - 1).toUtf8();
-  for (const QByteArray& pair : query.split('&')) {
-    if (pair.isEmpty()) continue;
-    const int equals = pair.indexOf('=');
-    const QByteArray key = QByteArray::fromPercentEncoding(equals < 0 ? pair : pair.left(equals));
-    QByteArray item = key.toPercentEncoding();
-    if (equals >= 0) item += '=' + QByteArray::fromPercentEncoding(pair.mid(equals + 1)).toPercentEncoding();
-    encoded.push_back(item);
-  }
-  url.setQuery(QString::fromLatin1(encoded.join('&')), QUrl::StrictMode);
-  return url;
-}
-
-QFuture<QImage> fetchHelpImage(const QString& imagePath, HelpImageLimits limits) {
-  const QUrl url = helpImageUrl(imagePath);
-  if (url.isEmpty()) return QtFuture::makeExceptionalFuture<QImage>(std::make_exception_ptr(Failure(QStringLiteral("No picture"))));
+QFuture<QByteArray> fetchServerPicture(const QString& path, HelpImageLimits limits) {
+  static const QRegularExpression form(QStringLiteral("^/vantrel/api/v1/([A-Za-z0-9_-]+\\.php)(\\?(.*))?$"));
+  const QRegularExpressionMatch match = form.match(path);
+  QUrl url = match.hasMatch() ? serverFileUrl(match.captured(1)) : QUrl();
+  if (!url.isEmpty() && !match.captured(3).isEmpty()) url.setQuery(match.captured(3), QUrl::StrictMode);
+  if (url.isEmpty() || !url.isValid())
+    return QtFuture::makeExceptionalFuture<QByteArray>(std::make_exception_ptr(Failure(QStringLiteral("No picture"))));
   ExchangeRequest request;
   request.method = "GET";
   request.url = url;
@@ -258,17 +234,8 @@ QFuture<QImage> fetchHelpImage(const QString& imagePath, HelpImageLimits limits)
   return exchange(std::move(request)).then([](const ExchangeResult& result) {
     if (result.outcome != ExchangeResult::Outcome::Reply || result.status != 200)
       throw Failure(QStringLiteral("Picture unavailable"));
-    return runInBackground([bytes = result.body]() {
-      QByteArray data = bytes;
-      QBuffer buffer(&data);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader reader(&buffer);
-      if (passesAllocationLimit(reader.size())) throw Failure(QStringLiteral("Picture too large"));
-      const QImage image = reader.read();
-      if (image.isNull()) throw Failure(QStringLiteral("Picture unreadable"));
-      return image;
-    });
-  }).unwrap();
+    return result.body;
+  });
 }
 
 HelpResourcesState::HelpResourcesState(HelpLinks links, QWidget* view)

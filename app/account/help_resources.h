@@ -4,11 +4,9 @@
 #include "app/core/json_file.h"
 
 #include <QFuture>
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
 #include <array>
@@ -41,21 +39,17 @@ std::vector<Json> parseHelpItems(const Json& answer);
 // Whether a link may go to the browser: it parses, is https, has a host and no user information.
 bool isOpenableLink(const QString& link);
 
-// Where an app row's picture is: "help-resource-image.php" on the server with the query of
-// `imagePath`, which must begin with "help-resource-image.php?". Empty otherwise.
-QUrl helpImageUrl(const QString& imagePath);
-
-// Limits of an app row's picture. A picture whose decoded pixels would pass Qt's image
-// allocation limit is refused as well.
+// Limits of an app row's picture; its decoding keeps to Qt's image allocation limit.
 struct HelpImageLimits {
   int connectMs = 12000;
   int stepMs = 12000;
   qint64 maxBytes = 5 * 1024 * 1024;
 };
 
-// Fetches and decodes an app row's picture (the decoding off the UI thread). Fails for a path
-// helpImageUrl refuses, a failed or oversized fetch, and a picture that cannot be decoded.
-QFuture<QImage> fetchHelpImage(const QString& imagePath, HelpImageLimits limits = {});
+// The bytes of a picture the server publishes at `path` ("/vantrel/api/v1/FILE?QUERY", as an app
+// row names its picture). Fails for any other path, a status but 200 and a body over the limit,
+// which is not read further.
+QFuture<QByteArray> fetchServerPicture(const QString& path, HelpImageLimits limits = {});
 
 // What the help resources reach outside their folder.
 struct HelpLinks {

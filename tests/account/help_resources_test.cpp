@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QPushButton>
 
 namespace vantrel::test {
@@ -212,55 +210,39 @@ TEST_F(HelpResourcesTest, TheTutorialsBlockSaysWhenNoneArePublished) {
   ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Export"); }, 20000));
 }
 
-QByteArray png(QSize size) {
-  QImage picture(size, QImage::Format_ARGB32);
-  picture.fill(0xFF1565C0);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes;
-}
-
-TEST_F(HelpResourcesTest, AppPicturesComeFromTheServerWithinTheirLimits) {
-  const QString base = server.url() + "/vantrel/api/v1/help-resource-image.php";
-  const std::pair<const char*, QString> addresses[] = {
-      {"help-resource-image.php?id=1", base + "?id=1"},
-      {"help-resource-image.php?name=a%20b&x=1/2&flag", base + "?name=a%20b&x=1%2F2&flag"},
-      {"help-resource-image.php?", base},
-      {"other.php?id=1", ""},
-      {"help-resource-image.phpid=1", ""},
-      {"", ""},
-  };
-  for (const auto& [path, url] : addresses) EXPECT_EQ(helpImageUrl(path).toString(QUrl::FullyEncoded), url) << path;
-
-  const int oldLimit = QImageReader::allocationLimit();
-  QImageReader::setAllocationLimit(1);  // MiB: a 1024 × 1024 picture decodes to 4
+TEST_F(HelpResourcesTest, AppPicturesComeFromTheServerWithinFiveMiB) {
+  const QString picture = "/vantrel/api/v1/help-resource-image.php?id=1&name=a%20b";
   struct Case {
     const char* name;
-    ScriptedReply reply;
+    QString path;
+    std::optional<ScriptedReply> reply;
     bool ok;
   };
+  const QByteArray fiveMiB(5 * 1024 * 1024, 'p');
   const Case cases[] = {
-      {"a small picture", ScriptedReply::raw(200, png({64, 48}), "image/png"), true},
-      {"5 MiB exactly", ScriptedReply::raw(200, png({64, 48}) + QByteArray(5 * 1024 * 1024 - png({64, 48}).size(), 0),
-                                           "image/png"), true},
-      {"one byte over 5 MiB", ScriptedReply::raw(200, QByteArray(5 * 1024 * 1024 + 1, 0), "image/png"), false},
-      {"past the allocation limit", ScriptedReply::raw(200, png({1024, 1024}), "image/png"), false},
-      {"not a picture", ScriptedReply::raw(200, "<html></html>"), false},
-      {"status 404", ScriptedReply::raw(404, png({64, 48}), "image/png"), false},
+      {"5 MiB exactly", picture, ScriptedReply::raw(200, fiveMiB, "image/png"), true},
+      {"one byte over 5 MiB", picture, ScriptedReply::raw(200, fiveMiB + 'p', "image/png"), false},
+      {"status 404", picture, ScriptedReply::raw(404, "png", "image/png"), false},
+      {"a redirect", picture, ScriptedReply::redirect("https://example.com/a.png"), false},
+      {"outside the api", "/other/help-resource-image.php?id=1", std::nullopt, false},
+      {"a folder climb", "/vantrel/api/v1/../secret.php", std::nullopt, false},
+      {"a full address", "https://example.com/vantrel/api/v1/help-resource-image.php", std::nullopt, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    server.script("help-resource-image.php", c.reply);
+    server.clearRequests();
+    if (c.reply) server.script("help-resource-image.php", *c.reply);
     bool ok = false;
     try {
-      ok = !await(fetchHelpImage("help-resource-image.php?id=1")).isNull();
+      ok = await(fetchServerPicture(c.path)).size() == fiveMiB.size();
     } catch (const Failure&) {
     }
     EXPECT_EQ(ok, c.ok);
+    EXPECT_EQ(server.requests().size(), c.reply ? 1u : 0u);
   }
-  QImageReader::setAllocationLimit(oldLimit);
+  EXPECT_EQ(await(fetchServerPicture(picture)), server.read([](const ServerState& st) { return st.helpImage; }));
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests().back().query, "id=1&name=a%20b") << "the query as the row encoded it";
 }
 
 }  // namespace
