@@ -74,6 +74,12 @@ double partSeconds(const Scene& scene) {
   return static_cast<double>(partFrames(scene)) / WindowsExport::framesPerSecond;
 }
 QString audioPath(const QString& work, int index) { return work + QString("/audio-%1.wav").arg(index); }
+QString partPath(const QString& work, int index) { return work + QString("/scene-%1.mp4").arg(index); }
+QString segmentListPath(const QString& work) { return work + "/segments.txt"; }
+QStringList joinArguments(const QString& work) {
+  return {"-f", "concat", "-safe", "1", "-i", segmentListPath(work), "-c", "copy", "-movflags", "+faststart",
+          work + "/complete.mp4"};
+}
 
 int defaultConcurrentParts() {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -503,48 +509,276 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
   return result;
 }
 
+class WindowsExport::EngineCheck {
+ public:
+  explicit EngineCheck(WindowsExport& owner) : owner_(owner) {}
+
+  void require() {
+    std::call_once(once_, [this] {
+      try {
+        owner_.checkEngine();
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  WindowsExport& owner_;
+  std::once_flag once_;
+  std::exception_ptr failure_;
+};
+
+// One part of the export: its sound mixed, its clips decoded, every frame painted ahead and sent to
+// the part's own encoder, whose input is then closed.
+class WindowsExport::PartEncoder {
+ public:
+  PartEncoder(WindowsExport& owner, const Scene& scene, int index, const QString& work, QSize size,
+              FrameCount& frames, EngineCheck& engine)
+      : owner_(owner), scene_(scene), index_(index), size_(size), frames_(frames), engine_(engine),
+        partFrames_(partFrames(scene)), seconds_(partSeconds(scene)), audio_(audioPath(work, index)),
+        output_(partPath(work, index)), slotCount_(static_cast<int>(scene.layout().media.size())) {}
+  PartEncoder(const PartEncoder&) = delete;
+  PartEncoder& operator=(const PartEncoder&) = delete;
+
+  // Gives the encoder, its input closed. A failure of the engine's check replaces the part's own;
+  // `encoderStarted` is called once, when the encoder has started or the part has ended without one.
+  std::shared_ptr<Process> run(int paintingThreads, std::vector<int> processors, std::function<void()> encoderStarted) {
+    Announce announce{std::move(encoderStarted)};
+    owner_.check();
+    // Pictures are read and texts fitted in this process while the programs start and the sound
+    // is mixed; a failure of the sound still comes first.
+    pictures_ = std::async(std::launch::async, [this] { renderer_.prepare(scene_, size_); });
+    try {
+      mixSoundBesideFirstClips();
+      startEncoder(std::move(processors));
+      announce();
+      pictures_.get();
+      feedFrames(paintingThreads);
+      owner_.encoderFed(index_);
+      encoder_->closeInput();
+    } catch (...) {
+      cleanUp(true);
+      announce();
+      engine_.require();  // an engine that cannot start is the failure to report
+      throw;
+    }
+    cleanUp(false);
+    return encoder_;
+  }
+
+ private:
+  // Told once: when the encoder has started, or when the part ends without one.
+  struct Announce {
+    std::function<void()> told;
+    void operator()() {
+      if (told) std::exchange(told, nullptr)();
+    }
+    ~Announce() { (*this)(); }
+  };
+
+  // The clips of the first frame start decoding beside the sound mix (the same runs, started
+  // sooner); the mix's failure still comes first.
+  void mixSoundBesideFirstClips() {
+    std::future<void> firstClips = std::async(std::launch::async, [this] {
+      for (int k = 0; k < slotCount_; ++k)
+        if (const PreviewClip at = previewClipAt(scene_, k, 0); at.clip && at.clip->video) startDecoder(k, *at.clip);
+    });
+    try {
+      owner_.mixSound(scene_, audio_, seconds_);
+    } catch (...) {
+      firstClips.wait();
+      throw;
+    }
+    firstClips.get();
+  }
+
+  void startEncoder(std::vector<int> processors) {
+    encoder_ = owner_.start(
+        {"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(size_.width()).arg(size_.height()),
+         "-framerate", "24", "-i", "pipe:0", "-i", audio_, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264",
+         "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
+         formatDecimal(seconds_), "-movflags", "+faststart", output_},
+        true, false, kLongRunLimit, kPipeSize, std::move(processors));
+    owner_.encoderFeeding(index_, encoder_);
+  }
+
+  void startDecoder(int slot, const Clip& clip) {
+    decoders_[slot] = owner_.startDecoder(clip, size_.width(), size_.height(), seconds_);
+    decoderClips_[slot] = &clip;
+  }
+
+  // What each slot shows at `t`: a photo's decoded file, or the next frame of the slot's clip, whose
+  // decoder starts over for another clip, or for the same one when a repeating clip wraps.
+  SlotPictures slotPictures(double t, bool repeat) {
+    SlotPictures slots(slotCount_);
+    for (int k = 0; k < slotCount_; ++k) {
+      const PreviewClip at = previewClipAt(scene_, k, t);
+      if (!at.clip) continue;
+      if (!at.clip->video) {
+        slots[k] = SlotPicture{at.clip, renderer_.image(at.clip->path)};
+        continue;
+      }
+      const bool restart =
+          !decoders_.count(k) || decoderClips_[k] != at.clip || (repeat && at.time < lastTimes_[k]);
+      if (restart) {
+        if (decoders_.count(k)) {
+          decoders_[k]->close();
+          decoders_.erase(k);
+        }
+        startDecoder(k, *at.clip);
+      }
+      slots[k] = SlotPicture{at.clip, decoders_[k]->next()};
+      lastTimes_[k] = at.time;
+    }
+    return slots;
+  }
+
+  void feedFrames(int paintingThreads) {
+    const bool repeat = scene_.content.value("voiceVideoEnd") == "repeat";
+    OrderedPainter painter(paintingThreads, paintingThreads * 2);
+    FrameSender sender(*this);
+    for (long long f = 0; f < partFrames_; ++f) {
+      owner_.check();
+      const double t = static_cast<double>(f) / framesPerSecond;
+      painter.submit([this, slots = slotPictures(t, repeat), target = sender.spareFrame(), t](int) mutable {
+        renderer_.paint(target, slots, t);
+        return std::move(target);
+      });
+      if (painter.full()) sender.send(painter.takeNext());
+    }
+    while (!painter.empty()) sender.send(painter.takeNext());
+  }
+
+  // Frames go to the encoder by reference, not copied into the pipe, so each is painted over
+  // again only once a pipe's worth of later frames has been sent after it; the last ones, which
+  // nothing would follow, are copied. Frame buffers go round between the painters and the encoder
+  // instead of being made anew.
+  class FrameSender {
+   public:
+    explicit FrameSender(PartEncoder& part) : part_(part), capacity_(part.encoder_->inputCapacity()) {}
+
+    QImage spareFrame() {
+      if (spare_.empty()) return {};
+      QImage frame = std::move(spare_.back());
+      spare_.pop_back();
+      return frame;
+    }
+
+    void send(QImage frame) {
+      part_.owner_.check();
+      const QByteArrayView bytes(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
+      if ((part_.partFrames_ - 1 - written_) * bytes.size() >= capacity_)
+        part_.encoder_->lend(bytes, 60s);
+      else
+        part_.encoder_->write(bytes, 60s);
+      ++written_;
+      sent_ += bytes.size();
+      lent_.emplace_back(std::move(frame), sent_);
+      while (sent_ - lent_.front().second >= capacity_) {
+        spare_.push_back(std::move(lent_.front().first));
+        lent_.pop_front();
+      }
+      FrameCount& frames = part_.frames_;
+      part_.owner_.reportProgress(static_cast<double>(++frames.done) / static_cast<double>(frames.total) * 0.95);
+    }
+
+   private:
+    PartEncoder& part_;
+    const qsizetype capacity_;
+    std::vector<QImage> spare_;
+    std::deque<std::pair<QImage, qsizetype>> lent_;
+    qsizetype sent_ = 0;
+    long long written_ = 0;
+  };
+
+  void cleanUp(bool failed) {
+    owner_.encoderFed(index_);
+    if (pictures_.valid()) pictures_.wait();
+    if (failed && encoder_) {
+      encoder_->terminate();
+      encoder_->wait(3s);
+      owner_.forget(encoder_);
+    }
+    for (auto& [slot, decoder] : decoders_) decoder->close();
+    decoders_.clear();
+    renderer_.dispose();
+#ifdef __GLIBC__
+    // Each part runs on new threads, whose allocations land in the allocator's per-thread
+    // pools; handing a finished part's pages back keeps a long export as small as a short one.
+    malloc_trim(0);
+#endif
+  }
+
+  WindowsExport& owner_;
+  const Scene& scene_;
+  const int index_;
+  const QSize size_;
+  FrameCount& frames_;
+  EngineCheck& engine_;
+  const long long partFrames_;
+  const double seconds_;
+  const QString audio_;
+  const QString output_;
+  const int slotCount_;
+
+  WindowsFrameRenderer renderer_;
+  std::future<void> pictures_;
+  std::shared_ptr<Process> encoder_;
+  std::map<int, std::unique_ptr<VideoFrames>> decoders_;
+  std::map<int, const Clip*> decoderClips_;
+  std::map<int, double> lastTimes_;
+};
+
 QString WindowsExport::runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
                                  QString& work) {
   if (!ExportQuality::supported(exportHeight))
     throw Failure(QString("Choose an export quality between %1p and %2p.")
                       .arg(ExportQuality::minHeight)
                       .arg(ExportQuality::maxHeight));
-  QString exports;
   // The engine's "-version" check costs as much as starting a program, and programs start one
   // after another here: it runs once the first parts' encoders are under way, or at once when a
   // failure needs its answer, which then replaces that failure (the checks' order).
   findEngine(project);
-  std::once_flag engineOnce;
-  std::exception_ptr engineFailure;
-  const std::function<void()> requireEngine = [&] {
-    std::call_once(engineOnce, [&] {
-      try {
-        checkEngine();
-      } catch (...) {
-        engineFailure = std::current_exception();
-      }
-    });
-    if (engineFailure) std::rethrow_exception(engineFailure);
-  };
+  EngineCheck engine(*this);
+  const QString exports = makeWorkFolder(project, engine, work);
+
+  const QSize size = ExportQuality{exportHeight}.dimensions(project.scenes.front().layout().aspect);
+  FrameCount frames;
+  for (const Scene& scene : project.scenes) frames.total += partFrames(scene);
+
+  EarlyJoin early;
+  const QStringList parts =
+      encodeParts(project, work, QSize(size.width() / 2 * 2, size.height() / 2 * 2), frames, engine, early);
+  check();
+  joinParts(work, static_cast<int>(parts.size()), early);
+
+  const QString complete = work + "/complete.mp4";
+  const json verified = probe(complete);
+  check();
+  if (!WindowsMedia::findStream(verified, "video")) throw Failure("The exported video could not be verified.");
+  const QString finalPath = publish(complete, exports, project, frames.total, exportId);
+  progress_ = 1.0;
+  return finalPath;
+}
+
+QString WindowsExport::makeWorkFolder(const Project& project, EngineCheck& engine, QString& work) {
   try {
     checkParts(project);
-    exports = directory();
+    const QString exports = directory();
     QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
     if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
     work = QFile::decodeName(pattern);
+    return exports;
   } catch (...) {
-    requireEngine();
+    engine.require();
     throw;
   }
+}
 
-  const QSize size = ExportQuality{exportHeight}.dimensions(project.scenes.front().layout().aspect);
-  const int width = size.width() / 2 * 2;
-  const int height = size.height() / 2 * 2;
-
-  long long totalFrames = 0;
-  for (const Scene& scene : project.scenes) totalFrames += partFrames(scene);
-  std::atomic<long long> framesDone{0};
-
+QStringList WindowsExport::encodeParts(const Project& project, const QString& work, QSize size, FrameCount& frames,
+                                       EngineCheck& engine, EarlyJoin& early) {
   // A single encoder keeps only part of the machine busy, so a few parts are painted and
   // encoded at once, each by its own encoder with its own command line. Parts are started and
   // finished in part order, so the first failure in part order is the one reported.
@@ -567,23 +801,19 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     if (i < firstWave) encoderStarted = [&firstEncoders] { firstEncoders.count_down(); };
     fed[i] = std::async(std::launch::async, [&, i, processors = std::move(processors),
                                              encoderStarted = std::move(encoderStarted)]() mutable {
-      return encodePart(project.scenes[i], i, work, width, height, threads, totalFrames, framesDone, requireEngine,
-                        std::move(processors), std::move(encoderStarted));
+      PartEncoder part(*this, project.scenes[i], i, work, size, frames, engine);
+      return part.run(threads, std::move(processors), std::move(encoderStarted));
     });
   };
-  const QString listPath = work + "/segments.txt";
-  const QStringList joinArguments{"-f",   "concat",    "-safe",     "1", "-i", listPath, "-c",
-                                  "copy", "-movflags", "+faststart", work + "/complete.mp4"};
-  EarlyJoin early;
   try {
     while (started < firstWave) startNext();
     firstEncoders.wait();
-    requireEngine();
-    if (earlyJoin_) early.start(*this, listPath, joinArguments, count);
+    engine.require();
+    if (earlyJoin_) early.start(*this, segmentListPath(work), joinArguments(work), count);
     for (int i = 0; i < count; ++i) {
       const std::shared_ptr<Process> encoder = fed[i].get();
       if (started < count) startNext();
-      parts << finishEncoder(encoder, work + QString("/scene-%1.mp4").arg(i));
+      parts << finishEncoder(encoder, partPath(work, i));
     }
   } catch (...) {
     // Later parts stop where they are rather than run on to their own end.
@@ -591,30 +821,29 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
     terminateLive();
     for (auto& part : fed)
       if (part.valid()) part.wait();
-    requireEngine();
+    engine.require();
     throw;
   }
+  return parts;
+}
 
-  check();
+void WindowsExport::joinParts(const QString& work, int parts, EarlyJoin& early) {
   QStringList lines;
-  for (int i = 0; i < parts.size(); ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
+  for (int i = 0; i < parts; ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
   const QByteArray list = lines.join('\n').toUtf8();
   if (early.running()) {
     early.finish(list);
-  } else {
-    QFile file(listPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())
-      throw Failure("Could not write the export's segment list.");
-    file.close();
-    run(joinArguments);
+    return;
   }
+  QFile file(segmentListPath(work));
+  if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())
+    throw Failure("Could not write the export's segment list.");
+  file.close();
+  run(joinArguments(work));
+}
 
-  const QString complete = work + "/complete.mp4";
-
-  const json verified = probe(complete);
-  check();
-  if (!WindowsMedia::findStream(verified, "video")) throw Failure("The exported video could not be verified.");
-
+QString WindowsExport::publish(const QString& complete, const QString& exports, const Project& project,
+                               long long frames, const std::optional<QString>& exportId) {
   static const QRegularExpression idPattern("^[a-f0-9]{32}$");
   const QString id = exportId && idPattern.match(*exportId).hasMatch() ? *exportId : Clock::timestamp();
   const QString finalName = "Vantrel-" + id + ".mp4";
@@ -627,13 +856,12 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
 
   try {
     const nlohmann::ordered_json sidecar{{"name", project.name.toStdString()},
-                                         {"durationMs", std::llround(totalFrames * 1000.0 / framesPerSecond)}};
+                                         {"durationMs", std::llround(frames * 1000.0 / framesPerSecond)}};
     writeJsonFile(JsonFiles{exports, finalName + ".json", finalName + ".json.tmp", QString()},
                   QByteArray::fromStdString(sidecar.dump()));
   } catch (...) {
     // The video is there; the listing falls back to its file name.
   }
-  progress_ = 1.0;
   return finalPath;
 }
 
@@ -702,158 +930,6 @@ void WindowsExport::encoderFed(int part) {
   const int left = static_cast<int>(feeding_.size());
   int rank = 0;
   for (const auto& [index, encoder] : feeding_) encoder->setProcessors(encoderProcessors(rank++, left));
-}
-
-std::shared_ptr<Process> WindowsExport::encodePart(const Scene& scene, int index, const QString& work, int width,
-                                                   int height, int threads, long long totalFrames,
-                                                   std::atomic<long long>& framesDone,
-                                                   const std::function<void()>& requireEngine,
-                                                   std::vector<int> encoderProcessors,
-                                                   std::function<void()> encoderStarted) {
-  // Told once: when the encoder has started, or when the part ends without one.
-  struct Announce {
-    std::function<void()> told;
-    void operator()() {
-      if (told) std::exchange(told, nullptr)();
-    }
-    ~Announce() { (*this)(); }
-  } announce{std::move(encoderStarted)};
-  check();
-  const long long n = partFrames(scene);
-  const double S = partSeconds(scene);
-  const QString audio = audioPath(work, index);
-  const QString output = work + QString("/scene-%1.mp4").arg(index);
-
-  WindowsFrameRenderer renderer;
-  std::shared_ptr<Process> encoder;
-  std::map<int, std::unique_ptr<VideoFrames>> decoders;
-  std::map<int, const Clip*> decoderClips;
-  std::map<int, double> lastTimes;
-  // Pictures are read and texts fitted in this process while the programs start and the sound
-  // is mixed; a failure of the sound still comes first.
-  std::future<void> pictures =
-      std::async(std::launch::async, [&renderer, &scene, width, height] { renderer.prepare(scene, QSize(width, height)); });
-
-  auto cleanUp = [&](bool failed) {
-    encoderFed(index);
-    if (pictures.valid()) pictures.wait();
-    if (failed && encoder) {
-      encoder->terminate();
-      encoder->wait(3s);
-      forget(encoder);
-    }
-    for (auto& [slot, decoder] : decoders) decoder->close();
-    decoders.clear();
-    renderer.dispose();
-#ifdef __GLIBC__
-    // Each part runs on new threads, whose allocations land in the allocator's per-thread
-    // pools; handing a finished part's pages back keeps a long export as small as a short one.
-    malloc_trim(0);
-#endif
-  };
-
-  try {
-    const int slotCount = static_cast<int>(scene.layout().media.size());
-    // The clips of the first frame start decoding beside the sound mix (the same runs, started
-    // sooner); the mix's failure still comes first.
-    std::future<void> firstClips = std::async(std::launch::async, [&] {
-      for (int k = 0; k < slotCount; ++k)
-        if (const PreviewClip at = previewClipAt(scene, k, 0); at.clip && at.clip->video) {
-          decoders[k] = startDecoder(*at.clip, width, height, S);
-          decoderClips[k] = at.clip;
-        }
-    });
-    try {
-      mixSound(scene, audio, S);
-    } catch (...) {
-      firstClips.wait();
-      throw;
-    }
-    firstClips.get();
-    encoder = start({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(width).arg(height),
-                     "-framerate", "24", "-i", "pipe:0", "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v",
-                     "libx264", "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
-                     "128k", "-t", formatDecimal(S), "-movflags", "+faststart", output},
-                    true, false, kLongRunLimit, kPipeSize, std::move(encoderProcessors));
-    encoderFeeding(index, encoder);
-    announce();
-    pictures.get();
-    const bool repeat = scene.content.value("voiceVideoEnd") == "repeat";
-    // Frame buffers go round between the painters and the encoder instead of being made anew.
-    std::vector<QImage> spare;
-    OrderedPainter painter(threads, threads * 2);
-
-    // Frames go to the encoder by reference, not copied into the pipe, so each is painted over
-    // again only once a pipe's worth of later frames has been sent after it; the last ones, which
-    // nothing would follow, are copied.
-    const qsizetype capacity = encoder->inputCapacity();
-    std::deque<std::pair<QImage, qsizetype>> lent;
-    qsizetype sent = 0;
-    long long written = 0;
-    auto writeNext = [&] {
-      QImage frame = painter.takeNext();
-      check();
-      const QByteArrayView bytes(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-      if ((n - 1 - written) * bytes.size() >= capacity)
-        encoder->lend(bytes, 60s);
-      else
-        encoder->write(bytes, 60s);
-      ++written;
-      sent += bytes.size();
-      lent.emplace_back(std::move(frame), sent);
-      while (sent - lent.front().second >= capacity) {
-        spare.push_back(std::move(lent.front().first));
-        lent.pop_front();
-      }
-      reportProgress(static_cast<double>(++framesDone) / static_cast<double>(totalFrames) * 0.95);
-    };
-
-    for (long long f = 0; f < n; ++f) {
-      check();
-      const double t = static_cast<double>(f) / framesPerSecond;
-      SlotPictures slots(slotCount);
-      for (int k = 0; k < slotCount; ++k) {
-        const PreviewClip at = previewClipAt(scene, k, t);
-        if (!at.clip) continue;
-        if (!at.clip->video) {
-          slots[k] = SlotPicture{at.clip, renderer.image(at.clip->path)};
-          continue;
-        }
-        const bool restart = !decoders.count(k) || decoderClips[k] != at.clip || (repeat && at.time < lastTimes[k]);
-        if (restart) {
-          if (decoders.count(k)) {
-            decoders[k]->close();
-            decoders.erase(k);
-          }
-          decoders[k] = startDecoder(*at.clip, width, height, S);
-          decoderClips[k] = at.clip;
-        }
-        slots[k] = SlotPicture{at.clip, decoders[k]->next()};
-        lastTimes[k] = at.time;
-      }
-      QImage target;
-      if (!spare.empty()) {
-        target = std::move(spare.back());
-        spare.pop_back();
-      }
-      painter.submit([&renderer, slots = std::move(slots), target = std::move(target), t](int) mutable {
-        renderer.paint(target, slots, t);
-        return std::move(target);
-      });
-      if (painter.full()) writeNext();
-    }
-    while (!painter.empty()) writeNext();
-
-    encoderFed(index);
-    encoder->closeInput();
-  } catch (...) {
-    cleanUp(true);
-    announce();
-    requireEngine();  // an engine that cannot start is the failure to report
-    throw;
-  }
-  cleanUp(false);
-  return encoder;
 }
 
 QString WindowsExport::finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -65,16 +66,30 @@ class WindowsExport {
  private:
   friend class VideoFrames;
 
+  // What an export has to do, in its order: the working folder, the parts encoded a few at a time,
+  // their join, the check of the result and its move into the exports folder.
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
                     QString& workFolder);
+  // The engine's check run at most once, when first wanted; its failure is kept and thrown to each asker.
+  class EngineCheck;
+  // Frames of the whole export, and those sent so far by every part.
+  struct FrameCount {
+    long long total = 0;
+    std::atomic<long long> done{0};
+  };
+  class EarlyJoin;
+  QString makeWorkFolder(const Project& project, EngineCheck& engine, QString& work);
+  // Encodes every part, a few at once, and gives their files in part order; starts `early` once the
+  // first parts' encoders run.
+  QStringList encodeParts(const Project& project, const QString& work, QSize size, FrameCount& frames,
+                          EngineCheck& engine, EarlyJoin& early);
+  void joinParts(const QString& work, int parts, EarlyJoin& early);
+  // Moves the finished video into the exports folder beside its sidecar; gives its path.
+  QString publish(const QString& complete, const QString& exports, const Project& project, long long frames,
+                  const std::optional<QString>& exportId);
   // Mixes a part's sound, feeds every frame to a new encoder and closes its input;
   // finishEncoder waits for it and gives the part's file.
-  // A failure of `requireEngine` (the engine's check) replaces the part's own; `encoderStarted`
-  // is called once, when the part's encoder has started or the part has ended without one.
-  std::shared_ptr<Process> encodePart(const Scene& scene, int index, const QString& work, int width, int height,
-                                      int paintingThreads, long long totalFrames, std::atomic<long long>& framesDone,
-                                      const std::function<void()>& requireEngine, std::vector<int> encoderProcessors,
-                                      std::function<void()> encoderStarted);
+  class PartEncoder;
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // Part encoders still being fed, by part; once no part waits to start, those left share
   // the machine between them.
@@ -91,7 +106,6 @@ class WindowsExport {
                                  std::vector<int> processors = {});
   void forget(const std::shared_ptr<Process>& process);
   void run(const QStringList& arguments);
-  class EarlyJoin;
   // Waits up to `limit` for a started run and reports it as run() does.
   void finishRun(const std::shared_ptr<Process>& process, std::chrono::milliseconds limit);
   // The three steps of prepare(), in its order.

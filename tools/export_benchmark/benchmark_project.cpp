@@ -4,6 +4,7 @@
 #include "tests/export/export_media.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -18,6 +19,7 @@ namespace {
 
 QString photo(const QString& folder, int i) {
   const QString path = QString("%1/photo-%2.jpg").arg(folder).arg(i);
+  if (QFile::exists(path)) return path;
   QImage image(1920, 1080, QImage::Format_RGB32);
   QPainter p(&image);
   QLinearGradient g(0, 0, 1920, 1080);
@@ -49,12 +51,15 @@ Media makeMedia(const QString& folder) {
   Media m;
   for (int i = 0; i < 6; ++i) m.photos << photo(folder, i);
   m.video = folder + "/clip.mp4";
-  test::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
-                   "sine=frequency=330", "-t", "8", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                   "-c:a", "aac", m.video},
-                  3600s);
+  if (!QFile::exists(m.video))
+    test::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30", "-f", "lavfi", "-i",
+                     "sine=frequency=330", "-t", "8", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                     "yuv420p", "-c:a", "aac", m.video},
+                    3600s);
   m.music = folder + "/music.wav";
-  test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=523:sample_rate=48000", "-t", "12", m.music}, 3600s);
+  if (!QFile::exists(m.music))
+    test::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=523:sample_rate=48000", "-t", "12", m.music},
+                    3600s);
   return m;
 }
 

@@ -16,7 +16,8 @@ struct Media {
 
 // A busy landscape theme with one media slot: many panels and fields.
 int busyTheme();
-// Six 1920 x 1080 photos, an 8 s 1280 x 720 clip with sound and 12 s of music in `folder`.
+// Six 1920 x 1080 photos, an 8 s 1280 x 720 clip with sound and 12 s of music in `folder`; files
+// already there are kept.
 Media makeMedia(const QString& folder);
 // Parts of equal length (10 s unless told how many): photos, the video clip with a photo,
 // photos again; music under all of them.

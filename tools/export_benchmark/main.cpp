@@ -1,6 +1,8 @@
-// Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P]`
-// exports an N-second project (in P parts, else parts of 10 s) and prints this process's peak
-// resident memory, and the export's wall time on standard error.
+// Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P [FOLDER]]`
+// exports an N-second project (in P parts, else parts of 10 s; its media made in FOLDER, or reused from
+// there) and prints this process's peak resident memory, and the export's wall time on standard error.
+// `export_benchmark --reference FOLDER` leaves there the media, the 30 s export's raw frames and sound,
+// and prints the reference encoder's command line, so the two can be timed side by side from outside.
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
@@ -50,9 +52,22 @@ long peakKilobytes() {
   return 0;
 }
 
-int peakRun(int seconds, int parts) {
+const QString kReferenceVideo = "frames.rgba";
+const QString kReferenceAudio = "audio.wav";
+
+QStringList referenceArguments(const QString& folder, const QString& output) {
+  return {"-f",       "rawvideo", "-pixel_format", "rgba",      "-video_size", "1920x1080",   "-framerate",
+          "24",       "-i",       folder + '/' + kReferenceVideo, "-i",      folder + '/' + kReferenceAudio,
+          "-map",     "0:v:0",    "-map",          "1:a:0",     "-c:v",        "libx264",     "-preset",
+          "veryfast", "-crf",     "20",            "-pix_fmt",  "yuv420p",     "-c:a",        "aac",
+          "-b:a",     "128k",     "-t",            "30.0",      "-movflags",   "+faststart",  output};
+}
+
+int peakRun(int seconds, int parts, const QString& mediaFolder) {
   QTemporaryDir dir;
-  const Media media = makeMedia(dir.path());
+  const QString folder = mediaFolder.isEmpty() ? dir.path() : mediaFolder;
+  QDir().mkpath(folder);
+  const Media media = makeMedia(folder);
   WindowsExport engine;
   QElapsedTimer timer;
   timer.start();
@@ -61,6 +76,20 @@ int peakRun(int seconds, int parts) {
   QFile::remove(out);
   QFile::remove(out + ".json");
   std::printf("%ld\n", peakKilobytes());
+  return 0;
+}
+
+int referenceRun(const QString& folder) {
+  QDir().mkpath(folder);
+  const Media media = makeMedia(folder);
+  WindowsExport engine;
+  const QString out = engine.exportProject(makeProject(media, 30, 3), 1080, std::nullopt);
+  ffmpeg({"-i", out, "-f", "rawvideo", "-pix_fmt", "rgba", folder + '/' + kReferenceVideo});
+  ffmpeg({"-i", out, "-vn", "-c:a", "pcm_s16le", "-ar", "48000", "-ac", "2", folder + '/' + kReferenceAudio});
+  QFile::remove(out);
+  QFile::remove(out + ".json");
+  std::printf("ffmpeg -hide_banner -loglevel error -nostdin -y %s\n",
+              qPrintable(referenceArguments(folder, folder + "/reference.mp4").join(' ')));
   return 0;
 }
 
@@ -84,7 +113,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName("Corvail");
   QCoreApplication::setApplicationName("VantrelBenchmark");
   const QStringList args = app.arguments();
-  if (args.size() >= 3 && args[1] == "--peak") return peakRun(args[2].toInt(), args.value(3).toInt());
+  if (args.size() >= 3 && args[1] == "--peak") return peakRun(args[2].toInt(), args.value(3).toInt(), args.value(4));
+  if (args.size() >= 3 && args[1] == "--reference") return referenceRun(args[2]);
 
   QTemporaryDir dir;
   std::printf("Generating media...\n");
@@ -95,8 +125,8 @@ int main(int argc, char** argv) {
   // and the medians are compared.
   constexpr int kRounds = 3;
   std::vector<double> exports, encodes, tunedEncodes;
-  const QString raw = dir.path() + "/frames.rgba";
-  const QString audio = dir.path() + "/audio.wav";
+  const QString raw = dir.path() + '/' + kReferenceVideo;
+  const QString audio = dir.path() + '/' + kReferenceAudio;
   for (int round = 0; round < kRounds; ++round) {
     WindowsExport engine;
     QElapsedTimer timer;
@@ -120,11 +150,8 @@ int main(int argc, char** argv) {
     for (const bool likeTheExport : {false, true}) {
       const double children2 = cpuSeconds(RUSAGE_CHILDREN);
       timer.restart();
-      test::runFfmpeg({"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", "1920x1080", "-framerate", "24", "-i",
-                       raw, "-i", audio, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264", "-preset", "veryfast",
-                       "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t", "30.0", "-movflags",
-                       "+faststart", dir.path() + "/reference.mp4"},
-                      3600s, likeTheExport ? WindowsExport::programEnvironment() : QStringList());
+      test::runFfmpeg(referenceArguments(dir.path(), dir.path() + "/reference.mp4"), 3600s,
+                      likeTheExport ? WindowsExport::programEnvironment() : QStringList());
       (likeTheExport ? tunedEncodes : encodes).push_back(timer.elapsed() / 1000.0);
       std::printf("ffmpeg encoding the same 720 raw frames from a file%s: %.2f s; CPU %.1f s\n",
                   likeTheExport ? ", with the export's allocator settings" : "",
@@ -148,5 +175,9 @@ int main(int argc, char** argv) {
                 parts ? "three parts at every length" : "parts of 10 s", peak10 / 1024.0, peak30 / 1024.0,
                 peak60 / 1024.0, peak10 > 0 ? (peak60 - peak10) * 100.0 / peak10 : 0.0);
   }
+  // A long project of short parts holds no more than a short one.
+  const long peakFew = childPeak(self, 5, 10), peakMany = childPeak(self, 40, 80);
+  std::printf("peak memory, parts of 0.5 s: 10 parts %.1f MB, 80 parts %.1f MB (80 against 10: %+.1f %%)\n",
+              peakFew / 1024.0, peakMany / 1024.0, peakFew > 0 ? (peakMany - peakFew) * 100.0 / peakFew : 0.0);
   return 0;
 }
