@@ -904,17 +904,24 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
 }
 
 std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
-  const auto size = WindowsMedia::pictureSize(probe(clip.path));
+  const json described = probe(clip.path);
+  const auto size = WindowsMedia::pictureSize(described);
   if (!size || size->first <= 0 || size->second <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
+  // The decoder reads the stream that was measured: left to choose, it may take a cover picture.
+  QStringList input{"-ss", formatDecimal(clip.trimStart), "-i", clip.path};
+  const std::optional<double> stream = jsonNumber(*WindowsMedia::videoStream(described), "index");
+  if (stream && *stream >= 0 && *stream == std::trunc(*stream) && *stream < 1e6)
+    input << "-map" << QString("0:%1").arg(static_cast<int>(*stream));
   const auto [w, h] = *size;
   const double scale = std::min(1.0, std::max(width, height) / std::max(w, h));
   const int dw = std::max(2, static_cast<int>(std::lround(w * scale)));
   const int dh = std::max(2, static_cast<int>(std::lround(h * scale)));
   const std::shared_ptr<Process> process =
-      start({"-ss", formatDecimal(clip.trimStart), "-i", clip.path, "-an", "-vf",
-             "trim=duration=" + formatDecimal(clip.seconds) + ",setpts=PTS-STARTPTS,fps=24,scale=" +
-                 QString("%1:%2").arg(dw).arg(dh) + ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
-             "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
+      start(input + QStringList{"-an", "-vf",
+                                "trim=duration=" + formatDecimal(clip.seconds) + ",setpts=PTS-STARTPTS,fps=24,scale=" +
+                                    QString("%1:%2").arg(dw).arg(dh) +
+                                    ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
+                                "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
             false, true, kLongRunLimit, kPipeSize);
   return std::make_unique<VideoFrames>(*this, process, dw, dh, fileName(clip.path), clip.trimStart);
 }

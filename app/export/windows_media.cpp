@@ -98,8 +98,21 @@ double WindowsMedia::audioSeconds(const nlohmann::json& probe) {
   return seconds;
 }
 
+const nlohmann::json* WindowsMedia::videoStream(const nlohmann::json& probe) {
+  if (!probe.is_object()) return nullptr;
+  const auto streams = probe.find("streams");
+  if (streams == probe.end() || !streams->is_array()) return nullptr;
+  for (const auto& s : *streams) {
+    if (!s.is_object() || s.value("codec_type", nlohmann::json()) != "video") continue;
+    const nlohmann::json* disposition = jsonField(s, "disposition");
+    if (disposition && jsonNumber(*disposition, "attached_pic").value_or(0) != 0) continue;
+    return &s;
+  }
+  return nullptr;
+}
+
 std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const nlohmann::json& probe) {
-  const nlohmann::json* stream = findStream(probe, "video");
+  const nlohmann::json* stream = videoStream(probe);
   if (!stream) return std::nullopt;
   double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
   double h = std::trunc(jsonNumber(*stream, "height").value_or(0));

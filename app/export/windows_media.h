@@ -49,7 +49,9 @@ class WindowsMedia {
   static const nlohmann::json* findStream(const nlohmann::json& probe, const char* type);
   // The length of an audio file's description; throws the sentences of `metadata`.
   static double audioSeconds(const nlohmann::json& probe);
-  // Width and height of the first video stream's pictures as shown (a quarter turn swaps them),
+  // The first video stream that is moving pictures, not a cover picture attached to the file, or null.
+  static const nlohmann::json* videoStream(const nlohmann::json& probe);
+  // Width and height of that video stream's pictures as shown (a quarter turn swaps them),
   // whole numbers, 0 where unknown; none without a video stream.
   static std::optional<std::pair<double, double>> pictureSize(const nlohmann::json& probe);
 

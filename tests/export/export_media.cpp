@@ -104,6 +104,47 @@ QString anamorphicVideo(const QString& path) {
   return path;
 }
 
+QString coverFirstVideo(const QString& path) {
+  const QString clip = path + ".clip.mp4", cover = path + ".cover.png";
+  runFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=36x32:r=24,pad=36:64:0:0:blue", "-t", "1", "-c:v", "libx264",
+             "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip});
+  QImage picture(200, 50, QImage::Format_RGB32);
+  picture.fill(Qt::green);
+  picture.save(cover, "PNG");
+  const QString muxed = path + ".muxed.mp4";
+  runFfmpeg({"-i", cover, "-i", clip, "-map", "0", "-map", "1:v", "-c:v:0", "png", "-c:v:1", "copy",
+             "-disposition:v:0", "attached_pic", muxed});
+  // The muxer stores the cover after the clip's track; readers list streams in the order the movie
+  // box holds them, so moving its user data (which holds the cover) in front makes the cover first.
+  QFile in(muxed);
+  if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + muxed.toStdString());
+  QByteArray bytes = in.readAll();
+  const auto boxSize = [&](qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return qsizetype(p[0]) << 24 | qsizetype(p[1]) << 16 | qsizetype(p[2]) << 8 | qsizetype(p[3]);
+  };
+  const auto find = [&](qsizetype from, qsizetype to, const char* type) -> std::pair<qsizetype, qsizetype> {
+    for (qsizetype at = from; at + 8 <= to;) {
+      const qsizetype size = boxSize(at);
+      if (size < 8) break;
+      if (bytes.mid(at + 4, 4) == type) return {at, size};
+      at += size;
+    }
+    throw std::runtime_error(std::string("no ") + type + " box");
+  };
+  const auto [moov, moovSize] = find(0, bytes.size(), "moov");
+  const auto [mvhd, mvhdSize] = find(moov + 8, moov + moovSize, "mvhd");
+  const auto [udta, udtaSize] = find(moov + 8, moov + moovSize, "udta");
+  const QByteArray userData = bytes.mid(udta, udtaSize);
+  bytes.remove(udta, udtaSize);
+  bytes.insert(mvhd + mvhdSize, userData);
+  QFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+    throw std::runtime_error("cannot write " + path.toStdString());
+  for (const QString& made : {clip, cover, muxed}) QFile::remove(made);
+  return path;
+}
+
 std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames) {
   QStringList picks;
   for (int f : frames) picks << QString("eq(n\\,%1)").arg(f);

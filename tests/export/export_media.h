@@ -43,6 +43,10 @@ QString turnedVideo(const QString& path, int rotation);
 // half is red and bottom half blue, as turnedVideo's.
 QString anamorphicVideo(const QString& path);
 
+// A 1 s MP4 whose first video stream is a 200 x 50 green cover picture attached to the file; its second
+// is the clip players show: 36 x 64, top half red and bottom half blue, as turnedVideo's.
+QString coverFirstVideo(const QString& path);
+
 // Chosen frames (0-based, increasing) of a video as players show them, RGB.
 std::map<int, QImage> videoFrames(const QString& path, const QList<int>& frames);
 

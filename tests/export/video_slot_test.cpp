@@ -146,12 +146,21 @@ TEST_F(VideoSlotTest, EachSplitFrameRepeatsOnItsOwnLength) {
 
 // Both clips are shown as players show them: 36 x 64, red above blue. Left: stored turned with a quarter
 // turn in its display matrix; right: turned the other way, or stored 64 x 64 with narrow pixels (as
-// DV and broadcast captures are), which used to be shown square.
+// DV and broadcast captures are), which used to be shown square, or a file whose first video stream is
+// a landscape cover picture, whose size the clip used to be squashed to.
 TEST_F(VideoSlotTest, VideoRecordedTurnedIsShownUprightAndPortrait) {
   // Stored 64 x 36 with a quarter turn either way in its display matrix; upright it is 36 x 64, red above blue.
   const QString turned[] = {test::turnedVideo(folder + "/turned90.mp4", 90),
                             test::turnedVideo(folder + "/turned270.mp4", 270)};
   const QString anamorphic = test::anamorphicVideo(folder + "/anamorphic.mp4");
+  const QString coverFirst = test::coverFirstVideo(folder + "/cover-first.mp4");
+  {
+    const json streams = test::probeFile(coverFirst).value("streams", json::array());
+    ASSERT_EQ(streams.size(), 2u) << streams.dump();
+    EXPECT_EQ(streams[0]["disposition"]["attached_pic"], 1);
+    EXPECT_EQ(streams[0]["width"], 200);
+    EXPECT_EQ(streams[1]["width"], 36);
+  }
   for (const QString& clip : turned) {
     const json info = test::probeFile(clip);
     ASSERT_TRUE(info.contains("streams")) << info.dump();
@@ -166,7 +175,7 @@ TEST_F(VideoSlotTest, VideoRecordedTurnedIsShownUprightAndPortrait) {
     EXPECT_TRUE(shows(upright, QPointF(18, 54), kBlue));
   }
 
-  for (const QString& right : {turned[1], anamorphic}) {
+  for (const QString& right : {turned[1], anamorphic, coverFirst}) {
     SCOPED_TRACE(right.toStdString());
     Scene::Args args;
     args.theme = test::themeWithClearSlots(2);
