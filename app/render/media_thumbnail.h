@@ -53,6 +53,8 @@ class ClipPictures : public QObject {
   // How many frame programs run now, and how many were started so far.
   int runningPrograms() const { return running_; }
   int startedPrograms() const { return started_; }
+  // Pictures asked for that have not arrived yet (running or waiting for a program).
+  int waiting() const { return int(pending_.size()); }
 
  private:
   struct Key {

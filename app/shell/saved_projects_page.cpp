@@ -9,8 +9,11 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
-#include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QToolTip>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -23,6 +26,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextLayout>
@@ -38,76 +42,6 @@ namespace {
 constexpr int columnWidth = 760;
 constexpr QSize wideThumbnail(160, 90);
 constexpr QSize narrowThumbnail(128, 72);
-
-// A project name on at most two lines, the second cut with an ellipsis.
-class TwoLineLabel : public QLabel {
- public:
-  TwoLineLabel(QString text, QWidget* parent) : QLabel(parent), full_(std::move(text)) {
-    setTextFormat(Qt::PlainText);
-    setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    look::setRole(this, look::Role::Title);
-    setAccessibleName(full_);
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override {
-    QLabel::resizeEvent(event);
-    const QFontMetricsF metrics(font());
-    const double width = std::max(1, contentsRect().width());
-    QTextLayout layout(QString(full_).replace(QLatin1Char('\n'), QLatin1Char(' ')), font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    int rest = -1;
-    while (true) {
-      QTextLine line = layout.createLine();
-      if (!line.isValid()) break;
-      line.setLineWidth(width);
-      if (lines.size() == 1) {
-        rest = line.textStart();
-        break;
-      }
-      lines.push_back(layout.text().mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    if (rest >= 0) lines.push_back(metrics.elidedText(layout.text().mid(rest).trimmed(), Qt::ElideRight, width));
-    const QString shown = lines.join(QLatin1Char('\n'));
-    if (shown != text()) setText(shown);
-    setFixedHeight(int(std::ceil(metrics.lineSpacing() * std::max<qsizetype>(1, lines.size()))) + 2);
-  }
-
- private:
-  QString full_;
-};
-
-// A card that acts on a click, Enter or Space.
-class CardFrame : public QFrame {
- public:
-  CardFrame(std::function<void()> activated, QWidget* parent) : QFrame(parent), activated_(std::move(activated)) {
-    look::setRole(this, look::Role::Card);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    QFrame::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()) && event->button() == Qt::LeftButton) activated_();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-      activated_();
-      return;
-    }
-    QFrame::keyPressEvent(event);
-  }
-
- private:
-  std::function<void()> activated_;
-};
 
 // A dialog with a title over `parent`; the column its content goes into.
 QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
@@ -130,6 +64,273 @@ std::shared_ptr<QPromise<T>> started() {
 }
 
 }  // namespace
+
+// One draft as a card, painted as a whole so a list of hundreds builds and scrolls quickly: in
+// selection mode a check box, the part picture, the name on at most two lines (the second cut
+// with an ellipsis), the parts and length, the time it was last edited, "Current draft" for the
+// workspace's own draft, and outside selection mode the options button. A click, Enter or Space
+// activates it; the options open from their button, a right click or the menu key.
+class SavedDraftCard : public QFrame {
+ public:
+  struct Actions {
+    std::function<void()> activate;
+    std::function<void(QPoint global)> options;
+  };
+
+  SavedDraftCard(const DraftEntry& entry, ClipPictures& pictures, Actions actions, QWidget* parent)
+      : QFrame(parent), actions_(std::move(actions)), name_(entry.project.name), current_(entry.current) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    details_ = savedprojects::details(entry.project);
+    modified_ = savedprojects::modifiedText(entry.modified);
+    setAccessibleName(name_);
+    QStringList about{details_, modified_};
+    if (current_) about.push_back(QStringLiteral("Current draft"));
+    setAccessibleDescription(about.join(QLatin1Char('\n')));
+    thumbnail_ = new SceneThumbnail(entry.project.scenes.front(), pictures, this);
+    thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    placeChildren();
+    setFixedHeight(cardHeight());
+  }
+
+  // Repaints only what changed.
+  void setMode(bool selecting, bool checked, bool busy) {
+    if (selecting == selecting_ && checked == checked_ && busy == busy_) return;
+    const bool moved = selecting != selecting_;
+    selecting_ = selecting;
+    checked_ = checked;
+    busy_ = busy;
+    if (moved) {
+      placeChildren();
+      lines_.clear();
+    }
+    face_ = QPixmap();
+    update();
+  }
+
+  // Two lines are kept for the name whatever its length, so a card's height never depends on its
+  // width and a long list lays out without measuring every name.
+  int cardHeight() const {
+    const int text = int(std::ceil(QFontMetricsF(nameFont()).lineSpacing() * 2)) + 6 +
+                     2 * int(std::ceil(QFontMetricsF(captionFont()).lineSpacing())) + (current_ ? chipHeight() + 6 : 0);
+    return pad * 2 + std::max(wideThumbnail.height(), text);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QFrame::resizeEvent(event);
+    lines_.clear();
+    face_ = QPixmap();
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QFrame::focusInEvent(event);
+    face_ = QPixmap();
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QFrame::focusOutEvent(event);
+    face_ = QPixmap();
+    update();
+  }
+
+  // The card's face is painted once into a picture and copied while the list scrolls.
+  void paintEvent(QPaintEvent*) override {
+    const qreal dpr = devicePixelRatioF();
+    if (face_.isNull() || face_.size() != size() * dpr) {
+      face_ = QPixmap(size() * dpr);
+      face_.setDevicePixelRatio(dpr);
+      face_.fill(Qt::transparent);
+      QPainter p(&face_);
+      paintFace(p);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, face_);
+  }
+
+  void paintFace(QPainter& p) {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const look::Scheme& k = look::scheme();
+    // The look's card: white, a 1 px border, corners of 12.
+    p.setPen(QPen(QColor(0xE7, 0xE2, 0xE3), 1));
+    p.setBrush(k.surfaceContainerLowest);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), look::cardRadius, look::cardRadius);
+    if (selecting_) {
+      QStyleOptionButton box;
+      box.initFrom(this);
+      box.rect = checkRect();
+      box.state = (checked_ ? QStyle::State_On : QStyle::State_Off) | (busy_ ? QStyle::State_None : QStyle::State_Enabled);
+      style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, this);
+    } else {
+      const QRect menu = menuRect();
+      if (hoverMenu_ && !busy_) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(k.surfaceContainerHigh);
+        p.drawEllipse(menu);
+      }
+      QColor ink = k.onSurfaceVariant;
+      if (busy_) ink.setAlphaF(0.38);
+      const int side = 22;
+      p.drawPixmap(menu.center().x() - side / 2 + 1, menu.center().y() - side / 2 + 1,
+                   icons::pixmap(QStringLiteral("more_vert"), side, ink, p.device()->devicePixelRatioF()));
+    }
+    const QRect text = textRect();
+    const QStringList& name = nameLines(width());
+    double y = text.top();
+    p.setFont(nameFont());
+    p.setPen(k.onSurface);
+    const QFontMetricsF nameMetrics(nameFont());
+    for (const QString& line : name) {
+      p.drawText(QPointF(text.left(), y + nameMetrics.ascent()), line);
+      y += nameMetrics.lineSpacing();
+    }
+    y += 6;
+    p.setFont(captionFont());
+    p.setPen(k.onSurfaceVariant);
+    const QFontMetricsF caption(captionFont());
+    for (const QString& line : {details_, modified_}) {
+      p.drawText(QPointF(text.left(), y + caption.ascent()), caption.elidedText(line, Qt::ElideRight, text.width()));
+      y += caption.lineSpacing();
+    }
+    if (current_) {
+      y += 6;
+      QFont chip = captionFont();
+      chip.setWeight(QFont::DemiBold);
+      const QFontMetricsF chipMetrics(chip);
+      const QString label = QStringLiteral("Current draft");
+      const QRectF box(text.left(), y, chipMetrics.horizontalAdvance(label) + 16, chipHeight());
+      p.setPen(Qt::NoPen);
+      p.setBrush(k.primaryContainer);
+      p.drawRoundedRect(box, 6, 6);
+      p.setFont(chip);
+      p.setPen(k.onPrimaryContainer);
+      p.drawText(box, Qt::AlignCenter, label);
+    }
+    if (hasFocus()) {
+      p.setPen(QPen(k.primary, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), look::cardRadius, look::cardRadius);
+    }
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const bool over = !selecting_ && menuRect().contains(event->position().toPoint());
+    if (over != hoverMenu_) {
+      hoverMenu_ = over;
+      face_ = QPixmap();
+      update(menuRect());
+    }
+    QFrame::mouseMoveEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    hoverMenu_ = false;
+    face_ = QPixmap();
+    update();
+    QFrame::leaveEvent(event);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QFrame::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (!rect().contains(at)) return;
+    if (event->button() == Qt::RightButton && !selecting_) return actions_.options(mapToGlobal(at));
+    if (event->button() != Qt::LeftButton) return;
+    if (!selecting_ && menuRect().contains(at)) return actions_.options(mapToGlobal(menuRect().bottomLeft()));
+    actions_.activate();
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space:
+        return actions_.activate();
+      case Qt::Key_Menu:
+        if (!selecting_) return actions_.options(mapToGlobal(menuRect().bottomLeft()));
+        break;
+      default:
+        break;
+    }
+    QFrame::keyPressEvent(event);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      if (!selecting_ && menuRect().contains(help->pos())) QToolTip::showText(help->globalPos(), QStringLiteral("Project options"), this);
+      else QToolTip::hideText();
+      return true;
+    }
+    return QFrame::event(event);
+  }
+
+ private:
+  static constexpr int pad = 12;
+
+  static QFont nameFont() { return look::font(16, QFont::Bold); }
+  static QFont captionFont() { return look::font(12.5); }
+  static int chipHeight() { return int(std::ceil(QFontMetricsF(captionFont()).height())) + 6; }
+
+  QSize thumbnailSize() const { return selecting_ ? narrowThumbnail : wideThumbnail; }
+  QRect checkRect() const { return QRect(pad + 2, pad + (thumbnailSize().height() - 20) / 2, 20, 20); }
+  QRect thumbnailRect() const {
+    return QRect(QPoint(selecting_ ? pad + 36 : pad, pad), thumbnailSize());
+  }
+  QRect menuRect() const { return QRect(width() - 8 - 36, 8, 36, 36); }
+  QRect textRect() const {
+    const int left = thumbnailRect().right() + 1 + 14;
+    const int right = selecting_ ? width() - pad : menuRect().left() - 4;
+    return QRect(left, pad, std::max(1, right - left), height() - 2 * pad);
+  }
+
+  void placeChildren() { thumbnail_->setGeometry(thumbnailRect()); }
+
+  // The name broken into at most two lines for the text column of a card `width` wide.
+  const QStringList& nameLines(int width) const {
+    const int left = thumbnailRect().right() + 1 + 14;
+    const int right = selecting_ ? width - pad : width - 8 - 36 - 4;
+    const double column = std::max(1, right - left);
+    if (!lines_.isEmpty() && linesWidth_ == column) return lines_;
+    linesWidth_ = column;
+    lines_.clear();
+    const QFontMetricsF metrics(nameFont());
+    QTextLayout layout(QString(name_).replace(QLatin1Char('\n'), QLatin1Char(' ')), nameFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int rest = -1;
+    while (true) {
+      QTextLine line = layout.createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(column);
+      if (lines_.size() == 1) {
+        rest = line.textStart();
+        break;
+      }
+      lines_.push_back(layout.text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (rest >= 0) lines_.push_back(metrics.elidedText(layout.text().mid(rest).trimmed(), Qt::ElideRight, column));
+    if (lines_.isEmpty()) lines_.push_back(QString());
+    return lines_;
+  }
+
+  Actions actions_;
+  QString name_;
+  QString details_;
+  QString modified_;
+  bool current_;
+  SceneThumbnail* thumbnail_;
+  bool selecting_ = false;
+  bool checked_ = false;
+  bool busy_ = false;
+  bool hoverMenu_ = false;
+  mutable QStringList lines_;
+  mutable double linesWidth_ = -1;
+  QPixmap face_;
+};
 
 SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
@@ -212,22 +413,6 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   scroll_ = new QScrollArea(listPage_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget;
-  auto* contentCentre = new QHBoxLayout(content);
-  contentCentre->setContentsMargins(0, 0, 0, 0);
-  auto* cardsBody = new QWidget(content);
-  cardsBody->setMaximumWidth(columnWidth);
-  contentCentre->addStretch();
-  contentCentre->addWidget(cardsBody, 1);
-  contentCentre->addStretch();
-  auto* cardsOuter = new QVBoxLayout(cardsBody);
-  cardsOuter->setContentsMargins(16, 8, 16, 24);
-  cardsOuter->setSpacing(0);
-  cardColumn_ = new QVBoxLayout;
-  cardColumn_->setSpacing(look::cardMargin);
-  cardsOuter->addLayout(cardColumn_);
-  cardsOuter->addStretch();
-  scroll_->setWidget(content);
   list->addWidget(scroll_, 1);
   body_->addWidget(listPage_);
 
@@ -249,50 +434,11 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
 }
 
 SavedProjectsPage::Card SavedProjectsPage::makeCard(const DraftEntry& entry, QWidget* parent) {
-  Card card;
-  card.path = entry.path;
-  card.monthKey = savedprojects::monthKey(entry.modified);
   const QString path = entry.path;
-  auto* frame = new CardFrame([this, path] { activate(path); }, parent);
-  frame->setAccessibleName(entry.project.name);
-  auto* row = new QHBoxLayout(frame);
-  row->setContentsMargins(12, 12, 8, 12);
-  row->setSpacing(14);
-  card.frame = frame;
-  card.box = new QCheckBox(frame);
-  card.box->setAccessibleName(QStringLiteral("Select ") + entry.project.name);
-  connect(card.box, &QCheckBox::clicked, this, [this, path] { state_->toggle(path); });
-  row->addWidget(card.box);
-  card.thumbnail = new SceneThumbnail(entry.project.scenes.front(), *services_.pictures, frame);
-  card.thumbnail->setFixedSize(wideThumbnail);
-  row->addWidget(card.thumbnail, 0, Qt::AlignTop);
-
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(3);
-  texts->addWidget(new TwoLineLabel(entry.project.name, frame));
-  texts->addWidget(parts::text(savedprojects::details(entry.project), look::Role::Caption, frame));
-  texts->addWidget(parts::text(savedprojects::modifiedText(entry.modified), look::Role::Caption, frame));
-  if (entry.current) {
-    auto* current = new QLabel(QStringLiteral("Current draft"), frame);
-    current->setTextFormat(Qt::PlainText);
-    const look::Scheme& k = look::scheme();
-    current->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;border-radius:6px;padding:2px 8px;font-weight:600;}")
-                               .arg(k.primaryContainer.name(), k.onPrimaryContainer.name()));
-    texts->addWidget(current, 0, Qt::AlignLeft);
-  }
-  texts->addStretch();
-  row->addLayout(texts, 1);
-
-  card.menu = new QToolButton(frame);
-  card.menu->setIcon(icons::icon(QStringLiteral("more_vert")));
-  card.menu->setIconSize(QSize(22, 22));
-  card.menu->setToolTip(QStringLiteral("Project options"));
-  card.menu->setAccessibleName(QStringLiteral("Project options"));
-  look::setRole(card.menu, look::Role::IconButton);
-  row->addWidget(card.menu, 0, Qt::AlignTop);
-  QPointer<QToolButton> button(card.menu);
-  connect(card.menu, &QToolButton::clicked, this, [this, path, button] {
-    if (!button || state_->busy()) return;
+  SavedDraftCard::Actions actions;
+  actions.activate = [this, path] { activate(path); };
+  actions.options = [this, path](QPoint global) {
+    if (state_->busy() || state_->selecting()) return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const struct {
@@ -306,23 +452,39 @@ SavedProjectsPage::Card SavedProjectsPage::makeCard(const DraftEntry& entry, QWi
           if (e.path == path) return state_->manage(action, path, e.project);
       });
     }
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-  });
-  return card;
+    menu->popup(global);
+  };
+  return Card{path, savedprojects::monthKey(entry.modified), new SavedDraftCard(entry, *services_.pictures, actions, parent)};
 }
 
+// The cards are built in a new, hidden column that the scroll area sizes before it shows it, so no
+// card is ever painted squeezed into the old column's size (and none asks for its pictures then).
 void SavedProjectsPage::rebuildCards() {
-  for (Card& card : cards_) {
-    cardColumn_->removeWidget(card.frame);
-    card.frame->deleteLater();
-  }
+  const int scrolled = scroll_->verticalScrollBar()->value();
+  if (QWidget* old = scroll_->takeWidget()) old->deleteLater();  // a card may be handling a click
   cards_.clear();
-  QWidget* parent = cardColumn_->parentWidget();
+  auto* content = new QWidget;
+  auto* contentCentre = new QHBoxLayout(content);
+  contentCentre->setContentsMargins(0, 0, 0, 0);
+  auto* cardsBody = new QWidget(content);
+  cardsBody->setMaximumWidth(columnWidth);
+  contentCentre->addStretch();
+  contentCentre->addWidget(cardsBody, 1);
+  contentCentre->addStretch();
+  auto* cardsOuter = new QVBoxLayout(cardsBody);
+  cardsOuter->setContentsMargins(16, 8, 16, 24);
+  cardsOuter->setSpacing(0);
+  cardColumn_ = new QVBoxLayout;
+  cardColumn_->setSpacing(look::cardMargin);
+  cardsOuter->addLayout(cardColumn_);
+  cardsOuter->addStretch();
   for (const DraftEntry& entry : state_->entries()) {
-    Card card = makeCard(entry, parent);
-    cardColumn_->addWidget(card.frame);
+    Card card = makeCard(entry, cardsBody);
+    cardColumn_->addWidget(card.card);
     cards_.push_back(card);
   }
+  scroll_->setWidget(content);
+  scroll_->verticalScrollBar()->setValue(scrolled);
   shownEntries_ = state_->entriesVersion();
 }
 
@@ -371,13 +533,8 @@ void SavedProjectsPage::refresh() {
     const bool picked = s.selected().contains(card.path);
     visible += shown;
     selectedVisible += shown && picked;
-    card.frame->setVisible(shown);
-    card.box->setVisible(s.selecting());
-    card.box->setChecked(picked);
-    card.box->setEnabled(!busy);
-    card.menu->setVisible(!s.selecting());
-    card.menu->setEnabled(!busy);
-    card.thumbnail->setFixedSize(s.selecting() ? narrowThumbnail : wideThumbnail);
+    if (card.card->isVisibleTo(cardColumn_->parentWidget()) != shown) card.card->setVisible(shown);
+    card.card->setMode(s.selecting(), picked, busy);
   }
   const bool allSelected = visible > 0 && selectedVisible == visible;
   selectAll_->setVisible(s.selecting());

@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -26,7 +25,7 @@ namespace vantrel {
 class AppBar;
 class ClipPictures;
 class MessageBar;
-class SceneThumbnail;
+class SavedDraftCard;
 
 struct SavedProjectsServices {
   QString documents;   // the Documents folder
@@ -57,10 +56,7 @@ class SavedProjectsPage : public QWidget {
   struct Card {
     QString path;
     QString monthKey;
-    QWidget* frame = nullptr;
-    QCheckBox* box = nullptr;
-    SceneThumbnail* thumbnail = nullptr;
-    QToolButton* menu = nullptr;
+    SavedDraftCard* card = nullptr;
   };
 
   void refresh();

@@ -105,7 +105,7 @@ void settle(int ms = 50) { QTest::qWait(ms); }
 
 // Waits for the frame maker to have been asked `n` times, then a little longer for any extra call.
 ::testing::AssertionResult calledTimes(const FakeFrames& frames, size_t n) {
-  QTest::qWaitFor([&] { return frames.calls.size() >= n; }, 10000);
+  (void)QTest::qWaitFor([&] { return frames.calls.size() >= n; }, 10000);
   settle();
   if (frames.calls.size() == n) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << frames.calls.size() << " calls, expected " << n;

@@ -80,10 +80,11 @@ TEST_F(SavedProjectsPageTest, SelectingCardsAndOpeningOne) {
   ProjectStore::writeFolder(ws, named("Morning").toJsonText());
   ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
   open();
-  const QStringList texts = ui->visibleText();
-  EXPECT_TRUE(texts.contains("Current draft"));
-  EXPECT_TRUE(texts.contains("2 drafts"));
-  EXPECT_EQ(texts.filter(savedprojects::details(named("Evening"))).size(), 2);
+  EXPECT_TRUE(ui->visibleText().contains("2 drafts"));
+  const QString details = savedprojects::details(named("Evening"));
+  EXPECT_TRUE(ui->find("Morning")->accessibleDescription().startsWith(details + "\n"));
+  EXPECT_TRUE(ui->find("Morning")->accessibleDescription().endsWith("\nCurrent draft"));
+  EXPECT_FALSE(ui->find("Evening")->accessibleDescription().contains("Current draft"));
 
   ui->click("Select");
   EXPECT_EQ(page->findChild<AppBar*>()->title(), "0 selected");
