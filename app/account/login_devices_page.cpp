@@ -1,5 +1,6 @@
 #include "app/account/login_devices_page.h"
 
+#include "app/account/password_dialog.h"
 #include "app/account/server_time.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
@@ -8,10 +9,8 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPromise>
@@ -287,47 +286,12 @@ void LoginDevicesPage::refresh() {
 }
 
 QFuture<std::optional<QString>> LoginDevicesPage::askPassword(const QString& deviceName) {
-  auto* dialog = new QDialog(this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Sign out this device?"));
-  auto* column = new QVBoxLayout(dialog);
-  auto* title = plainLabel(QStringLiteral("Sign out this device?"), look::Role::Title);
-  column->addWidget(title);
-  column->addWidget(plainLabel(QStringLiteral("Sign out ") + deviceName +
-                                  QStringLiteral("? Local projects will remain on that device. Enter your account "
-                                                 "password to confirm."),
-                              look::Role::Body));
-  auto* password = new QLineEdit;
-  password->setEchoMode(QLineEdit::Password);
-  password->setAccessibleName(QStringLiteral("Password"));
-  password->setPlaceholderText(QStringLiteral("Password"));
-  password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText);
-  column->addWidget(password);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  look::setRole(cancel, look::Role::TextButton);
-  auto* confirm = new QPushButton(QStringLiteral("Sign out device"));
-  look::setRole(confirm, look::Role::FilledButton);
-  confirm->setEnabled(false);
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  column->addLayout(buttons);
-  connect(password, &QLineEdit::textChanged, confirm, [confirm](const QString& t) { confirm->setEnabled(!t.isEmpty()); });
-  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-  promise->start();
-  auto typed = std::make_shared<std::optional<QString>>();
-  connect(confirm, &QPushButton::clicked, dialog, [dialog, password, typed] {
-    *typed = password->text();
-    dialog->accept();
-  });
-  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  connect(dialog, &QDialog::finished, this, [promise, typed](int) {
-    promise->addResult(*typed);
-    promise->finish();
-  });
-  dialog->open();
-  return promise->future();
+  return askAccountPassword(this, {.title = QStringLiteral("Sign out this device?"),
+                                   .text = QStringLiteral("Sign out ") + deviceName +
+                                           QStringLiteral("? Local projects will remain on that device. Enter your "
+                                                          "account password to confirm."),
+                                   .confirm = QStringLiteral("Sign out device"),
+                                   .confirmNeedsText = true});
 }
 
 }  // namespace vantrel

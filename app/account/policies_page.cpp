@@ -1,5 +1,6 @@
 #include "app/account/policies_page.h"
 
+#include "app/account/password_dialog.h"
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
 #include "app/core/settled.h"
@@ -10,10 +11,8 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
@@ -321,47 +320,12 @@ QWidget* PublishedPoliciesPage::buildIndex() {
 }
 
 QFuture<std::optional<QString>> PublishedPoliciesPage::askPassword() {
-  auto* dialog = new QDialog(this);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Delete your account?"));
-  dialog->setMaximumWidth(520);
-  auto* column = new QVBoxLayout(dialog);
-  column->setContentsMargins(24, 24, 24, 16);
-  column->setSpacing(12);
-  column->addWidget(parts::text(QStringLiteral("Delete your account?"), look::Role::Title, dialog));
-  column->addWidget(parts::text(
-      QStringLiteral("This permanently deletes your server account, channel details, support messages and "
-                     "notifications. Local projects and Gallery videos are not deleted. Enter your password to "
-                     "confirm."),
-      look::Role::Body, dialog));
-  auto* password = new QLineEdit(dialog);
-  password->setEchoMode(QLineEdit::Password);
-  password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-  password->setPlaceholderText(QStringLiteral("Password"));
-  password->setAccessibleName(QStringLiteral("Password"));
-  password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  column->addWidget(password);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = parts::button(QString(), QStringLiteral("Cancel"), look::Role::TextButton, dialog);
-  auto* confirm = parts::button(QString(), QStringLiteral("Delete permanently"), look::Role::FilledButton, dialog);
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  column->addLayout(buttons);
-  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-  promise->start();
-  auto typed = std::make_shared<std::optional<QString>>();
-  connect(confirm, &QPushButton::clicked, dialog, [dialog, password, typed] {
-    *typed = password->text();
-    dialog->accept();
-  });
-  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-  connect(dialog, &QDialog::finished, dialog, [promise, typed](int) {
-    promise->addResult(*typed);
-    promise->finish();
-  });
-  dialog->open();
-  return promise->future();
+  return askAccountPassword(
+      this, {.title = QStringLiteral("Delete your account?"),
+             .text = QStringLiteral("This permanently deletes your server account, channel details, support messages "
+                                    "and notifications. Local projects and Gallery videos are not deleted. Enter your "
+                                    "password to confirm."),
+             .confirm = QStringLiteral("Delete permanently")});
 }
 
 PublishedDocumentPage::PublishedDocumentPage(const QString& slug, const PolicyDocuments& documents, QWidget* parent)
