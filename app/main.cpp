@@ -36,8 +36,11 @@
 #include "app/render/media_thumbnail.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
+#include "app/shell/dashboard_welcome.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
+#include "app/shell/theme_favorite_button.h"
+#include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -195,7 +198,7 @@ void Root::accountChanged() {
 }
 
 void Root::mountHome() {
-  ShellContext context{&routes_, messages_, services_.featured};
+  ShellContext context{&routes_, messages_, services_.featured, services_.account};
   auto* home = new ThemeGallery(ThemeGallery::Mode::Home, context);
   home->setProperty("accountKey", key_);
   navigator_->setHome(home);
@@ -341,7 +344,34 @@ void Root::fillRoutes() {
                                    [this](const QString& folder) { routes_.onOpenProject(folder); }};
     return pushed(*nav, new SavedProjectsPage(std::move(services)));
   };
-  routes_.favouriteThemes = [placeholder](Routes::ThemeChoice) { return placeholder(QStringLiteral("Favourite themes")); };
+  routes_.favouriteThemes = [this, nav](Routes::ThemeChoice selectTheme) {
+    return pushed(*nav, new FavouriteThemes(std::move(selectTheme), &routes_));
+  };
+  routes_.favouriteButton = [this](QWidget* parent, int theme) {
+    return Routes::Piece{new ThemeFavoriteButton(theme, messages_, parent), {}};
+  };
+  routes_.drawer = [this](QWidget* parent, Routes::ThemeChoice selectTheme, std::function<void()> openAllThemes) {
+    DrawerLinks links;
+    links.account = services_.account;
+    links.logout = [] { return AccountApi::instance().request(QStringLiteral("logout")).then([](const nlohmann::ordered_json&) {}); };
+    links.messages = messages_;
+    links.routes = &routes_;
+    links.onSelectTheme = std::move(selectTheme);
+    links.onAllThemes = std::move(openAllThemes);
+    return Routes::Piece{new VantrelDrawer(std::move(links), parent), {}};
+  };
+  routes_.continueEditingCard = [this, clipPictures](QWidget* parent) {
+    auto* card = new DashboardWelcome(new DashboardWelcomeState(key_, paths::documents()),
+                                      {.onOpenSaved = [this] { return routes_.onOpenSaved(); },
+                                       .onOpenProject = [this](const QString& folder) { return routes_.onOpenProject(folder); },
+                                       .thumbnail = [clipPictures](const Clip& clip, QWidget* box) -> QWidget* {
+                                         return new MediaThumbnail(clip, *clipPictures, box);
+                                       }},
+                                      parent);
+    return Routes::Piece{card, [card = QPointer(card)] {
+                           return card ? card->state()->refresh() : QtFuture::makeReadyFuture();
+                         }};
+  };
   routes_.profilePage = [this, nav] {
     const AccountIdentity& account = services_.account ? *services_.account : AccountApi::instance();
     return pushed(*nav, new ProfilePage(account, routes_, *messages_, systemOpenImageDialog()));

@@ -33,15 +33,7 @@ QPointer<const AccountIdentity>& account() {
 // The signed-in account now, read on the caller's thread.
 QString currentAccountKey() { return ProfileStore::accountKey(account() ? account()->user() : std::nullopt); }
 
-// A malformed file fails every load and toggle of the account; it is not repaired.
-QList<int> loadFrom(const QString& workspace) {
-  const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
-  if (file.state == JsonFileContent::State::Missing) {
-    const std::optional<Project> project = ProjectStore::loadFolder(workspace);
-    return project ? project->favorites : QList<int>{};
-  }
-  if (file.state != JsonFileContent::State::Parsed) throw Failure(file.error);
-  const Json& json = file.value;
+QList<int> idsOf(const Json& json) {
   if (!json.is_array()) throw Failure("Favourite themes could not be read");
   QList<int> ids;
   QSet<int> seen;
@@ -60,6 +52,36 @@ QList<int> loadFrom(const QString& workspace) {
   return ids;
 }
 
+// What the workspace's favourites are; a damaged file fails the read.
+QList<int> loadFrom(const QString& workspace) {
+  const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
+  if (file.state == JsonFileContent::State::Missing) {
+    const std::optional<Project> project = ProjectStore::loadFolder(workspace);
+    return project ? project->favorites : QList<int>{};
+  }
+  if (file.state != JsonFileContent::State::Parsed) throw Failure(file.error);
+  return idsOf(file.value);
+}
+
+// The files a toggle writes. The backup only ever receives a damaged file: a toggle starts the set
+// anew over it, and the user's old bytes stay there to be recovered by hand.
+JsonFiles favouriteFiles(const QString& workspace) {
+  return {workspace, "favorites.json", "favorites.json.tmp", "favorites.backup.json"};
+}
+
+// Set aside a damaged primary before it is replaced; keep a sound one out of the backup.
+BackupStep keepDamaged(const JsonFileContent& primary) {
+  if (primary.state == JsonFileContent::State::Unreadable) throw Failure(primary.error);
+  if (primary.state == JsonFileContent::State::Parsed) {
+    try {
+      idsOf(primary.value);
+      return BackupStep::Skip;
+    } catch (const Failure&) {
+    }
+  }
+  return BackupStep::Copy;
+}
+
 }  // namespace
 
 void ThemeFavorites::setAccount(const AccountIdentity* identity) { account() = identity; }
@@ -76,23 +98,37 @@ QFuture<QList<int>> ThemeFavorites::loadFor(const QString& accountKey) {
   return runInBackground([workspace = workspaceOf(accountKey)] { return loadFrom(workspace); });
 }
 
-QFuture<void> ThemeFavorites::toggle(int theme) {
+QFuture<bool> ThemeFavorites::toggle(int theme) {
   try {
     return toggleFor(theme, currentAccountKey());
   } catch (...) {
-    return QtFuture::makeExceptionalFuture<void>(std::current_exception());
+    return QtFuture::makeExceptionalFuture<bool>(std::current_exception());
   }
 }
 
-QFuture<void> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
+QFuture<bool> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
   ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
   return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
-    QList<int> ids = loadFrom(workspace);
-    if (!ids.removeOne(theme)) ids.push_back(theme);
+    const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
+    QList<int> ids;
+    if (file.state == JsonFileContent::State::Missing) {
+      ids = loadFrom(workspace);
+    } else if (file.state == JsonFileContent::State::Parsed) {
+      try {
+        ids = idsOf(file.value);
+      } catch (const Failure&) {
+        // Damaged: the set starts empty, and keepDamaged sets the old file aside.
+      }
+    } else if (file.state == JsonFileContent::State::Unreadable) {
+      throw Failure(file.error);
+    }
+    const bool added = !ids.removeOne(theme);
+    if (added) ids.push_back(theme);
     Json array = Json::array();
     for (int id : ids) array.push_back(id);
-    writeJsonFile({workspace, "favorites.json", "favorites.json.tmp", {}}, array.dump());
+    writeJsonFile(favouriteFiles(workspace), array.dump(), keepDamaged);
     counter->increase();
+    return added;
   });
 }
 

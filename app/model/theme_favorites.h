@@ -25,10 +25,12 @@ class ThemeFavorites {
   // The set in first-added order.
   static QFuture<QList<int>> load();
   static QFuture<QList<int>> loadFor(const QString& accountKey);
-  // Adds the theme when absent, removes it when present. Toggles run one after another, each
-  // for the account signed in when it was called; the future carries this toggle's own failure.
-  static QFuture<void> toggle(int theme);
-  static QFuture<void> toggleFor(int theme, const QString& accountKey);
+  // Adds the theme when absent, removes it when present, and tells whether it is now a favourite.
+  // Toggles run one after another, each for the account signed in when it was called; the future
+  // carries this toggle's own failure. A damaged file fails load() but not a toggle: the toggle
+  // starts a new set and keeps the damaged file as "favorites.backup.json".
+  static QFuture<bool> toggle(int theme);
+  static QFuture<bool> toggleFor(int theme, const QString& accountKey);
   // Raised after every completed toggle.
   static ChangeCounter& changes();
 };

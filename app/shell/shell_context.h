@@ -6,6 +6,7 @@
 
 namespace vantrel {
 
+class AccountIdentity;
 class FeaturedFeed;
 class MessageBar;
 
@@ -14,6 +15,7 @@ struct ShellContext {
   const Routes* routes = nullptr;
   MessageBar* messages = nullptr;
   FeaturedFeed* featured = nullptr;  // none: the built-in featured list
+  const AccountIdentity* account = nullptr;  // none: always the guest
 
   QList<int> featuredIds() const;
 };

@@ -2,7 +2,10 @@
 
 #include "app/core/featured_feed.h"
 #include "app/model/theme_favorites.h"
+#include "app/core/paths.h"
+#include "app/shell/app_brand.h"
 #include "app/shell/category_themes.h"
+#include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
 #include "app/shell/lazy_area.h"
 #include "app/shell/theme_card.h"
@@ -78,13 +81,31 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   column->setSpacing(0);
 
   bar_ = new AppBar(mode_ == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
-  if (mode_ == Mode::Home && routes && routes->drawer) {
-    drawer_ = routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
+  if (mode_ == Mode::Home) {
+    if (routes && routes->drawer) drawer_ = routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
+    if (drawer_.widget) {
+      auto* menu = new QToolButton(bar_);
+      menu->setObjectName(QStringLiteral("openMenu"));
+      menu->setIcon(icons::icon(QStringLiteral("menu")));
+      menu->setIconSize(QSize(24, 24));
+      menu->setToolTip(tr("Open menu"));
+      menu->setAccessibleName(tr("Open menu"));
+      look::setRole(menu, look::Role::IconButton);
+      connect(menu, &QToolButton::clicked, this, &ThemeGallery::openDrawer);
+      bar_->addLeading(menu);
+    }
+    bar_->setTitleWidget(new AppBrandTitle(bar_));
   }
   if (routes && routes->bell) {
     if (QWidget* bell = routes->bell(bar_).widget) bar_->addAction(bell);
   }
-  QToolButton* profile = bar_->addIconAction(QStringLiteral("account_circle"), tr("Profile"));
+  QToolButton* profile = nullptr;
+  if (mode_ == Mode::Home) {
+    profile = new HeaderProfileIcon(context_.account, paths::documents(), bar_);
+    bar_->addAction(profile);
+  } else {
+    profile = bar_->addIconAction(QStringLiteral("account_circle"), tr("Profile"));
+  }
   connect(profile, &QToolButton::clicked, this, [this] {
     if (context_.routes && context_.routes->profilePage) context_.routes->profilePage();
   });
@@ -234,7 +255,14 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
       card_ = context_.routes->continueEditingCard(header);
       if (card_.widget) column->addWidget(card_.widget);
     }
-    if (!card_.widget) header->hide();
+    // The card takes no space while it has nothing to show, nor do the header's margins.
+    if (card_.widget) {
+      header->setVisible(!card_.widget->isHidden());
+      card_.widget->installEventFilter(this);
+    } else {
+      header->hide();
+    }
+    cardHeader_ = header;
     return;
   }
   const look::Scheme& k = look::scheme();
@@ -611,7 +639,18 @@ void ThemeGallery::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void ThemeGallery::openDrawer() {
+  if (drawer_.widget) {
+    drawer_.widget->raise();
+    drawer_.widget->show();
+  }
+}
+
 bool ThemeGallery::eventFilter(QObject* watched, QEvent* event) {
+  if (card_.widget && watched == card_.widget && cardHeader_ &&
+      (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+    cardHeader_->setVisible(event->type() == QEvent::ShowToParent);
+  }
   if (watched == area_->viewport()) {
     if (event->type() == QEvent::Wheel) {
       const auto* wheel = static_cast<QWheelEvent*>(event);

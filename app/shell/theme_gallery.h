@@ -37,6 +37,10 @@ class ThemeGallery : public QWidget {
   // The bottom bar's action: 0 home, 1 themes, 2 help, 3 favourites, 4 profile.
   void openDestination(int index);
   QFuture<void> refresh();
+  // The side menu, when the routes give one.
+  void openDrawer();
+  QWidget* drawer() const { return drawer_.widget; }
+  QWidget* continueEditingCard() const { return card_.widget; }
 
   const gallery::Filters& filters() const { return filters_; }
   void setFilters(const gallery::Filters& filters);
@@ -80,6 +84,7 @@ class ThemeGallery : public QWidget {
   QWidget* categoryChips_ = nullptr;
   QLabel* busy_ = nullptr;
   Routes::Piece banner_, card_, drawer_;
+  QWidget* cardHeader_ = nullptr;
   LifecycleWatcher* lifecycle_ = nullptr;
 };
 

@@ -43,6 +43,18 @@ QString AppBar::title() const { return title_->text(); }
 
 void AppBar::addAction(QWidget* action) { actions_->addWidget(action); }
 
+void AppBar::addLeading(QWidget* widget) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  row->insertWidget(row->indexOf(title_), widget);
+}
+
+void AppBar::setTitleWidget(QWidget* widget) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  row->insertWidget(row->indexOf(title_), widget, 1);
+  title_->hide();
+  row->setStretchFactor(title_, 0);
+}
+
 QToolButton* AppBar::addIconAction(const QString& icon, const QString& tip) {
   auto* button = new QToolButton(this);
   button->setIcon(icons::icon(icon));

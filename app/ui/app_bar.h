@@ -24,6 +24,10 @@ class AppBar : public QWidget {
 
   void setTitle(const QString& title);
   QString title() const;
+  // A widget shown before the title (a menu button), and a widget shown in place of the title's
+  // text (a brand); title() keeps the text for readers.
+  void addLeading(QWidget* widget);
+  void setTitleWidget(QWidget* widget);
   // Adds a widget (usually an icon button) at the right end, in order.
   void addAction(QWidget* action);
   // An icon button with a tooltip and accessible name, for addAction.

@@ -99,31 +99,52 @@ TEST_F(ThemeFavoritesTest, ManyIdsWithRepeatsLoadOnceEachInFirstOrder) {
   }
 }
 
-TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOther) {
+TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOtherAndEachTellsItsOutcome) {
   const int before = ThemeFavorites::changes().value();
-  QList<QFuture<void>> toggles;
-  for (int theme : {3, 4, 3, 8, 9, 4}) toggles.push_back(ThemeFavorites::toggleFor(theme, key));
-  for (auto& t : toggles) t.waitForFinished();
+  const struct {
+    int theme;
+    bool nowFavourite;
+  } presses[] = {{3, true}, {4, true}, {3, false}, {8, true}, {9, true}, {4, false}};
+  QList<QFuture<bool>> toggles;
+  for (const auto& press : presses) toggles.push_back(ThemeFavorites::toggleFor(press.theme, key));
+  for (int i = 0; i < toggles.size(); ++i) {
+    SCOPED_TRACE(presses[i].theme);
+    EXPECT_EQ(awaited(toggles[i]), presses[i].nowFavourite);
+  }
   EXPECT_EQ(load(), QList<int>({8, 9}));
   EXPECT_EQ(ThemeFavorites::changes().value(), before + 6);
 }
 
-TEST_F(ThemeFavoritesTest, AMalformedFileFailsLoadsAndTogglesAndIsNotRepaired) {
+// A damaged file fails the read that meets it, but the next toggle starts the set anew and sets the
+// damaged bytes aside, so the user can recover from the page; later toggles never overwrite them.
+TEST_F(ThemeFavoritesTest, ADamagedFileFailsLoadsUntilAToggleStartsAfreshKeepingItAsBackup) {
   for (const QByteArray& text : {QByteArray("[1, "), QByteArray("{\"a\": 1}"), QByteArray("[1, \"2\"]"), QByteArray("[1.5]"),
-                                QByteArray("[18446744073709551615]")}) {
+                                QByteArray("[18446744073709551615]"), QByteArray("\xff\xfe[]")}) {
     SCOPED_TRACE(text.toStdString());
+    QDir(ws).removeRecursively();
     writeFile(ws + "/favorites.json", text);
     const int before = ThemeFavorites::changes().value();
     EXPECT_ANY_THROW(load());
-    EXPECT_ANY_THROW(toggle(1));
+    EXPECT_ANY_THROW(load());  // a read never repairs
     EXPECT_EQ(file(), text);
-    EXPECT_EQ(ThemeFavorites::changes().value(), before);
+
+    EXPECT_TRUE(awaited(ThemeFavorites::toggleFor(6, key)));
+    EXPECT_EQ(file(), "[6]");
+    EXPECT_EQ(readFile(ws + "/favorites.backup.json"), text);
+    EXPECT_EQ(load(), QList<int>({6}));
+    EXPECT_FALSE(QFile::exists(ws + "/favorites.json.tmp"));
+    EXPECT_EQ(ThemeFavorites::changes().value(), before + 1);
+
+    EXPECT_FALSE(awaited(ThemeFavorites::toggleFor(6, key)));
+    EXPECT_EQ(file(), "[]");
+    EXPECT_EQ(readFile(ws + "/favorites.backup.json"), text);
   }
-  // An unrecoverable current project fails the fallback the same way.
-  QFile::remove(ws + "/favorites.json");
+  // An unrecoverable current project fails the fallback and toggles too: its list is not dropped.
+  QDir(ws).removeRecursively();
   writeFile(ws + "/project.json", "{");
   EXPECT_THROW(load(), ProjectFormatError);
   EXPECT_ANY_THROW(toggle(1));
+  EXPECT_FALSE(QFile::exists(ws + "/favorites.json"));
 }
 
 // The guest and a signed-in account keep separate workspaces: neither sees the other's files.

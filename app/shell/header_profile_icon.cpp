@@ -1,0 +1,113 @@
+#include "app/shell/header_profile_icon.h"
+
+#include "app/core/account_identity.h"
+#include "app/core/settled.h"
+#include "app/model/background_task.h"
+#include "app/model/profile_store.h"
+#include "app/render/picture_decode.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace vantrel {
+
+namespace {
+
+constexpr int diameter = 32;
+constexpr int decodeSize = 96;  // enough for the circle on a screen at three times the density
+
+struct Logo {
+  std::optional<QString> path;
+  QImage picture;
+};
+
+// Off the UI thread: the logo file when it exists, decoded small.
+Logo readLogo(const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {path, {}};
+  QImage picture = decodeUpright(file.readAll(), [](QSize upright) {
+    return upright.scaled(decodeSize, decodeSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+  });
+  return {path, picture};
+}
+
+QIcon circleIcon(const QImage& picture, qreal ratio) {
+  QPixmap canvas(QSize(diameter, diameter) * ratio);
+  canvas.setDevicePixelRatio(ratio);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF circle(0.5, 0.5, diameter - 1, diameter - 1);
+  p.setPen(QPen(look::scheme().outlineVariant, 1));
+  p.setBrush(look::scheme().surface);
+  p.drawEllipse(circle);
+  QPainterPath clip;
+  clip.addEllipse(circle);
+  p.setClipPath(clip);
+  const QRectF room = circle.adjusted(2, 2, -2, -2);
+  QSizeF fitted = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
+  p.drawImage(QRectF(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
+  return QIcon(canvas);
+}
+
+}  // namespace
+
+HeaderProfileIcon::HeaderProfileIcon(const AccountIdentity* account, QString documents, QWidget* parent)
+    : QToolButton(parent), account_(account), documents_(std::move(documents)) {
+  setObjectName(QStringLiteral("headerProfileIcon"));
+  look::setRole(this, look::Role::IconButton);
+  setIconSize(QSize(diameter, diameter));
+  setToolTip(tr("Profile"));
+  setAccessibleName(tr("Profile"));
+  display(std::nullopt, {});
+  if (account_) connect(account_, &AccountIdentity::changed, this, [this] { reload(); });
+  connect(&ProfileStore::changes(), &ChangeCounter::changed, this, [this] { reload(); });
+  reload();
+}
+
+// Whatever is still on its way is dropped.
+HeaderProfileIcon::~HeaderProfileIcon() { ++generation_; }
+
+QFuture<void> HeaderProfileIcon::reload() {
+  const int generation = ++generation_;
+  display(std::nullopt, {});
+  QPointer<HeaderProfileIcon> self(this);
+  auto applies = [self, generation] { return self && self->generation_ == generation; };
+  QFuture<Logo> logo;
+  try {
+    const ProfileStore store = ProfileStore::forAccount(documents_, account_ ? account_->user() : std::nullopt);
+    logo = store.load().then(QtFuture::Launch::Inherit, [](const Profile& profile) {
+      return readLogo(profile.value(QStringLiteral("logo")));
+    });
+  } catch (...) {
+    return QtFuture::makeReadyFuture();
+  }
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  whenSettled(logo, this, [this, applies, promise](const Settled<Logo>& outcome) {
+    if (applies() && outcome.value) display(outcome.value->path, outcome.value->picture);
+    promise->finish();
+  });
+  return promise->future();
+}
+
+void HeaderProfileIcon::display(std::optional<QString> path, QImage picture) {
+  logoPath_ = std::move(path);
+  picture_ = logoPath_ ? std::move(picture) : QImage();
+  if (picture_.isNull()) {
+    setIcon(icons::icon(QStringLiteral("account_circle")));
+    setIconSize(QSize(28, 28));
+  } else {
+    setIcon(circleIcon(picture_, devicePixelRatioF()));
+    setIconSize(QSize(diameter, diameter));
+  }
+}
+
+}  // namespace vantrel

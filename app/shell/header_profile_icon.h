@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QToolButton>
+
+#include <optional>
+
+namespace vantrel {
+
+class AccountIdentity;
+
+// The profile button of the home screen's bar: the profile logo of whoever is signed in (the
+// guest's when nobody is) in a 32 × 32 circle, or the account icon when there is none or it cannot
+// be decoded. Reloads on every account change and every saved profile; only the newest reload
+// applies its answer.
+class HeaderProfileIcon : public QToolButton {
+  Q_OBJECT
+
+ public:
+  HeaderProfileIcon(const AccountIdentity* account, QString documents, QWidget* parent = nullptr);
+  ~HeaderProfileIcon() override;
+
+  // Completes once this reload applied its answer or was overtaken; never fails.
+  QFuture<void> reload();
+
+  const std::optional<QString>& logoPath() const { return logoPath_; }
+  bool showsPicture() const { return !picture_.isNull(); }
+  int reloadGeneration() const { return generation_; }
+
+ private:
+  void display(std::optional<QString> path, QImage picture);
+
+  const AccountIdentity* account_;
+  QString documents_;
+  std::optional<QString> logoPath_;
+  QImage picture_;
+  int generation_ = 0;
+};
+
+}  // namespace vantrel

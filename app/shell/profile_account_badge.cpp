@@ -1,0 +1,56 @@
+#include "app/shell/profile_account_badge.h"
+
+#include "app/core/account_identity.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+
+namespace vantrel {
+
+namespace {
+
+// A value the server sent, as text: strings as they are, other scalars as their JSON text.
+QString textOf(const AccountUser& user, const char* key) {
+  if (!user.is_object()) return {};
+  const auto it = user.find(key);
+  if (it == user.end() || it->is_null()) return {};
+  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+  if (it->is_structured()) return {};
+  return QString::fromStdString(it->dump());
+}
+
+}  // namespace
+
+ProfileAccountBadge::ProfileAccountBadge(const AccountIdentity* account, QString fallbackMobile, QWidget* parent)
+    : QWidget(parent), account_(account), fallback_(std::move(fallbackMobile)) {
+  setObjectName(QStringLiteral("profileAccountBadge"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  row->addWidget(icons::label(QStringLiteral("phone"), 16, look::scheme().onSurfaceVariant, this));
+  text_ = new QLabel(this);
+  text_->setTextFormat(Qt::PlainText);
+  look::setRole(text_, look::Role::Caption);
+  row->addWidget(text_, 1);
+  if (account_) connect(account_, &AccountIdentity::changed, this, &ProfileAccountBadge::follow);
+  follow();
+}
+
+QString ProfileAccountBadge::shownText() const { return text_->text(); }
+
+void ProfileAccountBadge::follow() {
+  const std::optional<AccountUser> user = account_ ? account_->user() : std::nullopt;
+  QString mobile = user ? textOf(*user, "mobile") : QString();
+  if (mobile.isEmpty()) mobile = fallback_;
+  text_->setText(mobile);
+  if (mobile.isEmpty()) {
+    hide();
+  } else if (parentWidget()) {
+    show();
+  }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,156 @@
+#include "app/shell/pull_refresh.h"
+
+#include "app/core/settled.h"
+#include "app/ui/look.h"
+#include "app/ui/ui_settings.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPromise>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace vantrel {
+
+// The spinning ring over the top of the content, drawn with a stroke of 2.5.
+class PullRefresh::Ring : public QWidget {
+ public:
+  explicit Ring(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(40, 40);
+    setAccessibleName(QStringLiteral("Refreshing"));
+    timer_->setInterval(16);
+    connect(timer_, &QTimer::timeout, this, [this] {
+      angle_ = (angle_ + 8) % 360;
+      update();
+    });
+    hide();
+  }
+
+  void spin(bool on) {
+    setVisible(on);
+    if (on && !UiSettings::reduceMotion()) {
+      timer_->start();
+    } else {
+      timer_->stop();
+    }
+    if (on) raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 0, 0, 30), 1));
+    p.setBrush(look::scheme().surfaceContainerLowest);
+    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    QPen pen(look::scheme().primary, 2.5);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(QRectF(11, 11, 18, 18), -angle_ * 16, 270 * 16);
+  }
+
+ private:
+  QTimer* timer_;
+  int angle_ = 90;
+};
+
+PullRefresh::PullRefresh(std::function<QFuture<void>()> onRefresh, QAbstractScrollArea* child, QWidget* parent)
+    : QWidget(parent), onRefresh_(std::move(onRefresh)), child_(child) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(child_);
+  // Only the outermost scrolling of the child pulls: its own viewport, not rows nested inside.
+  child_->viewport()->installEventFilter(this);
+  ring_ = new Ring(this);
+  ring_->raise();
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+// A page that goes while a reload runs still completes whoever waits on it.
+PullRefresh::~PullRefresh() {
+  if (promise_ && !promise_->future().isFinished()) promise_->finish();
+}
+
+void PullRefresh::setChild(QAbstractScrollArea* child) {
+  if (child == child_) return;
+  layout()->replaceWidget(child_, child);
+  child_->deleteLater();
+  child_ = child;
+  child_->viewport()->installEventFilter(this);
+  child_->show();
+  ring_->raise();
+  pulled_ = 0;
+}
+
+QFuture<void> PullRefresh::refresh() {
+  if (refreshing_) return running_;
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  running_ = promise->future();
+  refreshing_ = true;
+  ring_->spin(true);
+  QFuture<void> work;
+  try {
+    work = onRefresh_ ? onRefresh_() : QtFuture::makeReadyFuture();
+  } catch (...) {
+    work = QtFuture::makeReadyFuture();
+  }
+  // A failure is the page's to show; the pull only ends.
+  whenSettled(work, this, [this, promise](const Settled<void>&) {
+    refreshing_ = false;
+    ring_->spin(false);
+    promise->finish();
+  });
+  promise_ = promise;
+  return running_;
+}
+
+bool PullRefresh::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == child_->viewport() && event->type() == QEvent::Wheel) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const bool atTop = child_->verticalScrollBar()->value() == child_->verticalScrollBar()->minimum();
+    if (atTop && wheel->angleDelta().y() > 0) {
+      pulled_ += wheel->angleDelta().y();
+      if (pulled_ >= pullDistance) {
+        pulled_ = 0;
+        refresh();
+      }
+    } else {
+      pulled_ = 0;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void PullRefresh::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
+    refresh();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void PullRefresh::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ring_->move((width() - ring_->width()) / 2, 12);
+}
+
+RefreshPlaceholder::RefreshPlaceholder(QWidget* child, QWidget* parent) : QScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* area = new QWidget;
+  area->setObjectName(QStringLiteral("refreshPlaceholder"));
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(24, 24, 24, 24);
+  column->addStretch();
+  column->addWidget(child, 0, Qt::AlignHCenter);
+  column->addStretch();
+  setWidget(area);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,86 @@
+#include "app/shell/theme_favorite_button.h"
+
+#include "app/core/settled.h"
+#include "app/model/theme_favorites.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+
+#include <QPromise>
+#include <QStyle>
+
+namespace vantrel {
+
+ThemeFavoriteButton::ThemeFavoriteButton(int themeId, MessageBar* messages, QWidget* parent)
+    : QToolButton(parent), themeId_(themeId), messages_(messages) {
+  setObjectName(QStringLiteral("favoriteButton"));
+  setCheckable(false);
+  setFixedSize(40, 40);
+  setIconSize(QSize(25, 25));
+  setCursor(Qt::PointingHandCursor);
+  const look::Scheme& k = look::scheme();
+  setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; }"
+                               "QToolButton:hover { background: %2; }"
+                               "QToolButton[selected=\"true\"] { background: %3; }"
+                               "QToolButton:disabled { background: %4; }")
+                    .arg(k.surfaceContainerHighest.name(), k.surfaceContainerHigh.name(), k.secondaryContainer.name(),
+                         k.surfaceContainer.name()));
+  connect(this, &QToolButton::clicked, this, &ThemeFavoriteButton::press);
+  connect(&ThemeFavorites::changes(), &ChangeCounter::changed, this, [this] { refresh(); });
+  display();
+  refresh();
+}
+
+void ThemeFavoriteButton::setThemeId(int themeId) {
+  if (themeId == themeId_) return;
+  themeId_ = themeId;
+  refresh();
+}
+
+QFuture<void> ThemeFavoriteButton::refresh() {
+  const int generation = ++generation_;
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  whenSettled(ThemeFavorites::load(), this, [this, generation, promise](const Settled<QList<int>>& outcome) {
+    if (generation == generation_ && outcome.value) {
+      isFavorite_ = outcome.value->contains(themeId_);
+      display();
+    }
+    promise->finish();
+  });
+  return promise->future();
+}
+
+void ThemeFavoriteButton::press() {
+  if (busy_) return;
+  busy_ = true;
+  display();
+  whenSettled(ThemeFavorites::toggle(themeId_), this, [this](const Settled<bool>& outcome) {
+    if (messages_) {
+      if (outcome.value) {
+        // The store's answer, not the heart: a press before the heart's first read would
+        // otherwise report the opposite of what happened.
+        messages_->showMessage(*outcome.value ? tr("Saved to favorites") : tr("Removed from favorites"),
+                               MessageBar::favourite);
+      } else {
+        messages_->showMessage(tr("Could not save favorite. Please retry."), MessageBar::standard);
+      }
+    }
+    busy_ = false;
+    display();
+  });
+}
+
+void ThemeFavoriteButton::display() {
+  const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
+  setIcon(icons::icon(isFavorite_ ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
+                      isFavorite_ ? look::scheme().primary : look::scheme().onSurfaceVariant));
+  setToolTip(tip);
+  setAccessibleName(tip);
+  setProperty("selected", isFavorite_);
+  setEnabled(!busy_);
+  style()->unpolish(this);
+  style()->polish(this);
+}
+
+}  // namespace vantrel
