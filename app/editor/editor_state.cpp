@@ -283,7 +283,7 @@ Clip* EditorState::previewClip() {
 void EditorState::changed() {
   project.activeScene = activeScene;
   // The snapshots of a drag are not recorded; skip writing them out.
-  if (!history.paused) history.record(project.toJsonText());
+  if (!history.paused) history.record(snapshots_.write(project));
   ++revision;
   // The first cycle after opening records the opened state; the opening status stays until an edit.
   if (openingStatus_ && revision > 1) openingStatus_ = false;
@@ -492,7 +492,7 @@ void EditorState::moveToAccount(Project moved, const QString& folder, const QStr
                                                            QStringLiteral("/preferences"));
   placementPrefs_->load(&scene());
   history = EditHistory();
-  history.record(project.toJsonText());
+  history.record(snapshots_.write(project));
   ++rebuildToken;
   syncText();
   Q_EMIT rebuild();

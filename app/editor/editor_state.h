@@ -3,6 +3,7 @@
 #include "app/core/ordered_map.h"
 #include "app/editor/edit_history.h"
 #include "app/model/project.h"
+#include "app/model/project_text_cache.h"
 #include "app/render/media_player.h"
 #include "app/ui/lifecycle.h"
 
@@ -148,6 +149,7 @@ class EditorState : public QObject {
   bool profileLoaded_ = false;
   QTimer saveTimer_;
   QTimer tickTimer_;
+  ProjectTextCache snapshots_;  // only the parts an edit changed are written again
   QPointer<QObject> profileListener_;
 };
 

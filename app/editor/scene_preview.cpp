@@ -47,11 +47,7 @@ void drawIcon(QPainter& painter, const QRectF& box, const QString& name, int pix
   painter.drawText(box, Qt::AlignCenter, name);
 }
 
-ScenePaintOptions editorOptions() {
-  ScenePaintOptions o = ScenePaintOptions::preview();
-  o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
-  return o;
-}
+ScenePaintOptions editorOptions() { return ScenePaintOptions::editor(); }
 
 }  // namespace
 

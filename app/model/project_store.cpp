@@ -66,7 +66,8 @@ void ProjectStore::writeFolder(const QString& directory, const QByteArray& text)
 }
 
 QFuture<void> ProjectStore::save(const Project& project) {
-  return queue_.enqueue([dir = directory_, text = project.toJsonText()] { writeFolder(dir, text); });
+  // Written out on the queue too: a long project takes milliseconds to write as text.
+  return queue_.enqueue([dir = directory_, copy = project] { writeFolder(dir, copy.toJsonText()); });
 }
 
 QFuture<std::optional<Project>> ProjectStore::load() const {

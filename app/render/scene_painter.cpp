@@ -4,6 +4,7 @@
 #include "app/render/text_animation_option.h"
 #include "app/render/vantrel_logo.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,6 +27,14 @@ ScenePaintOptions ScenePaintOptions::preview() {
   o.labelsAsStudioText = false;
   o.watermarkFillsBox = true;
   o.showUnavailablePhotos = true;
+  return o;
+}
+
+ScenePaintOptions ScenePaintOptions::editor() {
+  ScenePaintOptions o = preview();
+  o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
+  o.watermarkFillsBox = false;      // one line, only ever made smaller
+  o.editorLook = true;
   return o;
 }
 
@@ -94,6 +103,90 @@ void paintPanel(QPainter& painter, const LayoutPanel& panel, const QRectF& rect,
   } else {
     painter.fillRect(rect, brush);
   }
+}
+
+// A soft shadow of a rounded box: the colour spread over `blur` pixels around the box moved by `offset`.
+void paintSoftShadow(QPainter& painter, const QRectF& box, double radius, QColor color, QPointF offset, double blur) {
+  constexpr int kRings = 4;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  QColor ring = color;
+  ring.setAlphaF(color.alphaF() / kRings);
+  painter.setBrush(ring);
+  for (int i = 0; i < kRings; ++i) {
+    const double grow = blur * (i + 0.5) / kRings - blur / 2;
+    const QRectF r = box.translated(offset).adjusted(-grow, -grow, grow, grow);
+    painter.drawRoundedRect(r, radius + grow, radius + grow);
+  }
+  painter.restore();
+}
+
+// The news badge: a parallelogram leaning right at the top, in the red-to-blue gradient, with its text
+// in italics made smaller to fit, never larger.
+void paintNewsBadge(QPainter& painter, const QRectF& r, const QString& text, const TextSettings& settings) {
+  QPainterPath outline;
+  outline.moveTo(r.left() + 0.04 * r.width(), r.top());
+  outline.lineTo(r.right(), r.top());
+  outline.lineTo(r.left() + 0.96 * r.width(), r.bottom());
+  outline.lineTo(r.left(), r.bottom());
+  outline.closeSubpath();
+  QLinearGradient gradient(r.left(), 0, r.right(), 0);
+  gradient.setColorAt(0, argb(0xFFE31827));
+  gradient.setColorAt(0.5, argb(0xFF940918));
+  gradient.setColorAt(1, argb(0xFF17256F));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(outline, gradient);
+  painter.restore();
+  const StudioTextStyle style = studioTextStyle(settings, Qt::white);
+  QFont font = studioFont(style, style.size);
+  font.setItalic(true);
+  const QRectF room = r.adjusted(8, 0, -8, 0);
+  const QFontMetricsF metrics(font, pixelMetricDevice());
+  const double width = metrics.horizontalAdvance(text);
+  const double height = metrics.height();
+  if (text.isEmpty() || !(width > 0) || !(height > 0) || !(room.width() > 0)) return;
+  const double s = std::min({1.0, room.width() / width, room.height() / height});
+  // Points are pixels only on a 72-dpi device; the layers have the screen's 96.
+  const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72;
+  font.setPointSizeF(std::max(style.size * s * 72.0 / dpi, 0.25));
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(font);
+  painter.setPen(style.color);
+  painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text);
+  painter.restore();
+}
+
+// A city or reporter name: one line in a dark rounded box, the box made smaller to fit the rectangle
+// (never larger), at its top left corner or in its centre.
+void paintNameBox(QPainter& painter, const QRectF& r, const QString& text, const TextSettings& settings, double factor,
+                  bool centred) {
+  StudioTextStyle style = studioTextStyle(settings, Qt::white);
+  const double pixels = style.size * factor;
+  if (text.isEmpty() || !(pixels > 0)) return;
+  const QSizeF laid = measureStudioText(text, style, pixels, 1e7, 1);
+  const QSizeF natural(laid.width() + 14, laid.height() + 4);
+  const QRectF room = centred ? r.adjusted(1, 1, -1, -1) : r;
+  const double s = std::min({1.0, room.width() / natural.width(), room.height() / natural.height()});
+  if (!(s > 0)) return;
+  const QSizeF size = natural * s;
+  const QPointF at = centred ? room.center() - QPointF(size.width() / 2, size.height() / 2) : room.topLeft();
+  const QRectF box(at, size);
+  paintSoftShadow(painter, box, 6 * s, argb(0x40000000), QPointF(0, 1 * s), 3 * s);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(argb(0xE611233D));
+  painter.drawRoundedRect(box, 6 * s, 6 * s);
+  painter.restore();
+  style.size = pixels * s;
+  TextBlockOptions o;
+  o.fit = TextFit::ScaleDown;
+  o.center = true;
+  o.maxLines = 1;
+  TextBlock::make(text, style, box.adjusted(7 * s, 2 * s, -7 * s, -2 * s), o).paint(painter, 0);
 }
 
 }  // namespace
@@ -187,7 +280,8 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     p.staticLayer_ = old->staticLayer_;
   } else {
     p.staticLayer_ = QImage(frame, kLayerFormat);
-    p.staticLayer_.fill(Qt::black);
+    // The editor shows a base colour where the backdrop leaves the frame open.
+    p.staticLayer_.fill(!options.editorLook ? QColor(Qt::black) : layout.media.empty() ? argb(layout.color) : argb(0xFF172B40));
     QPainter painter(&p.staticLayer_);
     drawFittedImage(painter, backdrop, QRectF(QPointF(0, 0), frame), ImageFit::Cover);
     for (const LayoutPanel& panel : p.staticInputs_.panels) paintPanel(painter, panel, pixels(panel.rect), u);
@@ -345,6 +439,26 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     p.reporterInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), false};
     if (old && old->reporterInputs_ == p.reporterInputs_) {
       p.reporter_ = old->reporter_;
+    } else if (!image.isNull() && options.editorLook) {
+      // A white card with a shadow, the photo clipped to its corners and a light border over it.
+      const double w = rect.width();
+      const double corner = 0.16 * w;
+      p.reporter_ = rasterise(rect.adjusted(-0.1 * w, -0.1 * w, 0.1 * w, 0.15 * w), [&](QPainter& painter) {
+        paintSoftShadow(painter, rect, corner, QColor(0, 0, 0, 64), QPointF(0, 0.04 * w), 0.1 * w);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath rounded;
+        rounded.addRoundedRect(rect, corner, corner);
+        painter.fillPath(rounded, Qt::white);
+        painter.save();
+        painter.setClipPath(rounded);
+        drawFittedImage(painter, image, rect, ImageFit::Cover);
+        painter.restore();
+        const double border = 0.025 * w;
+        painter.setPen(QPen(QColor(255, 255, 255, 217), border));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF inner = rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
+        painter.drawRoundedRect(inner, corner - border / 2, corner - border / 2);
+      });
     } else if (!image.isNull()) {
       p.reporter_ = rasterise(rect, [&](QPainter& painter) {
         if (radius > 0) {
@@ -360,13 +474,24 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
 
   for (const LabelBox& box : s.overlays()) {
     Label label;
-    label.inputs = {box, s.textStyle(box.key), contentValue(s, box.key)};
+    const bool reporterName = box.key == QLatin1String("reporterName");
+    label.inputs = {box, s.textStyle(box.key), contentValue(s, box.key), reporterName ? s.reporterNameScale() : 1.0};
     label.box = pixels(box.rect);
     const auto same = old ? std::find_if(old->labels_.begin(), old->labels_.end(),
                                          [&](const Label& o) { return o.inputs == label.inputs; })
                           : p.labels_.end();
     if (old && same != old->labels_.end()) {
       label.text = same->text;
+      label.picture = same->picture;
+    } else if (options.editorLook) {
+      const LabelInputs& in = label.inputs;
+      const QRectF area = label.box.adjusted(-4, -4, 4, 5);  // room for the shadow
+      label.picture = rasterise(area, [&](QPainter& painter) {
+        if (box.key == QLatin1String("newsBadge"))
+          paintNewsBadge(painter, label.box, in.text, in.settings);
+        else
+          paintNameBox(painter, label.box, in.text, in.settings, in.scale, reporterName);
+      });
     } else {
       const TextSettings& settings = label.inputs.settings;
       const StudioTextStyle style = studioTextStyle(settings, Qt::white);
@@ -439,6 +564,10 @@ void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) cons
 void ScenePainter::paintLabels(QPainter& painter, double t) const {
   const QColor fill = argb(0xE611233D);
   for (const Label& label : labels_) {
+    if (options_.editorLook) {
+      if (!label.picture.isNull()) painter.drawImage(label.picture.pos, label.picture.image);
+      continue;
+    }
     painter.fillRect(label.box, fill);
     label.text.paint(painter, animationPhase(t, 3));
   }
@@ -452,7 +581,16 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
   const QString message = scene_.headlineAt(t);
   for (const auto& [text, headline] : headlines_) {
     if (text != message) continue;
-    if (cardColor_.alpha() > 0) painter.fillRect(headline.card, cardColor_);
+    if (cardColor_.alpha() > 0 && options_.editorLook) {
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(cardColor_);
+      painter.drawRoundedRect(headline.card, 8 * unit_, 8 * unit_);
+      painter.restore();
+    } else if (cardColor_.alpha() > 0) {
+      painter.fillRect(headline.card, cardColor_);
+    }
     headline.text.paint(painter, animationPhase(t, headlinePeriod_));
     break;
   }

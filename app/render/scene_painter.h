@@ -37,11 +37,15 @@ struct ScenePaintOptions {
   bool labelsAsStudioText = true;    // export: fitted, animated text; previews: shrunk to fit, unscaled
   bool watermarkFillsBox = false;    // previews enlarge a short watermark text to fill its box
   bool showUnavailablePhotos = false;  // previews say "Image unavailable" where a photo cannot be read
+  // The editor's own picture: the base colour under the backdrop, headline cards with rounded corners,
+  // the slanted news badge and rounded name boxes, the reporter photo on a white card.
+  bool editorLook = false;
 
   friend bool operator==(const ScenePaintOptions&, const ScenePaintOptions&) = default;
 
   static ScenePaintOptions exportFrame();
   static ScenePaintOptions preview();
+  static ScenePaintOptions editor();
 };
 
 // The pictures a part draws, by key: a file by its path, a bundled asset by "asset:" and its asset path.
@@ -145,6 +149,7 @@ class ScenePainter {
     LabelBox box;
     TextSettings settings;
     QString text;
+    double scale = 1;  // the reporter name grows with the reporter photo
     friend bool operator==(const LabelInputs&, const LabelInputs&) = default;
   };
   struct WatermarkInputs {
@@ -172,6 +177,7 @@ class ScenePainter {
     LabelInputs inputs;
     QRectF box;
     TextBlock text;
+    PlacedImage picture;  // the editor's badge or name box, drawn whole
   };
 
   void paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const;

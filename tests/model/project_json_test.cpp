@@ -1,4 +1,5 @@
 #include "app/model/project.h"
+#include "app/model/project_text_cache.h"
 #include "tests/model/model_test_util.h"
 #include "tests/support/parts.h"
 
@@ -125,6 +126,35 @@ TEST(ProjectJson, ManualTitleByTheme) {
 }
 
 // ---- round trip ----------------------------------------------------------------------------
+
+TEST(ProjectJson, TextCacheWritesWhatTheProjectWritesAfterEveryEdit) {
+  struct Step {
+    const char* edit;
+    std::function<void(Project&)> apply;
+  };
+  const Step steps[] = {
+      {"nothing", [](Project&) {}},
+      {"a headline in the middle part", [](Project& p) { p.scenes[1].headline = QStringLiteral("Dam opens"); }},
+      {"a style of the last part", [](Project& p) { p.scenes[2].editTextStyle(QStringLiteral("ticker")).size = 20; }},
+      {"parts swapped", [](Project& p) { std::swap(p.scenes[0], p.scenes[1]); }},
+      {"a part added", [](Project& p) { p.scenes.push_back(p.scenes[0].duplicate()); }},
+      {"the first part removed", [](Project& p) { p.scenes.erase(p.scenes.begin()); }},
+      {"all but one removed", [](Project& p) { p.scenes.resize(1); }},
+      {"a name that looks like the key", [](Project& p) { p.name = QStringLiteral("\"scenes\":[] and \\\"scenes\\\":[]"); }},
+      {"active part and favourites", [](Project& p) {
+         p.activeScene = 0;
+         p.favorites = {9};
+       }},
+      {"a lone surrogate in a text", [](Project& p) { p.scenes[0].ticker = QString(QChar(0xD800)) + "x"; }},
+  };
+  Project project = richProject();
+  ProjectTextCache cache;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.edit);
+    step.apply(project);
+    EXPECT_EQ(cache.write(project), project.toJsonText());
+  }
+}
 
 TEST(ProjectJson, WriteReadWriteIsByteIdentical) {
   const Project project = richProject();

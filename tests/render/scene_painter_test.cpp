@@ -392,6 +392,56 @@ TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
   }
 }
 
+// The editor's own picture of labels, headline card and reporter photo (the other pictures draw plain boxes).
+TEST(ScenePainter, TheEditorDrawsItsBadgeNameBoxesCardAndReporterPhotoInItsOwnWay) {
+  Scene scene = plainScene(102);
+  scene.reporterPath = "/p/reporter.png";
+  scene.showReporterPhoto = true;
+  const QHash<QString, QImage> pictures{{"/p/reporter.png", solid(QSize(50, 50), 0xFF000080)}};
+  const Painted bare = paintScene(scene, 0, {}, pictures, ScenePaintOptions::editor(), QSize(1440, 0));
+  scene.content.set("showCity", "true");
+  scene.content.set("cityName", "PUNE");
+  scene.content.set("newsBadge", "Live");
+  const Painted p = paintScene(scene, 0, {}, pictures, ScenePaintOptions::editor(), QSize(1440, 0));
+  const double px = 1.0 / p.frame.width(), py = 1.0 / p.frame.height();
+  Rect city, badge;
+  for (const LabelBox& b : scene.overlays()) (b.key == "cityName" ? city : badge) = b.rect;
+  ASSERT_GT(city.w, 0);
+  ASSERT_GT(badge.w, 0);
+
+  // The city's dark box sits at the rectangle's top left and is only as wide as its short text.
+  const QPointF boxed(city.x + 3 * px, city.y + 3 * py), beside(city.x + city.w - 3 * px, city.y + 3 * py);
+  EXPECT_TRUE(test::near(p.at(boxed), over(0xFF11233D, 0xE6 / 255.0, bare.at(boxed)), 8)) << std::hex << p.at(boxed);
+  EXPECT_EQ(p.at(beside), bare.at(beside));
+
+  // The badge leans right: its top left corner is open; red at the left end, blue at the right.
+  const QPointF open(badge.x + 2 * px, badge.y + 2 * py);
+  EXPECT_EQ(p.at(open), bare.at(open));
+  const QRgb left = p.at(badge.x + 0.06 * badge.w, badge.y + badge.h / 2);
+  const QRgb right = p.at(badge.x + 0.9 * badge.w, badge.y + badge.h / 2);
+  EXPECT_GT(qRed(left), 150);
+  EXPECT_LT(qBlue(left), 80);
+  EXPECT_GT(qBlue(right), qRed(right));
+
+  // The reporter photo lies on a white card with a light border and rounded corners.
+  const Rect r = scene.reporterDisplayRect();
+  EXPECT_TRUE(test::near(p.at(r.x + r.w / 2, r.y + r.h / 2), 0xFF000080, 4));
+  const QRgb edge = p.at(r.x + 0.01 * r.w, r.y + r.h / 2);
+  EXPECT_GT(qRed(edge), 180) << std::hex << edge;
+  EXPECT_NE(p.at(r.x + px, r.y + py), 0xFF000080u);
+
+  // An opaque headline card has rounded corners only here.
+  const int theme = firstTheme([](const ThemeLayout& l) { return !l.transparentTitle && l.media.size() == 1; });
+  const Scene titled = plainScene(theme);
+  const Rect card = headlineRectFor(titled);
+  const QPointF corner(card.x + 1.0 / 1440, card.y + 1.0 / 1440 * titled.aspect());
+  const Painted square = paintScene(titled, 0, {}, {}, ScenePaintOptions::preview(), QSize(1440, 0));
+  const Painted rounded = paintScene(titled, 0, {}, {}, ScenePaintOptions::editor(), QSize(1440, 0));
+  EXPECT_NE(square.at(corner), rounded.at(corner));
+  const QPointF inside(card.x + card.w / 2, card.y + 3.0 / 1440 * titled.aspect());
+  EXPECT_TRUE(test::near(square.at(inside), rounded.at(inside), 2));
+}
+
 TEST(ScenePainter, LogoDiscInItsRectangle) {
   Scene scene = plainScene(firstTheme([](const ThemeLayout& l) { return l.ticker.w > 0; }));
   scene.showLogo = true;

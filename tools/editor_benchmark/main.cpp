@@ -62,9 +62,10 @@ struct Figures {
     };
     const auto [eventMedian, eventWorst] = report(event);
     const auto [paintMedian, paintWorst] = report(paint);
+    const size_t slowest = size_t(std::max_element(event.begin(), event.end()) - event.begin());
     std::fflush(stdout);
-    std::printf("%-34s event to repainted preview: median %.2f ms, worst %.2f ms; preview paint: median %.2f ms, worst %.2f ms (%zu events)\n",
-                what, eventMedian, eventWorst, paintMedian, paintWorst, event.size());
+    std::printf("%-34s event to repainted preview: median %.2f ms, worst %.2f ms (event %zu); preview paint: median %.2f ms, worst %.2f ms (%zu events)\n",
+                what, eventMedian, eventWorst, slowest + 1, paintMedian, paintWorst, event.size());
   }
 };
 
