@@ -372,6 +372,19 @@ void ScenePreview::paintFrame(QPainter& painter, double t) {
       drawIcon(painter, r, QStringLiteral("broken_image"), 32, Qt::white);
     }
   }
+  // Branding pictures that cannot be read show the same icon in their place (a watermark shows nothing).
+  auto broken = [&](const std::optional<QString>& path, const Rect& rect) {
+    if (isSet(path) && images_.failed(*path)) drawIcon(painter, pixelsOf(rect, f), QStringLiteral("broken_image"), 24, Qt::white);
+  };
+  if (s.showLogo) broken(s.logoPath, s.logoDisplayRect());
+  if (s.showReporterPhoto) broken(s.reporterPath, s.reporterDisplayRect());
+  for (const LayoutField& field : layout.fields) {
+    if (field.key == QLatin1String("sponsor")) broken(s.advertisementPath, field.rect);
+    if (field.key == QLatin1String("sponsorRight")) {
+      const QString* right = s.content.find(QStringLiteral("sponsorRightPath"));
+      broken(right ? std::optional<QString>(*right) : std::nullopt, field.rect);
+    }
+  }
   if (handles_) {
     painter.translate(f.topLeft());
     handles_->paint(painter, f.size());

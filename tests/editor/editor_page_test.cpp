@@ -329,6 +329,34 @@ TEST_F(EditorPageFixture, DraggingTheLogoMovesItsPlacementOneStepAtATime) {
   EXPECT_TRUE(state.placementTargetIsLogo);
 }
 
+TEST_F(EditorPageFixture, ALogoThatCannotBeReadShowsABrokenImageIconInItsPlace) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  ScenePreview* preview = page->workspace()->preview();
+  state.scene().showLogo = true;
+  state.scene().logoPath = documents.path() + "/gone.png";
+  state.scene().content.set("layout.logo", "[0.3,0.3,0.2,0.2]");
+  state.changed();
+  page->images().waitForAll();
+  ui.settle();
+  ASSERT_TRUE(page->images().failed(documents.path() + "/gone.png"));
+  const Rect r = state.scene().logoDisplayRect();
+  const QRect box = QRectF(at(preview, r.x, r.y), at(preview, r.x + r.w, r.y + r.h)).toRect();
+  auto whitePixels = [&](const QImage& shot) {
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (qRed(shot.pixel(x, y)) > 230 && qGreen(shot.pixel(x, y)) > 230 && qBlue(shot.pixel(x, y)) > 230) ++count;
+    return count;
+  };
+  const int withIcon = whitePixels(preview->render(0));
+  state.scene().showLogo = false;
+  state.changed();
+  EXPECT_GT(withIcon, whitePixels(preview->render(0)) + 20);
+}
+
 TEST_F(EditorPageFixture, TheFailurePageTellsWhyAndWritesNothing) {
   QDir().mkpath(workspace());
   test::writeFile(draftFile(), "{ broken");
