@@ -42,6 +42,7 @@
 #include "app/shell/theme_favorite_button.h"
 #include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery.h"
+#include "app/shell/useful_app_row.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -325,6 +326,9 @@ HelpLinks Root::helpLinks() const {
   links.openLink = services_.openHelpLink;
   links.openSupport = services_.openSupport;
   links.messages = messages_;
+  links.appRow = [](const Json& item, std::function<void()> open) -> QWidget* {
+    return new UsefulAppRow(item, std::move(open), [](const QString& path) { return fetchServerPicture(path); });
+  };
   return links;
 }
 

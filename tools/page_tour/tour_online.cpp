@@ -13,6 +13,7 @@
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"
 #include "app/shell/category_themes.h"
+#include "app/shell/useful_app_row.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -37,6 +38,9 @@ HelpLinks helpLinks(Tour& tour) {
   HelpLinks links;
   links.messages = &tour.messages();
   links.openLink = [](const QString&) { return QtFuture::makeReadyFuture(); };
+  links.appRow = [](const Json& item, std::function<void()> open) -> QWidget* {
+    return new UsefulAppRow(item, std::move(open), [](const QString& path) { return fetchServerPicture(path); });
+  };
   return links;
 }
 
@@ -81,6 +85,10 @@ const Entry help("help", [](Tour& tour) {
                                         {"title", "Add a ticker to your bulletin"},
                                         {"description", ""},
                                         {"url", "https://example.com/ticker"}});
+    s.helpResources["items"].push_back({{"category", "apps"},
+                                        {"title", "Voice Recorder"},
+                                        {"description", "Record a clean voice-over."},
+                                        {"url", "https://example.com/recorder"}});
     s.helpResources["items"].push_back({{"category", "information"},
                                         {"title", "Copyright and music"},
                                         {"description", "Use music you have the rights to."},
@@ -91,7 +99,7 @@ const Entry help("help", [](Tour& tour) {
 
   QDialog* sheet = openSheet(tour);
   tour.shoot(QStringLiteral("sheet"), sheet);
-  for (const char* section : {"Useful Apps", "Useful Information", "About third-party recommendations"})
+  for (const char* section : {"App Tutorials", "Useful Apps", "Useful Information"})
     if (auto* header = named<QPushButton>(sheet, QString::fromLatin1(section))) header->click();
   tour.shoot(QStringLiteral("sheet-open"), sheet);
   auto* resources = sheet->findChild<HelpResources*>();
