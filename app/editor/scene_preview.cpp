@@ -145,6 +145,8 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
 
 ScenePreview::~ScenePreview() {
   if (state_.handles.lock() == handles_) state_.handles.reset();
+  // The players go while the preview is whole: none of their signals may reach a half-destroyed one.
+  for (SlotVideo& slot : videos_) delete slot.video.data();
 }
 
 QRectF ScenePreview::frame() const {
