@@ -91,6 +91,8 @@ std::optional<QImage> ClipPictures::lookup(const Key& key, QObject* receiver, st
   }
   if (key.kind == 1) startQueuedFrames();
   else if (fresh) start(key);
+  // A picture already known elsewhere (a bundled backdrop) may be here now.
+  if (const QImage* image = done_.object(key)) return *image;
   return std::nullopt;
 }
 
@@ -150,11 +152,17 @@ void ClipPictures::start(const Key& key) {
   });
 }
 
+// A finished future may run its continuation at once, inside a lookup made while a waiter paints;
+// so waiters always hear of the picture from the event loop, never from inside a lookup.
 void ClipPictures::finish(const Key& key, const QImage& image) {
   done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  const Pending pending = pending_.take(key);
-  for (const Waiter& waiter : pending.waiters)
-    if (waiter.receiver && waiter.arrived) waiter.arrived();
+  QMetaObject::invokeMethod(
+      this,
+      [waiters = pending_.take(key).waiters] {
+        for (const Waiter& waiter : waiters)
+          if (waiter.receiver && waiter.arrived) waiter.arrived();
+      },
+      Qt::QueuedConnection);
 }
 
 // ---- painting ----------------------------------------------------------------------------------

@@ -74,15 +74,18 @@ void SceneThumbnail::resizeEvent(QResizeEvent* event) {
 void SceneThumbnail::paintEvent(QPaintEvent*) {
   const qreal dpr = devicePixelRatioF();
   if (cached_.isNull() || cached_.devicePixelRatio() != dpr) {
-    cached_ = QPixmap(size() * dpr);
-    cached_.setDevicePixelRatio(dpr);
-    cached_.fill(Qt::transparent);
-    QPainter p(&cached_);
-    // Called only while this widget exists.
-    paintLayers(p, rect(), scene_, pictures_, this, [this] {
-      cached_ = QPixmap();
-      update();
-    });
+    QPixmap fresh(size() * dpr);
+    fresh.setDevicePixelRatio(dpr);
+    fresh.fill(Qt::transparent);
+    {
+      QPainter p(&fresh);
+      // Called from the event loop, and only while this widget exists.
+      paintLayers(p, rect(), scene_, pictures_, this, [this] {
+        cached_ = QPixmap();
+        update();
+      });
+    }
+    cached_ = fresh;
   }
   QPainter painter(this);
   painter.drawPixmap(0, 0, cached_);

@@ -315,6 +315,20 @@ TEST_F(SceneThumbnailTest, BackdropTilesAndTheHeadlineStripInTheirPlaces) {
   }
 }
 
+// A backdrop another list already decoded can be answered while a thumbnail paints itself; the
+// thumbnail hears of it only afterwards, so its picture is never dropped while it is drawn.
+TEST_F(SceneThumbnailTest, APictureKnownAlreadyArrivesWithoutDisturbingThePaint) {
+  const Scene scene(Scene::Args{.theme = themeWithFrames(1), .headline = QString()});
+  ClipPictures first({});
+  paint(scene, first);
+  ClipPictures second({});
+  SceneThumbnail thumbnail(scene, second);
+  thumbnail.resize(320, 180);
+  (void)thumbnail.grab();
+  settle();
+  EXPECT_TRUE(near(thumbnail.grab().toImage().pixel(160, 60), backdrop, 6));
+}
+
 TEST(MediaThumbnail, ALateFrameForAnEarlierClipIsNotShown) {
   FakeFrames frames;
   ClipPictures pictures(frames.source());

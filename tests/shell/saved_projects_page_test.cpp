@@ -60,6 +60,14 @@ class SavedProjectsPageTest : public ::testing::Test {
     return page;
   }
 
+  // Runs a card's menu action on the only draft and gives the dialog it opens.
+  QDialog* dialogOf(const QString& action) {
+    const DraftEntry draft = page->state().entries().front();
+    page->state().manage(action, draft.path, draft.project);
+    EXPECT_TRUE(ui->waitFor([] { return openDialog() != nullptr; }));
+    return openDialog();
+  }
+
   QString docs, ws;
   QWidget* window = nullptr;
   Navigator* navigator = nullptr;
@@ -107,10 +115,9 @@ TEST_F(SavedProjectsPageTest, SelectingCardsAndOpeningOne) {
 TEST_F(SavedProjectsPageTest, RenameKeepsTheDialogOpenForABlankNameAndStoresTheTrimmedOne) {
   ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
   open();
-  const DraftEntry draft = page->state().entries().front();
-  page->state().manage("rename", draft.path, draft.project);
-  ASSERT_TRUE(ui->waitFor([] { return openDialog() != nullptr; }));
-  QDialog* dialog = openDialog();
+  const QString path = page->state().entries().front().path;
+  QDialog* dialog = dialogOf("rename");
+  ASSERT_NE(dialog, nullptr);
   UiDriver dialogUi(dialog, dialog->size());
   auto* field = dialogUi.find<QLineEdit>("Project name");
   ASSERT_NE(field, nullptr);
@@ -121,17 +128,15 @@ TEST_F(SavedProjectsPageTest, RenameKeepsTheDialogOpenForABlankNameAndStoresTheT
   EXPECT_EQ(openDialog(), dialog);
   field->setText(" News ");
   dialogUi.click("Save");
-  ASSERT_TRUE(ui->waitFor([&] { return ProjectStore::loadFolder(draft.path)->name == "News"; }));
+  ASSERT_TRUE(ui->waitFor([&] { return ProjectStore::loadFolder(path)->name == "News"; }));
   EXPECT_TRUE(ui->waitFor([&] { return ui->find("News") != nullptr; }));
 }
 
 TEST_F(SavedProjectsPageTest, DeletingAsksWithTheCountAndReportsTheResult) {
   ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
   open();
-  const DraftEntry draft = page->state().entries().front();
-  page->state().manage("delete", draft.path, draft.project);
-  ASSERT_TRUE(ui->waitFor([] { return openDialog() != nullptr; }));
-  QDialog* dialog = openDialog();
+  QDialog* dialog = dialogOf("delete");
+  ASSERT_NE(dialog, nullptr);
   UiDriver dialogUi(dialog, dialog->size());
   EXPECT_TRUE(dialogUi.visibleText().contains("Delete 1 draft?"));
   dialogUi.click("Delete");

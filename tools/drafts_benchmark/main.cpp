@@ -159,6 +159,16 @@ int main(int argc, char** argv) {
   const double filledMs = double(filling.elapsed());
   const int firstScreenPrograms = pictures.startedPrograms();
 
+  // The whole window repainted without a scroll, for comparison.
+  std::vector<double> still;
+  for (int i = 0; i < 30; ++i) {
+    QCoreApplication::processEvents();
+    const double s0 = threadMs();
+    window.repaint();
+    still.push_back(threadMs() - s0);
+    settle(16);
+  }
+
   // Scroll top to end, 120 px a frame, one frame every 16 ms.
   QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
   std::vector<double> cpu, wall;
@@ -202,6 +212,7 @@ int main(int argc, char** argv) {
               "push (UI-thread CPU %.1f ms); frame programs started by then: %d\n",
               shellMs, firstScreenMs, openCpu, programsAtFirstScreen);
   std::printf("first screen's thumbnails filled in %.0f ms later by %d frame programs\n", filledMs, firstScreenPrograms);
+  std::printf("the window repainted without scrolling: median %.2f ms UI-thread CPU\n", percentile(still, 0.5));
   std::printf("scroll: %zu frames of %d px\n", cpu.size(), step);
   if (qEnvironmentVariableIsSet("VANTREL_BENCHMARK_FRAMES"))
     for (size_t i = 0; i < cpu.size(); ++i) std::printf("  frame %zu: %.2f ms CPU, %.2f ms wall\n", i, cpu[i], wall[i]);
