@@ -2,6 +2,7 @@
 
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/shell/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -355,7 +356,7 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   column->addWidget(body_, 1);
 
   // Loading, failure and empty listing.
-  auto* placeholder = new QWidget(body_);
+  auto* placeholder = new QWidget;
   auto* centre = new QVBoxLayout(placeholder);
   centre->setContentsMargins(32, 32, 32, 32);
   centre->addStretch();
@@ -365,7 +366,10 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   notice_->setAlignment(Qt::AlignCenter);
   centre->addWidget(notice_);
   centre->addStretch();
-  body_->addWidget(placeholder);
+  // Pulling down (a firm wheel pull at the top, or F5) loads the list again, from either state.
+  auto reload = [this] { return state_->refresh(); };
+  placeholder_ = new PullRefresh(reload, new RefreshPlaceholder(placeholder), body_);
+  body_->addWidget(placeholder_);
 
   // The listing.
   listPage_ = new QWidget(body_);
@@ -411,9 +415,10 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   list->addWidget(head);
 
   scroll_ = new QScrollArea(listPage_);
+  scroll_->setObjectName(QStringLiteral("drafts"));
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
-  list->addWidget(scroll_, 1);
+  list->addWidget(new PullRefresh(reload, scroll_, listPage_), 1);
   body_->addWidget(listPage_);
 
   connect(import_, &QToolButton::clicked, state_, &SavedProjectsState::importOlder);
@@ -509,7 +514,7 @@ void SavedProjectsPage::refresh() {
   select_->setEnabled(!busy);
 
   const bool ready = s.listing() == SavedProjectsState::Listing::Ready && !s.entries().isEmpty();
-  body_->setCurrentWidget(ready ? listPage_ : body_->widget(0));
+  body_->setCurrentWidget(ready ? listPage_ : placeholder_);
   loading_->setVisible(s.listing() == SavedProjectsState::Listing::Loading);
   notice_->setVisible(s.listing() != SavedProjectsState::Listing::Loading);
   notice_->setText(QString::fromUtf8(s.listing() == SavedProjectsState::Listing::Failed ? savedprojects::kLoadFailed

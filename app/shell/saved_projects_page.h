@@ -71,6 +71,7 @@ class SavedProjectsPage : public QWidget {
   QToolButton* import_;
   QPushButton* select_;
   QStackedWidget* body_;
+  QWidget* placeholder_;
   QProgressBar* loading_;
   QLabel* notice_;
   QWidget* listPage_;

@@ -10,6 +10,7 @@
 
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
+#include "app/shell/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -82,6 +83,20 @@ TEST_F(SavedProjectsPageTest, AnEmptyWorkspaceSaysWhereToStart) {
   EXPECT_TRUE(ui->visibleText().contains(
       "No projects for this account yet. Start from Home, or use the import icon above for older drafts."));
   EXPECT_NE(ui->find("Import older projects"), nullptr);
+}
+
+TEST_F(SavedProjectsPageTest, PullingDownLoadsTheListAgainFromTheEmptyStateAndFromTheList) {
+  open();
+  for (const char* name : {"Evening", "Late"}) {
+    ProjectStore::writeFolder(ws + "/saved_projects/" + name, named(name).toJsonText());
+    PullRefresh* pull = nullptr;
+    for (PullRefresh* p : page->findChildren<PullRefresh*>())
+      if (p->isVisibleTo(page)) pull = p;
+    ASSERT_NE(pull, nullptr);
+    ui->key(pull, Qt::Key_F5);
+    EXPECT_TRUE(ui->waitFor([&] { return ui->find(name) != nullptr; })) << name;
+  }
+  EXPECT_TRUE(ui->visibleText().contains("2 drafts"));
 }
 
 TEST_F(SavedProjectsPageTest, SelectingCardsAndOpeningOne) {

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   }
 
   // Scroll top to end, 120 px a frame, one frame every 16 ms.
-  QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
+  QScrollBar* bar = page->findChild<QScrollArea*>(QStringLiteral("drafts"))->verticalScrollBar();
   std::vector<double> cpu, wall;
   const int step = 120;
   for (int y = 0; y <= bar->maximum() + step; y += step) {
