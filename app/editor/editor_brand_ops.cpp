@@ -140,14 +140,9 @@ void EditorPage::channelPreset(bool save) {
     auto* counter = ew::label(QStringLiteral("0/60"), QStringLiteral("small"), dialog);
     counter->setAlignment(Qt::AlignRight);
     v->addWidget(counter);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), dialog);
-    auto* ok = ew::button(QStringLiteral("Save"), QString(), QStringLiteral("filled"), dialog);
-    ok->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(ok);
-    v->addLayout(row);
+    const auto buttons = ew::dialogButtons(v, QStringLiteral("Cancel"), QStringLiteral("Save"), dialog);
+    QPushButton* cancel = buttons.first;
+    QPushButton* ok = buttons.second;
     auto name = std::make_shared<QString>();
     connect(field, &QLineEdit::textChanged, dialog, [counter, name](const QString& text) {
       *name = text.trimmed();

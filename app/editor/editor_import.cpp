@@ -274,14 +274,9 @@ void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
   field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   layout->addWidget(field);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* skip = ew::button(QStringLiteral("Skip photo"), QString(), QStringLiteral("text"), dialog);
-  auto* add = ew::button(QStringLiteral("Add photo"), QString(), QStringLiteral("filled"), dialog);
-  add->setDefault(true);
-  row->addWidget(skip);
-  row->addWidget(add);
-  layout->addLayout(row);
+  const auto buttons = ew::dialogButtons(layout, QStringLiteral("Skip photo"), QStringLiteral("Add photo"), dialog);
+  QPushButton* skip = buttons.first;
+  QPushButton* add = buttons.second;
   auto seconds = std::make_shared<std::optional<double>>();
   connect(skip, &QPushButton::clicked, dialog, &QDialog::reject);
   connect(add, &QPushButton::clicked, dialog, [dialog, field, seconds] {

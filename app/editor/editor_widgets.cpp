@@ -5,6 +5,7 @@
 #include "app/ui/ui_settings.h"
 
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 
 namespace vantrel::ew {
@@ -55,6 +56,19 @@ QLabel* label(const QString& text, const QString& role, QWidget* parent) {
   else
     look::setRole(l, look::Role::Body);
   return l;
+}
+
+std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString& dismiss, const QString& confirm,
+                                                    QWidget* dialog) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* first = button(dismiss, QString(), QStringLiteral("text"), dialog);
+  auto* second = button(confirm, QString(), QStringLiteral("filled"), dialog);
+  second->setDefault(true);
+  row->addWidget(first);
+  row->addWidget(second);
+  if (auto* box = qobject_cast<QBoxLayout*>(into)) box->addLayout(row);
+  return {first, second};
 }
 
 void card(QWidget* widget) { look::setRole(widget, look::Role::Card); }

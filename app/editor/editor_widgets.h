@@ -29,6 +29,9 @@ QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget
 QLabel* label(const QString& text, const QString& role = QString(), QWidget* parent = nullptr);
 // A card frame.
 void card(QWidget* widget);
+// The row at the foot of a dialog: a text button, then the filled default one, at the right.
+std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString& dismiss, const QString& confirm,
+                                                    QWidget* dialog);
 
 using Sheet = BottomSheet;
 

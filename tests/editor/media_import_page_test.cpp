@@ -52,22 +52,8 @@ QDialog* openDialog() {
   return nullptr;
 }
 
-QAbstractButton* dialogButton(const QString& text) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
-    for (auto* b : w->findChildren<QAbstractButton*>())
-      if (b->text() == text && b->isVisible()) return b;
-  }
-  return nullptr;
-}
-
-// Waits for a button of an open dialog or sheet and presses it.
-bool press(const QString& text) {
-  QAbstractButton* found = nullptr;
-  if (!UiDriver::waitFor([&] { return (found = dialogButton(text)) != nullptr; })) return false;
-  found->click();
-  return true;
-}
+QAbstractButton* dialogButton(const QString& text) { return UiDriver::dialogButton(text); }
+bool press(const QString& text) { return UiDriver::pressInDialog(text); }
 
 QStringList buttonTexts(QDialog* dialog) {
   QStringList texts;

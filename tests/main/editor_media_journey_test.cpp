@@ -31,21 +31,8 @@ namespace {
 
 using test::UiDriver;
 
-QAbstractButton* dialogButton(const QString& text) {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
-    for (auto* b : w->findChildren<QAbstractButton*>())
-      if (b->text() == text && b->isVisible()) return b;
-  }
-  return nullptr;
-}
-
-bool press(const QString& text) {
-  QAbstractButton* found = nullptr;
-  if (!UiDriver::waitFor([&] { return (found = dialogButton(text)) != nullptr; }, 15000)) return false;
-  found->click();
-  return true;
-}
+QAbstractButton* dialogButton(const QString& text) { return UiDriver::dialogButton(text); }
+bool press(const QString& text) { return UiDriver::pressInDialog(text); }
 
 QString photo(const QString& name, QColor color) {
   QImage image(1600, 900, QImage::Format_RGB32);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,22 @@ void UiDriver::key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
   ASSERT_TRUE(widget) << "a key for a missing widget";
   QTest::keyClick(widget, Qt::Key(key), modifiers);
   settle();
+}
+
+QAbstractButton* UiDriver::dialogButton(const QString& text) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
+    for (auto* b : w->findChildren<QAbstractButton*>())
+      if (b->text() == text && b->isVisible()) return b;
+  }
+  return nullptr;
+}
+
+bool UiDriver::pressInDialog(const QString& text, int milliseconds) {
+  QAbstractButton* found = nullptr;
+  if (!waitFor([&] { return (found = dialogButton(text)) != nullptr; }, milliseconds)) return false;
+  found->click();
+  return true;
 }
 
 bool UiDriver::waitFor(const std::function<bool()>& done, int milliseconds) {

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+
 namespace vantrel::test {
 
 // Drives widgets offscreen as a person would, for page tests:
@@ -42,6 +44,11 @@ class UiDriver {
   void click(const QString& name);
   void type(QWidget* widget, const QString& text);
   void key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  // A visible button with this text in a shown dialog or sheet; nullptr when none.
+  static QAbstractButton* dialogButton(const QString& text);
+  // Waits for that button and clicks it; false when it never came.
+  static bool pressInDialog(const QString& text, int milliseconds = 15000);
 
   // Runs the event loop (deferred deletes included) until done() or the time is up.
   static bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
