@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vantrel::tour {
@@ -118,7 +119,13 @@ const Entry editorImport("editor-import", [](Tour& t) {
   page->importMedia({});
   for (int waited = 0; waited < 3000 && !page->findChild<QDialog*>(QStringLiteral("importProgress")); waited += 2)
     t.wait(1);
-  if (auto* progress = page->findChild<QDialog*>(QStringLiteral("importProgress"))) t.shoot(QStringLiteral("progress"), progress, 0);
+  if (QPointer<QDialog> progress = page->findChild<QDialog*>(QStringLiteral("importProgress"))) {
+    // The copy may end while the shot is taken: the dialog is kept until then.
+    progress->setAttribute(Qt::WA_DeleteOnClose, false);
+    t.shoot(QStringLiteral("progress"), progress, 0);
+    if (progress) progress->hide();
+    delete progress;
+  }
   if (QDialog* sheet = dialogSoon(t, QStringLiteral("photoSheet"))) t.shoot(QStringLiteral("photo-sheet"), sheet, 100);
   press(t, QStringLiteral("photoSheet"), QStringLiteral("Crop photo"));
   if (topSoon<ImageCropPage>(t, nav)) t.shoot(QStringLiteral("crop-photo"), nullptr, 400);
