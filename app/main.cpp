@@ -2,6 +2,8 @@
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
+#include "app/account/account_settings.h"
+#include "app/account/channel_verification.h"
 #include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"
 #include "app/account/mandatory_update.h"
@@ -110,15 +112,6 @@ class NobodySignedIn : public AccountIdentity {
   std::optional<AccountUser> user() const override { return std::nullopt; }
 };
 
-// The account action "channel_status". The account service answers it once it talks to the
-// server; until then the notice says the status could not be checked.
-QFuture<nlohmann::ordered_json> channelStatus() {
-  QPromise<nlohmann::ordered_json> promise;
-  promise.start();
-  promise.setException(std::make_exception_ptr(Failure("Verification status could not be checked.")));
-  promise.finish();
-  return promise.future();
-}
 
 // Reads the saved session before any page exists.
 QFuture<void> restoreSession() { return AccountApi::instance().restoreSession(); }
@@ -145,6 +138,11 @@ void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::functio
 }
 
 Root::~Root() = default;
+
+AccountApi& Root::accountApi() const {
+  auto* api = qobject_cast<AccountApi*>(services_.account);
+  return api ? *api : AccountApi::instance();
+}
 
 Root::Root(QWidget* content, Services services)
     : QObject(content),
@@ -381,7 +379,7 @@ void Root::fillRoutes() {
     return pushed(*nav, new ProfilePage(account, routes_, *messages_, systemOpenImageDialog()));
   };
   routes_.accountPage = [this, nav](bool popOnSignIn) {
-    return nav->push(new AccountPage(AccountApi::instance(), routes_, *messages_, popOnSignIn, services_.openSupport))
+    return nav->push(new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport))
         .then([](const QVariant&) {});
   };
   routes_.policies = [this, nav](const QString& slug) {
@@ -403,12 +401,20 @@ void Root::fillRoutes() {
         *push, [this] { return routes_.inbox ? routes_.inbox() : QtFuture::makeReadyFuture(); }, parent);
     return {bell, [push] { return push->refreshUnread(); }};
   };
-  routes_.channelVerification = [placeholder] { return placeholder(QStringLiteral("Channel verification")); };
-  routes_.loginDevices = [this, nav] {
-    return pushed(*nav, new LoginDevicesPage(AccountApi::instance(), routes_, *messages_));
+  routes_.channelVerification = [this, nav] {
+    return pushed(*nav, new ChannelVerificationPage(accountApi(), routes_, *messages_,
+                                                    ChannelVerificationPage::systemDocumentDialog()));
   };
-  routes_.accountSettings = [placeholder] { return placeholder(QStringLiteral("Accounts & Settings")); };
-  routes_.helpPage = [placeholder] { return placeholder(QStringLiteral("Help & Support")); };
+  routes_.loginDevices = [this, nav] {
+    return pushed(*nav, new LoginDevicesPage(accountApi(), routes_, *messages_));
+  };
+  routes_.accountSettings = [this, nav] {
+    return pushed(*nav, new AccountSettingsPage(accountApi(), routes_, *messages_, services_.openSupport));
+  };
+  routes_.helpPage = [this, nav] {
+    auto* support = new RemoteAppSettings(false, services_.openSupport, messages_);
+    return pushed(*nav, new VantrelHelpPage(support, new HelpResources(true, helpLinks()), *messages_));
+  };
   routes_.updatesPage = [nav] { return pushed(*nav, new WindowsUpdatesPage); };
   if (exportClient_) {
     static const NobodySignedIn nobody;
@@ -419,7 +425,7 @@ void Root::fillRoutes() {
       s.account = services_.account ? services_.account : &nobody;
       s.messages = messages_;
       s.routes = routes_;
-      s.channelStatus = channelStatus;
+      s.channelStatus = [this] { return channelStatusRequest(accountApi()); };
       s.players = platformMediaPlayers();
       return s;
     };

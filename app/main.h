@@ -18,6 +18,7 @@ class QWidget;
 
 namespace vantrel {
 
+class AccountApi;
 class AccountIdentity;
 class AudioPanelKeeper;
 class EditorState;
@@ -80,6 +81,8 @@ class Root : public QObject {
   void accountChanged();
 
  private:
+  // The account service the pages use: the one handed in, else the program's.
+  AccountApi& accountApi() const;
   void mountHome();
   void fillRoutes();
   // What the help resources reach: the browser, the support chat, the message bar.

@@ -172,9 +172,13 @@ void AccountApi::send(const std::shared_ptr<Call>& call) {
   http.headers.emplace_back("Content-Type", "application/json; charset=utf-8");
   if (call->token) http.headers.emplace_back("authorization", "Bearer " + call->token->toLatin1());
   http.body = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::strict));
+  // A channel document of 2 MB may take minutes on a slow line; that exchange only has to keep
+  // moving.
+  const bool upload = action == QLatin1String("channel_submit");
   http.limits = {.connectMs = limits_.connectMs,
-                 .totalMs = limits_.exchangeMs,
+                 .totalMs = upload ? 0 : limits_.exchangeMs,
                  .stepMs = 0,
+                 .idleMs = upload ? limits_.exchangeMs : 0,
                  .maxBytes = limits_.maxReplyBytes};
   QPointer<AccountApi> self(this);
   const std::int64_t generation = call->generation;

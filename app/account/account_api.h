@@ -53,7 +53,9 @@ class HostChannelFailure : public Failure {
 struct AccountLimits {
   int deviceInfoMs = 5000;
   int connectMs = 15000;
-  int exchangeMs = 25000;  // the network exchange; a sign-in's session write comes after it
+  // The network exchange; a sign-in's session write comes after it. A channel submission's
+  // limit counts from the last byte moved instead.
+  int exchangeMs = 25000;
   qint64 maxReplyBytes = 262144;
 };
 

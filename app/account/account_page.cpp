@@ -1,7 +1,10 @@
 #include "app/account/account_page.h"
 
+#include "app/account/account_settings.h"
+#include "app/account/channel_verification.h"
 #include "app/account/device_limit_dialog.h"
 #include "app/core/paths.h"
+#include "app/model/profile_store.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -265,9 +268,34 @@ QWidget* AccountPage::buildSignedIn() {
   return scroll;
 }
 
+void AccountPage::fillSlots() {
+  const std::optional<AccountUser> user = state_->api().user();
+  std::optional<QString> key;
+  if (user) {
+    try {
+      key = ProfileStore::accountKey(user);
+    } catch (const Failure&) {
+      key = QString();
+    }
+  }
+  if (key == slotsKey_) return;
+  slotsKey_ = key;
+  for (QWidget* slot : {summarySlot_, channelSlot_})
+    while (QLayoutItem* item = slot->layout()->takeAt(0)) {
+      delete item->widget();
+      delete item;
+    }
+  if (!user) return;
+  summarySlot_->layout()->addWidget(new AccountProfileSummary(*user, routes_.profilePage));
+  AccountApi& api = state_->api();
+  channelSlot_->layout()->addWidget(
+      new ChannelVerificationTile([&api] { return channelStatusRequest(api); }, routes_.channelVerification));
+}
+
 void AccountPage::refresh() {
   const AccountPageState& s = *state_;
   const bool signedIn = s.signedIn();
+  fillSlots();
   const bool registering = s.mode() == QLatin1String("register");
   bar_->setTitle(signedIn ? QStringLiteral("My account") : s.modeTitle());
   signedOut_->setVisible(!signedIn);

@@ -37,6 +37,8 @@ class AccountPage : public QWidget {
   QWidget* buildSignedOut();
   QWidget* buildSignedIn();
   void refresh();
+  // The summary and the channel tile of the signed-in account, made anew for another account.
+  void fillSlots();
   void showPolicy(const char* key);
   void openHelp();
   QFuture<bool> runDeviceLimit(std::vector<Json> devices, QString mobile, QString password);
@@ -50,6 +52,7 @@ class AccountPage : public QWidget {
   QWidget* signedIn_;
   QWidget* summarySlot_;
   QWidget* channelSlot_;
+  std::optional<QString> slotsKey_;
   QLabel* headerTitle_;
   QWidget* nameRow_;
   QLineEdit* name_;

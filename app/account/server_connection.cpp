@@ -144,6 +144,15 @@ QFuture<ExchangeResult> exchange(ExchangeRequest request) {
   QObject::connect(step, &QTimer::timeout, reply, [state] { state->end(ExchangeResult::Outcome::TimedOut); });
   if (limits.totalMs > 0)
     QTimer::singleShot(limits.totalMs, reply, [state] { state->end(ExchangeResult::Outcome::TimedOut); });
+  auto* idle = new QTimer(reply);
+  idle->setSingleShot(true);
+  auto stillMoving = [idle, limits] {
+    if (limits.idleMs > 0) idle->start(limits.idleMs);
+  };
+  QObject::connect(idle, &QTimer::timeout, reply, [state] { state->end(ExchangeResult::Outcome::TimedOut); });
+  stillMoving();
+  QObject::connect(reply, &QNetworkReply::uploadProgress, reply, stillMoving);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, stillMoving);
   auto* connecting = new QTimer(reply);
   connecting->setSingleShot(true);
   QObject::connect(connecting, &QTimer::timeout, reply,
@@ -151,13 +160,15 @@ QFuture<ExchangeResult> exchange(ExchangeRequest request) {
   if (limits.connectMs > 0) connecting->start(limits.connectMs);
   restartStep();
 
-  QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, connecting, restartStep] {
+  QObject::connect(reply, &QNetworkReply::encrypted, reply, [state, connecting, restartStep, stillMoving] {
     state->encrypted = true;
     connecting->stop();
     restartStep();
+    stillMoving();
     if (state->request.stillWanted && !state->request.stillWanted()) state->end(ExchangeResult::Outcome::Cancelled);
   });
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, restartStep);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, stillMoving);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [state] {
     if (state->done || state->decided) return;
     state->body += state->reply->readAll();

@@ -20,6 +20,7 @@ struct ExchangeLimits {
   int connectMs = 0;  // until the TLS connection is open
   int totalMs = 0;    // the whole exchange
   int stepMs = 0;     // each of: connecting, sending and receiving the head, reading the body
+  int idleMs = 0;     // without a byte moving either way, so a large upload on a slow line may finish
   qint64 maxBytes = 0;
 };
 

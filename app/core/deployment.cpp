@@ -14,4 +14,8 @@ QString serverUrl() { return setting("VANTREL_SERVER_URL", VANTREL_SERVER_URL_DE
 
 QString supportChatUrl() { return setting("VANTREL_SUPPORT_CHAT_URL", VANTREL_SUPPORT_CHAT_URL_DEFAULT); }
 
+QString supportEmail() { return setting("VANTREL_SUPPORT_EMAIL", VANTREL_SUPPORT_EMAIL_DEFAULT); }
+
+QString supportPhone() { return setting("VANTREL_SUPPORT_PHONE", VANTREL_SUPPORT_PHONE_DEFAULT); }
+
 }  // namespace vantrel::deployment

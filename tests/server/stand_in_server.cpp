@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -236,8 +237,19 @@ void Listener::answer(QSslSocket* socket, const RecordedRequest& request) {
     }
     if (!typed) head += "Content-Type: application/json; charset=utf-8\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
-    guard->write(head + reply.body);
-    guard->disconnectFromHost();
+    if (reply.trickleMs <= 0) {
+      guard->write(head + reply.body);
+      return guard->disconnectFromHost();
+    }
+    guard->write(head);
+    const qsizetype piece = std::max<qsizetype>(1, (reply.body.size() + 7) / 8);
+    for (qsizetype from = 0, n = 1; from < reply.body.size(); from += piece, ++n)
+      QTimer::singleShot(reply.trickleMs * n, guard, [guard, bytes = reply.body.mid(from, piece),
+                                                      last = from + piece >= reply.body.size()] {
+        if (!guard) return;
+        guard->write(bytes);
+        if (last) guard->disconnectFromHost();
+      });
   };
   if (reply->delayMs > 0)
     QTimer::singleShot(reply->delayMs, socket, send);

@@ -36,6 +36,7 @@ struct ScriptedReply {
   int delayMs = 0;     // wait this long before answering
   bool never = false;  // read the request and never answer
   bool close = false;  // close the connection without an answer
+  int trickleMs = 0;   // send the body in 8 pieces this long apart, as a slow line would
 
   static ScriptedReply json(int status, const Json& body);
   static ScriptedReply raw(int status, QByteArray body, QByteArray contentType = "text/html");

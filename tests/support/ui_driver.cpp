@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 namespace vantrel::test {
@@ -56,6 +57,10 @@ void UiDriver::click(QWidget* widget) {
     ADD_FAILURE() << "click on a missing widget";
     return;
   }
+  // A person sees the page laid out and scrolls to what they click.
+  for (int i = 0; i < 2; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+    if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(widget, 0, 0);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
   settle();
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/account/account_api.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace vantrel {
+
+class MessageBar;
+
+// Deleting an account on the server by its registered mobile number and password, also a
+// disabled account and without being signed in.
+class AccountDeletionState : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Seams {
+    // "Permanently delete account?" for the number: true to go on.
+    std::function<QFuture<bool>(const QString& mobile)> confirm;
+    // The signed-in account was the one deleted; its session has ended.
+    std::function<void()> signedInAccountDeleted;
+  };
+
+  AccountDeletionState(AccountApi& api, Seams seams, QObject* parent = nullptr);
+
+  // The fields: ten digits (after the fixed "+91 ") and the password as typed.
+  QString mobile, password;
+  // The last check's sentences, per field.
+  std::optional<QString> mobileError, passwordError;
+
+  bool busy() const { return busy_; }
+  bool deleted() const { return deleted_; }
+  const std::optional<QString>& errorText() const { return errorText_; }
+
+  // Never fails.
+  QFuture<void> submit();
+
+ Q_SIGNALS:
+  void changed();
+  void passwordCleared();
+
+ private:
+  bool validate();
+
+  AccountApi& api_;
+  Seams seams_;
+  bool busy_ = false;
+  bool deleted_ = false;
+  std::optional<QString> errorText_;
+};
+
+// "Delete account": the form, then the confirmation once the server deleted the account.
+class AccountDeletionPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // After the signed-in account is deleted the pages close; `messages` then carries the
+  // confirmation.
+  AccountDeletionPage(AccountApi& api, MessageBar& messages, QWidget* parent = nullptr);
+
+  AccountDeletionState& state() { return *state_; }
+
+ private:
+  void refresh();
+  QFuture<bool> confirm(const QString& mobile);
+
+  AccountDeletionState* state_;
+  QStackedWidget* views_;
+  QWidget* form_;
+  QWidget* done_;
+  QLineEdit* mobile_;
+  QLineEdit* password_;
+  QLabel* mobileError_;
+  QLabel* passwordError_;
+  QLabel* error_;
+  QPushButton* delete_;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,301 @@
+#include "app/account/channel_verification.h"
+
+#include "app/account/plain_label.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vantrel {
+namespace {
+
+// A labelled line with an optional helper line and a character counter under it.
+QLineEdit* field(QVBoxLayout* column, const QString& label, int maxLength, const QString& helper = {}) {
+  auto* box = new QWidget;
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  layout->addWidget(plainLabel(label, look::Role::Caption));
+  auto* edit = new QLineEdit;
+  edit->setAccessibleName(label);
+  edit->setMaxLength(maxLength);
+  layout->addWidget(edit);
+  auto* under = new QHBoxLayout;
+  if (!helper.isEmpty()) under->addWidget(plainLabel(helper, look::Role::Caption), 1);
+  under->addStretch();
+  auto* counter = plainLabel(QStringLiteral("0/%1").arg(maxLength), look::Role::Caption);
+  counter->setWordWrap(false);
+  under->addWidget(counter);
+  layout->addLayout(under);
+  QObject::connect(edit, &QLineEdit::textChanged, counter, [counter, maxLength](const QString& text) {
+    counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(maxLength));
+  });
+  column->addWidget(box);
+  return edit;
+}
+
+void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
+  if (edit->text() != text) edit->setText(text);
+}
+
+}  // namespace
+
+ChannelVerificationPage::ChooseDocument ChannelVerificationPage::systemDocumentDialog() {
+  return [](QWidget* parent) {
+    auto promise = promises::make<QString>();
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("Choose registration copy"),
+                                   QString(), QStringLiteral("Documents (*.pdf *.jpg *.jpeg *.png)"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int code) {
+      const QStringList chosen = dialog->selectedFiles();
+      promise->addResult(code == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+      promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+  };
+}
+
+ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes, MessageBar& messages,
+                                                 ChooseDocument chooseDocument, QWidget* parent)
+    : QWidget(parent), routes_(std::move(routes)) {
+  look::setRole(this, look::Role::Page);
+  QPointer<ChannelVerificationPage> self(this);
+  QPointer<MessageBar> bar(&messages);
+  ChannelVerificationState::Seams seams;
+  seams.chooseDocument = [self, chooseDocument] {
+    if (!self || !chooseDocument) return QtFuture::makeReadyFuture(QString());
+    return chooseDocument(self);
+  };
+  seams.messageBar = [bar](const QString& text) {
+    if (bar) bar->showMessage(text);
+  };
+  state_ = new ChannelVerificationState(api, std::move(seams), this);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* appBar = new AppBar(QStringLiteral("Channel verification"), this);
+  refresh_ = appBar->addIconAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
+  column->addWidget(appBar);
+  QVBoxLayout* body = parts::scrollingColumn(this, column, 640);
+  body->setSpacing(12);
+
+  signedOut_ = new QWidget;
+  auto* out = new QVBoxLayout(signedOut_);
+  out->setContentsMargins(0, 24, 0, 0);
+  auto* outText = plainLabel(QStringLiteral("Sign in to submit your channel for verification."), look::Role::Body);
+  outText->setAlignment(Qt::AlignHCenter);
+  out->addWidget(outText);
+  auto* signIn = parts::button(QString(), QStringLiteral("Sign in"), look::Role::FilledButton, signedOut_);
+  out->addWidget(signIn, 0, Qt::AlignHCenter);
+  body->addWidget(signedOut_);
+
+  signedIn_ = new QWidget;
+  auto* in = new QVBoxLayout(signedIn_);
+  in->setContentsMargins(0, 0, 0, 0);
+  in->setSpacing(12);
+  auto* card = new QFrame;
+  look::setRole(card, look::Role::Card);
+  auto* cardRow = new QHBoxLayout(card);
+  cardRow->setContentsMargins(16, 16, 16, 16);
+  cardRow->setSpacing(16);
+  badge_ = new QLabel;
+  badge_->setFixedSize(40, 40);
+  cardRow->addWidget(badge_, 0, Qt::AlignTop);
+  auto* cardTexts = new QVBoxLayout;
+  heading_ = plainLabel(QString(), look::Role::Title);
+  heading_->setFont(look::font(22, QFont::Bold));
+  cardTexts->addWidget(heading_);
+  cardTexts->addWidget(plainLabel(QStringLiteral("Provide your registration details for admin review. Resubmitting "
+                                                 "removes any previous approval."),
+                                  look::Role::Body));
+  note_ = plainLabel(QString(), look::Role::Body);
+  cardTexts->addWidget(note_);
+  cardRow->addLayout(cardTexts, 1);
+  in->addWidget(card);
+
+  upload_ = parts::button(QStringLiteral("upload_file"), QString(), look::Role::OutlinedButton, signedIn_);
+  in->addWidget(upload_);
+  auto* limits = plainLabel(QStringLiteral("PDF, JPG or PNG · Up to 2 MB. This document is uploaded to our server for "
+                                           "authorized admin review."),
+                            look::Role::Caption);
+  limits->setFont(look::font(12));
+  in->addWidget(limits);
+  previous_ = plainLabel(QStringLiteral("A document was previously submitted. To resubmit, select a copy again or "
+                                        "enter a registration number."),
+                         look::Role::Body);
+  in->addWidget(previous_);
+  name_ = field(in, QStringLiteral("Channel name"), 150);
+  year_ = field(in, QStringLiteral("Registration year (optional)"), 4);
+  year_->setPlaceholderText(QStringLiteral("2020"));
+  year_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), year_));
+  year_->setInputMethodHints(Qt::ImhDigitsOnly);
+  number_ = field(in, QStringLiteral("Registration number (optional)"), 120,
+                  QStringLiteral("Leave blank when uploading a registration copy."));
+  submit_ = parts::button(QString(), QStringLiteral("Submit for verification"), look::Role::FilledButton, signedIn_);
+  in->addWidget(submit_);
+  body->addWidget(signedIn_);
+
+  busy_ = parts::busyBar(this);
+  body->addWidget(busy_);
+  error_ = plainLabel(QString(), look::Role::Error);
+  body->addWidget(error_);
+  body->addStretch();
+
+  connect(refresh_, &QToolButton::clicked, this, [this] { state_->load(); });
+  connect(signIn, &QPushButton::clicked, this, &ChannelVerificationPage::signIn);
+  connect(upload_, &QPushButton::clicked, this, [this] { state_->pick(); });
+  connect(submit_, &QPushButton::clicked, this, [this] { state_->submit(); });
+  connect(name_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->name = t; });
+  connect(year_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->year = t; });
+  connect(number_, &QLineEdit::textChanged, this, [this](const QString& t) { state_->number = t; });
+  connect(state_, &ChannelVerificationState::changed, this, &ChannelVerificationPage::refresh);
+  connect(state_, &ChannelVerificationState::fieldsReplaced, this, [this] {
+    setTextKeepingCursor(name_, state_->name);
+    setTextKeepingCursor(year_, state_->year);
+    setTextKeepingCursor(number_, state_->number);
+  });
+  refresh();
+  state_->load();
+}
+
+void ChannelVerificationPage::signIn() {
+  if (!routes_.accountPage) return;
+  QPointer<ChannelVerificationPage> self(this);
+  routes_.accountPage(false).then(this, [self] {
+    if (!self) return;
+    self->refresh();
+    self->state_->load();
+  });
+}
+
+void ChannelVerificationPage::refresh() {
+  const ChannelVerificationState& s = *state_;
+  const bool busy = s.busy();
+  signedOut_->setVisible(!s.signedIn());
+  signedIn_->setVisible(s.signedIn());
+  refresh_->setEnabled(!busy);
+  const Json record = s.channel().value_or(Json());
+  const bool approved = channelrules::status(record) == QLatin1String("approved");
+  badge_->setPixmap(icons::pixmap(approved ? QStringLiteral("verified") : QStringLiteral("checklist"), 40,
+                                  look::scheme().primary, devicePixelRatioF()));
+  badge_->setAccessibleName(approved ? QStringLiteral("Verified") : QStringLiteral("Not verified"));
+  heading_->setText(channelrules::heading(record));
+  const Json note = record.is_object() ? record.value("review_note", Json()) : Json();
+  const bool hasNote = record.is_object() && record.contains("review_note") && !note.is_null();
+  note_->setText(hasNote ? QStringLiteral("Admin note: ") +
+                               (note.is_string() ? QString::fromStdString(note.get<std::string>())
+                                                 : QString::fromStdString(note.dump()))
+                         : QString());
+  note_->setVisible(hasNote);
+  const QString uploadText = s.documentName().value_or(QStringLiteral("Upload registration copy"));
+  upload_->setText(QString(uploadText).replace('&', QStringLiteral("&&")));
+  upload_->setAccessibleName(uploadText);
+  upload_->setEnabled(!busy);
+  previous_->setVisible(channelrules::hasDocument(record));
+  for (QLineEdit* edit : {name_, year_, number_}) edit->setEnabled(!busy);
+  submit_->setEnabled(!busy);
+  busy_->setVisible(busy);
+  error_->setText(s.errorText().value_or(QString()));
+  error_->setVisible(s.errorText().has_value());
+}
+
+ChannelVerificationTile::ChannelVerificationTile(std::function<QFuture<Json>()> channelStatus,
+                                                 std::function<QFuture<void>()> openPage, QWidget* parent)
+    : QWidget(parent), channelStatus_(std::move(channelStatus)), openPage_(std::move(openPage)) {
+  setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::PointingHandCursor);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* card = new QFrame;
+  look::setRole(card, look::Role::Card);
+  outer->addWidget(card);
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(16, 12, 12, 12);
+  row->setSpacing(16);
+  icon_ = new QLabel;
+  icon_->setFixedSize(24, 24);
+  row->addWidget(icon_);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  title_ = plainLabel(QString(), look::Role::Body);
+  title_->setFont(look::font(16, QFont::Medium));
+  subtitle_ = plainLabel(QString(), look::Role::Caption);
+  texts->addWidget(title_);
+  texts->addWidget(subtitle_);
+  row->addLayout(texts, 1);
+  row->addWidget(icons::label(QStringLiteral("chevron_right"), 24, look::scheme().onSurfaceVariant));
+  request();
+}
+
+ChannelVerificationTile::~ChannelVerificationTile() { *alive_ = false; }
+
+void ChannelVerificationTile::request() {
+  const std::uint64_t generation = ++generation_;
+  checking_ = true;
+  show(std::nullopt, false);
+  if (!channelStatus_) {
+    checking_ = false;
+    return show(std::nullopt, true);
+  }
+  whenSettled(channelStatus_(), this, [this, generation, alive = alive_](Settled<Json> answer) {
+    if (!*alive || generation != generation_) return;
+    checking_ = false;
+    show(answer.value, !answer.ok());
+  });
+}
+
+void ChannelVerificationTile::show(const std::optional<Json>& answer, bool failed) {
+  text_ = channelrules::tileText(answer, failed);
+  const QColor tint = text_.approved ? QColor(0xFF1E88E5) : look::scheme().primary;
+  icon_->setPixmap(icons::pixmap(text_.approved ? QStringLiteral("verified") : QStringLiteral("checklist"), 24, tint,
+                                 devicePixelRatioF()));
+  title_->setText(text_.title);
+  subtitle_->setText(text_.subtitle);
+  subtitle_->setVisible(!text_.subtitle.isEmpty());
+  setAccessibleName(text_.title);
+  setAccessibleDescription(text_.subtitle);
+}
+
+void ChannelVerificationTile::open() {
+  if (!openPage_) return;
+  QPointer<ChannelVerificationTile> self(this);
+  openPage_().then(this, [self] {
+    if (self) self->request();
+  });
+}
+
+void ChannelVerificationTile::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) return event->accept();
+  QWidget::mousePressEvent(event);
+}
+
+void ChannelVerificationTile::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void ChannelVerificationTile::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) return open();
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace vantrel
