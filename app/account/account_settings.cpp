@@ -383,6 +383,7 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   });
   auto* help = parts::button(QStringLiteral("support_agent"), QStringLiteral("Help & Support"),
                              look::Role::OutlinedButton, this);
+  help->setText(QStringLiteral("Help && Support"));  // "&" alone would mark a shortcut letter
   body->addWidget(help);
   connect(help, &QPushButton::clicked, this, [openHelp] {
     if (openHelp) openHelp();
@@ -475,7 +476,7 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   detailColumn->addWidget(rowsCard);
   auto* socialCard = card();
   auto* socialColumn = new QVBoxLayout(socialCard);
-  socialColumn->setContentsMargins(0, 0, 0, 0);
+  socialColumn->setContentsMargins(8, 4, 8, 4);
   auto* socialHeader = new QToolButton;
   socialHeader->setText(QStringLiteral("Social links"));
   socialHeader->setAccessibleName(QStringLiteral("Social links"));
