@@ -1,14 +1,5 @@
 #include "app/account/account_deletion_page.h"
 
-#include "app/account/plain_label.h"
-#include "app/core/promises.h"
-#include "app/core/settled.h"
-#include "app/ui/app_bar.h"
-#include "app/ui/icons.h"
-#include "app/ui/look.h"
-#include "app/ui/message_bar.h"
-#include "app/ui/page_parts.h"
-
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +10,15 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "app/account/plain_label.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 namespace {
@@ -74,8 +74,8 @@ QFuture<void> AccountDeletionState::submit() {
                     if (wasSignedIn && !self->api_.user() && self->seams_.signedInAccountDeleted)
                       self->seams_.signedInAccountDeleted();
                   } else {
-                    self->errorText_ = failureSentence(answer.failure,
-                                                       QStringLiteral("Unable to complete this request. Please try again."));
+                    self->errorText_ = failureSentence(
+                        answer.failure, QStringLiteral("Unable to complete this request. Please try again."));
                   }
                   self->busy_ = false;
                   Q_EMIT self->changed();
@@ -164,10 +164,11 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   delete_->setIcon(icons::icon(QStringLiteral("delete"), look::scheme().onError));
   delete_->setMinimumHeight(52);
   delete_->setObjectName(QStringLiteral("deleteAccount"));
-  delete_->setStyleSheet(QStringLiteral("#deleteAccount { background: %1; color: %2; border: none; border-radius: 20px; }"
-                                        "#deleteAccount:disabled { background: %3; color: %4; }")
-                             .arg(look::scheme().error.name(), look::scheme().onError.name(),
-                                  look::scheme().errorContainer.name(), look::scheme().onErrorContainer.name()));
+  delete_->setStyleSheet(
+      QStringLiteral("#deleteAccount { background: %1; color: %2; border: none; border-radius: 20px; }"
+                     "#deleteAccount:disabled { background: %3; color: %4; }")
+          .arg(look::scheme().error.name(), look::scheme().onError.name(), look::scheme().errorContainer.name(),
+               look::scheme().onErrorContainer.name()));
   form->addWidget(delete_);
   views_->addWidget(form_);
 
@@ -180,8 +181,8 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   doneTitle->setFont(look::font(20, QFont::Bold));
   doneTitle->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneTitle);
-  auto* doneText = plainLabel(QStringLiteral("Projects on this device and videos in your exports folder remain available."),
-                              look::Role::Body);
+  auto* doneText = plainLabel(
+      QStringLiteral("Projects on this device and videos in your exports folder remain available."), look::Role::Body);
   doneText->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneText);
   views_->addWidget(done_);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/account/account_api.h"
-
 #include <QFuture>
 #include <QObject>
 #include <QWidget>
-
 #include <functional>
 #include <optional>
+
+#include "app/account/account_api.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,18 +1,5 @@
 #include "app/account/account_settings.h"
 
-#include "app/account/account_deletion_page.h"
-#include "app/account/plain_label.h"
-#include "app/core/deployment.h"
-#include "app/core/paths.h"
-#include "app/core/promises.h"
-#include "app/core/settled.h"
-#include "app/ui/app_bar.h"
-#include "app/ui/icons.h"
-#include "app/ui/look.h"
-#include "app/ui/message_bar.h"
-#include "app/ui/navigator.h"
-#include "app/ui/page_parts.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -26,6 +13,19 @@
 #include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "app/account/account_deletion_page.h"
+#include "app/account/plain_label.h"
+#include "app/core/deployment.h"
+#include "app/core/paths.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 namespace {
@@ -70,21 +70,13 @@ QFuture<void> pushOver(QWidget* from, QWidget* page) {
   return navigator->push(page).then([](const QVariant&) {});
 }
 
-QThreadPool& pictureReaders() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    return p;
-  }();
-  return *pool;
-}
-
 // A picture of a profile, decoded at a width of 240; null when it cannot be shown.
 QImage decodeAt240(const QString& path) {
   if (path.trimmed().isEmpty()) return {};
   QImageReader reader(path);
   const QSize size = reader.size();
-  if (size.isValid() && size.width() > 240) reader.setScaledSize(QSize(240, std::max(1, size.height() * 240 / size.width())));
+  if (size.isValid() && size.width() > 240)
+    reader.setScaledSize(QSize(240, std::max(1, size.height() * 240 / size.width())));
   return reader.read();
 }
 
@@ -148,7 +140,11 @@ QString compactPhone(const QString& display) {
 
 AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, MessageBar& messages,
                                          RemoteAppSettings::OpenSupport openSupport, QWidget* parent)
-    : QWidget(parent), api_(api), routes_(std::move(routes)), messages_(messages), openSupport_(std::move(openSupport)) {
+    : QWidget(parent),
+      api_(api),
+      routes_(std::move(routes)),
+      messages_(messages),
+      openSupport_(std::move(openSupport)) {
   QVBoxLayout* body = pageWithBar(this, QStringLiteral("Account & settings"));
 
   auto* accountCard = card();
@@ -178,8 +174,8 @@ AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, Message
     };
   };
   body->addWidget(rows({
-      {QStringLiteral("devices"), QStringLiteral("Logged-in devices"), QStringLiteral("See where your account is signed in"),
-       route(routes_.loginDevices)},
+      {QStringLiteral("devices"), QStringLiteral("Logged-in devices"),
+       QStringLiteral("See where your account is signed in"), route(routes_.loginDevices)},
       {QStringLiteral("badge"), QStringLiteral("Channel & profile"),
        QStringLiteral("Edit your local channel and reporter details"), route(routes_.profilePage)},
       {QStringLiteral("verified"), QStringLiteral("Channel verification"),
@@ -222,8 +218,9 @@ QWidget* AccountSettingsPage::rows(const std::vector<Row>& entries) {
     row->setAccessibleDescription(subtitle);
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; background: transparent; }"
-                                      "QPushButton:hover { background: rgba(0, 0, 0, 0.04); }"));
+    row->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; text-align: left; padding: 0; background: transparent; }"
+                       "QPushButton:hover { background: rgba(0, 0, 0, 0.04); }"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 10, 12, 10);
     line->setSpacing(16);
@@ -301,9 +298,10 @@ VantrelServicePage::VantrelServicePage(QString kind, QWidget* parent) : QWidget(
   look::setRole(more, look::Role::Body);
   more->setFont(look::font(16));
   // Rich text only for the line height; the words are ours.
-  more->setText(QStringLiteral("<p style=\"line-height: 150%\">Projects are saved on this device. Keep a copy of "
-                               "important exported videos in your exports folder. Use media, music and logos that "
-                               "you own or have permission to use.</p>"));
+  more->setText(
+      QStringLiteral("<p style=\"line-height: 150%\">Projects are saved on this device. Keep a copy of "
+                     "important exported videos in your exports folder. Use media, music and logos that "
+                     "you own or have permission to use.</p>"));
   body->addWidget(more);
   body->addStretch();
 }
@@ -369,7 +367,8 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   detailRow(QStringLiteral("phone"), QStringLiteral("Mobile / WhatsApp"), phone);
   body->addWidget(details);
 
-  auto* chat = parts::button(QStringLiteral("chat"), QStringLiteral("Contact on WhatsApp"), look::Role::FilledButton, this);
+  auto* chat =
+      parts::button(QStringLiteral("chat"), QStringLiteral("Contact on WhatsApp"), look::Role::FilledButton, this);
   body->addWidget(chat);
   connect(chat, &QPushButton::clicked, this, [this, bar, openSupport, phone] {
     const QString failed = QStringLiteral("Could not open WhatsApp. Copy the contact details above to reach us.");
@@ -392,8 +391,9 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   closing->setTextFormat(Qt::RichText);
   closing->setWordWrap(true);
   look::setRole(closing, look::Role::Body);
-  closing->setText(QStringLiteral("<p style=\"line-height: 150%\">Use the details above for help with your account or "
-                                  "with any feature of Vantrel.</p>"));
+  closing->setText(
+      QStringLiteral("<p style=\"line-height: 150%\">Use the details above for help with your account or "
+                     "with any feature of Vantrel.</p>"));
   body->addWidget(closing);
   body->addStretch();
 }
@@ -449,7 +449,8 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   auto* title = plainLabel(QStringLiteral("Creator profile"), look::Role::Title);
   title->setFont(look::font(18, QFont::Bold));
   titleRow->addWidget(title, 1);
-  auto* editButton = parts::button(QStringLiteral("edit"), QStringLiteral("Edit profile"), look::Role::TextButton, this);
+  auto* editButton =
+      parts::button(QStringLiteral("edit"), QStringLiteral("Edit profile"), look::Role::TextButton, this);
   titleRow->addWidget(editButton);
   column->addLayout(titleRow);
   auto* saved = plainLabel(QStringLiteral("Branding and contact details saved on this device."), look::Role::Caption);
@@ -521,10 +522,14 @@ QFuture<void> AccountProfileSummary::load() {
     loaded = promises::failed<Profile>(std::current_exception());
   }
   QFuture<std::pair<Profile, Picture>> withPicture =
-      loaded.then(QtFuture::Launch::Sync, [](const Profile& profile) {
-        return promises::onWorker<std::pair<Profile, Picture>>(
-            pictureReaders(), [profile] { return std::pair<Profile, Picture>(profile, choosePicture(profile)); });
-      }).unwrap();
+      loaded
+          .then(QtFuture::Launch::Sync,
+                [](const Profile& profile) {
+                  return promises::onWorker<std::pair<Profile, Picture>>(*QThreadPool::globalInstance(), [profile] {
+                    return std::pair<Profile, Picture>(profile, choosePicture(profile));
+                  });
+                })
+          .unwrap();
   whenSettled(withPicture, this, [this, generation, done, alive = alive_](Settled<std::pair<Profile, Picture>> result) {
     if (!*alive || generation != generation_) return done->finish();
     loading_ = false;
@@ -559,7 +564,8 @@ QFuture<void> AccountProfileSummary::edit() {
 
 void AccountProfileSummary::refresh() {
   if (picture_->pixmap().isNull())
-    picture_->setPixmap(icons::pixmap(QStringLiteral("account_circle"), 52, look::scheme().primary, devicePixelRatioF()));
+    picture_->setPixmap(
+        icons::pixmap(QStringLiteral("account_circle"), 52, look::scheme().primary, devicePixelRatioF()));
   progress_->setVisible(loading_);
   failure_->setVisible(!loading_ && failed_);
   details_->setVisible(!loading_ && !failed_);
@@ -590,7 +596,8 @@ void AccountProfileSummary::refresh() {
   addRow(detailRows_, QStringLiteral("badge"), QStringLiteral("Profile name"), QStringLiteral("fullName"));
   addRow(detailRows_, QStringLiteral("live_tv"), QStringLiteral("Channel name"), QStringLiteral("channelName"));
   addRow(detailRows_, QStringLiteral("location_city"), QStringLiteral("City"), QStringLiteral("cityName"));
-  addRow(detailRows_, QStringLiteral("record_voice_over"), QStringLiteral("Reporter name"), QStringLiteral("reporterName"));
+  addRow(detailRows_, QStringLiteral("record_voice_over"), QStringLiteral("Reporter name"),
+         QStringLiteral("reporterName"));
   detailRows_->addWidget(divider());
   addRow(detailRows_, QStringLiteral("email"), QStringLiteral("Contact email"), QStringLiteral("email"));
   addRow(detailRows_, QStringLiteral("phone"), QStringLiteral("Contact mobile"), QStringLiteral("mobile"));

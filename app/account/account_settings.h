@@ -1,14 +1,13 @@
 #pragma once
 
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
 #include "app/account/account_api.h"
 #include "app/account/remote_app_settings.h"
 #include "app/model/profile_store.h"
 #include "app/ui/routes.h"
-
-#include <QImage>
-#include <QWidget>
-
-#include <optional>
 
 class QLabel;
 class QProgressBar;

@@ -1,14 +1,5 @@
 #include "app/account/channel_verification.h"
 
-#include "app/account/plain_label.h"
-#include "app/core/promises.h"
-#include "app/core/settled.h"
-#include "app/ui/app_bar.h"
-#include "app/ui/icons.h"
-#include "app/ui/look.h"
-#include "app/ui/message_bar.h"
-#include "app/ui/page_parts.h"
-
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +12,15 @@
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "app/account/plain_label.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
+#include "app/ui/app_bar.h"
+#include "app/ui/icons.h"
+#include "app/ui/look.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 namespace {
@@ -201,9 +201,9 @@ void ChannelVerificationPage::refresh() {
   heading_->setText(channelrules::heading(record));
   const Json note = record.is_object() ? record.value("review_note", Json()) : Json();
   const bool hasNote = record.is_object() && record.contains("review_note") && !note.is_null();
-  note_->setText(hasNote ? QStringLiteral("Admin note: ") +
-                               (note.is_string() ? QString::fromStdString(note.get<std::string>())
-                                                 : QString::fromStdString(note.dump()))
+  note_->setText(hasNote ? QStringLiteral("Admin note: ") + (note.is_string()
+                                                                 ? QString::fromStdString(note.get<std::string>())
+                                                                 : QString::fromStdString(note.dump()))
                          : QString());
   note_->setVisible(hasNote);
   const QString uploadText = s.documentName().value_or(QStringLiteral("Upload registration copy"));

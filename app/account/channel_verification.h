@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QWidget>
+
 #include "app/account/channel_verification_state.h"
 #include "app/ui/routes.h"
-
-#include <QWidget>
 
 class QLabel;
 class QLineEdit;

@@ -1,13 +1,13 @@
 #include "app/account/channel_verification_state.h"
 
-#include "app/core/promises.h"
-#include "app/core/settled.h"
-
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+
+#include "app/core/promises.h"
+#include "app/core/settled.h"
 
 namespace vantrel {
 namespace channelrules {
@@ -28,8 +28,7 @@ bool validYear(const QString& year, int currentYear) {
   return value >= 1800 && value <= currentYear;
 }
 
-bool canSubmit(const QString& name, const QString& year, const QString& number, bool documentChosen,
-               int currentYear) {
+bool canSubmit(const QString& name, const QString& year, const QString& number, bool documentChosen, int currentYear) {
   return !name.trimmed().isEmpty() && validYear(year, currentYear) && (!number.trimmed().isEmpty() || documentChosen);
 }
 
@@ -106,19 +105,6 @@ QFuture<Json> channelStatusRequest(AccountApi& api) {
   return api.request(QStringLiteral("channel_status"), Json::object());
 }
 
-namespace {
-
-QThreadPool& documentReaders() {
-  static QThreadPool* pool = [] {
-    auto* p = new QThreadPool;
-    p->setMaxThreadCount(1);
-    return p;
-  }();
-  return *pool;
-}
-
-}  // namespace
-
 ChannelVerificationState::ChannelVerificationState(AccountApi& api, Seams seams, QObject* parent)
     : QObject(parent), api_(api), seams_(std::move(seams)) {
   if (!seams_.currentYear) seams_.currentYear = [] { return QDate::currentDate().year(); };
@@ -184,7 +170,8 @@ QFuture<void> ChannelVerificationState::pick() {
       self->end();
       return done->finish();
     }
-    auto read = promises::onWorker<QByteArray>(documentReaders(), [path] { return channelrules::readDocument(path); });
+    auto read = promises::onWorker<QByteArray>(*QThreadPool::globalInstance(),
+                                               [path] { return channelrules::readDocument(path); });
     whenSettled(read, self, [self, done, path](Settled<QByteArray> bytes) {
       if (!self) return done->finish();
       if (bytes.ok()) {

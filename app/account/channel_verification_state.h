@@ -1,14 +1,13 @@
 #pragma once
 
-#include "app/account/account_api.h"
-
 #include <QByteArray>
 #include <QFuture>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 #include <optional>
+
+#include "app/account/account_api.h"
 
 namespace vantrel {
 

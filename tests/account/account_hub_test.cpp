@@ -1,12 +1,3 @@
-#include "app/account/account_deletion_page.h"
-#include "app/account/account_settings.h"
-#include "app/core/paths.h"
-#include "app/ui/message_bar.h"
-#include "app/ui/navigator.h"
-#include "tests/account/account_fixture.h"
-#include "tests/support/test_support.h"
-#include "tests/support/ui_driver.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include "app/account/account_deletion_page.h"
+#include "app/account/account_settings.h"
+#include "app/core/paths.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
 
 namespace vantrel::test {
 namespace {
@@ -178,8 +178,8 @@ TEST(AccountHub, TheAccountCardFollowsTheSessionAndRowsOpenTheirPages) {
   UiDriver ui(&window, {900, 1000});
   QStringList shown = ui.visibleText();
   EXPECT_TRUE(shown.contains("You’re using guest mode"));
-  EXPECT_TRUE(shown.contains(
-      "Keep creating on this device, or sign in to your online account when the service is available."));
+  EXPECT_TRUE(
+      shown.contains("Keep creating on this device, or sign in to your online account when the service is available."));
   ui.click("Sign in / Register");
   EXPECT_EQ(opened, QStringList{"account"});
 
@@ -328,20 +328,23 @@ TEST(ProfileSummary, ReloadsAfterASaveAndAfterTheProfilePage) {
   store.save({{"channelName", "City News"}}).waitForFinished();
   int edits = 0;
   QWidget window;
-  auto* summary = new AccountProfileSummary(user, [&] {
-    ++edits;
-    return store.save({{"channelName", "Metro News"}});
-  }, &window);
+  auto* summary = new AccountProfileSummary(
+      user,
+      [&] {
+        ++edits;
+        return store.save({{"channelName", "Metro News"}});
+      },
+      &window);
   UiDriver ui(&window, {600, 900});
   ASSERT_TRUE(ui.waitFor([&] { return !summary->loading(); }, 20000));
   EXPECT_EQ(AccountProfileSummary::shown(summary->profile(), "channelName"), "City News");
   store.save({{"channelName", "Town News"}}).waitForFinished();
-  ASSERT_TRUE(ui.waitFor(
-      [&] { return !summary->loading() && summary->profile().value("channelName") == "Town News"; }, 20000));
+  ASSERT_TRUE(
+      ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Town News"; }, 20000));
   await(summary->edit());
   EXPECT_EQ(edits, 1);
-  EXPECT_TRUE(ui.waitFor(
-      [&] { return !summary->loading() && summary->profile().value("channelName") == "Metro News"; }, 20000));
+  EXPECT_TRUE(ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Metro News"; },
+                         20000));
 }
 
 }  // namespace

@@ -1,10 +1,4 @@
 #include "app/account/channel_verification.h"
-#include "app/export/export_responsibility_notice.h"
-#include "app/ui/message_bar.h"
-#include "app/ui/navigator.h"
-#include "tests/account/account_fixture.h"
-#include "tests/support/test_support.h"
-#include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +8,13 @@
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
+
+#include "app/export/export_responsibility_notice.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
 
 namespace vantrel::test {
 namespace {
@@ -55,13 +56,22 @@ TEST(ChannelRules, RecordValuesAsThePageAndTileReadThem) {
     bool document;
     QString heading, year;
   } cases[] = {
-      {"number 1, numeric year", {{"verification_status", "approved"}, {"has_document", 1}, {"registration_year", 2019}},
-       true, "Verified channel", "2019"},
-      {"text 1", {{"verification_status", "pending"}, {"has_document", "1"}, {"registration_year", "2020"}}, true,
-       "Under review", "2020"},
+      {"number 1, numeric year",
+       {{"verification_status", "approved"}, {"has_document", 1}, {"registration_year", 2019}},
+       true,
+       "Verified channel",
+       "2019"},
+      {"text 1",
+       {{"verification_status", "pending"}, {"has_document", "1"}, {"registration_year", "2020"}},
+       true,
+       "Under review",
+       "2020"},
       {"true is not 1", {{"verification_status", "rejected"}, {"has_document", true}}, false, "Changes requested", ""},
-      {"0 and an unknown state", {{"verification_status", "archived"}, {"has_document", 0}}, false,
-       "Verify your channel", ""},
+      {"0 and an unknown state",
+       {{"verification_status", "archived"}, {"has_document", 0}},
+       false,
+       "Verify your channel",
+       ""},
       {"no record", nullptr, false, "Verify your channel", ""},
   };
   for (const auto& c : cases) {
@@ -164,7 +174,9 @@ TEST_F(ChannelStateTest, SubmissionsSendTheCheckedFieldsOrNothing) {
       {"year 1800", "City News", "1800", "R-77", false,
        Json{{"name", "City News"}, {"number", "R-77"}, {"year", "1800"}, {"document", ""}}},
       {"document without a number", "City News", QString::number(thisYear), "  ", true,
-       Json{{"name", "City News"}, {"number", ""}, {"year", QString::number(thisYear).toStdString()},
+       Json{{"name", "City News"},
+            {"number", ""},
+            {"year", QString::number(thisYear).toStdString()},
             {"document", QByteArray("%PDF").toBase64().toStdString()}}},
       {"year 1799", "City News", "1799", "R-77", false, std::nullopt},
       {"next year", "City News", QString::number(thisYear + 1), "R-77", false, std::nullopt},
@@ -176,8 +188,9 @@ TEST_F(ChannelStateTest, SubmissionsSendTheCheckedFieldsOrNothing) {
     f.server.clearRequests();
     bars.clear();
     state = std::make_unique<ChannelVerificationState>(
-        f.api, ChannelVerificationState::Seams{[this] { return QtFuture::makeReadyFuture(chosen); },
-                                               [this](const QString& text) { bars << text; }, {}});
+        f.api,
+        ChannelVerificationState::Seams{
+            [this] { return QtFuture::makeReadyFuture(chosen); }, [this](const QString& text) { bars << text; }, {}});
     if (c.document) {
       chosen = QDir(homeDir()).filePath("copy.pdf");
       writeFile(chosen, "%PDF");
@@ -284,7 +297,11 @@ TEST_F(ChannelStateTest, TheNoticeAndTheTileShowTheServersAnswer) {
     QString notice, tileTitle, tileSubtitle;
   } cases[] = {
       {"never submitted", nullptr, std::nullopt, notVerified, "Channel verification", "Submit registration details"},
-      {"pending", {{"verification_status", "pending"}}, std::nullopt, notVerified, "Channel verification",
+      {"pending",
+       {{"verification_status", "pending"}},
+       std::nullopt,
+       notVerified,
+       "Channel verification",
        "Pending admin review"},
       {"approved",
        {{"verification_status", "approved"}, {"name", "City News"}},
@@ -365,8 +382,9 @@ TEST_F(ChannelStateTest, ThePageShowsTheRecordAndTheErrorLine) {
   QStringList shown = ui.visibleText();
   EXPECT_TRUE(shown.contains("Changes requested"));
   EXPECT_TRUE(shown.contains("Admin note: Upload a clearer copy."));
-  EXPECT_FALSE(shown.contains("A document was previously submitted. To resubmit, select a copy again or enter a "
-                              "registration number."))
+  EXPECT_FALSE(
+      shown.contains("A document was previously submitted. To resubmit, select a copy again or enter a "
+                     "registration number."))
       << "true is not the number 1";
   EXPECT_EQ(ui.find<QLineEdit>("Registration year (optional)")->text(), "2019");
   EXPECT_EQ(ui.find<QLineEdit>("Channel name")->text(), "City News");
@@ -399,8 +417,8 @@ TEST(ChannelPage, SignedOutOffersSignInAndLoadsOnReturn) {
   EXPECT_TRUE(ui.visibleText().contains("Sign in to submit your channel for verification."));
   EXPECT_TRUE(f.server.requests("channel_status").empty());
   ui.click("Sign in");
-  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("channel_status").size() == 1 && !page->state().busy(); },
-                         20000));
+  ASSERT_TRUE(
+      ui.waitFor([&] { return f.server.requests("channel_status").size() == 1 && !page->state().busy(); }, 20000));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Verify your channel"));
 }

@@ -1,15 +1,14 @@
-#include "app/main.h"
-
-#include "app/ui/message_bar.h"
-#include "app/ui/navigator.h"
-#include "tests/account/account_fixture.h"
-#include "tests/support/ui_driver.h"
-
 #include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "app/main.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/ui_driver.h"
 
 namespace vantrel::test {
 namespace {

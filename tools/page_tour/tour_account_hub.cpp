@@ -1,6 +1,13 @@
 // Channel verification, the account hub with its help, about, contact and deletion pages, and the
 // signed-in account page with its summary and channel tile, against the stand-in server.
-#include "tour.h"
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/account/account_deletion_page.h"
 #include "app/account/account_page.h"
@@ -12,15 +19,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
-
-#include <QDialog>
-#include <QDir>
-#include <QImage>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
+#include "tour.h"
 
 namespace vantrel::tour {
 namespace {
@@ -169,8 +168,8 @@ const Entry hub("account-hub", [](Tour& tour) {
   navigator.setHome(new QWidget);
   Routes routes;
   routes.helpPage = [&] {
-    return navigator.push(new VantrelHelpPage(new RemoteAppSettings(false, {}, &tour.messages()), nullptr,
-                                              tour.messages()))
+    return navigator
+        .push(new VantrelHelpPage(new RemoteAppSettings(false, {}, &tour.messages()), nullptr, tour.messages()))
         .then([](const QVariant&) {});
   };
   navigator.push(new AccountSettingsPage(f.api, routes, tour.messages(), {}));
