@@ -59,7 +59,7 @@ void UiDriver::click(QWidget* widget) {
   }
   // A person sees the page laid out and scrolls to what they click.
   for (int i = 0; i < 2; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-  for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+  for (QWidget* p = widget->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
     if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(widget, 0, 0);
   QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
   settle();
