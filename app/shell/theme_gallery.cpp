@@ -8,6 +8,7 @@
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
 #include "app/shell/lazy_area.h"
+#include "app/shell/pull_refresh.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/app_bar.h"
@@ -30,7 +31,6 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -39,7 +39,6 @@ namespace vantrel {
 namespace {
 
 constexpr int bottomBarHeight = 72;
-constexpr int pullToRefresh = 360;  // three wheel notches upward at the top
 
 QString css(QColor c) { return c.name(QColor::HexArgb); }
 
@@ -114,16 +113,12 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   bar_->addAction(gap);
   column->addWidget(bar_);
 
-  busy_ = new QLabel(tr("Refreshing…"), this);
-  busy_->setAlignment(Qt::AlignCenter);
-  look::setRole(busy_, look::Role::Caption);
-  busy_->hide();
-  column->addWidget(busy_);
-
-  area_ = new LazyArea(this);
+  area_ = new LazyArea;
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area_->viewport()->installEventFilter(this);
-  column->addWidget(area_, 1);
+  pull_ = new PullRefresh([self = QPointer<ThemeGallery>(this)] { return self ? self->reload() : QtFuture::makeReadyFuture(); },
+                          area_, this);
+  column->addWidget(pull_, 1);
 
   body_ = new QWidget;
   auto* list = new QVBoxLayout(body_);
@@ -582,21 +577,15 @@ void ThemeGallery::scrollHome() {
   animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-QFuture<void> ThemeGallery::refresh() {
+QFuture<void> ThemeGallery::refresh() { return pull_->refresh(); }
+
+QFuture<void> ThemeGallery::reload() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
   QFuture<void> done = promise->future();
-  if (refreshing_) {
-    promise->finish();
-    return done;
-  }
-  refreshing_ = true;
-  busy_->show();
   QPointer<ThemeGallery> self(this);
   auto finish = [self, promise](bool failed) {
     if (self) {
-      self->refreshing_ = false;
-      self->busy_->hide();
       if (failed && self->context_.messages) {
         self->context_.messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
       }
@@ -651,21 +640,8 @@ bool ThemeGallery::eventFilter(QObject* watched, QEvent* event) {
       (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
     cardHeader_->setVisible(event->type() == QEvent::ShowToParent);
   }
-  if (watched == area_->viewport()) {
-    if (event->type() == QEvent::Wheel) {
-      const auto* wheel = static_cast<QWheelEvent*>(event);
-      if (area_->verticalScrollBar()->value() == 0 && wheel->angleDelta().y() > 0) {
-        wheelPull_ += wheel->angleDelta().y();
-        if (wheelPull_ >= pullToRefresh) {
-          wheelPull_ = 0;
-          refresh();
-        }
-      } else {
-        wheelPull_ = 0;
-      }
-    } else if (event->type() == QEvent::Resize && area_->viewport()->width() != builtWidth_) {
-      rebuild();
-    }
+  if (watched == area_->viewport() && event->type() == QEvent::Resize && area_->viewport()->width() != builtWidth_) {
+    rebuild();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -18,6 +18,7 @@ namespace vantrel {
 class AppBar;
 class LazyArea;
 class LifecycleWatcher;
+class PullRefresh;
 
 // The home screen (home mode) and the "Themes" page (themes-page mode): the catalogue in sections,
 // the all-themes grid on the home screen, search and filters on the themes page. A chosen theme goes
@@ -36,7 +37,10 @@ class ThemeGallery : public QWidget {
   QFuture<void> selectTheme(int theme);
   // The bottom bar's action: 0 home, 1 themes, 2 help, 3 favourites, 4 profile.
   void openDestination(int index);
+  // Reloads the featured list, the favourites and the card, as a pull does (F5, a wheel pull at
+  // the top); a second pull while one runs waits for it.
   QFuture<void> refresh();
+  PullRefresh* pull() const { return pull_; }
   // The side menu, when the routes give one.
   void openDrawer();
   QWidget* drawer() const { return drawer_.widget; }
@@ -52,6 +56,7 @@ class ThemeGallery : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QFuture<void> reload();
   void buildHeader(QVBoxLayout* column);
   void rebuild();
   void rebuildGrid();
@@ -72,8 +77,6 @@ class ThemeGallery : public QWidget {
   gallery::Filters filters_;
   QHash<QString, int> rowScroll_;  // each row's position while the page lives
   int builtWidth_ = -1;
-  int wheelPull_ = 0;
-  bool refreshing_ = false;
 
   AppBar* bar_ = nullptr;
   LazyArea* area_ = nullptr;
@@ -82,7 +85,7 @@ class ThemeGallery : public QWidget {
   QComboBox* size_ = nullptr;
   QComboBox* layout_ = nullptr;
   QWidget* categoryChips_ = nullptr;
-  QLabel* busy_ = nullptr;
+  PullRefresh* pull_ = nullptr;
   Routes::Piece banner_, card_, drawer_;
   QWidget* cardHeader_ = nullptr;
   LifecycleWatcher* lifecycle_ = nullptr;

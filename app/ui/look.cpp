@@ -207,8 +207,9 @@ QString styleSheet(double s) {
            "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
            " QComboBox:focus { border: 2px solid %3; }\n")
            .arg(css(k.outline), css(k.primaryContainer), css(k.primary));
-  q += QStringLiteral("QComboBox::drop-down { border: none; width: 28px; }\n"
-                      "QComboBox::down-arrow { width: 10px; height: 10px; }\n");
+  q += QStringLiteral("QComboBox::drop-down { border: none; width: 32px; }\n"
+                      "QComboBox::down-arrow { image: url(:/vantrel/look/combo_arrow.svg); width: 20px; height: 20px; }\n"
+                      "QComboBox::down-arrow:disabled { image: none; }\n");
   q += QStringLiteral("QToolTip { background: %1; color: %2; border: none; padding: 4px 8px; }\n")
            .arg(css(k.inverseSurface), css(k.onInverseSurface));
   // Thin scroll bars without arrows, as on a touch-first page.

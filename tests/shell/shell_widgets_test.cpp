@@ -1,0 +1,232 @@
+// The shell's small shared widgets: pulling to reload, the profile picture of the home screen's
+// bar, and the link and picture rules of a useful-app row.
+#include "app/shell/header_profile_icon.h"
+#include "app/shell/pull_refresh.h"
+#include "app/shell/useful_app_row.h"
+
+#include "app/core/account_identity.h"
+#include "app/core/paths.h"
+#include "app/model/profile_store.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+void wheel(QWidget* viewport, int delta) {
+  QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport, &event);
+}
+
+TEST(PullRefresh, AFirmWheelPullAtTheTopOrF5ReloadsOnceUntilTheReloadCompletes) {
+  auto* area = new QScrollArea;
+  auto* tall = new QWidget;
+  tall->setMinimumHeight(3000);
+  area->setWidget(tall);
+  int calls = 0;
+  std::shared_ptr<QPromise<void>> running;
+  PullRefresh pull(
+      [&] {
+        ++calls;
+        running = std::make_shared<QPromise<void>>();
+        running->start();
+        return running->future();
+      },
+      area);
+  UiDriver ui(&pull, {400, 400});
+  QWidget* viewport = area->viewport();
+
+  // Scrolled down, the wheel only scrolls.
+  area->verticalScrollBar()->setValue(500);
+  for (int i = 0; i < 5; ++i) wheel(viewport, 120);
+  EXPECT_EQ(calls, 0);
+  // At the top two notches are not yet a pull; the third is.
+  area->verticalScrollBar()->setValue(0);
+  wheel(viewport, 120);
+  wheel(viewport, 120);
+  EXPECT_EQ(calls, 0);
+  wheel(viewport, 120);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(pull.refreshing());
+  // More pulls and F5 while it runs wait for the same reload.
+  for (int i = 0; i < 3; ++i) wheel(viewport, 120);
+  QFuture<void> second = pull.refresh();
+  ui.key(&pull, Qt::Key_F5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(second.isFinished());
+  running->finish();
+  ASSERT_TRUE(ui.waitFor([&] { return second.isFinished() && !pull.refreshing(); }));
+  ui.key(&pull, Qt::Key_F5);
+  EXPECT_EQ(calls, 2);
+  // A failed reload ends the pull as well; the page shows its own failure.
+  running->setException(std::make_exception_ptr(std::runtime_error("offline")));
+  running->finish();
+  ASSERT_TRUE(ui.waitFor([&] { return !pull.refreshing(); }));
+}
+
+struct Account : AccountIdentity {
+  std::optional<AccountUser> user() const override { return signedIn; }
+  std::optional<AccountUser> signedIn;
+};
+
+QString logo(const QString& name, QColor colour) {
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(colour);
+  const QString path = test::homeDir() + "/logos/" + name;
+  QDir().mkpath(test::homeDir() + "/logos");
+  image.save(path);
+  return path;
+}
+
+TEST(HeaderProfileIcon, ShowsTheProfileLogoOnlyWhenItIsAPictureOnDisk) {
+  Account account;
+  account.signedIn = AccountUser{{"mobile", "icon-owner"}};
+  const ProfileStore store = ProfileStore::forAccount(paths::documents(), account.signedIn);
+  const QString red = logo("red.png", Qt::red);
+  const QString notAPicture = test::homeDir() + "/logos/notes.png";
+  test::writeFile(notAPicture, "not a picture");
+  const struct {
+    const char* what;
+    QString logo;
+    bool picture;
+    bool path;
+  } cases[] = {
+      {"a picture", red, true, true},
+      {"no logo", "", false, false},
+      {"a deleted file", test::homeDir() + "/logos/gone.png", false, false},
+      {"bytes that are no picture", notAPicture, false, true},
+  };
+  HeaderProfileIcon icon(&account, paths::documents());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profile profile;
+    profile.set("logo", c.logo);
+    test::awaited(store.save(profile));
+    UiDriver::waitFor([] { return false; }, 50);  // the icon hears of the save and starts a reload
+    QFuture<void> reloaded = icon.reload();      // the latest, so the one whose answer shows
+    ASSERT_TRUE(UiDriver::waitFor([&] { return reloaded.isFinished(); }));
+    EXPECT_EQ(icon.showsPicture(), c.picture);
+    EXPECT_EQ(icon.logoPath().has_value(), c.path);
+  }
+}
+
+TEST(HeaderProfileIcon, OfTwoQuickReloadsOnlyTheLaterOneApplies) {
+  Account account;
+  account.signedIn = AccountUser{{"mobile", "quick-changes"}};
+  const ProfileStore store = ProfileStore::forAccount(paths::documents(), account.signedIn);
+  const QString first = logo("first.png", Qt::blue), second = logo("second.png", Qt::green);
+  HeaderProfileIcon icon(&account, paths::documents());
+  Profile profile;
+  profile.set("logo", first);
+  test::awaited(store.save(profile));
+  QFuture<void> older = icon.reload();
+  profile.set("logo", second);
+  test::awaited(store.save(profile));
+  QFuture<void> newer = icon.reload();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return older.isFinished() && newer.isFinished(); }));
+  UiDriver::waitFor([] { return false; }, 100);  // the saves' own reloads settle too
+  EXPECT_EQ(icon.logoPath(), second);
+  // Signing out shows the guest's profile, which has no logo.
+  const int generation = icon.reloadGeneration();
+  account.signedIn.reset();
+  Q_EMIT account.changed();
+  EXPECT_GT(icon.reloadGeneration(), generation);
+  QFuture<void> guest = icon.reload();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return guest.isFinished(); }));
+  EXPECT_FALSE(icon.logoPath().has_value());
+  EXPECT_FALSE(icon.showsPicture());
+}
+
+TEST(UsefulAppRow, PicturePathsAndStoreLinks) {
+  using Json = nlohmann::ordered_json;
+  const struct {
+    Json imagePath;
+    std::optional<QString> path;
+  } pictures[] = {
+      {"help-resource-image.php?id=12&size=s", "/vantrel/api/v1/help-resource-image.php?id=12&size=s"},
+      {"help-resource-image.php?name=a%20b&x=%2F..%2F", "/vantrel/api/v1/help-resource-image.php?name=a%20b&x=%2F..%2F"},
+      {"help-resource-image.php?", "/vantrel/api/v1/help-resource-image.php"},
+      {"https://elsewhere.example/help-resource-image.php?id=1", std::nullopt},
+      {"/vantrel/api/v1/help-resource-image.php?id=1", std::nullopt},
+      {12, std::nullopt},
+      {nullptr, std::nullopt},
+  };
+  for (const auto& c : pictures) {
+    SCOPED_TRACE(c.imagePath.dump());
+    EXPECT_EQ(usefulAppImagePath(c.imagePath), c.path);
+  }
+  const struct {
+    const char* url;
+    bool store;
+  } links[] = {
+      {"https://play.google.com/store/apps/details?id=a.b", true},
+      {"https://PLAY.GOOGLE.COM/store", true},
+      {"http://play.google.com/store", false},
+      {"https://play.google.com.evil.example/store", false},
+      {"https://user@play.example.com/", false},
+      {"https://example.com/app", false},
+      {"not a link", false},
+  };
+  for (const auto& c : links) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(isPlayStoreLink(c.url), c.store);
+  }
+}
+
+TEST(UsefulAppRow, ShowsItsTextsTheRightButtonAndTheFetchedPicture) {
+  using Json = nlohmann::ordered_json;
+  QImage picture(30, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  QStringList fetched;
+  int opened = 0;
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* store = new UsefulAppRow(Json{{"url", "https://play.google.com/store/apps/details?id=x"},
+                                      {"image_path", "help-resource-image.php?id=3"},
+                                      {"title", "Cutter"},
+                                      {"description", "Trims clips"}},
+                                 [&] { ++opened; },
+                                 [&](const QString& path) {
+                                   fetched << path;
+                                   return QtFuture::makeReadyFuture(png);
+                                 });
+  auto* other = new UsefulAppRow(Json{{"url", "https://example.com/app"}, {"title", 7}, {"description", "   "}}, [] {});
+  auto* bare = new UsefulAppRow(Json{{"title", "No link"}}, [] {});
+  for (auto* row : {store, other, bare}) column->addWidget(row);
+  UiDriver ui(&page, {600, 500});
+  ASSERT_TRUE(ui.waitFor([&] { return store->showsPicture(); }));
+  EXPECT_EQ(fetched, QStringList{"/vantrel/api/v1/help-resource-image.php?id=3"});
+  EXPECT_FALSE(other->showsPicture());
+  const QStringList text = ui.visibleText();
+  for (const char* shown : {"Cutter", "Trims clips", "Play Store", "7", "Open app link", "No link"}) {
+    EXPECT_TRUE(text.contains(shown)) << shown;
+  }
+  EXPECT_EQ(text.count("Play Store") + text.count("Open app link"), 2);
+  ui.click("Play Store");
+  EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
+}  // namespace vantrel
