@@ -226,6 +226,57 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   return make(scene, size, images, options, nullptr);
 }
 
+// What every cached layer is made with: frame geometry, the part's pictures, the options and the
+// painter whose pictures may be taken over.
+class ScenePainter::Maker {
+ public:
+  Maker(QSize frame, double unit, const SceneImages& images, const ScenePaintOptions& options,
+        const ScenePainter* old)
+      : old(old), frame_(frame), unit_(unit), images_(images), options_(options) {}
+
+  // Pictures of another frame size or other rules are never taken over, so `old` is then null.
+  const ScenePainter* const old;
+
+  QImage image(const QString& key) const { return images_(key); }
+
+  QRectF pixels(const Rect& r) const {
+    return QRectF(r.x * frame_.width(), r.y * frame_.height(), r.w * frame_.width(), r.h * frame_.height());
+  }
+
+  // A picture of what `draw` paints inside `area`, to be blitted at the same place.
+  PlacedImage rasterise(const QRectF& area, const std::function<void(QPainter&)>& draw) const {
+    const QRect pixelsTouched = coveringPixels(area).intersected(QRect(QPoint(0, 0), frame_));
+    if (pixelsTouched.isEmpty()) return PlacedImage{};
+    PlacedImage placed{newLayer(pixelsTouched.size()), pixelsTouched.topLeft()};
+    QPainter painter(&placed.image);
+    painter.translate(-pixelsTouched.topLeft());
+    draw(painter);
+    return placed;
+  }
+
+  PlacedImage fitted(const QImage& image, const QRectF& rect, ImageFit fit,
+                     std::optional<Rect> crop = std::nullopt) const {
+    if (image.isNull()) return PlacedImage{};
+    return rasterise(rect, [&](QPainter& painter) { drawFittedImage(painter, image, rect, fit, crop); });
+  }
+
+  TextBlockOptions textOptions(bool center, int lines, const QString& animation) const {
+    TextBlockOptions o;
+    o.fit = options_.textFit;
+    o.center = center;
+    o.maxLines = lines;
+    o.scale = unit_;
+    o.animation = animation;
+    return o;
+  }
+
+ private:
+  const QSize frame_;
+  const double unit_;
+  const SceneImages& images_;
+  const ScenePaintOptions& options_;
+};
+
 ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImages& images,
                                 const ScenePaintOptions& options, const ScenePainter* previous) {
   ScenePainter p;
@@ -234,64 +285,53 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
   p.size_ = size.expandedTo(QSize(1, 1));
   p.unit_ = p.size_.width() / 360.0;
   p.layout_ = p.scene_.layout();
-  const Scene& s = p.scene_;
-  const ThemeLayout& layout = p.layout_;
-  const double u = p.unit_;
-  const QSize frame = p.size_;
-  // Pictures of another frame size or other rules are never taken over.
-  const ScenePainter* const old =
-      previous && previous->size_ == p.size_ && previous->options_ == options ? previous : nullptr;
-  auto pixels = [frame](const Rect& r) {
-    return QRectF(r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height());
-  };
-  // A picture of what `draw` paints inside `area`, to be blitted at the same place.
-  auto rasterise = [frame](const QRectF& area, const std::function<void(QPainter&)>& draw) {
-    const QRect pixelsTouched = coveringPixels(area).intersected(QRect(QPoint(0, 0), frame));
-    if (pixelsTouched.isEmpty()) return PlacedImage{};
-    PlacedImage placed{newLayer(pixelsTouched.size()), pixelsTouched.topLeft()};
-    QPainter painter(&placed.image);
-    painter.translate(-pixelsTouched.topLeft());
-    draw(painter);
-    return placed;
-  };
-  auto fitted = [&](const QImage& image, const QRectF& rect, ImageFit fit, std::optional<Rect> crop = std::nullopt) {
-    if (image.isNull()) return PlacedImage{};
-    return rasterise(rect, [&](QPainter& painter) { drawFittedImage(painter, image, rect, fit, crop); });
-  };
-  auto textOptions = [&](bool center, int lines, const QString& animation) {
-    TextBlockOptions o;
-    o.fit = options.textFit;
-    o.center = center;
-    o.maxLines = lines;
-    o.scale = u;
-    o.animation = animation;
-    return o;
-  };
+  const Maker maker(p.size_, p.unit_, images, options,
+                    previous && previous->size_ == p.size_ && previous->options_ == options ? previous : nullptr);
+  p.makeStaticLayer(maker);
+  p.makePhotos(maker);
+  p.makeFrontPanels(maker);
+  p.makeHeadlines(maker);
+  p.makeFields(maker);
+  p.makeTicker(maker);
+  p.makeLogo(maker);
+  p.makeReporter(maker);
+  p.makeLabels(maker);
+  p.makeWatermark(maker);
+  return p;
+}
 
-  // Backdrop, back panels and the slot colours never change within the part. The frame starts opaque so
-  // that its bytes are the same premultiplied or not.
-  const QImage backdrop = images(assetImageKey(s.backgroundAsset()));
-  p.staticInputs_.backdrop = backdrop.isNull() ? 0 : backdrop.cacheKey();
-  for (const LayoutPanel& panel : layout.panels)
-    if (!panel.foreground) p.staticInputs_.panels.push_back(panel);
-  p.staticInputs_.media = layout.media;
-  p.staticInputs_.color = layout.color;
-  if (old && old->staticInputs_ == p.staticInputs_) {
-    p.staticLayer_ = old->staticLayer_;
-  } else {
-    p.staticLayer_ = QImage(frame, kLayerFormat);
-    // The editor shows a base colour where the backdrop leaves the frame open.
-    p.staticLayer_.fill(!options.editorLook ? QColor(Qt::black) : layout.media.empty() ? argb(layout.color) : argb(0xFF172B40));
-    QPainter painter(&p.staticLayer_);
-    drawFittedImage(painter, backdrop, QRectF(QPointF(0, 0), frame), ImageFit::Cover);
-    for (const LayoutPanel& panel : p.staticInputs_.panels) paintPanel(painter, panel, pixels(panel.rect), u);
-    for (const Rect& slot : layout.media) painter.fillRect(pixels(slot), argb(layout.color));
+// Backdrop, back panels and the slot colours never change within the part. The frame starts opaque so
+// that its bytes are the same premultiplied or not.
+void ScenePainter::makeStaticLayer(const Maker& maker) {
+  const ScenePainter* const old = maker.old;
+  const QImage backdrop = maker.image(assetImageKey(scene_.backgroundAsset()));
+  staticInputs_.backdrop = backdrop.isNull() ? 0 : backdrop.cacheKey();
+  for (const LayoutPanel& panel : layout_.panels)
+    if (!panel.foreground) staticInputs_.panels.push_back(panel);
+  staticInputs_.media = layout_.media;
+  staticInputs_.color = layout_.color;
+  if (old && old->staticInputs_ == staticInputs_) {
+    staticLayer_ = old->staticLayer_;
+    return;
   }
+  staticLayer_ = QImage(size_, kLayerFormat);
+  // The editor shows a base colour where the backdrop leaves the frame open.
+  staticLayer_.fill(!options_.editorLook        ? QColor(Qt::black)
+                    : layout_.media.empty() ? argb(layout_.color)
+                                            : argb(0xFF172B40));
+  QPainter painter(&staticLayer_);
+  drawFittedImage(painter, backdrop, QRectF(QPointF(0, 0), size_), ImageFit::Cover);
+  for (const LayoutPanel& panel : staticInputs_.panels) paintPanel(painter, panel, maker.pixels(panel.rect), unit_);
+  for (const Rect& slot : layout_.media) painter.fillRect(maker.pixels(slot), argb(layout_.color));
+}
 
-  // Photos, scaled and cropped once for every slot they can show in.
-  for (size_t i = 0; i < layout.media.size(); ++i) {
-    const QRectF rect = pixels(layout.media[i]);
-    p.mediaRects_.push_back(rect);
+// Photos, scaled and cropped once for every slot they can show in.
+void ScenePainter::makePhotos(const Maker& maker) {
+  const ScenePainter* const old = maker.old;
+  const Scene& s = scene_;
+  for (size_t i = 0; i < layout_.media.size(); ++i) {
+    const QRectF rect = maker.pixels(layout_.media[i]);
+    mediaRects_.push_back(rect);
     std::vector<const Clip*> candidates;
     if (s.hasTwoFrames()) {
       const std::optional<Clip>& frameClip = i == 0 ? s.leftFrame : s.rightFrame;
@@ -301,74 +341,87 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     }
     for (const Clip* clip : candidates) {
       if (clip->video) continue;
-      const QImage image = images(clip->path);
+      const QImage image = maker.image(clip->path);
       if (image.isNull()) continue;
       const ImageFit fit = clip->fillFrame.value_or(s.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
       Photo photo{static_cast<int>(i), *clip, image.cacheKey(), rect, fit, {}};
       const auto same = old ? std::find_if(old->photos_.begin(), old->photos_.end(), [&](const Photo& o) {
         return o.slot == photo.slot && o.imageKey == photo.imageKey && o.rect == rect && o.fit == fit && o.clip == *clip;
-      }) : p.photos_.end();
+      }) : photos_.end();
       if (old && same != old->photos_.end()) {
         photo.placed = same->placed;
       } else {
-        const std::optional<Rect> crop = options.cropPhotos ? std::optional<Rect>(clip->crop) : std::nullopt;
-        photo.placed = fitted(image, rect, fit, crop);
+        const std::optional<Rect> crop = options_.cropPhotos ? std::optional<Rect>(clip->crop) : std::nullopt;
+        photo.placed = maker.fitted(image, rect, fit, crop);
       }
-      p.photos_.push_back(std::move(photo));
+      photos_.push_back(std::move(photo));
     }
-    if (options.showUnavailablePhotos) {
+    if (options_.showUnavailablePhotos) {
       if (old && i < old->unavailable_.size() && old->mediaRects_[i] == rect) {
-        p.unavailable_.push_back(old->unavailable_[i]);
+        unavailable_.push_back(old->unavailable_[i]);
         continue;
       }
       StudioTextStyle style;
       TextBlockOptions o;
       o.fit = TextFit::ScaleDown;
       o.center = true;
-      p.unavailable_.push_back(TextBlock::make(QStringLiteral("Image unavailable"), style, rect, o));
+      unavailable_.push_back(TextBlock::make(QStringLiteral("Image unavailable"), style, rect, o));
     }
   }
+}
 
-  for (const LayoutPanel& panel : layout.panels)
-    if (panel.foreground) p.frontInputs_.push_back(panel);
-  if (old && old->frontInputs_ == p.frontInputs_) {
-    p.frontPanels_ = old->frontPanels_;
-  } else {
-    for (const LayoutPanel& panel : p.frontInputs_) {
-      const QRectF rect = pixels(panel.rect);
-      p.frontPanels_.push_back(rasterise(rect.adjusted(-1, -1, 1, 1), [&](QPainter& painter) { paintPanel(painter, panel, rect, u); }));
-    }
+void ScenePainter::makeFrontPanels(const Maker& maker) {
+  for (const LayoutPanel& panel : layout_.panels)
+    if (panel.foreground) frontInputs_.push_back(panel);
+  if (maker.old && maker.old->frontInputs_ == frontInputs_) {
+    frontPanels_ = maker.old->frontPanels_;
+    return;
   }
+  const double u = unit_;
+  for (const LayoutPanel& panel : frontInputs_) {
+    const QRectF rect = maker.pixels(panel.rect);
+    frontPanels_.push_back(
+        maker.rasterise(rect.adjusted(-1, -1, 1, 1), [&](QPainter& painter) { paintPanel(painter, panel, rect, u); }));
+  }
+}
 
-  // One card and fitted text for every message the headline can show.
+// One card and fitted text for every message the headline can show.
+void ScenePainter::makeHeadlines(const Maker& maker) {
+  const ScenePainter* const old = maker.old;
+  const Scene& s = scene_;
+  const ThemeLayout& layout = layout_;
   const TextSettings headlineSettings = s.textStyle(QStringLiteral("headline"));
   const StudioTextStyle headlineStyle = studioTextStyle(headlineSettings, argb(layout.titleTextColor));
-  const double inset = layout.headlineInset * u;
+  const double inset = layout.headlineInset * unit_;
   const bool rotating = s.rotatingHeadlines();
-  p.headlinePeriod_ = rotating ? s.headlineInterval() : 3;
+  headlinePeriod_ = rotating ? s.headlineInterval() : 3;
   const QStringList messages = rotating ? s.headlineMessages() : QStringList{s.headline};
   for (const QString& message : messages) {
     Headline h;
-    h.inputs = {message, pixels(headlineRectFor(s, message)), headlineSettings, layout.titleTextColor, inset, layout.center};
+    h.inputs = {message, maker.pixels(headlineRectFor(s, message)), headlineSettings, layout.titleTextColor, inset, layout.center};
     h.card = h.inputs.card;
     const auto same = old ? std::find_if(old->headlines_.begin(), old->headlines_.end(),
                                          [&](const auto& entry) { return entry.second.inputs == h.inputs; })
-                          : p.headlines_.end();
+                          : headlines_.end();
     if (old && same != old->headlines_.end()) {
       h.text = same->second.text;
     } else {
       h.text = TextBlock::make(message, headlineStyle, h.card.adjusted(inset, inset, -inset, -inset),
-                               textOptions(layout.center, 6, headlineSettings.animation));
+                               maker.textOptions(layout.center, 6, headlineSettings.animation));
     }
-    p.headlines_.emplace_back(message, std::move(h));
+    headlines_.emplace_back(message, std::move(h));
   }
-  p.cardColor_ = argb(layout.color);
-  p.cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
+  cardColor_ = argb(layout.color);
+  cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
+}
 
-  const std::optional<QString>& sample = layout.sampleAdvertisement;
-  for (size_t i = 0; i < layout.fields.size(); ++i) {
-    const LayoutField& field = layout.fields[i];
-    const QRectF rect = pixels(field.rect);
+void ScenePainter::makeFields(const Maker& maker) {
+  const ScenePainter* const old = maker.old;
+  const Scene& s = scene_;
+  const std::optional<QString>& sample = layout_.sampleAdvertisement;
+  for (size_t i = 0; i < layout_.fields.size(); ++i) {
+    const LayoutField& field = layout_.fields[i];
+    const QRectF rect = maker.pixels(field.rect);
     const bool sponsor = field.key == QLatin1String("sponsor") || field.key == QLatin1String("sponsorRight");
     const std::optional<QString> path = field.key == QLatin1String("sponsorRight")
                                             ? std::optional<QString>(contentValue(s, QStringLiteral("sponsorRightPath")))
@@ -377,10 +430,10 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     in.field = field;
     QImage picture;
     if (sponsor && isSet(path)) {
-      picture = images(*path);
+      picture = maker.image(*path);
       in.fit = ImageFit::Contain;
     } else if (sponsor && sample) {
-      picture = images(assetImageKey(*sample));
+      picture = maker.image(assetImageKey(*sample));
       in.fit = ImageFit::Fill;
     } else {
       const QString* value = s.content.find(field.key);
@@ -390,103 +443,112 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     in.image = picture.isNull() ? 0 : picture.cacheKey();
     const bool image = sponsor && (isSet(path) || sample);
     if (old && i < old->fieldInputs_.size() && old->fieldInputs_[i] == in) {
-      p.fieldImages_.push_back(old->fieldImages_[i]);
-      p.fieldTexts_.push_back(old->fieldTexts_[i]);
+      fieldImages_.push_back(old->fieldImages_[i]);
+      fieldTexts_.push_back(old->fieldTexts_[i]);
     } else if (image) {
-      p.fieldImages_.push_back(fitted(picture, rect, in.fit));
-      p.fieldTexts_.emplace_back();
+      fieldImages_.push_back(maker.fitted(picture, rect, in.fit));
+      fieldTexts_.emplace_back();
     } else {
-      p.fieldImages_.emplace_back();
-      p.fieldTexts_.push_back(TextBlock::make(in.text, studioTextStyle(in.settings, argb(field.color)), rect,
-                                              textOptions(true, 3, in.settings.animation)));
+      fieldImages_.emplace_back();
+      fieldTexts_.push_back(TextBlock::make(in.text, studioTextStyle(in.settings, argb(field.color)), rect,
+                                            maker.textOptions(true, 3, in.settings.animation)));
     }
-    p.fieldInputs_.push_back(std::move(in));
+    fieldInputs_.push_back(std::move(in));
   }
+}
 
-  if (layout.ticker.w > 0 && layout.ticker.h > 0) {
-    p.tickerBand_ = pixels(layout.ticker);
-    p.tickerColor_ = argb(layout.tickerColor);
-    p.tickerInputs_ = {s.ticker, s.textStyle(QStringLiteral("ticker")), layout.tickerTextColor, p.tickerBand_};
-    if (old && old->tickerInputs_ == p.tickerInputs_) {
-      p.ticker_ = old->ticker_;
-    } else {
-      const StudioTextStyle style = studioTextStyle(p.tickerInputs_.settings, argb(layout.tickerTextColor));
-      p.ticker_ = TickerCrawl::make(s.ticker, style, p.tickerBand_,
-                                    options.tickerRule == TickerCrawl::Rule::Canvas ? u : 1.0, options.tickerRule);
-    }
+void ScenePainter::makeTicker(const Maker& maker) {
+  if (!(layout_.ticker.w > 0 && layout_.ticker.h > 0)) return;
+  tickerBand_ = maker.pixels(layout_.ticker);
+  tickerColor_ = argb(layout_.tickerColor);
+  tickerInputs_ = {scene_.ticker, scene_.textStyle(QStringLiteral("ticker")), layout_.tickerTextColor, tickerBand_};
+  if (maker.old && maker.old->tickerInputs_ == tickerInputs_) {
+    ticker_ = maker.old->ticker_;
+    return;
   }
+  const StudioTextStyle style = studioTextStyle(tickerInputs_.settings, argb(layout_.tickerTextColor));
+  ticker_ = TickerCrawl::make(scene_.ticker, style, tickerBand_,
+                              options_.tickerRule == TickerCrawl::Rule::Canvas ? unit_ : 1.0, options_.tickerRule);
+}
 
-  if (s.showLogo) {
-    const QRectF rect = pixels(s.logoDisplayRect());
-    const QImage image = isSet(s.logoPath) ? images(*s.logoPath) : QImage();
-    p.logoInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), !isSet(s.logoPath)};
-    if (old && old->logoInputs_ == p.logoInputs_) {
-      p.logo_ = old->logo_;
-    } else if (isSet(s.logoPath)) {
-      p.logo_ = fitted(image, rect, ImageFit::Contain);
-    } else {
-      p.logo_ = rasterise(rect, [&](QPainter& painter) {
-        painter.translate(rect.topLeft());
-        VantrelLogo::paint(painter, rect.size());
-      });
-    }
+void ScenePainter::makeLogo(const Maker& maker) {
+  const Scene& s = scene_;
+  if (!s.showLogo) return;
+  const QRectF rect = maker.pixels(s.logoDisplayRect());
+  const QImage image = isSet(s.logoPath) ? maker.image(*s.logoPath) : QImage();
+  logoInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), !isSet(s.logoPath)};
+  if (maker.old && maker.old->logoInputs_ == logoInputs_) {
+    logo_ = maker.old->logo_;
+  } else if (isSet(s.logoPath)) {
+    logo_ = maker.fitted(image, rect, ImageFit::Contain);
+  } else {
+    logo_ = maker.rasterise(rect, [&](QPainter& painter) {
+      painter.translate(rect.topLeft());
+      VantrelLogo::paint(painter, rect.size());
+    });
   }
+}
 
-  if (s.showReporterPhoto && isSet(s.reporterPath)) {
-    const QRectF rect = pixels(s.reporterDisplayRect());
-    const QImage image = images(*s.reporterPath);
-    const double radius = options.reporterCornerRadius * u;
-    p.reporterInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), false};
-    if (old && old->reporterInputs_ == p.reporterInputs_) {
-      p.reporter_ = old->reporter_;
-    } else if (!image.isNull() && options.editorLook) {
-      // A white card with a shadow, the photo clipped to its corners and a light border over it.
-      const double w = rect.width();
-      const double corner = 0.16 * w;
-      p.reporter_ = rasterise(rect.adjusted(-0.1 * w, -0.1 * w, 0.1 * w, 0.15 * w), [&](QPainter& painter) {
-        paintSoftShadow(painter, rect, corner, QColor(0, 0, 0, 64), QPointF(0, 0.04 * w), 0.1 * w);
-        painter.setRenderHint(QPainter::Antialiasing);
+void ScenePainter::makeReporter(const Maker& maker) {
+  const Scene& s = scene_;
+  if (!s.showReporterPhoto || !isSet(s.reporterPath)) return;
+  const QRectF rect = maker.pixels(s.reporterDisplayRect());
+  const QImage image = maker.image(*s.reporterPath);
+  const double radius = options_.reporterCornerRadius * unit_;
+  reporterInputs_ = {rect, image.isNull() ? 0 : image.cacheKey(), false};
+  if (maker.old && maker.old->reporterInputs_ == reporterInputs_) {
+    reporter_ = maker.old->reporter_;
+  } else if (!image.isNull() && options_.editorLook) {
+    // A white card with a shadow, the photo clipped to its corners and a light border over it.
+    const double w = rect.width();
+    const double corner = 0.16 * w;
+    reporter_ = maker.rasterise(rect.adjusted(-0.1 * w, -0.1 * w, 0.1 * w, 0.15 * w), [&](QPainter& painter) {
+      paintSoftShadow(painter, rect, corner, QColor(0, 0, 0, 64), QPointF(0, 0.04 * w), 0.1 * w);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath rounded;
+      rounded.addRoundedRect(rect, corner, corner);
+      painter.fillPath(rounded, Qt::white);
+      painter.save();
+      painter.setClipPath(rounded);
+      drawFittedImage(painter, image, rect, ImageFit::Cover);
+      painter.restore();
+      const double border = 0.025 * w;
+      painter.setPen(QPen(QColor(255, 255, 255, 217), border));
+      painter.setBrush(Qt::NoBrush);
+      const QRectF inner = rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
+      painter.drawRoundedRect(inner, corner - border / 2, corner - border / 2);
+    });
+  } else if (!image.isNull()) {
+    reporter_ = maker.rasterise(rect, [&](QPainter& painter) {
+      if (radius > 0) {
         QPainterPath rounded;
-        rounded.addRoundedRect(rect, corner, corner);
-        painter.fillPath(rounded, Qt::white);
-        painter.save();
+        rounded.addRoundedRect(rect, radius, radius);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(rounded);
-        drawFittedImage(painter, image, rect, ImageFit::Cover);
-        painter.restore();
-        const double border = 0.025 * w;
-        painter.setPen(QPen(QColor(255, 255, 255, 217), border));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF inner = rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        painter.drawRoundedRect(inner, corner - border / 2, corner - border / 2);
-      });
-    } else if (!image.isNull()) {
-      p.reporter_ = rasterise(rect, [&](QPainter& painter) {
-        if (radius > 0) {
-          QPainterPath rounded;
-          rounded.addRoundedRect(rect, radius, radius);
-          painter.setRenderHint(QPainter::Antialiasing);
-          painter.setClipPath(rounded);
-        }
-        drawFittedImage(painter, image, rect, ImageFit::Cover);
-      });
-    }
+      }
+      drawFittedImage(painter, image, rect, ImageFit::Cover);
+    });
   }
+}
 
-  for (const LabelBox& box : s.overlays()) {
+void ScenePainter::makeLabels(const Maker& maker) {
+  const ScenePainter* const old = maker.old;
+  for (const LabelBox& box : scene_.overlays()) {
     Label label;
     const bool reporterName = box.key == QLatin1String("reporterName");
-    label.inputs = {box, s.textStyle(box.key), contentValue(s, box.key), reporterName ? s.reporterNameScale() : 1.0};
-    label.box = pixels(box.rect);
+    label.inputs = {box, scene_.textStyle(box.key), contentValue(scene_, box.key),
+                    reporterName ? scene_.reporterNameScale() : 1.0};
+    label.box = maker.pixels(box.rect);
     const auto same = old ? std::find_if(old->labels_.begin(), old->labels_.end(),
                                          [&](const Label& o) { return o.inputs == label.inputs; })
-                          : p.labels_.end();
+                          : labels_.end();
     if (old && same != old->labels_.end()) {
       label.text = same->text;
       label.picture = same->picture;
-    } else if (options.editorLook) {
+    } else if (options_.editorLook) {
       const LabelInputs& in = label.inputs;
       const QRectF area = label.box.adjusted(-4, -4, 4, 5);  // room for the shadow
-      label.picture = rasterise(area, [&](QPainter& painter) {
+      label.picture = maker.rasterise(area, [&](QPainter& painter) {
         if (box.key == QLatin1String("newsBadge"))
           paintNewsBadge(painter, label.box, in.text, in.settings);
         else
@@ -495,46 +557,47 @@ ScenePainter ScenePainter::make(const Scene& scene, QSize size, const SceneImage
     } else {
       const TextSettings& settings = label.inputs.settings;
       const StudioTextStyle style = studioTextStyle(settings, Qt::white);
-      TextBlockOptions o = textOptions(true, 3, settings.animation);
-      if (!options.labelsAsStudioText) {
+      TextBlockOptions o = maker.textOptions(true, 3, settings.animation);
+      if (!options_.labelsAsStudioText) {
         o.fit = TextFit::ScaleDown;
         o.scale = 1;
         o.animation = QStringLiteral("None");
       }
       label.text = TextBlock::make(label.inputs.text, style, label.box, o);
     }
-    p.labels_.push_back(std::move(label));
+    labels_.push_back(std::move(label));
   }
+}
 
-  if (contentValue(s, QStringLiteral("watermarkEnabled")) == QLatin1String("true")) {
-    WatermarkInputs& in = p.watermarkInputs_;
-    in.rect = pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
-    p.watermarkOpacity_ = s.watermarkOpacity();
-    in.isImage = contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image");
-    QImage picture;
-    if (in.isImage) {
-      const QString path = contentValue(s, QStringLiteral("watermarkImage"));
-      if (!path.isEmpty()) picture = images(path);
-      in.image = picture.isNull() ? 0 : picture.cacheKey();
-    } else {
-      in.text = contentValue(s, QStringLiteral("watermarkText"));
-    }
-    const QRectF rect = in.rect;
-    if (old && old->watermarkInputs_ == in) {
-      p.watermark_ = old->watermark_;
-    } else if (in.isImage) {
-      p.watermark_ = fitted(picture, rect, ImageFit::Contain);
-    } else {
-      StudioTextStyle style;
-      style.size = 24;
-      style.weight = 700;
-      TextBlockOptions o = textOptions(true, 3, QStringLiteral("None"));
-      if (options.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
-      const TextBlock text = TextBlock::make(in.text, style, rect, o);
-      if (!text.isEmpty()) p.watermark_ = rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
-    }
+void ScenePainter::makeWatermark(const Maker& maker) {
+  const Scene& s = scene_;
+  if (contentValue(s, QStringLiteral("watermarkEnabled")) != QLatin1String("true")) return;
+  WatermarkInputs& in = watermarkInputs_;
+  in.rect = maker.pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
+  watermarkOpacity_ = s.watermarkOpacity();
+  in.isImage = contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image");
+  QImage picture;
+  if (in.isImage) {
+    const QString path = contentValue(s, QStringLiteral("watermarkImage"));
+    if (!path.isEmpty()) picture = maker.image(path);
+    in.image = picture.isNull() ? 0 : picture.cacheKey();
+  } else {
+    in.text = contentValue(s, QStringLiteral("watermarkText"));
   }
-  return p;
+  const QRectF rect = in.rect;
+  if (maker.old && maker.old->watermarkInputs_ == in) {
+    watermark_ = maker.old->watermark_;
+  } else if (in.isImage) {
+    watermark_ = maker.fitted(picture, rect, ImageFit::Contain);
+  } else {
+    StudioTextStyle style;
+    style.size = 24;
+    style.weight = 700;
+    TextBlockOptions o = maker.textOptions(true, 3, QStringLiteral("None"));
+    if (options_.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
+    const TextBlock text = TextBlock::make(in.text, style, rect, o);
+    if (!text.isEmpty()) watermark_ = maker.rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
+  }
 }
 
 void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) const {

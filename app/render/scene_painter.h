@@ -180,6 +180,19 @@ class ScenePainter {
     PlacedImage picture;  // the editor's badge or name box, drawn whole
   };
 
+  // The steps of `make`, in layer order.
+  class Maker;
+  void makeStaticLayer(const Maker& maker);
+  void makePhotos(const Maker& maker);
+  void makeFrontPanels(const Maker& maker);
+  void makeHeadlines(const Maker& maker);
+  void makeFields(const Maker& maker);
+  void makeTicker(const Maker& maker);
+  void makeLogo(const Maker& maker);
+  void makeReporter(const Maker& maker);
+  void makeLabels(const Maker& maker);
+  void makeWatermark(const Maker& maker);
+
   void paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const;
   void paintMedia(QPainter& painter, const SlotPictures& slots) const;
   void paintLabels(QPainter& painter, double t) const;
