@@ -413,6 +413,7 @@ void ScenePainter::makeHeadlines(const Maker& maker) {
   }
   cardColor_ = argb(layout.color);
   cardColor_.setAlphaF(layout.transparentTitle ? 0 : 0.85);
+  titleArea_ = maker.pixels(layout.title);
 }
 
 void ScenePainter::makeFields(const Maker& maker) {
@@ -642,20 +643,41 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     if (!panel.isNull()) painter.drawImage(panel.pos, panel.image);
 
   const QString message = scene_.headlineAt(t);
-  for (const auto& [text, headline] : headlines_) {
-    if (text != message) continue;
+  const Headline* headline = nullptr;
+  for (const auto& [text, h] : headlines_)
+    if (text == message) {
+      headline = &h;
+      break;
+    }
+  const auto drawHeadline = [&] {
     if (cardColor_.alpha() > 0 && options_.editorLook) {
       painter.save();
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setPen(Qt::NoPen);
       painter.setBrush(cardColor_);
-      painter.drawRoundedRect(headline.card, 8 * unit_, 8 * unit_);
+      painter.drawRoundedRect(headline->card, 8 * unit_, 8 * unit_);
       painter.restore();
     } else if (cardColor_.alpha() > 0) {
-      painter.fillRect(headline.card, cardColor_);
+      painter.fillRect(headline->card, cardColor_);
     }
-    headline.text.paint(painter, animationPhase(t, headlinePeriod_));
-    break;
+    headline->text.paint(painter, animationPhase(t, headlinePeriod_));
+  };
+  // A card that has grown above its title area reaches under the theme's advertisement fields: that
+  // part is painted after them, so they never cover the headline's first line.
+  const int grownTo = headline ? static_cast<int>(std::round(titleArea_.top())) : 0;
+  const QRect grown = headline && headline->card.top() < grownTo
+                          ? QRect(QPoint(0, 0), size_).intersected(QRect(0, 0, size_.width(), grownTo))
+                          : QRect();
+  const auto drawHeadlineWithin = [&](const QRegion& clip) {
+    painter.save();
+    painter.setClipRegion(clip, Qt::IntersectClip);
+    drawHeadline();
+    painter.restore();
+  };
+  if (headline && grown.isEmpty()) {
+    drawHeadline();
+  } else if (headline) {
+    drawHeadlineWithin(QRegion(QRect(QPoint(0, 0), size_)).subtracted(grown));
   }
 
   const double phase = animationPhase(t, 3);
@@ -668,6 +690,7 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     painter.fillRect(tickerBand_, tickerColor_);
     ticker_.paintAt(painter, t);
   }
+  if (!grown.isEmpty()) drawHeadlineWithin(QRegion(grown));
 
   if (!logo_.isNull()) painter.drawImage(logo_.pos, logo_.image);
   if (!options_.labelsAboveReporter) paintLabels(painter, t);

@@ -210,6 +210,7 @@ class ScenePainter {
   std::vector<PlacedImage> frontPanels_;
   std::vector<std::pair<QString, Headline>> headlines_;  // by message
   QColor cardColor_;
+  QRectF titleArea_;  // where the headline card stands before it grows
   double headlinePeriod_ = 3;
   std::vector<FieldInputs> fieldInputs_;
   std::vector<PlacedImage> fieldImages_;

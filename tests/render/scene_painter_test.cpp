@@ -220,6 +220,62 @@ TEST(ScenePainter, HeadlineCardAt85PercentOrTransparent) {
   }
 }
 
+// Where a headline card has grown above its title area it reaches over the theme's advertisement fields;
+// their pictures must not hide its first line. Without advertisements the same frame shows what the card
+// alone shows there; with them the grown part may differ only by what shows through the card.
+TEST(ScenePainter, AGrownHeadlineCardStaysAboveTheAdvertisements) {
+  const QString headlines[] = {
+      "Heavy rain expected across the whole region through the weekend, officials say",
+      QString::fromUtf8("\u0930\u093e\u091c\u094d\u092f \u092e\u0947\u0902 \u092a\u0942\u0930\u0947 "
+                        "\u0938\u092a\u094d\u0924\u093e\u0939 \u092d\u093e\u0930\u0940 \u092c\u093e\u0930"
+                        "\u093f\u0936 \u0915\u0940 \u0906\u0936\u0902\u0915\u093e \u0939\u0948, "
+                        "\u0905\u0927\u093f\u0915\u093e\u0930\u093f\u092f\u094b\u0902 \u0928\u0947 "
+                        "\u0915\u0939\u093e")};
+  const QHash<QString, QImage> advertisements{{"/m/ad.png", solid(QSize(32, 128), 0xFFFFFF00)},
+                                              {"/m/ad-right.png", solid(QSize(32, 128), 0xFF00FFFF)}};
+  int overlapping = 0;
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    const ThemeLayout& layout = layoutFor(theme);
+    if (!layout.headlineGrows || layout.transparentTitle) continue;
+    for (const QString& headline : headlines) {
+      SCOPED_TRACE(testing::Message() << "theme " << theme << ", " << headline.left(12).toStdString());
+      Scene::Args args;
+      args.theme = theme;
+      args.showLogo = false;
+      args.showReporterPhoto = false;
+      args.headline = headline;
+      args.ticker = QString();
+      const Scene bare(args);
+      args.advertisementPath = "/m/ad.png";
+      args.content.set("sponsorRightPath", "/m/ad-right.png");
+      const Scene advertised(args);
+
+      const Painted p = paintScene(advertised, 0, {}, advertisements);
+      const Painted without = paintScene(bare);
+      const double w = p.frame.width(), h = p.frame.height();
+      const Rect card = headlineRectFor(advertised);
+      const Rect title = advertised.layout().title;
+      if (card.y >= title.y) continue;
+      const QRect grown =
+          QRectF(card.x * w, card.y * h, card.w * w, (title.y - card.y) * h).toAlignedRect().adjusted(1, 1, -1, -1);
+      int covered = 0, under = 0;
+      for (const LayoutField& field : layout.fields) {
+        if (!field.key.startsWith("sponsor")) continue;
+        const QRect overlap =
+            QRectF(field.rect.x * w, field.rect.y * h, field.rect.w * w, field.rect.h * h).toAlignedRect() & grown;
+        for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+          for (int x = overlap.left(); x <= overlap.right(); ++x) {
+            ++under;
+            if (!test::near(p.frame.pixel(x, y), without.frame.pixel(x, y), 40)) ++covered;
+          }
+      }
+      if (under > 0) ++overlapping;
+      EXPECT_EQ(covered, 0) << "of " << under << " pixels of the grown card over advertisements";
+    }
+  }
+  EXPECT_GT(overlapping, 0) << "no theme's advertisements reach into a grown card";
+}
+
 TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
   const int theme = firstTheme([](const ThemeLayout& l) { return l.title.w > 0.3 && l.title.h > 0.08; });
   ASSERT_GE(theme, 0);
