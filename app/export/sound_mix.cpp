@@ -24,12 +24,12 @@ std::vector<SoundTrack> soundMixCandidates(const Scene& scene, double partSecond
     for (int i = 0; i < 2; ++i) {
       const std::optional<Clip>& frame = *frames[i];
       if (frame && frame->video && scene.frameAudioEnabled(i))
-        out.push_back({frame->path, frame->trimStart, frame->seconds, 0, 1.0, false, true});
+        out.push_back({frame->path, frame->trimStart, frame->seconds, 0, 1.0, false, true, true});
     }
   } else if (scene.frameAudioEnabled(0)) {
     double before = 0;
     for (const Clip& clip : scene.clips) {
-      if (clip.video) out.push_back({clip.path, clip.trimStart, clip.seconds, before, 1.0, false, true});
+      if (clip.video) out.push_back({clip.path, clip.trimStart, clip.seconds, before, 1.0, false, true, true});
       before += clip.seconds;
     }
   }
@@ -49,8 +49,15 @@ QStringList soundMixArguments(const std::vector<SoundTrack>& inputs, double part
     if (t.loop) args << "-stream_loop" << "-1";
     args << "-ss" << formatDecimal(t.start) << "-i" << t.path;
     const long long ms = std::llround(t.delay * 1000.0);
-    filters << QString("[%1:a]atrim=duration=").arg(n) + formatDecimal(t.duration) +
-                   ",asetpts=PTS-STARTPTS,aresample=48000,volume=" + formatDecimal(t.volume) +
+    // After the seek the file's timeline starts at 0; a clip's sound that starts later is preceded by
+    // silence there instead of being moved to 0, ahead of its picture.
+    const QString duration = formatDecimal(t.duration);
+    const QString cut =
+        t.besidePicture
+            ? QString("aresample=48000:async=1:min_hard_comp=0.02:first_pts=0,atrim=duration=%1,asetpts=PTS-STARTPTS")
+                  .arg(duration)
+            : QString("atrim=duration=%1,asetpts=PTS-STARTPTS,aresample=48000").arg(duration);
+    filters << QString("[%1:a]").arg(n) + cut + ",volume=" + formatDecimal(t.volume) +
                    QString(",adelay=%1:all=1[a%2]").arg(ms).arg(n);
     ++n;
   }

@@ -18,6 +18,9 @@ struct SoundTrack {
   double volume = 1.0;
   bool loop = false;
   bool optional = false;  // a file without sound is left out instead of failing the mix
+  // A clip's own sound: cut on the file's timeline shared with its picture, so sound that starts
+  // later than the picture keeps its place against it.
+  bool besidePicture = false;
 };
 
 // The candidate inputs of a part's sound, in input order: the original sound of its video

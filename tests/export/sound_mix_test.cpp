@@ -34,7 +34,8 @@ TEST(SoundMix, BuildsTheWholeMixCommand) {
       "-stream_loop", "-1", "-ss", "0.0", "-i", "/m/music.mp3",                         //
       "-filter_complex",
       "[0:a]atrim=duration=8.0,asetpts=PTS-STARTPTS[a0];"
-      "[1:a]atrim=duration=5.0,asetpts=PTS-STARTPTS,aresample=48000,volume=1.0,adelay=3000:all=1[a1];"
+      "[1:a]aresample=48000:async=1:min_hard_comp=0.02:first_pts=0,atrim=duration=5.0,asetpts=PTS-STARTPTS,"
+      "volume=1.0,adelay=3000:all=1[a1];"
       "[2:a]atrim=duration=8.0,asetpts=PTS-STARTPTS,aresample=48000,volume=1.0,adelay=0:all=1[a2];"
       "[3:a]atrim=duration=8.0,asetpts=PTS-STARTPTS,aresample=48000,volume=0.2,adelay=0:all=1[a3];"
       "[a0][a1][a2][a3]amix=inputs=4:duration=first:normalize=0,alimiter=limit=0.95:level=0,atrim=duration=8.0[out]",

@@ -1,5 +1,7 @@
 #include "app/export/windows_export.h"
 
+#include "app/core/process.h"
+
 #include "app/model/project.h"
 #include "tests/export/export_media.h"
 #include "tests/support/test_support.h"
@@ -201,6 +203,56 @@ TEST_F(VideoSlotTest, VideoRecordedTurnedIsShownUprightAndPortrait) {
         EXPECT_TRUE(shows(frame, {rect.center().x() + side * (pictureWidth / 2 + 8), rect.center().y()}, slotColour));
     }
   }
+}
+
+
+// A clip whose sound starts 0.478 s after its picture, as phones and cameras record it: a white flash and a
+// 1 kHz beep both at 1 s on the file's timeline. Trimmed from 0.25 s, both must come at 0.75 s into the part,
+// within one frame; the sound used to be cut from its own start and came about 0.2 s early.
+TEST_F(VideoSlotTest, SoundThatStartsAfterThePictureKeepsItsPlace) {
+  const QString clip = folder + "/late-sound.mp4";
+  test::runFfmpeg({"-f", "lavfi", "-i",
+                   "color=c=black:s=64x36:r=24:d=2,drawbox=x=0:y=0:w=64:h=36:color=white:t=fill:"
+                   "enable='gte(t,1)*lt(t,1.125)'",
+                   "-itsoffset", "0.478", "-f", "lavfi", "-i",
+                   "aevalsrc='if(between(t,0.522,0.622),0.8*sin(2*PI*1000*t),0)':s=48000:d=1.522", "-map", "0:v",
+                   "-map", "1:a", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                   clip});
+  const json streams = test::probeFile(clip).value("streams", json::array());
+  ASSERT_EQ(streams.size(), 2u);
+  ASSERT_GT(std::stod(streams[1]["start_time"].get<std::string>()), 0.4) << "the sound starts with the picture";
+
+  Scene::Args args;
+  args.theme = test::themeWithClearSlots(1);
+  args.showLogo = false;
+  args.clips = {test::videoClip(clip, 1.75, 0.25)};
+  const Scene scene(args);
+  const QString exported = exportPart(scene);
+
+  QList<int> picks;
+  for (int f = 12; f < 24; ++f) picks << f;
+  const std::map<int, QImage> frames = test::videoFrames(exported, picks);
+  int flash = -1;
+  for (const auto& [f, frame] : frames)
+    if (shows(frame, slotPixels(scene, 0).center(), Qt::white)) {
+      flash = f;
+      break;
+    }
+  ASSERT_EQ(flash, 18) << "the flash is not where the picture puts it";
+
+  ProcessSpec decode;
+  decode.program = "ffmpeg";
+  decode.arguments = {"-v", "error", "-i", exported, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "48000", "-"};
+  decode.timeLimit = std::chrono::seconds(60);
+  decode.output = ProcessSpec::Output::Capture;
+  const ProcessResult sound = runProcess(decode);
+  ASSERT_TRUE(sound.succeeded());
+  const auto* samples = reinterpret_cast<const qint16*>(sound.output.constData());
+  const qsizetype count = sound.output.size() / 2;
+  qsizetype beep = 0;
+  while (beep < count && std::abs(samples[beep]) < 8000) ++beep;
+  ASSERT_LT(beep, count) << "no beep in the export's sound";
+  EXPECT_NEAR(double(beep) / 48000, flash / 24.0, 1 / 24.0);
 }
 
 }  // namespace
