@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 
 #include <exception>
 #include <memory>
@@ -32,9 +33,13 @@ struct Settled<void> {
 template <typename T, typename F>
 void whenSettled(QFuture<T> future, QObject* context, F done) {
   auto handler = std::make_shared<F>(std::move(done));
+  // Qt can cancel the continuation from the context's own destruction; the guard is already
+  // cleared then, so the handler never meets a half-destroyed page.
+  QPointer<QObject> guard(context);
   future
       .then(context,
-            [handler](QFuture<T> finished) {
+            [handler, guard](QFuture<T> finished) {
+              if (!guard) return;
               Settled<T> outcome;
               try {
                 finished.waitForFinished();  // rethrows the failure the future holds
@@ -44,7 +49,8 @@ void whenSettled(QFuture<T> future, QObject* context, F done) {
               }
               (*handler)(std::move(outcome));
             })
-      .onCanceled(context, [handler] {
+      .onCanceled(context, [handler, guard] {
+        if (!guard) return;
         Settled<T> outcome;
         outcome.failure = std::make_exception_ptr(Failure("The request was cancelled."));
         (*handler)(std::move(outcome));
