@@ -26,7 +26,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/bench_timing.h"
+
 namespace {
+
+using vantrel::bench::percentile;
+using vantrel::bench::settle;
+using vantrel::bench::threadMs;
 
 // A photo-like picture: a gradient with fine noise, so the JPEG is as large as a camera's.
 QString writePhoto(const QString& folder, int index) {
@@ -49,12 +55,6 @@ QString writePhoto(const QString& folder, int index) {
   const QString path = folder + QStringLiteral("/photo-%1.jpg").arg(index, 2, 10, QLatin1Char('0'));
   image.save(path, "JPG", 92);
   return path;
-}
-
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // The gaps between the ticks of a timer on the UI thread, with the processor time the thread itself

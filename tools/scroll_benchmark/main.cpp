@@ -26,24 +26,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/bench_timing.h"
+
 namespace {
 
-double threadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
-
-void settle(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using vantrel::bench::percentile;
+using vantrel::bench::settle;
+using vantrel::bench::threadMs;
 
 }  // namespace
 
