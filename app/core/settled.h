@@ -3,6 +3,7 @@
 #include "app/core/failure.h"
 
 #include <QFuture>
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 
@@ -33,11 +34,15 @@ struct Settled<void> {
 template <typename T, typename F>
 void whenSettled(QFuture<T> future, QObject* context, F done) {
   auto handler = std::make_shared<F>(std::move(done));
-  // Qt can cancel the continuation from the context's own destruction; the guard is already
-  // cleared then, so the handler never meets a half-destroyed page.
+  // The continuation is posted to the application object, which outlives every worker: posting to
+  // a page that a worker saw alive but the UI thread has just destroyed would hand Qt a dangling
+  // receiver. The guard, checked in the UI thread, keeps answers away from pages already gone.
   QPointer<QObject> guard(context);
+  QObject* poster = context;
+  if (QCoreApplication* app = QCoreApplication::instance(); app && context && context->thread() == app->thread())
+    poster = app;
   future
-      .then(context,
+      .then(poster,
             [handler, guard](QFuture<T> finished) {
               if (!guard) return;
               Settled<T> outcome;
@@ -49,7 +54,7 @@ void whenSettled(QFuture<T> future, QObject* context, F done) {
               }
               (*handler)(std::move(outcome));
             })
-      .onCanceled(context, [handler, guard] {
+      .onCanceled(poster, [handler, guard] {
         if (!guard) return;
         Settled<T> outcome;
         outcome.failure = std::make_exception_ptr(Failure("The request was cancelled."));
