@@ -127,17 +127,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
                                             "number and password; signing in is not required."),
                              look::Role::Body));
   auto field = [&](const QString& label, QLineEdit*& edit, QLabel*& error) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(plainLabel(label, look::Role::Caption));
-    edit = new QLineEdit;
-    edit->setAccessibleName(label);
-    layout->addWidget(edit);
-    error = plainLabel(QString(), look::Role::Error);
-    layout->addWidget(error);
-    form->addWidget(box);
+    addLabelledField(form, label, edit, error);
   };
   field(QStringLiteral("Registered mobile number"), mobile_, mobileError_);
   mobile_->setPlaceholderText(QStringLiteral("10-digit number"));

@@ -140,18 +140,7 @@ QWidget* AccountPage::buildSignedOut() {
   column->addWidget(header);
 
   auto field = [&](const QString& label, QLineEdit*& edit, QLabel*& error) {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(plainLabel(label, look::Role::Caption));
-    edit = new QLineEdit;
-    edit->setAccessibleName(label);
-    layout->addWidget(edit);
-    error = plainLabel(QString(), look::Role::Error);
-    layout->addWidget(error);
-    column->addWidget(box);
-    return box;
+    return addLabelledField(column, label, edit, error);
   };
   nameRow_ = field(QStringLiteral("Your name"), name_, nameError_);
   field(QStringLiteral("Mobile number"), mobile_, mobileError_);
