@@ -115,6 +115,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
 
   area_ = new LazyArea;
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The rows are sized to the width; a bar that came and went would rebuild them back and forth.
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   area_->viewport()->installEventFilter(this);
   pull_ = new PullRefresh([self = QPointer<ThemeGallery>(this)] { return self ? self->reload() : QtFuture::makeReadyFuture(); },
                           area_, this);

@@ -10,6 +10,8 @@
 #include "app/core/account_identity.h"
 #include "app/core/guest_sign_in.h"
 #include "app/model/profile_store.h"
+#include "app/shell/lazy_area.h"
+#include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"
@@ -123,6 +125,27 @@ TEST_F(RootTest, StartsAsTheGuestOnTheHomeScreenWithEveryRouteFilled) {
   root->navigator().back();
   ui.settle();
   EXPECT_TRUE(profile.isFinished());
+}
+
+TEST_F(RootTest, TheHomeScreenShowsItsCardsAtEveryWindowSize) {
+  // Sizes where the content's scroll bar takes width from the rows they were sized for.
+  for (const QSize size : {QSize(1280, 860), QSize(1920, 1080), QSize(600, 860)}) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+    QWidget content;
+    FakeAccount account;
+    Root root(&content, {&account, nullptr, {}});
+    UiDriver ui(&content, size);
+    ui.settle();
+    auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
+    ASSERT_NE(home, nullptr);
+    QWidget* view = home->list()->viewport();
+    int cardsInView = 0;
+    for (ThemeCard* card : home->findChildren<ThemeCard*>()) {
+      if (card->isVisible() && QRect(card->mapTo(view, QPoint()), card->size()).intersects(view->rect())) ++cardsInView;
+    }
+    EXPECT_GE(cardsInView, 2);
+    EXPECT_TRUE(ui.visibleText().contains("Featured themes"));
+  }
 }
 
 TEST(StartUp, WaitsForTheSessionAtMostTheLimitAndStartsOnce) {

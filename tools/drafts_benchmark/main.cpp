@@ -30,7 +30,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -60,10 +59,7 @@ int main(int argc, char** argv) {
   }
   bool pinned = false;
   if (!allCores) {
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(0, &one);
-    pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+    pinned = vantrel::bench::holdToOneCore();
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The drafts stay between runs; the page reads them like any other Documents folder.

@@ -18,7 +18,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -37,10 +36,7 @@ using vantrel::bench::threadMs;
 }  // namespace
 
 int main(int argc, char** argv) {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(0, &one);
-  const bool pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+  const bool pinned = vantrel::bench::holdToOneCore();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("HOME", home.path().toUtf8());
