@@ -8,6 +8,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/pull_refresh.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
@@ -98,6 +100,13 @@ ExportsPage::ExportsPage(ExportPageServices services, QWidget* parent)
   listColumn->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* rows = parts::scrollingColumn(listScreen, listColumn, 720);
   rows->setSpacing(look::cardMargin);
+  // Pulling the list down (a firm wheel pull at its top, or F5) loads it again.
+  auto* scroll = qobject_cast<QScrollArea*>(listColumn->itemAt(0)->widget());
+  listColumn->removeWidget(scroll);
+  pull_ = new PullRefresh([state = QPointer<ExportsPageState>(state_)] {
+    return state ? state->load() : QtFuture::makeReadyFuture();
+  }, scroll, listScreen);
+  listColumn->addWidget(pull_, 1);
   QWidget* body = rows->parentWidget();
   count_ = parts::text({}, look::Role::Title, body);
   rows->addWidget(count_);

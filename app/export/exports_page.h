@@ -21,6 +21,7 @@ class AppBar;
 class ExportPlaybackState;
 class ExportsPageState;
 class MediaPlayer;
+class PullRefresh;
 struct ExportedVideo;
 
 // Every video in the exports folder, newest first; a card plays one or saves a copy.
@@ -32,6 +33,7 @@ class ExportsPage : public QWidget {
   ~ExportsPage() override;
 
   ExportsPageState& state() { return *state_; }
+  PullRefresh* pull() const { return pull_; }
 
   // Cards are made a screenful at a time, so a long list shows its top at once.
   static constexpr int cardsPerBatch = 6;
@@ -45,6 +47,7 @@ class ExportsPage : public QWidget {
   ExportPageServices services_;
   ExportsPageState* state_;
   QToolButton* refresh_;
+  PullRefresh* pull_;
   QStackedWidget* screens_;
   QLabel* loadError_;
   QLabel* count_;

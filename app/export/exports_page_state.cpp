@@ -3,8 +3,10 @@
 #include "app/core/settled.h"
 
 #include <QDateTime>
+#include <QPromise>
 
 #include <cmath>
+#include <memory>
 
 namespace vantrel {
 
@@ -42,19 +44,24 @@ QString failureText(const std::exception_ptr& failure, const QString& fallback) 
 
 ExportsPageState::ExportsPageState(ExportClient& client, QObject* parent) : QObject(parent), client_(client) {}
 
-void ExportsPageState::load() {
+QFuture<void> ExportsPageState::load() {
   const std::uint64_t generation = ++generation_;
-  whenSettled(client_.exportedVideos(), this, [this, generation](Settled<std::vector<ExportedVideo>> done) {
-    if (generation != generation_) return;  // a newer load answers for the page
-    if (done.ok()) {
-      entries_ = std::move(*done.value);
-      loadError_.reset();
-    } else {
-      loadError_ = "Could not load exported videos. Tap refresh to retry.";
+  auto loaded = std::make_shared<QPromise<void>>();
+  loaded->start();
+  whenSettled(client_.exportedVideos(), this, [this, generation, loaded](Settled<std::vector<ExportedVideo>> done) {
+    if (generation == generation_) {  // else a newer load answers for the page
+      if (done.ok()) {
+        entries_ = std::move(*done.value);
+        loadError_.reset();
+      } else {
+        loadError_ = "Could not load exported videos. Tap refresh to retry.";
+      }
+      loading_ = false;
+      Q_EMIT changed();
     }
-    loading_ = false;
-    Q_EMIT changed();
+    loaded->finish();
   });
+  return loaded->future();
 }
 
 void ExportsPageState::save(const QString& path) {

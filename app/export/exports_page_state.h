@@ -2,6 +2,7 @@
 
 #include "app/export/export_client.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -42,8 +43,9 @@ class ExportsPageState : public QObject {
   const std::optional<QString>& loadError() const { return loadError_; }
   const std::optional<QString>& savingPath() const { return savingPath_; }
 
-  // At start-up, on refresh and after a save; the list stays shown while it reloads.
-  void load();
+  // At start-up, on refresh, on a pull and after a save; the list stays shown while it reloads.
+  // Completes when the listing has answered.
+  QFuture<void> load();
   void save(const QString& path);
 
  Q_SIGNALS:

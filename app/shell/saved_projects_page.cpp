@@ -2,7 +2,7 @@
 
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
-#include "app/shell/pull_refresh.h"
+#include "app/ui/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"

@@ -6,7 +6,7 @@
 #include "app/model/theme_favorites.h"
 #include "app/shell/app_brand.h"
 #include "app/shell/profile_account_badge.h"
-#include "app/shell/pull_refresh.h"
+#include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/app_bar.h"

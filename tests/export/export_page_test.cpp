@@ -10,6 +10,7 @@
 #include "app/model/theme_layout.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/pull_refresh.h"
 #include "tests/export/export_media.h"
 #include "tests/export/page_fixture.h"
 #include "tests/support/test_support.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vantrel {
 namespace {
@@ -199,6 +201,40 @@ TEST(ExportNotice, StatusSentences) {
   EXPECT_EQ(asked, 2);
   ui.click("Cancel");
   EXPECT_EQ(notice.result(), ExportResponsibilityNotice::Cancel);
+}
+
+TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
+  auto* list = new ExportsPage(services);
+  navigator->push(list);
+  UiDriver ui(list, {1100, 800});
+  ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading(); }));
+  EXPECT_TRUE(ui.visibleText().contains("No exported videos yet"));
+  const auto wheelPull = [&] {
+    QWidget* viewport = list->pull()->child()->viewport();
+    for (int i = 0; i < 3; ++i) {
+      QWheelEvent notch(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(viewport, &notch);
+    }
+  };
+  const struct {
+    const char* how;
+    std::function<void()> pull;
+  } ways[] = {{"F5", [&] { ui.key(list->pull(), Qt::Key_F5); }}, {"a wheel pull at the top", wheelPull}};
+  int made = 0;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    const QString name = QString("Bulletin %1").arg(++made);
+    const QString video = QString("%1/Vantrel-%2.mp4").arg(exportsFolder()).arg(1765000000000 + made);
+    test::writeFile(video, QByteArray(2048, 'v'));
+    test::writeFile(video + ".json", QString(R"({"name":"%1","durationMs":5000})").arg(name).toUtf8());
+    way.pull();
+    EXPECT_TRUE(list->pull()->refreshing());
+    ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing(); }));
+    ui.settle();
+    EXPECT_TRUE(ui.visibleText().contains(name));
+    EXPECT_TRUE(ui.visibleText().contains(QString("%1 exported videos").arg(made)));
+  }
 }
 
 // The journey: the editor's "Export" on a two-part project, the page, a 360p export, the result,

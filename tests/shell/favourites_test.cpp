@@ -7,7 +7,7 @@
 #include "app/model/account_workspace.h"
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
-#include "app/shell/pull_refresh.h"
+#include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/message_bar.h"
@@ -151,7 +151,9 @@ TEST_F(Favourites, ThePageShowsTheCatalogueThemesOfTheSetOrWhyThereAreNone) {
     QList<int> cards;
     for (auto* card : page->findChildren<ThemeCard*>()) cards << card->theme().id;
     EXPECT_EQ(cards, c.themes);
-    if (!c.text.isEmpty()) EXPECT_TRUE(ui.visibleText().contains(c.text)) << ui.visibleText().join('|').toStdString();
+    if (!c.text.isEmpty()) {
+      EXPECT_TRUE(ui.visibleText().contains(c.text)) << ui.visibleText().join('|').toStdString();
+    }
     if (c.themes.isEmpty() && c.text.startsWith("No favorite")) {
       EXPECT_TRUE(ui.visibleText().contains("Tap the heart on any theme to save it here."));
     }

@@ -10,7 +10,7 @@
 
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
-#include "app/shell/pull_refresh.h"
+#include "app/ui/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"

@@ -1,7 +1,6 @@
-// The shell's small shared widgets: pulling to reload, the profile picture of the home screen's
-// bar, and the link and picture rules of a useful-app row.
+// The shell's small shared widgets: the profile picture of the home screen's bar, and the link and
+// picture rules of a useful-app row.
 #include "app/shell/header_profile_icon.h"
-#include "app/shell/pull_refresh.h"
 #include "app/shell/useful_app_row.h"
 
 #include "app/core/account_identity.h"
@@ -15,11 +14,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QPromise>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -27,58 +22,6 @@ namespace vantrel {
 namespace {
 
 using test::UiDriver;
-
-void wheel(QWidget* viewport, int delta) {
-  QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(viewport, &event);
-}
-
-TEST(PullRefresh, AFirmWheelPullAtTheTopOrF5ReloadsOnceUntilTheReloadCompletes) {
-  auto* area = new QScrollArea;
-  auto* tall = new QWidget;
-  tall->setMinimumHeight(3000);
-  area->setWidget(tall);
-  int calls = 0;
-  std::shared_ptr<QPromise<void>> running;
-  PullRefresh pull(
-      [&] {
-        ++calls;
-        running = std::make_shared<QPromise<void>>();
-        running->start();
-        return running->future();
-      },
-      area);
-  UiDriver ui(&pull, {400, 400});
-  QWidget* viewport = area->viewport();
-
-  // Scrolled down, the wheel only scrolls.
-  area->verticalScrollBar()->setValue(500);
-  for (int i = 0; i < 5; ++i) wheel(viewport, 120);
-  EXPECT_EQ(calls, 0);
-  // At the top two notches are not yet a pull; the third is.
-  area->verticalScrollBar()->setValue(0);
-  wheel(viewport, 120);
-  wheel(viewport, 120);
-  EXPECT_EQ(calls, 0);
-  wheel(viewport, 120);
-  EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(pull.refreshing());
-  // More pulls and F5 while it runs wait for the same reload.
-  for (int i = 0; i < 3; ++i) wheel(viewport, 120);
-  QFuture<void> second = pull.refresh();
-  ui.key(&pull, Qt::Key_F5);
-  EXPECT_EQ(calls, 1);
-  EXPECT_FALSE(second.isFinished());
-  running->finish();
-  ASSERT_TRUE(ui.waitFor([&] { return second.isFinished() && !pull.refreshing(); }));
-  ui.key(&pull, Qt::Key_F5);
-  EXPECT_EQ(calls, 2);
-  // A failed reload ends the pull as well; the page shows its own failure.
-  running->setException(std::make_exception_ptr(std::runtime_error("offline")));
-  running->finish();
-  ASSERT_TRUE(ui.waitFor([&] { return !pull.refreshing(); }));
-}
 
 struct Account : AccountIdentity {
   std::optional<AccountUser> user() const override { return signedIn; }

@@ -1,4 +1,4 @@
-#include "app/shell/pull_refresh.h"
+#include "app/ui/pull_refresh.h"
 
 #include "app/core/settled.h"
 #include "app/ui/look.h"
