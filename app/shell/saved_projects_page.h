@@ -72,7 +72,7 @@ class SavedProjectsPage : public QWidget {
   QPushButton* select_;
   QStackedWidget* body_;
   QWidget* placeholder_;
-  QProgressBar* loading_;
+  QWidget* loading_;
   QLabel* notice_;
   QWidget* listPage_;
   QProgressBar* busy_;

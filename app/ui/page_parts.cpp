@@ -1,6 +1,7 @@
 #include "app/ui/page_parts.h"
 
 #include "app/ui/icons.h"
+#include "app/ui/spinner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,20 +37,14 @@ QProgressBar* busyBar(QWidget* parent) {
   return bar;
 }
 
-QProgressBar* spinner(QWidget* parent) {
-  auto* bar = new QProgressBar(parent);
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  bar->setMaximumWidth(240);
-  bar->setAccessibleName("Loading");
-  return bar;
-}
+QWidget* spinner(QWidget* parent) { return new Spinner(parent); }
 
 QWidget* centred(QWidget* inner, QWidget* parent) {
   auto* holder = new QWidget(parent);
   auto* column = new QVBoxLayout(holder);
   column->addStretch();
-  column->addWidget(inner, 0, Qt::AlignHCenter);
+  auto* label = qobject_cast<QLabel*>(inner);
+  column->addWidget(inner, 0, label && label->wordWrap() ? Qt::Alignment() : Qt::AlignHCenter);
   column->addStretch();
   return holder;
 }

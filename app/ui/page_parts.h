@@ -20,9 +20,10 @@ QLabel* text(const QString& text, look::Role role, QWidget* parent);
 QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent);
 // A thin bar that runs while something loads.
 QProgressBar* busyBar(QWidget* parent);
-// A centred bar of 240 pixels that runs while a page has nothing to show yet.
-QProgressBar* spinner(QWidget* parent);
-// `inner` in the middle of a new widget of `parent`.
+// A turning ring that shows while a page has nothing to show yet.
+QWidget* spinner(QWidget* parent);
+// `inner` in the middle of a new widget of `parent`; wrapped text takes the whole width, so it is
+// laid out to its height instead of being cut to the width of its longest word.
 QWidget* centred(QWidget* inner, QWidget* parent);
 // A scroll area added to `pageColumn`, holding a centred column at most `maxWidth` wide; the
 // column's layout, whose parent widget is the column.

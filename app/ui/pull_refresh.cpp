@@ -1,62 +1,16 @@
 #include "app/ui/pull_refresh.h"
 
 #include "app/core/settled.h"
-#include "app/ui/look.h"
-#include "app/ui/ui_settings.h"
+#include "app/ui/spinner.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPromise>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 namespace vantrel {
-
-// The spinning ring over the top of the content, drawn with a stroke of 2.5.
-class PullRefresh::Ring : public QWidget {
- public:
-  explicit Ring(QWidget* parent) : QWidget(parent), timer_(new QTimer(this)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(40, 40);
-    setAccessibleName(QStringLiteral("Refreshing"));
-    timer_->setInterval(16);
-    connect(timer_, &QTimer::timeout, this, [this] {
-      angle_ = (angle_ + 8) % 360;
-      update();
-    });
-    hide();
-  }
-
-  void spin(bool on) {
-    setVisible(on);
-    if (on && !UiSettings::reduceMotion()) {
-      timer_->start();
-    } else {
-      timer_->stop();
-    }
-    if (on) raise();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 0, 30), 1));
-    p.setBrush(look::scheme().surfaceContainerLowest);
-    p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-    QPen pen(look::scheme().primary, 2.5);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawArc(QRectF(11, 11, 18, 18), -angle_ * 16, 270 * 16);
-  }
-
- private:
-  QTimer* timer_;
-  int angle_ = 90;
-};
 
 PullRefresh::PullRefresh(std::function<QFuture<void>()> onRefresh, QAbstractScrollArea* child, QWidget* parent)
     : QWidget(parent), onRefresh_(std::move(onRefresh)), child_(child) {
@@ -65,8 +19,8 @@ PullRefresh::PullRefresh(std::function<QFuture<void>()> onRefresh, QAbstractScro
   column->addWidget(child_);
   // Only the outermost scrolling of the child pulls: its own viewport, not rows nested inside.
   child_->viewport()->installEventFilter(this);
-  ring_ = new Ring(this);
-  ring_->raise();
+  ring_ = new Spinner(this, 40, true);
+  ring_->hide();
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -92,7 +46,8 @@ QFuture<void> PullRefresh::refresh() {
   promise->start();
   running_ = promise->future();
   refreshing_ = true;
-  ring_->spin(true);
+  ring_->show();
+  ring_->raise();
   QFuture<void> work;
   try {
     work = onRefresh_ ? onRefresh_() : QtFuture::makeReadyFuture();
@@ -102,7 +57,7 @@ QFuture<void> PullRefresh::refresh() {
   // A failure is the page's to show; the pull only ends.
   whenSettled(work, this, [this, promise](const Settled<void>&) {
     refreshing_ = false;
-    ring_->spin(false);
+    ring_->hide();
     promise->finish();
   });
   promise_ = promise;

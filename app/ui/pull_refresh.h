@@ -44,11 +44,9 @@ class PullRefresh : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  class Ring;
-
   std::function<QFuture<void>()> onRefresh_;
   QAbstractScrollArea* child_;
-  Ring* ring_;
+  QWidget* ring_;
   QFuture<void> running_;
   std::shared_ptr<QPromise<void>> promise_;
   bool refreshing_ = false;

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/ui/bottom_sheet.h"
@@ -14,6 +15,8 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
+#include "app/ui/spinner.h"
 #include "app/ui/ui_settings.h"
 #include "tests/support/ui_driver.h"
 
@@ -143,6 +146,40 @@ TEST(UiSettings, ReduceMotionIsOffUntilSetAndIsKept) {
   UiSettings::setReduceMotion(true);
   EXPECT_EQ(changed.count(), 1);
   EXPECT_TRUE(QSettings().value("ReduceMotion").toBool());
+  UiSettings::setReduceMotion(false);
+}
+
+TEST(PageParts, CentredTextIsLaidOutToItsWholeHeightAtEveryWidth) {
+  for (const int width : {220, 480, 1000}) {
+    SCOPED_TRACE(width);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* sentence = parts::text(QStringLiteral("This page has not been published yet. Please check again later."),
+                                 look::Role::Body, nullptr);
+    sentence->setAlignment(Qt::AlignCenter);
+    column->addWidget(parts::centred(sentence, &page));
+    UiDriver ui(&page, {width, 400});
+    ui.settle();
+    // Cut text shows as a label narrower than its sentence or shorter than its wrapped lines.
+    EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
+    EXPECT_GT(sentence->width(), width / 2);
+  }
+}
+
+TEST(Spinner, TurnsOnlyWhileShownAndStandsStillForLessMotion) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    UiSettings::setReduceMotion(reduce);
+    QWidget page;
+    auto* spinner = new Spinner(&page);
+    UiDriver ui(&page, {200, 200});
+    ui.settle();
+    const QImage first = ui.shot(spinner);
+    QTest::qWait(120);
+    EXPECT_EQ(ui.shot(spinner) != first, !reduce);
+    spinner->hide();
+    EXPECT_TRUE(spinner->findChildren<QTimer*>().constFirst()->isActive() == false);
+  }
   UiSettings::setReduceMotion(false);
 }
 
