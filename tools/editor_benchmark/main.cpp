@@ -1,14 +1,16 @@
 // Times the editor's interactive paths on a busy 1920 × 1080 theme: typing into the headline and
 // dragging an element in arrange mode (input event to repainted preview, and the preview's own paint),
-// and an undo of a 20-part project.
+// and an undo of a 20-part project. Each figure is the wall time and, beside it, the processor time
+// the UI thread itself spent (the rest is waiting for a processor on a loaded machine).
 //
-//   vantrel_editor_benchmark
+//   taskset -c N vantrel_editor_benchmark
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_workspace.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/ui/look.h"
+#include "tools/bench_timing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,19 +55,46 @@ QString photo(const QString& name, QColor a, QColor b) {
   return path;
 }
 
+using bench::threadMs;
+
+// Wall and UI-thread processor time of one timed event.
+struct Timing {
+  std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+  double cpu = threadMs();
+  std::pair<double, double> elapsed() const { return {ms(std::chrono::steady_clock::now() - wall), threadMs() - cpu}; }
+};
+
 struct Figures {
-  std::vector<double> event, paint;
+  std::vector<double> event, eventCpu, paint;
+  void add(std::pair<double, double> timed, double paintMs) {
+    event.push_back(timed.first);
+    eventCpu.push_back(timed.second);
+    paint.push_back(paintMs);
+  }
   void print(const char* what) {
     auto report = [](std::vector<double> v) {
       std::sort(v.begin(), v.end());
       return std::pair{v[v.size() / 2], v.back()};
     };
     const auto [eventMedian, eventWorst] = report(event);
+    const auto [cpuMedian, cpuWorst] = report(eventCpu);
     const auto [paintMedian, paintWorst] = report(paint);
     const size_t slowest = size_t(std::max_element(event.begin(), event.end()) - event.begin());
+    const size_t busiest = size_t(std::max_element(eventCpu.begin(), eventCpu.end()) - eventCpu.begin());
     std::fflush(stdout);
-    std::printf("%-34s event to repainted preview: median %.2f ms, worst %.2f ms (event %zu); preview paint: median %.2f ms, worst %.2f ms (%zu events)\n",
-                what, eventMedian, eventWorst, slowest + 1, paintMedian, paintWorst, event.size());
+    std::printf("%s (%zu events)\n"
+                "  event to repainted preview: median %.2f ms, worst %.2f ms (event %zu)\n"
+                "  UI-thread CPU per event:    median %.2f ms, worst %.2f ms (event %zu)\n"
+                "  preview paint:              median %.2f ms, worst %.2f ms\n",
+                what, event.size(), eventMedian, eventWorst, slowest + 1, cpuMedian, cpuWorst, busiest + 1, paintMedian,
+                paintWorst);
+    if (qEnvironmentVariableIsEmpty("VANTREL_BENCH_DETAIL")) return;
+    std::vector<size_t> order(event.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) { return eventCpu[a] > eventCpu[b]; });
+    for (size_t i = 0; i < std::min<size_t>(6, order.size()); ++i)
+      std::printf("    event %zu: wall %.2f ms, CPU %.2f ms, paint %.2f ms\n", order[i] + 1, event[order[i]],
+                  eventCpu[order[i]], paint[order[i]]);
   }
 };
 
@@ -122,12 +151,11 @@ int main(int argc, char** argv) {
   Figures typing;
   for (int i = 0; i < 200; ++i) {
     const QString text = QString(QChar('a' + i % 26));
-    const auto start = std::chrono::steady_clock::now();
+    const Timing start;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, text);
     QCoreApplication::sendEvent(headline, &press);
     preview->repaint();
-    typing.event.push_back(ms(std::chrono::steady_clock::now() - start));
-    typing.paint.push_back(preview->lastPaintMs());
+    typing.add(start.elapsed(), preview->lastPaintMs());
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, text);
     QCoreApplication::sendEvent(headline, &release);
     QCoreApplication::processEvents();
@@ -145,12 +173,11 @@ int main(int argc, char** argv) {
   Figures dragging;
   for (int i = 0; i < 200; ++i) {
     at += QPointF(0, i % 40 < 20 ? -1.5 : 1.5);
-    const auto start = std::chrono::steady_clock::now();
+    const Timing start;
     QMouseEvent move(QEvent::MouseMove, at, preview->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(preview, &move);
     preview->repaint();
-    dragging.event.push_back(ms(std::chrono::steady_clock::now() - start));
-    dragging.paint.push_back(preview->lastPaintMs());
+    dragging.add(start.elapsed(), preview->lastPaintMs());
     QCoreApplication::processEvents();
   }
   QMouseEvent up(QEvent::MouseButtonRelease, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
@@ -167,16 +194,26 @@ int main(int argc, char** argv) {
     state.changed();
   }
   settle(100);
-  std::vector<double> undos;
+  Figures undos;
+  std::vector<double> restoring, events;  // UI-thread CPU of the undo itself and of the events it posts
   for (int i = 0; i < 10; ++i) {
-    const auto start = std::chrono::steady_clock::now();
+    const Timing start;
     state.restoreHistory(false);
+    const double restored = threadMs();
     QCoreApplication::processEvents();
+    const double posted = threadMs();
     preview->repaint();
-    undos.push_back(ms(std::chrono::steady_clock::now() - start));
+    undos.add(start.elapsed(), preview->lastPaintMs());
+    restoring.push_back(restored - start.cpu);
+    events.push_back(posted - restored);
   }
-  std::sort(undos.begin(), undos.end());
-  std::printf("undo in a 20-part project (to the repainted page): median %.2f ms, worst %.2f ms\n", undos[undos.size() / 2],
-              undos.back());
+  undos.print("undo in a 20-part project (to the repainted page)");
+  if (!qEnvironmentVariableIsEmpty("VANTREL_BENCH_DETAIL")) {
+    const QByteArray text = state.project.toJsonText();
+    const double c0 = threadMs();
+    for (int i = 0; i < 10; ++i) (void)Project::fromJsonText(text);
+    std::printf("  CPU median: the undo call %.2f ms (reading the 20 parts alone %.2f ms), the events it posts %.2f ms\n",
+                bench::percentile(restoring, 0.5), (threadMs() - c0) / 10, bench::percentile(events, 0.5));
+  }
   return 0;
 }
