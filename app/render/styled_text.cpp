@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantrel {
@@ -132,41 +133,89 @@ bool fitsBox(const LaidText& laid, QSizeF box) { return laid.size().height() <= 
 struct Search {
   double fontSize = 0;
   bool fits = false;
+  std::optional<LaidText> laid;  // the layout that fitted, when one did
 };
 
-// The shrink search of both fit rules; returns the size to lay out at.
+// The sizes the shrink search may try, largest first, each one step below the one before (repeated
+// subtraction, as the sizes have always been made), and the size taken when none of them fits.
+struct Ladder {
+  std::vector<double> sizes;
+  double none = 0;
+};
+
+Ladder searchLadder(double start, double step, double floor, TextFit fit) {
+  Ladder ladder;
+  double size = start;
+  if (fit == TextFit::Screen) {
+    // Every size above the floor; nothing fitting takes one step below the last size measured.
+    while (size > floor) {
+      ladder.sizes.push_back(size);
+      size -= step;
+    }
+    ladder.none = size;
+    return ladder;
+  }
+  // At least the first size; nothing fitting keeps the last size laid out.
+  ladder.sizes.push_back(size);
+  while (size - step > floor) {
+    size -= step;
+    ladder.sizes.push_back(size);
+  }
+  ladder.none = size;
+  return ladder;
+}
+
+// The shrink search of both fit rules: the largest size of the ladder that fits. A smaller font never
+// needs more lines or height, so the sizes that fit are one run at the ladder's small end and the first
+// of them is found by halving; a long text that has to shrink far is laid out a few times instead of
+// once per step.
 Search searchSize(const QString& text, const StudioTextStyle& style, QSizeF box, const TextBlockOptions& o) {
   const double step = 0.5 * o.scale;
   const double floor = 4 * o.scale;
-  double size = style.size * o.scale;
-  if (o.fit == TextFit::Screen) {
-    if (!std::isfinite(box.width()) || !std::isfinite(box.height())) return {size, true};
-    while (size > floor) {
-      if (fitsBox(LaidText(text, studioFont(style, size), box.width(), o.maxLines, false), box)) return {size, true};
-      size -= step;
+  const double start = style.size * o.scale;
+  if (o.fit == TextFit::Screen && (!std::isfinite(box.width()) || !std::isfinite(box.height()))) return {start, true, {}};
+  if (!(step > 0)) {
+    // A scale without a ladder to walk down: the first size alone, where the rule measures it at all.
+    if (o.fit == TextFit::Screen && !(start > floor)) return {start, false, {}};
+    LaidText laid(text, studioFont(style, start), box.width(), o.maxLines, false);
+    if (fitsBox(laid, box)) return {start, true, std::move(laid)};
+    return {start, false, {}};
+  }
+  const Ladder ladder = searchLadder(start, step, floor, o.fit);
+  const std::vector<double>& sizes = ladder.sizes;
+  if (sizes.empty()) return {ladder.none, false, {}};
+  auto attempt = [&](size_t i) { return LaidText(text, studioFont(style, sizes[i]), box.width(), o.maxLines, false); };
+  LaidText first = attempt(0);
+  if (fitsBox(first, box)) return {sizes[0], true, std::move(first)};
+  if (sizes.size() == 1) return {ladder.none, false, {}};
+  size_t misses = 0;              // the largest index known not to fit
+  size_t hit = sizes.size() - 1;  // the smallest index known to fit
+  std::optional<LaidText> fitted(attempt(hit));
+  if (!fitsBox(*fitted, box)) return {ladder.none, false, {}};
+  while (hit - misses > 1) {
+    const size_t middle = misses + (hit - misses) / 2;
+    LaidText laid = attempt(middle);
+    if (fitsBox(laid, box)) {
+      hit = middle;
+      fitted.emplace(std::move(laid));
+    } else {
+      misses = middle;
     }
-    return {size, false};  // one step below the last size measured
   }
-  for (;;) {
-    if (fitsBox(LaidText(text, studioFont(style, size), box.width(), o.maxLines, false), box)) return {size, true};
-    if (!(size - step > floor)) return {size, false};  // the last size laid out
-    size -= step;
-  }
+  return {sizes[hit], true, std::move(fitted)};
 }
 
 bool scalesAsBox(TextFit fit) { return fit == TextFit::ScaleDown || fit == TextFit::ScaleToFit; }
 
-}  // namespace
-
-QSizeF measureStudioText(const QString& text, const StudioTextStyle& style, double pixelSize, double maxWidth,
-                         int maxLines) {
-  return LaidText(withLineSeparators(text), studioFont(style, pixelSize), maxWidth, maxLines, false).size();
-}
-
-TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style, QSizeF box,
-                            const TextBlockOptions& options) {
-  const QString text = withLineSeparators(rawText);
+struct Fitted {
   TextFitResult result;
+  std::optional<LaidText> laid;  // the block as it is drawn at the result's size
+};
+
+// The search of every fit rule and the layout it ends with (`text` has its line separators).
+Fitted fitText(const QString& text, const StudioTextStyle& style, QSizeF box, const TextBlockOptions& options) {
+  Fitted out;
+  TextFitResult& result = out.result;
   if (scalesAsBox(options.fit)) {
     // Text widths are not quite proportional to the font size, so the factor is measured again at the
     // size it gave.
@@ -186,31 +235,47 @@ TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style
     }
     result.fontSize = std::max(size, 0.0);
     result.fits = true;
-    const LaidText laid(text, studioFont(style, result.fontSize), kUnbounded, 0, false);
-    result.size = laid.size();
-    result.lines = laid.lines();
-    return result;
+    out.laid.emplace(text, studioFont(style, result.fontSize), kUnbounded, 0, false);
+  } else {
+    Search search = searchSize(text, style, box, options);
+    result.fontSize = search.fontSize;
+    result.fits = search.fits;
+    // A layout that fitted kept every line, so it needs no ellipsis and is the one drawn.
+    if (search.laid)
+      out.laid = std::move(search.laid);
+    else
+      out.laid.emplace(text, studioFont(style, search.fontSize), box.width(), options.maxLines,
+                       options.fit == TextFit::Screen);
   }
-  const Search search = searchSize(text, style, box, options);
-  const LaidText laid(text, studioFont(style, search.fontSize), box.width(), options.maxLines,
-                      options.fit == TextFit::Screen);
-  result.fontSize = search.fontSize;
-  result.fits = search.fits;
-  result.size = laid.size();
-  result.lines = laid.lines();
-  return result;
+  result.size = out.laid->size();
+  result.lines = out.laid->lines();
+  return out;
+}
+
+}  // namespace
+
+bool studioTextFits(const QString& text, const StudioTextStyle& style, double pixelSize, QSizeF box, int maxLines) {
+  return fitsBox(LaidText(withLineSeparators(text), studioFont(style, pixelSize), box.width(), maxLines, false), box);
+}
+
+QSizeF measureStudioText(const QString& text, const StudioTextStyle& style, double pixelSize, double maxWidth,
+                         int maxLines) {
+  return LaidText(withLineSeparators(text), studioFont(style, pixelSize), maxWidth, maxLines, false).size();
+}
+
+TextFitResult fitStudioText(const QString& rawText, const StudioTextStyle& style, QSizeF box,
+                            const TextBlockOptions& options) {
+  return fitText(withLineSeparators(rawText), style, box, options).result;
 }
 
 TextBlock TextBlock::make(const QString& rawText, const StudioTextStyle& style, const QRectF& box,
                           const TextBlockOptions& options) {
   TextBlock block;
   if (rawText.isEmpty() || !(box.width() > 0) || !(box.height() > 0) || !(options.scale > 0)) return block;
-  const QString text = withLineSeparators(rawText);
-  block.fit_ = fitStudioText(rawText, style, box.size(), options);
+  Fitted fitted = fitText(withLineSeparators(rawText), style, box.size(), options);
+  block.fit_ = fitted.result;
   const bool screen = options.fit == TextFit::Screen;
-  const double wrapWidth = scalesAsBox(options.fit) ? kUnbounded : box.width();
-  const LaidText laid(text, studioFont(style, block.fit_.fontSize), wrapWidth,
-                      scalesAsBox(options.fit) ? 0 : options.maxLines, screen);
+  const LaidText& laid = *fitted.laid;
   const QSizeF size = laid.size();
 
   // Where the block rests: centred on the box, or from its left edge; always centred vertically.

@@ -64,6 +64,10 @@ struct TextFitResult {
 QSizeF measureStudioText(const QString& text, const StudioTextStyle& style, double pixelSize, double maxWidth,
                          int maxLines);
 
+// Whether the text at a pixel size, wrapped at the box's width, keeps within `maxLines` lines (0: no
+// limit) and the box's height: the test each step of the shrink search makes.
+bool studioTextFits(const QString& text, const StudioTextStyle& style, double pixelSize, QSizeF box, int maxLines);
+
 // Runs the shrink search of `fit` for the text in a box of `box` pixels (infinite sides allowed for Screen).
 TextFitResult fitStudioText(const QString& text, const StudioTextStyle& style, QSizeF box,
                             const TextBlockOptions& options);

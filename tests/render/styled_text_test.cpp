@@ -119,6 +119,67 @@ TEST(TextFit, UnboundedScreenBoxKeepsFullSize) {
   EXPECT_DOUBLE_EQ(r.fontSize, 14);
 }
 
+// The shrink search as it was first written: every half-unit step from the top, one layout each.
+TextFitResult linearSearch(const QString& text, const StudioTextStyle& style, QSizeF box, const TextBlockOptions& o) {
+  const double step = 0.5 * o.scale;
+  const double floor = 4 * o.scale;
+  double size = style.size * o.scale;
+  if (o.fit == TextFit::Screen) {
+    while (size > floor) {
+      if (studioTextFits(text, style, size, box, o.maxLines)) return {size, {}, 0, true};
+      size -= step;
+    }
+    return {size, {}, 0, false};
+  }
+  for (;;) {
+    if (studioTextFits(text, style, size, box, o.maxLines)) return {size, {}, 0, true};
+    if (!(size - step > floor)) return {size, {}, 0, false};
+    size -= step;
+  }
+}
+
+TEST(TextFit, SearchChoosesTheSizeOfTheStepByStepSearch) {
+  const QString texts[] = {
+      "Hi",
+      QString("abcdefghijklmnopqrstuvwxyz").repeated(8).left(200),  // one long word: breaks anywhere
+      QString("breaking news from the city desk ").repeated(6),
+      QString::fromUtf8("ताज़ा अपडेट • आपके साथ हर कदम • ").repeated(3),
+      "first line\nsecond line\nthird",
+      "WWWWWWWW iiiiiiii WWWW iiii W i",
+  };
+  const QSizeF boxes[] = {{400, 200}, {120, 60}, {300, 40}, {60, 300}, {700, 90}};
+  struct Scale {
+    double size, scale;
+  };
+  const Scale scales[] = {{18, 2.475}, {40, 1}, {72, 0.5}};
+  int first = 0, inside = 0, none = 0;
+  for (TextFit fit : {TextFit::Screen, TextFit::Canvas})
+    for (int maxLines : {1, 3, 6})
+      for (const Scale& sc : scales)
+        for (const QSizeF& box : boxes)
+          for (const QString& text : texts) {
+            TextBlockOptions o;
+            o.fit = fit;
+            o.maxLines = maxLines;
+            o.scale = sc.scale;
+            const TextFitResult expected = linearSearch(text, style(sc.size), box, o);
+            const TextFitResult chosen = fitStudioText(text, style(sc.size), box, o);
+            SCOPED_TRACE(QStringLiteral("%1 in %2 x %3, %4 lines, size %5 at %6, %7")
+                             .arg(text.left(12)).arg(box.width()).arg(box.height()).arg(maxLines)
+                             .arg(sc.size).arg(sc.scale).arg(fit == TextFit::Screen ? "screen" : "canvas")
+                             .toStdString());
+            EXPECT_EQ(chosen.fontSize, expected.fontSize);
+            EXPECT_EQ(chosen.fits, expected.fits);
+            if (!expected.fits) ++none;
+            else if (expected.fontSize == sc.size * sc.scale) ++first;
+            else ++inside;
+          }
+  // The table reaches every outcome: the first size, one found further down, none at all.
+  EXPECT_GT(first, 20);
+  EXPECT_GT(inside, 20);
+  EXPECT_GT(none, 20);
+}
+
 TEST(TextFit, ScaleRulesShrinkOrFillTheBox) {
   TextBlockOptions o;
   o.fit = TextFit::ScaleDown;
