@@ -165,14 +165,19 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
   return box;
 }
 
-QWidget* arrangeCard(EditorState& state, QWidget* parent) {
+QString arrangeCaption(EditorState& state) {
+  return state.selectedElement ? QStringLiteral("Selected: ") + elementLabel(state.scene(), *state.selectedElement)
+                               : QStringLiteral("Tap an element in the preview to select it");
+}
+
+// The card and what keeps it current: selecting another element changes its caption and buttons in
+// place, so the first step of a drag does not build the whole panel again.
+QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::function<void()>>& refreshers) {
   auto* card = new QFrame(parent);
   ew::card(card);
   auto* v = new QVBoxLayout(card);
-  const QString caption = state.selectedElement
-                              ? QStringLiteral("Selected: ") + elementLabel(state.scene(), *state.selectedElement)
-                              : QStringLiteral("Tap an element in the preview to select it");
-  v->addWidget(ew::label(caption, QString(), card));
+  QPointer<QLabel> caption = ew::label(arrangeCaption(state), QString(), card);
+  v->addWidget(caption);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
   struct Nudge {
@@ -184,6 +189,7 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent) {
                                  {"Move up", "arrow_upward", 0, -0.01, 1},   {"Move down", "arrow_downward", 0, 0.01, 1},
                                  {"Reduce size", "remove", 0, 0, 0.95},      {"Increase size", "add", 0, 0, 1.05}};
   QPointer<EditorState> guard(&state);
+  auto buttons = std::make_shared<std::vector<QPointer<QToolButton>>>();
   for (const Nudge& n : nudges) {
     auto* b = ew::iconButton(QString::fromLatin1(n.icon), QString::fromLatin1(n.tooltip), card);
     b->setEnabled(state.selectedElement.has_value());
@@ -193,9 +199,17 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent) {
       if (auto layer = guard->handles.lock()) layer->adjust(nudge.dx, nudge.dy, nudge.factor);
     });
     row->addWidget(b);
+    buttons->push_back(b);
   }
   row->addStretch(1);
   v->addLayout(row);
+  refreshers.push_back([guard, caption, buttons] {
+    if (!guard) return;
+    const QString text = arrangeCaption(*guard);
+    if (caption && caption->text() != text) caption->setText(text);
+    for (const auto& b : *buttons)
+      if (b) b->setEnabled(guard->selectedElement.has_value());
+  });
   return card;
 }
 
@@ -229,7 +243,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
 
   column->addWidget(new EditorStepHint(state.step, isPhotoStory(s.theme), twoFrames, !s.clips.empty(), root));
   if (state.arrangeMode) {
-    column->addWidget(arrangeCard(state, root));
+    column->addWidget(arrangeCard(state, root, *refreshers));
     column->addWidget(new OptionHelp(QStringLiteral("Arrange elements"),
                                      QStringLiteral("Tap an element, drag to move, or pull a corner to resize. Guides "
                                                     "snap to the centre."),

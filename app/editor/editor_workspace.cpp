@@ -460,12 +460,12 @@ void EditorWorkspace::placeSteps() {
 
 QString EditorWorkspace::panelSignature() const {
   const Scene& s = state_.scene();
-  QString sig = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+  // The selected element is left out: the arrange card follows it in place.
+  QString sig = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                     .arg(state_.step)
                     .arg(state_.activeScene)
                     .arg(state_.busy())
                     .arg(state_.arrangeMode)
-                    .arg(state_.selectedElement.value_or(QString()))
                     .arg(state_.project.scenes.size())
                     .arg(state_.project.canvasAspect)
                     .arg(state_.placementMode);
