@@ -1,9 +1,70 @@
 #include "app/shell/lazy_area.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace vantrel {
+
+namespace {
+
+// The widgets whose layouts place the boxes: not the boxes' own content, nor nested areas.
+bool placesBoxes(QWidget* w) {
+  return !w->isWindow() && !qobject_cast<LazyBox*>(w) && !qobject_cast<QAbstractScrollArea*>(w);
+}
+
+// Brings every layout below `widget` up to date with what was added to it, bottom-up. A widget
+// that is not shown yet tells its parent's layout nothing until it is shown, and one added to a
+// shown parent only shows after the next event-loop turn.
+void refresh(QWidget* widget) {
+  for (QObject* child : widget->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || !placesBoxes(w)) continue;
+    if (w->isHidden()) {
+      if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) || !widget->isVisible()) continue;
+      w->show();
+    }
+    refresh(w);
+  }
+  if (widget->layout()) {
+    widget->layout()->invalidate();
+    widget->updateGeometry();
+  }
+}
+
+// Places the content's widgets now, top-down, in the sizes their parents' layouts give them.
+void place(QWidget* widget) {
+  if (QLayout* layout = widget->layout()) {
+    layout->activate();
+    const QRect inside = widget->contentsRect();
+    if (layout->geometry() != inside) layout->setGeometry(inside);
+  }
+  for (QObject* child : widget->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w && placesBoxes(w) && !w->isHidden()) place(w);
+  }
+}
+
+LazyArea* outerArea(const QWidget* area) {
+  for (QWidget* w = area->parentWidget(); w; w = w->parentWidget()) {
+    if (auto* outer = qobject_cast<LazyArea*>(w)) return outer;
+  }
+  return nullptr;
+}
+
+// The nearest scroll area around a widget: the one whose business its building is.
+const QAbstractScrollArea* owningArea(const QWidget* widget) {
+  for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 LazyBox::LazyBox(QSize size, std::function<void(QWidget*)> build, QWidget* parent)
     : QWidget(parent), build_(std::move(build)) {
@@ -24,47 +85,114 @@ LazyArea::LazyArea(QWidget* parent) : QScrollArea(parent) {
 }
 
 void LazyArea::materializeVisible() {
-  pending_ = false;
-  if (!widget()) return;
-  const QRect view = viewport()->rect();
-  const QRect near = view.adjusted(-view.width(), -view.height(), view.width(), view.height());
-  // Building may add further boxes (a row's cards), so look until nothing new is built.
-  for (bool again = true; again;) {
+  if (LazyArea* outer = outerArea(this)) return outer->materializeVisible();
+  layOutContent();
+  buildInView();
+}
+
+void LazyArea::buildInView() {
+  if (LazyArea* outer = outerArea(this)) return outer->buildInView();
+  build(0, INT_MAX);
+  nearPending_ = true;
+  // A page that is not shown paints nothing; what is near is built when it shows.
+  if (isVisible()) viewport()->update();
+}
+
+void LazyArea::materializeNear() {
+  if (LazyArea* outer = outerArea(this)) return outer->materializeNear();
+  layOutContent();
+  build(1, INT_MAX);
+}
+
+void LazyArea::layOutContent() {
+  QWidget* content = widget();
+  if (!content) return;
+  refresh(content);
+  if (widgetResizable()) {
+    // As the scroll area sizes its content, which it would do only after the next turn.
+    const QSize view = viewport()->size();
+    const QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const int width = std::max(view.width(), least.width());
+    const bool hfw = content->layout() ? content->layout()->hasHeightForWidth() : content->sizePolicy().hasHeightForWidth();
+    const int height = hfw ? std::max(least.height(), content->heightForWidth(width)) : least.height();
+    content->resize(width, std::max(view.height(), height));
+  }
+  place(content);
+}
+
+QRect LazyArea::reach(double margin) const {
+  auto grown = [margin](const QRect& view) {
+    const int dx = int(view.width() * margin), dy = int(view.height() * margin);
+    return view.adjusted(-dx, -dy, dx, dy);
+  };
+  QRect reach = grown(viewport()->rect());
+  for (LazyArea* outer = outerArea(this); outer && !reach.isEmpty(); outer = outerArea(outer)) {
+    const QRect shown = grown(outer->viewport()->rect());
+    reach &= QRect(viewport()->mapFrom(outer->viewport(), shown.topLeft()), shown.size());
+  }
+  return reach;
+}
+
+bool LazyArea::build(double margin, int limit) {
+  if (!widget()) return false;
+  const QRect near = reach(margin);
+  int built = 0;
+  // Building may add further boxes, so look until nothing new is built.
+  for (bool again = !near.isEmpty(); again;) {
     again = false;
     for (LazyBox* box : widget()->findChildren<LazyBox*>()) {
-      if (box->built()) continue;
-      // Boxes inside a nested area are that area's business.
-      QWidget* owner = box->parentWidget();
-      while (owner && !qobject_cast<QScrollArea*>(owner)) owner = owner->parentWidget();
-      if (owner != this) continue;
+      if (box->built() || owningArea(box) != this) continue;
       const QRect at(box->mapTo(viewport(), QPoint()), box->size());
       if (!at.intersects(near)) continue;
+      if (built == limit) return true;
       box->materialize();
+      ++built;
       again = true;
     }
   }
+  // The areas inside this one build what this one shows of them.
+  for (LazyArea* inner : widget()->findChildren<LazyArea*>()) {
+    if (owningArea(inner) != this) continue;
+    if (inner->build(margin, limit - built)) return true;
+  }
+  return false;
 }
 
-void LazyArea::schedule() {
-  if (pending_) return;
-  pending_ = true;
-  QTimer::singleShot(0, this, &LazyArea::materializeVisible);
+void LazyArea::buildNearSoon() {
+  nearPending_ = false;
+  if (nearQueued_) return;
+  nearQueued_ = true;
+  QTimer::singleShot(0, this, &LazyArea::buildNextNear);
+}
+
+void LazyArea::buildNextNear() {
+  nearQueued_ = false;
+  if (build(1, 1)) {
+    nearQueued_ = true;
+    QTimer::singleShot(0, this, &LazyArea::buildNextNear);
+  }
 }
 
 void LazyArea::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
-  schedule();
+  if (isVisible()) materializeVisible();
 }
 
 void LazyArea::showEvent(QShowEvent* event) {
   QScrollArea::showEvent(event);
-  schedule();
+  // Sent once the children are shown: what the first paint shows is built before it.
+  if (!outerArea(this)) materializeVisible();
 }
 
 void LazyArea::scrollContentsBy(int dx, int dy) {
   QScrollArea::scrollContentsBy(dx, dy);
-  // Scrolling builds at once: a box must not show empty for a frame.
-  materializeVisible();
+  // Scrolling builds what comes into view at once: a box must not show empty for a frame.
+  buildInView();
+}
+
+bool LazyArea::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Paint && nearPending_) buildNearSoon();
+  return QScrollArea::viewportEvent(event);
 }
 
 }  // namespace vantrel

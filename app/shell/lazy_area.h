@@ -22,23 +22,41 @@ class LazyBox : public QWidget {
 };
 
 // A scroll area that builds the LazyBoxes inside it as they come within a screen of view, on
-// scrolling, resizing and showing. Nested areas (a row inside the page) do the same for theirs.
+// scrolling, resizing and showing. Nested areas (a row inside the page) do the same for theirs,
+// counting only what their outer areas show.
+//
+// What is in view is built at once, so a box never shows empty; the screen of boxes around it is
+// built after the next paint, one box at a time, so neither the first paint nor a scroll frame
+// waits for boxes it does not show.
 class LazyArea : public QScrollArea {
   Q_OBJECT
 
  public:
   explicit LazyArea(QWidget* parent = nullptr);
-  // Builds what is near the view now (also after the content changed).
+  // Builds what is in view now and what is near it soon (also after the content changed).
   void materializeVisible();
+  // Builds everything near the view now, without waiting for a paint.
+  void materializeNear();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
-  bool pending_ = false;
-  void schedule();
+  // Builds the boxes within `margin` screens of the view (at most `limit` of them) and tells
+  // whether one is left to build.
+  bool build(double margin, int limit);
+  // The part of the view, grown by `margin` screens, that the outer areas show too.
+  QRect reach(double margin) const;
+  void layOutContent();
+  void buildInView();
+  void buildNearSoon();
+  void buildNextNear();
+
+  bool nearPending_ = false;  // boxes near the view wait for the next paint
+  bool nearQueued_ = false;   // one of them is queued to build
 };
 
 }  // namespace vantrel

@@ -81,8 +81,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
 
   bar_ = new AppBar(mode_ == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
   if (mode_ == Mode::Home) {
-    if (routes && routes->drawer) drawer_ = routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
-    if (drawer_.widget) {
+    if (routes && routes->drawer) {
       auto* menu = new QToolButton(bar_);
       menu->setObjectName(QStringLiteral("openMenu"));
       menu->setIcon(icons::icon(QStringLiteral("menu")));
@@ -382,7 +381,10 @@ void ThemeGallery::rebuild() {
 
   auto* column = static_cast<QVBoxLayout*>(sections_->layout());
   while (QLayoutItem* item = column->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
     delete item;
   }
   builtWidth_ = width;
@@ -406,7 +408,10 @@ void ThemeGallery::rebuild() {
 void ThemeGallery::rebuildGrid() {
   auto* column = static_cast<QVBoxLayout*>(grid_->layout());
   while (QLayoutItem* item = column->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
     delete item;
   }
   const double s = UiSettings::textScale();
@@ -631,6 +636,10 @@ void ThemeGallery::keyPressEvent(QKeyEvent* event) {
 }
 
 void ThemeGallery::openDrawer() {
+  // Made at its first opening: the first screen does not wait for a menu nobody opened yet.
+  if (!drawer_.widget && context_.routes && context_.routes->drawer) {
+    drawer_ = context_.routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
+  }
   if (drawer_.widget) {
     drawer_.widget->raise();
     drawer_.widget->show();

@@ -6,6 +6,7 @@
 //   vantrel_startup_benchmark --home     one run of the home screen through the real root
 #include "app/main.h"
 #include "app/render/asset_images.h"
+#include "app/shell/theme_card.h"
 #include "app/ui/look.h"
 
 #include <QApplication>
@@ -22,23 +23,34 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/bench_timing.h"
+
 namespace {
 
 QElapsedTimer phases;
-// With VANTREL_STARTUP_PHASES set, where the time of one run goes.
+double phasesCpu = 0;
+// With VANTREL_STARTUP_PHASES set, where the time of one run goes (wall time since the start,
+// and the UI thread's own processor time).
 void phase(const char* name) {
-  if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) std::fprintf(stderr, "%8.1f ms  %s\n", phases.nsecsElapsed() / 1e6, name);
+  if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) {
+    std::fprintf(stderr, "%8.1f ms  (UI thread %6.1f ms)  %s\n", phases.nsecsElapsed() / 1e6,
+                 vantrel::bench::threadMs() - phasesCpu, name);
+  }
 }
 
 // Ends the process at the window's first paint.
 class FirstPaint : public QObject {
  public:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
       phase("first paint");
+      if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) {
+        std::fprintf(stderr, "          %d theme cards built\n", int(watched->findChildren<vantrel::ThemeCard*>().size()));
+      }
       // After this paint has finished.
       QTimer::singleShot(0, [] {
+        phase("painted");
         std::printf("painted\n");
         std::fflush(stdout);
         QCoreApplication::exit(0);
@@ -53,6 +65,7 @@ class FirstPaint : public QObject {
 
 int runOnce(int argc, char** argv, bool home) {
   phases.start();
+  phasesCpu = vantrel::bench::threadMs();
   QApplication app(argc, argv);
   phase("application");
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
