@@ -45,6 +45,7 @@
 #include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery.h"
 #include "app/shell/useful_app_row.h"
+#include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -53,10 +54,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
 #include <QPromise>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -119,6 +124,21 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 // Refreshes the restored user's details ("me") without waiting; failures are swallowed.
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
+// Starts, once, what the first screen needs and workers can prepare while the root builds it:
+// fontconfig's settings and the list of installed fonts (with the icon font), the fallback fonts
+// of Latin and Devanagari text (shared by every thread), and the TLS library of the first requests.
+void prepareInBackground() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  QThreadPool::globalInstance()->start([] {
+    icons::family();
+    QFontDatabase::families();
+    QFontMetrics(look::font(14)).horizontalAdvance(QStringLiteral("Vantrel \u0938\u092E\u093E\u091A\u093E\u0930"));
+  });
+  QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
+}
+
 QFuture<void> pushed(Navigator& navigator, QWidget* page) {
   return navigator.push(page).then([](const QVariant&) {});
 }
@@ -151,6 +171,7 @@ Root::Root(QWidget* content, Services services)
       audio_(std::make_shared<VantrelAudio>(
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
+  prepareInBackground();
   if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -453,6 +474,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
                                             char** /*argv*/) {
   using namespace vantrel;
   if (!messenger || !content) return 1;
+  prepareInBackground();
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

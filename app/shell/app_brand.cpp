@@ -5,18 +5,61 @@
 #include "app/ui/ui_settings.h"
 
 #include <QEvent>
+#include <QFuture>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImageReader>
+#include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace vantrel {
 
-QPixmap brandLogo(int size, qreal devicePixelRatio) {
-  static const QImage source = [] {
-    QImageReader reader(paths::asset(QStringLiteral("assets/branding/vantrel-square.png")));
-    reader.setScaledSize(QSize(144, 144));  // never shown larger; a smaller decode is quicker
-    return reader.read();
+namespace {
+
+// The logo's source, decoded once on a worker from the first time it is asked for.
+QFuture<QImage> logoSource() {
+  static const QFuture<QImage> source = [] {
+    auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QFuture<QImage> future = promise->future();
+    const QString file = paths::asset(QStringLiteral("assets/branding/vantrel-square.png"));
+    QThreadPool::globalInstance()->start([promise, file] {
+      QImageReader reader(file);
+      reader.setScaledSize(QSize(144, 144));  // never shown larger; a smaller decode is quicker
+      promise->addResult(reader.read());
+      promise->finish();
+    });
+    return future;
   }();
+  return source;
+}
+
+// The logo where a label would show its picture, painted once the worker has it (by the first
+// paint it has long had it).
+class LogoMark : public QWidget {
+ public:
+  LogoMark(int size, QWidget* parent) : QWidget(parent), size_(size) {
+    setFixedSize(size, size);
+    logoSource();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, brandLogo(size_, devicePixelRatioF()));
+  }
+
+ private:
+  int size_;
+};
+
+}  // namespace
+
+QPixmap brandLogo(int size, qreal devicePixelRatio) {
+  const QImage source = logoSource().result();
   static QHash<int, QPixmap> scaled;
   const int pixels = qRound(size * devicePixelRatio);
   auto it = scaled.find(pixels);
@@ -36,7 +79,8 @@ OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent
   setWordWrap(false);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   setAccessibleName(text);
-  elide();
+  // Fitted once it has its size: measuring now would load its font before anything is shown.
+  QLabel::setText(text);
 }
 
 void OneLineLabel::setFullText(const QString& text) {
@@ -76,9 +120,7 @@ AppBrandTitle::AppBrandTitle(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(7);
-  auto* logo = new QLabel(this);
-  logo->setPixmap(brandLogo(34, devicePixelRatioF()));
-  logo->setFixedSize(34, 34);
+  auto* logo = new LogoMark(34, this);
   logo->setAccessibleName(QString());  // decoration: the name beside it says it
   row->addWidget(logo);
   auto* name = new OneLineLabel(QStringLiteral("Vantrel"), this);

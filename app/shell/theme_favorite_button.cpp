@@ -18,13 +18,6 @@ ThemeFavoriteButton::ThemeFavoriteButton(int themeId, MessageBar* messages, QWid
   setFixedSize(40, 40);
   setIconSize(QSize(25, 25));
   setCursor(Qt::PointingHandCursor);
-  const look::Scheme& k = look::scheme();
-  setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 20px; background: %1; }"
-                               "QToolButton:hover { background: %2; }"
-                               "QToolButton[selected=\"true\"] { background: %3; }"
-                               "QToolButton:disabled { background: %4; }")
-                    .arg(k.surfaceContainerHighest.name(), k.surfaceContainerHigh.name(), k.secondaryContainer.name(),
-                         k.surfaceContainer.name()));
   connect(this, &QToolButton::clicked, this, &ThemeFavoriteButton::press);
   connect(&ThemeFavorites::changes(), &ChangeCounter::changed, this, [this] { refresh(); });
   display();
@@ -72,15 +65,21 @@ void ThemeFavoriteButton::press() {
 }
 
 void ThemeFavoriteButton::display() {
+  setEnabled(!busy_);
+  // Every card's heart is told when the favourites were read: only a heart that changed is
+  // styled again.
+  if (shown_ == isFavorite_) return;
+  shown_ = isFavorite_;
   const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
   setIcon(icons::icon(isFavorite_ ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
                       isFavorite_ ? look::scheme().primary : look::scheme().onSurfaceVariant));
   setToolTip(tip);
   setAccessibleName(tip);
   setProperty("selected", isFavorite_);
-  setEnabled(!busy_);
-  style()->unpolish(this);
-  style()->polish(this);
+  if (testAttribute(Qt::WA_WState_Polished)) {
+    style()->unpolish(this);
+    style()->polish(this);
+  }
 }
 
 }  // namespace vantrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFuture>
 #include <QPointer>
 #include <QToolButton>
@@ -35,6 +37,7 @@ class ThemeFavoriteButton : public QToolButton {
   QPointer<MessageBar> messages_;
   bool isFavorite_ = false;
   bool busy_ = false;
+  std::optional<bool> shown_;  // the state the icon and style show
   int generation_ = 0;
 };
 

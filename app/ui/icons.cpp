@@ -6,8 +6,11 @@
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
+#include <QThread>
 
 namespace vantrel::icons {
 
@@ -42,6 +45,23 @@ void paintGlyph(QPainter& painter, const QRect& rect, const QString& name, const
   painter.restore();
 }
 
+// A glyph drawn once per name, size, colour and scale: buttons ask for their icon at every paint.
+template <typename Draw>
+QPixmap cached(const QString& name, QSize size, const QColor& color, qreal ratio, Draw draw) {
+  const bool uiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+  const QString key = QStringLiteral("vantrel-glyph/%1/%2x%3/%4/%5")
+                          .arg(name)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(color.rgba(), 0, 16)
+                          .arg(ratio);
+  QPixmap pm;
+  if (uiThread && QPixmapCache::find(key, &pm)) return pm;
+  pm = draw();
+  if (uiThread) QPixmapCache::insert(key, pm);
+  return pm;
+}
+
 class GlyphEngine : public QIconEngine {
  public:
   GlyphEngine(QString name, QColor color) : name_(std::move(name)), color_(std::move(color)) {}
@@ -54,11 +74,15 @@ class GlyphEngine : public QIconEngine {
   }
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter painter(&pm);
-    paint(&painter, QRect(QPoint(), size), mode, state);
-    return pm;
+    QColor c = color_.isValid() ? color_ : look::scheme().onSurfaceVariant;
+    if (mode == QIcon::Disabled) c.setAlphaF(0.38f);
+    return cached(name_, size, c, 1, [&] {
+      QPixmap pm(size);
+      pm.fill(Qt::transparent);
+      QPainter painter(&pm);
+      paint(&painter, QRect(QPoint(), size), mode, state);
+      return pm;
+    });
   }
 
   QIconEngine* clone() const override { return new GlyphEngine(name_, color_); }
@@ -79,12 +103,15 @@ QString family() {
 QIcon icon(const QString& name, const QColor& color) { return QIcon(new GlyphEngine(name, color)); }
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
-  QPixmap pm(QSize(size, size) * devicePixelRatio);
-  pm.setDevicePixelRatio(devicePixelRatio);
-  pm.fill(Qt::transparent);
-  QPainter painter(&pm);
-  paintGlyph(painter, QRect(0, 0, size, size), name, color.isValid() ? color : look::scheme().onSurfaceVariant);
-  return pm;
+  const QColor c = color.isValid() ? color : look::scheme().onSurfaceVariant;
+  return cached(name, QSize(size, size), c, devicePixelRatio, [&] {
+    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    paintGlyph(painter, QRect(0, 0, size, size), name, c);
+    return pm;
+  });
 }
 
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent) {
