@@ -60,12 +60,18 @@ struct CountingDecoder {
     });
   }
   ~CountingDecoder() {
+    // Decodes still queued or running call this decoder: they end before it goes.
+    pictureWorkers()->waitForDone();
     setAssetDecoder({});
     forgetDecodedAssets();
   }
   int count(const QString& asset) {
     QMutexLocker lock(&mutex);
     return calls.value(asset);
+  }
+  QHash<QString, int> allCalls() {
+    QMutexLocker lock(&mutex);
+    return calls;
   }
 };
 
@@ -81,8 +87,10 @@ TEST(AnimatedThemePreview, ThirtyPreviewsShareOneDecodeOfThePhotoSheet) {
   UiDriver ui(&window, {400, 300});
   ASSERT_TRUE(ui.waitFor([&] { return std::all_of(previews.begin(), previews.end(), [](auto* p) { return p->hasPhoto(); }); }));
   EXPECT_EQ(decoder.count(sheet), 1);
-  // Backdrops too are decoded once per asset.
-  for (auto it = decoder.calls.begin(); it != decoder.calls.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+  // Backdrops too are decoded once per asset, counted once every decode asked for has ended.
+  pictureWorkers()->waitForDone();
+  const QHash<QString, int> calls = decoder.allCalls();
+  for (auto it = calls.begin(); it != calls.end(); ++it) EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }
 
 TEST(AnimatedThemePreview, AFailedDecodeIsRetriedByTheNextPreview) {
