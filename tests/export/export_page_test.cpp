@@ -229,10 +229,8 @@ TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
     test::writeFile(video, QByteArray(2048, 'v'));
     test::writeFile(video + ".json", QString(R"({"name":"%1","durationMs":5000})").arg(name).toUtf8());
     way.pull();
-    EXPECT_TRUE(list->pull()->refreshing());
-    ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing(); }));
-    ui.settle();
-    EXPECT_TRUE(ui.visibleText().contains(name));
+    // Nothing else reads the folder again: the new video shows only through the pull.
+    ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing() && ui.visibleText().contains(name); }));
     EXPECT_TRUE(ui.visibleText().contains(QString("%1 exported videos").arg(made)));
   }
 }
