@@ -118,6 +118,13 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   EXPECT_FALSE(contents(exported).isEmpty());
   ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading(); }));
   EXPECT_EQ(list->state().entries().size(), 1u);  // the copy went elsewhere, not into the list
+
+  // Back through the result to the editor, whose project the export did not change.
+  ui.click("Back");
+  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == page; }));
+  ui.click("Back");
+  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor; }));
+  EXPECT_EQ(editor->state().project.toJsonText(), Project(args).toJsonText());
 }
 
 }  // namespace
