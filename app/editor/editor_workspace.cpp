@@ -495,7 +495,8 @@ void EditorWorkspace::refreshPanel(bool force) {
   scrollKey_ = scrollKey;
   panelRefresh_ = nullptr;
   ew::clearLayout(panelHolder_);
-  StepPanel built = buildStepPanel(state_, ops_, images_, links_, memory_, nullptr);
+  // Made in its place: a panel moved in from outside would have its whole style worked out twice.
+  StepPanel built = buildStepPanel(state_, ops_, images_, links_, memory_, panelHolder_->parentWidget());
   panel_ = built.widget;
   panelRefresh_ = std::move(built.refresh);
   panelHolder_->addWidget(panel_);
