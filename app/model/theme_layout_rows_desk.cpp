@@ -235,11 +235,15 @@ ThemeLayout flashDesk(Color color, Color deep, Color badge, Color glow, const ch
 
 void addDeskRows(Table& t) {
   t[101] = weatherDesk(0xFF06469F, kGold, true);
+  // The alert band takes the tagline's place at the top: the tagline moves beside the badge, and the
+  // summary gives up a line to the warning above the readings.
   t[102] = Row(weatherDesk(0xFF06469F, 0xFFFFD600, false))
+               .moveField("weatherTagline", {0.21, 0.185, 0.17, 0.055})
+               .moveField("weatherSummary", {0.05, 0.32, 0.33, 0.075})
                .round({0.6, 0.04, 0.37, 0.09}, 0xFFFFD600, 4)
                .field("weatherBreaking", "Alert heading", "YELLOW ALERT", {0.61, 0.045, 0.2, 0.08}, kInk)
                .field("weatherDate", "Date", "आज", {0.82, 0.045, 0.14, 0.08}, kInk)
-               .field("weatherAlert", "Alert text", "भारी बारिश की चेतावनी", {0.03, 0.69, 0.36, 0.05}, 0xFFFFD600);
+               .field("weatherAlert", "Alert text", "भारी बारिश की चेतावनी", {0.05, 0.398, 0.33, 0.045}, 0xFFFFD600);
   t[103] = weatherDesk(0xFF0A5C8A, 0xFF7FD1FF, false);
 
   t[104] = marketDesk({0.03, 0.16, 0.45, 0.42}, "STOCK OF THE DAY", "+4.2%")

@@ -2,6 +2,7 @@
 
 #include "app/model/theme_layout.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -97,6 +98,14 @@ class Row {
   }
   Row& field(const char* key, const char* label, const char* text, Rect r, Color c) {
     l_.fields.push_back({QString::fromUtf8(key), QString::fromUtf8(label), QString::fromUtf8(text), r, c});
+    return *this;
+  }
+  // Re-places a field the row took over from the design it was built from.
+  Row& moveField(const char* key, Rect r) {
+    const QString k = QString::fromUtf8(key);
+    const auto it = std::find_if(l_.fields.begin(), l_.fields.end(), [&](const LayoutField& f) { return f.key == k; });
+    Q_ASSERT(it != l_.fields.end());
+    if (it != l_.fields.end()) it->rect = r;
     return *this;
   }
   template <class F>

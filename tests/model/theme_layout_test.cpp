@@ -407,6 +407,52 @@ TEST(ThemeLayoutTable, EverythingLiesInsideTheFrameAndHasArea) {
   }
 }
 
+// Share of the smaller rectangle covered by the other; texts drawn there paint over each other.
+double overlapShare(const Rect& a, const Rect& b) {
+  const double w = std::min(a.right(), b.right()) - std::max(a.x, b.x);
+  const double h = std::min(a.bottom(), b.bottom()) - std::max(a.y, b.y);
+  if (w <= 0 || h <= 0) return 0;
+  return w * h / std::min(a.w * a.h, b.w * b.h);
+}
+
+constexpr double kOverlapLimit = 0.15;
+
+TEST(ThemeLayoutTable, OverlapShareOfTheSmallerBox) {
+  struct Case {
+    Rect a, b;
+    double share;
+  };
+  const Case cases[] = {
+      {{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, 0},               // edges touch
+      {{0, 0, 0.4, 0.1}, {0.3, 0, 0.1, 0.1}, 1},               // a small box inside a wide one
+      {{0.6, 0.045, 0.37, 0.08}, {0.82, 0.045, 0.14, 0.08}, 1}, // a tagline over a date
+      {{0, 0, 0.2, 0.1}, {0, 0.09, 0.2, 0.1}, 0.1},            // a sliver of neighbouring lines
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(overlapShare(c.a, c.b), c.share, 1e-9);
+    EXPECT_NEAR(overlapShare(c.b, c.a), c.share, 1e-9);
+  }
+}
+
+// Rows whose every text rectangle is fixed by the design as given: their overlaps are wanted.
+const std::set<int> kRowsGivenInFull = ids("0-3,15,37,111,142");
+
+TEST(ThemeLayoutTable, TextFieldsDoNotPaintOverEachOther) {
+  for (int id = 0; id < kThemeCount; ++id) {
+    if (kRowsGivenInFull.count(id)) continue;
+    const ThemeLayout& l = layoutFor(id);
+    std::string offenders;
+    for (size_t i = 0; i < l.fields.size(); ++i)
+      for (size_t j = i + 1; j < l.fields.size(); ++j) {
+        const double share = overlapShare(l.fields[i].rect, l.fields[j].rect);
+        if (share > kOverlapLimit)
+          offenders += "\n  " + l.fields[i].key.toStdString() + " / " + l.fields[j].key.toStdString() + " " +
+                       std::to_string(int(share * 100)) + "%";
+      }
+    EXPECT_TRUE(offenders.empty()) << "theme " << id << ":" << offenders;
+  }
+}
+
 TEST(ThemeLayoutTable, LabelsAndDefaultsTheDesignStates) {
   struct Expect {
     const char* themes;
