@@ -339,9 +339,12 @@ TEST_F(EditorPageFixture, ALogoThatCannotBeReadShowsABrokenImageIconInItsPlace) 
   state.scene().logoPath = documents.path() + "/gone.png";
   state.scene().content.set("layout.logo", "[0.3,0.3,0.2,0.2]");
   state.changed();
-  page->images().waitForAll();
+  // The logo is asked for when the preview next paints, so the failure is recorded after that.
+  ASSERT_TRUE(UiDriver::waitFor([&] {
+    page->images().waitForAll();
+    return page->images().failed(documents.path() + "/gone.png");
+  }));
   ui.settle();
-  ASSERT_TRUE(page->images().failed(documents.path() + "/gone.png"));
   const Rect r = state.scene().logoDisplayRect();
   const QRect box = QRectF(at(preview, r.x, r.y), at(preview, r.x + r.w, r.y + r.h)).toRect();
   auto whitePixels = [&](const QImage& shot) {
