@@ -245,6 +245,7 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   links.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
   links.messages = messages_;
   links.players = platformMediaPlayers();
+  links.pictures = clipPictures_;
   // The routes as they are at the tap: tests and later pages may have replaced them.
   links.exportProject = [this](const Project& project) {
     return routes_.exportPage ? routes_.exportPage(project) : QtFuture::makeReadyFuture();
@@ -356,12 +357,13 @@ void Root::fillRoutes() {
   auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
   routes_.onSelectTheme = [this](int theme) { return openEditor(std::nullopt, theme); };
   routes_.onOpenProject = [this](const QString& folder) { return openEditor(folder, std::nullopt); };
-  // One picture cache for every list of drafts, fed by the export service's frame maker.
-  auto* clipPictures = new ClipPictures(exportClient_ ? VideoFrames([client = exportClient_.get()](const QString& path, double seconds) {
+  // One picture cache for every list of drafts and the editor, fed by the export service's frame maker.
+  clipPictures_ = new ClipPictures(exportClient_ ? VideoFrames([client = exportClient_.get()](const QString& path, double seconds) {
     return client->thumbnail(path, seconds);
   })
-                                                      : VideoFrames(),
-                                        this);
+                                                 : VideoFrames(),
+                                   this);
+  ClipPictures* clipPictures = clipPictures_;
   routes_.onOpenSaved = [this, nav, clipPictures] {
     SavedProjectsServices services{paths::documents(), key_, messages_, clipPictures,
                                    [this](const QString& folder) { routes_.onOpenProject(folder); }};

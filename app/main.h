@@ -21,6 +21,7 @@ namespace vantrel {
 class AccountApi;
 class AccountIdentity;
 class AudioPanelKeeper;
+class ClipPictures;
 class EditorState;
 class ExportBridge;
 class ExportClient;
@@ -101,6 +102,7 @@ class Root : public QObject {
   std::shared_ptr<VantrelAudio> audio_;
   AudioPanelKeeper* audioKeeper_;
   std::unique_ptr<ExportClient> exportClient_;
+  ClipPictures* clipPictures_ = nullptr;  // the part and clip pictures of every page
 };
 
 }  // namespace vantrel

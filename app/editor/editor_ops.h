@@ -16,6 +16,7 @@ namespace vantrel {
 
 struct Clip;
 struct Project;
+class ClipPictures;
 class EditorState;
 class MessageBar;
 
@@ -46,6 +47,9 @@ struct EditorLinks {
   std::function<void(EditorState& state)> copyInAnotherSize;
   // Shows a sentence in the application's message bar.
   std::function<void(const QString& text)> showMessage;
+  // The program's one cache of part and clip pictures; none: the page keeps its own, without video
+  // frames.
+  ClipPictures* pictures = nullptr;
 };
 
 // Where imported media go: a frame of a two-frame part, in place of a clip, or appended.
@@ -78,6 +82,8 @@ class EditorOps {
   virtual void pickWatermark() = 0;
   // "Save current branding" (true) and "Apply saved preset" (false).
   virtual void channelPreset(bool save) = 0;
+  // The clip shown full size on a page of its own.
+  virtual void openClip(const Clip& clip) = 0;
 };
 
 }  // namespace vantrel

@@ -12,8 +12,10 @@
 #include "app/model/background_task.h"
 #include "app/model/placement_preferences.h"
 #include "app/model/project_store.h"
+#include "app/render/media_thumbnail.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/lifecycle.h"
+#include "app/ui/navigator.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -55,6 +57,10 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
                        std::optional<int> theme, QWidget* parent)
     : QWidget(parent), links_(std::move(links)), images_(std::make_unique<PreviewImages>()) {
   setObjectName(QStringLiteral("editorPage"));
+  if (!links_.pictures) {
+    ownPictures_ = std::make_unique<ClipPictures>(VideoFrames());
+    links_.pictures = ownPictures_.get();
+  }
   state_ = std::make_unique<EditorState>(std::move(services), std::move(path), theme);
   state_->isCurrentPage = [this] { return isVisible() && (!isCurrentPage || isCurrentPage()); };
   state_->receiveDesktopFiles = [this](const QStringList& paths) { receiveDesktopFiles(paths); };
@@ -100,6 +106,11 @@ EditorPage::~EditorPage() {
   // The workspace's widgets read the state while they go; they go first.
   delete pages_;
   pages_ = nullptr;
+}
+
+void EditorPage::openClip(const Clip& clip) {
+  if (Navigator* navigator = Navigator::of(this))
+    navigator->push(new ClipPreview(clip, nullptr, links_.players));
 }
 
 void EditorPage::rebuild() {

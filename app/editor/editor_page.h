@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class ClipPictures;
 class EditorWorkspace;
 class PreviewImages;
 class ScenePreview;
@@ -53,6 +54,7 @@ class EditorPage : public QWidget, public EditorOps {
   void adjustCrop(int frame) override;
   void pickWatermark() override;
   void channelPreset(bool save) override;
+  void openClip(const Clip& clip) override;
   void mediaOptions(int frame, const QString& initialAction);
 
  Q_SIGNALS:
@@ -83,6 +85,7 @@ class EditorPage : public QWidget, public EditorOps {
   void moveGuestProject();
 
   EditorLinks links_;
+  std::unique_ptr<ClipPictures> ownPictures_;  // when no shared cache was handed in
   std::unique_ptr<PreviewImages> images_;
   std::unique_ptr<EditorState> state_;
   QStackedWidget* pages_ = nullptr;

@@ -368,7 +368,13 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
           v->addWidget(background);
           auto* row = new QHBoxLayout;
           auto* openClip = ew::button(QStringLiteral("Open clip"), QStringLiteral("play_arrow"), QStringLiteral("text"), box);
-          openClip->setEnabled(false);  // the clip page comes with the clip thumbnails
+          // Also while busy: the page only shows the clip.
+          openClip->setEnabled(!twoFrames && st->previewClip());
+          EditorOps* opener = &ops;
+          QObject::connect(openClip, &QPushButton::clicked, box, [guard, opener] {
+            if (!guard || guard->scene().hasTwoFrames()) return;
+            if (const Clip* clip = guard->previewClip()) opener->openClip(*clip);
+          });
           row->addWidget(openClip);
           row->addStretch(1);
           auto* total = ew::label(QString(), QStringLiteral("small"), box);
@@ -411,7 +417,13 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     column->addWidget(collapsible(memory, QStringLiteral("parts"), QStringLiteral("video_library"),
                                   QStringLiteral("Video parts · %1").arg(state.project.scenes.size()),
                                   QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene + 1),
-                                  [&state, &ops, &images](QWidget* holder) { return new EditorParts(state, ops, images, holder); },
+                                  [&state, &ops, &links, refreshers](QWidget* holder) {
+                                    auto* content = new EditorParts(state, ops, *links.pictures, holder);
+                                    refreshers->push_back([strip = QPointer(content)] {
+                                      if (strip) strip->showScenes();
+                                    });
+                                    return content;
+                                  },
                                   root));
     column->addSpacing(12);
   } else if (state.step == 1) {

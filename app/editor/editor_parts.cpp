@@ -6,18 +6,20 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/editor_workspace.h"
-#include "app/editor/preview_images.h"
 #include "app/model/backgrounds.h"
 #include "app/model/placement_preferences.h"
+#include "app/render/media_thumbnail.h"
 #include "app/render/scene_painter.h"
+#include "app/render/scene_thumbnail.h"
 
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -100,27 +102,36 @@ QString partLength(double seconds) {
 
 namespace {
 
-// A small picture of a part: its first frame as the preview paints it, without video.
-QImage partThumbnail(const Scene& scene, PreviewImages& images, QSize size) {
-  QImage out(size, QImage::Format_ARGB32_Premultiplied);
-  out.fill(QColor(0x17, 0x2B, 0x40));
-  const double aspect = layoutFor(scene.theme).aspect;
-  QSizeF frame(size.width(), size.width() / aspect);
-  if (frame.height() > size.height()) frame = QSizeF(size.height() * aspect, size.height());
-  const QSize px(std::max(1, int(frame.width())), std::max(1, int(frame.height())));
-  ScenePaintOptions options = ScenePaintOptions::preview();
-  options.showUnavailablePhotos = false;
-  const ScenePainter painter = ScenePainter::make(scene, px, [&](const QString& k) { return images.get(k, 400); }, options);
-  SlotPictures slots(scene.layout().media.size());
-  QPainter p(&out);
-  p.translate((size.width() - px.width()) / 2.0, (size.height() - px.height()) / 2.0);
-  painter.paint(p, slots, 0);
-  return out;
-}
+// A clip row: a click or Enter anywhere but on its buttons opens the clip full size.
+class ClipRow : public QFrame {
+ public:
+  ClipRow(std::function<void()> open, QWidget* parent) : QFrame(parent), open_(std::move(open)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) event->accept();
+    else QFrame::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open_();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) return open_();
+    QFrame::keyPressEvent(event);
+  }
+
+ private:
+  std::function<void()> open_;
+};
 
 }  // namespace
 
-EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& images, QWidget* parent) : QWidget(parent) {
+EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, QWidget* parent)
+    : QWidget(parent), stateRef_(&state) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ew::label(QStringLiteral("Your video plays these parts in order: 1, 2, 3… Each part has its own "
@@ -154,9 +165,10 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     auto* v = new QVBoxLayout(card);
     v->setContentsMargins(5, 5, 5, 5);
     v->setSpacing(6);
-    auto* picture = new QLabel(card);
-    picture->setPixmap(QPixmap::fromImage(partThumbnail(s, images, QSize(124, stripHeight - 56))));
-    picture->setAlignment(Qt::AlignCenter);
+    auto* picture = new SceneThumbnail(s, pictures, card);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    thumbnails_.push_back(picture);
     v->addWidget(picture, 1);
     v->addWidget(ew::label(QStringLiteral("Part %1").arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
                            QString(), card));
@@ -225,18 +237,13 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
   for (int i = 0; i < int(s.clips.size()); ++i) {
     const Clip& clip = s.clips[size_t(i)];
     const bool last = i == int(s.clips.size()) - 1;
-    auto* rowWidget = new QFrame(this);
+    auto* rowWidget = new ClipRow([o, clip] { o->openClip(clip); }, this);
     ew::card(rowWidget);
+    rowWidget->setAccessibleName(clip.name);
     auto* h = new QHBoxLayout(rowWidget);
-    auto* thumb = new QLabel(rowWidget);
+    auto* thumb = new MediaThumbnail(clip, pictures, rowWidget);
     thumb->setFixedSize(64, 48);
-    thumb->setAlignment(Qt::AlignCenter);
-    const QImage image = clip.video ? QImage() : images.get(clip.path, 400);
-    if (!image.isNull())
-      thumb->setPixmap(QPixmap::fromImage(image.scaled(64, 48, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                                              .copy(0, 0, 64, 48)));
-    else
-      thumb->setPixmap(ew::icon(clip.video ? QStringLiteral("movie") : QStringLiteral("image")).pixmap(32, 32));
+    thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(thumb);
     auto* middle = new QVBoxLayout;
     auto* name = new QLabel(rowWidget);
@@ -297,7 +304,13 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, PreviewImages& imag
     h->addWidget(remove);
     layout->addWidget(rowWidget);
   }
-  stateRef_ = &state;
+}
+
+void EditorParts::showScenes() {
+  if (!stateRef_) return;
+  const auto& scenes = stateRef_->project.scenes;
+  for (size_t i = 0; i < thumbnails_.size() && i < scenes.size(); ++i)
+    if (thumbnails_[i]) thumbnails_[i]->setScene(scenes[i]);
 }
 
 void EditorParts::photoDuration(int index) {

@@ -7,12 +7,14 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
+class ClipPictures;
 class EditorOps;
 class EditorState;
-class PreviewImages;
+class SceneThumbnail;
 
 // The order of parts and clips. Each keeps the active index on the part being edited.
 namespace parts {
@@ -41,13 +43,16 @@ QString partLength(double seconds);
 class EditorParts : public QWidget {
   Q_OBJECT
  public:
-  EditorParts(EditorState& state, EditorOps& ops, PreviewImages& images, QWidget* parent = nullptr);
+  EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, QWidget* parent = nullptr);
 
   // Opens the "Photo duration" dialog for clip i of the active part.
   void photoDuration(int index);
+  // Brings the part pictures up to date after an edit that kept the strip (a headline, a backdrop).
+  void showScenes();
 
  private:
   QPointer<EditorState> stateRef_;
+  std::vector<QPointer<SceneThumbnail>> thumbnails_;
 };
 
 }  // namespace vantrel

@@ -285,13 +285,13 @@ class PhotoView : public QWidget {
 
 }  // namespace
 
-ClipPreview::ClipPreview(const Clip& clip, QWidget* parent) : QWidget(parent) {
+ClipPreview::ClipPreview(const Clip& clip, QWidget* parent, MediaPlayerFactory players) : QWidget(parent) {
   look::setRole(this, look::Role::Page);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(new AppBar(clip.name, this));
-  if (clip.video) column->addWidget(new LiveVideo(clip.path, clip, false, ImageFit::Contain, this), 1);
+  if (clip.video) column->addWidget(new LiveVideo(clip.path, clip, false, ImageFit::Contain, this, std::move(players)), 1);
   else column->addWidget(new PhotoView(clip.path, this), 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/project.h"
+#include "app/render/media_player.h"
 
 #include <QByteArray>
 #include <QCache>
@@ -122,12 +123,13 @@ class MediaThumbnail : public QWidget {
 
 // One clip shown full size on a page of its own, titled with the clip's name: a video plays in
 // the video element (paused until its button is pressed, looping, with sound), a photo is shown
-// scaled down to fit, or "Image unavailable" when it cannot be read.
+// scaled down to fit, or "Image unavailable" when it cannot be read. `players` makes the video's
+// player (the platform's by default).
 class ClipPreview : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ClipPreview(const Clip& clip, QWidget* parent = nullptr);
+  explicit ClipPreview(const Clip& clip, QWidget* parent = nullptr, MediaPlayerFactory players = {});
 };
 
 }  // namespace vantrel

@@ -3,6 +3,9 @@
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/model/project_store.h"
+#include "app/render/media_thumbnail.h"
+#include "app/render/scene_thumbnail.h"
+#include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
 #include "tests/support/parts.h"
@@ -301,6 +304,76 @@ TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {
   EXPECT_EQ(state.project.scenes.size(), 1u);
   EXPECT_TRUE(ui.find("Video parts · 1"));  // the section stays open with its new title
   EXPECT_TRUE(ui.find("Part 1 · Editing") || ui.visibleText().contains("Part 1 · Editing"));
+}
+
+// The strip's cards show each part's own picture, kept current by edits that keep the strip.
+TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  const QString red = writePhoto(documents.path() + "/Pictures", "red.png", QColor(250, 0, 0));
+  const QString blue = writePhoto(documents.path() + "/Pictures", "blue.png", QColor(0, 0, 250));
+  state.scene().clips = {Clip{.path = red, .name = "red.png", .seconds = 4}};
+  Scene second = state.scene().duplicate();
+  second.clips = {Clip{.path = blue, .name = "blue.png", .seconds = 4}};
+  state.project.scenes.push_back(second);
+  state.changed();
+  ui.settle();
+  ui.click("Video parts · 2");
+
+  const QList<SceneThumbnail*> cards = page->findChildren<SceneThumbnail*>();
+  ASSERT_EQ(cards.size(), 2);
+  auto centre = [&](QWidget* w) { return ui.pixel(w, QPoint(w->width() / 2, w->height() / 3)); };
+  ASSERT_TRUE(ui.waitFor([&] { return centre(cards[0]).red() > 200 && centre(cards[1]).blue() > 200; }, 15000))
+      << centre(cards[0]).name().toStdString() << " " << centre(cards[1]).name().toStdString();
+  const QList<MediaThumbnail*> rows = page->findChildren<MediaThumbnail*>();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0]->size(), QSize(64, 48));
+  ASSERT_TRUE(ui.waitFor([&] { return centre(rows[0]).red() > 200; }, 15000));
+
+  // A headline typed while the strip stays open reaches its card.
+  state.scene().headline = "Harbour opens";
+  state.changed();
+  ui.settle();
+  ASSERT_EQ(page->findChildren<SceneThumbnail*>().size(), 2);
+  EXPECT_EQ(page->findChildren<SceneThumbnail*>()[0]->scene().headline, "Harbour opens");
+}
+
+// A clip opens full size from its row and from "Open clip", on a page with the clip's name.
+TEST_F(EditorPageFixture, AClipOpensFullSizeFromItsRowAndFromOpenClip) {
+  for (const bool fromRow : {true, false}) {
+    SCOPED_TRACE(fromRow ? "row" : "Open clip");
+    Navigator navigator;
+    auto* page = openPage(102).release();
+    navigator.push(page);
+    UiDriver ui(&navigator);
+    loaded(ui, *page);
+    EditorState& state = page->state();
+    const QString first = writePhoto(documents.path() + "/Pictures", "first.png", QColor(250, 0, 0));
+    const QString second = writePhoto(documents.path() + "/Pictures", "second.png", QColor(0, 0, 250));
+    state.scene().clips = {Clip{.path = first, .name = "first.png", .seconds = 4},
+                           Clip{.path = second, .name = "second.png", .seconds = 4}};
+    state.scene().previewPath = second;
+    state.changed();
+    ui.settle();
+    if (fromRow) {
+      ui.click("Video parts · 1");
+      const QList<MediaThumbnail*> rows = page->findChildren<MediaThumbnail*>();
+      ASSERT_EQ(rows.size(), 2);
+      ui.click(rows[0]);
+    } else {
+      ui.click("Fit, crop & background");
+      ui.click("Open clip");
+    }
+    auto* shown = qobject_cast<ClipPreview*>(navigator.top());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(ui.visibleText().contains(fromRow ? "first.png" : "second.png"));
+    EXPECT_FALSE(ui.visibleText().contains("Image unavailable"));
+    ui.click("Back");
+    EXPECT_EQ(navigator.top(), page);
+    EXPECT_EQ(state.scene().clips.size(), 2u);  // looking changes nothing
+  }
 }
 
 TEST_F(EditorPageFixture, DraggingTheLogoMovesItsPlacementOneStepAtATime) {

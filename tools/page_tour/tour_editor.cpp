@@ -8,6 +8,7 @@
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/model/account_workspace.h"
+#include "app/render/media_thumbnail.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 
@@ -18,6 +19,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace vantrel::tour {
 namespace {
@@ -125,6 +128,15 @@ const Entry editor("editor", [](Tour& t) {
     if (w->accessibleName() == QStringLiteral("Video parts · 1") && w->isVisible())
       if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
   t.shoot(QStringLiteral("parts-open"), nullptr, 300);
+  // The clip list under the strip: each row opens the clip full size.
+  if (auto* row = page->findChild<MediaThumbnail*>()) {
+    for (QWidget* p = row->parentWidget(); p; p = p->parentWidget())
+      if (auto* scroll = qobject_cast<QScrollArea*>(p); scroll && scroll->verticalScrollBar()->maximum() > 0) {
+        scroll->ensureWidgetVisible(row, 0, 80);
+        break;
+      }
+    t.shoot(QStringLiteral("parts-clips"), nullptr, 300);
+  }
 
   state.placementMode = true;
   state.touch();

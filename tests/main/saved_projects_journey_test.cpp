@@ -1,0 +1,80 @@
+// The saved-projects journey through the real root: home's menu → "My Projects" → a draft's card →
+// the editor on that draft, with its headline, its photo and its part picture.
+#include "app/main.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPlainTextEdit>
+
+#include "app/core/paths.h"
+#include "app/editor/editor_page.h"
+#include "app/model/account_workspace.h"
+#include "app/model/project_store.h"
+#include "app/render/scene_thumbnail.h"
+#include "app/shell/saved_projects_page.h"
+#include "app/ui/navigator.h"
+#include "tests/support/ui_driver.h"
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+Project draft(const QString& name, const QString& headline, std::vector<Clip> clips) {
+  Scene scene(Scene::Args{.theme = 102, .headline = headline, .clips = std::move(clips)});
+  return Project(Project::Args{.name = name, .scenes = {scene}});
+}
+
+TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
+  const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
+  QDir().mkpath(workspace + "/media");
+  QImage image(800, 600, QImage::Format_RGB32);
+  image.fill(QColor(20, 40, 230));
+  const QString photo = workspace + "/media/harbour.png";
+  ASSERT_TRUE(image.save(photo));
+  ProjectStore::writeFolder(workspace, draft("Morning", "Rain expected", {}).toJsonText());
+  const QString evening = workspace + "/saved_projects/1765000000000000";
+  ProjectStore::writeFolder(
+      evening, draft("Evening", "Harbour bridge opens", {Clip{.path = photo, .name = "harbour.png", .seconds = 4}})
+                   .toJsonText());
+
+  QWidget content;
+  Root root(&content, {});
+  UiDriver ui(&content, {1280, 860});
+  ui.click("Open menu");
+  ui.click("My Projects");
+  auto* saved = qobject_cast<SavedProjectsPage*>(root.navigator().top());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Evening") != nullptr && ui.find("Morning") != nullptr; }, 20000));
+  EXPECT_TRUE(ui.visibleText().contains("2 drafts"));
+
+  // The card opens its draft: the page goes and the editor comes on that folder.
+  QPointer<SavedProjectsPage> page(saved);
+  ui.click(ui.find("Evening"));
+  EditorPage* editor = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    editor = qobject_cast<EditorPage*>(root.navigator().top());
+    return editor && editor->state().loaded;
+  }, 20000));
+  EXPECT_FALSE(page);
+  EXPECT_EQ(root.navigator().depth(), 2);
+  const Project& shown = editor->state().project;
+  EXPECT_EQ(shown.name, "Evening");
+  ASSERT_EQ(shown.scenes.size(), 1u);
+  ASSERT_EQ(shown.scenes[0].clips.size(), 1u);
+  EXPECT_EQ(shown.scenes[0].clips[0].path, photo);
+
+  // Its part picture shows the draft's photo, and its headline is in the text step's input.
+  ui.click("Video parts · 1");
+  auto* picture = editor->findChild<SceneThumbnail*>();
+  ASSERT_NE(picture, nullptr);
+  ASSERT_TRUE(ui.waitFor([&] { return ui.pixel(picture, {picture->width() / 2, picture->height() / 3}).blue() > 200; }, 20000));
+  ui.click("2. Text");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPlainTextEdit>("Headline · multiple lines") != nullptr; }, 20000));
+  EXPECT_EQ(ui.find<QPlainTextEdit>("Headline · multiple lines")->toPlainText(), "Harbour bridge opens");
+}
+
+}  // namespace
+}  // namespace vantrel
