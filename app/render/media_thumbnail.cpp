@@ -66,23 +66,28 @@ ClipPictures::ClipPictures(VideoFrames frames, QObject* parent) : QObject(parent
 
 ClipPictures::~ClipPictures() = default;
 
-std::optional<QImage> ClipPictures::clip(const Clip& clip, QObject* receiver, std::function<void()> arrived) {
-  if (!clip.video) return lookup({clip.path, 0, 0}, receiver, std::move(arrived));
+std::optional<QImage> ClipPictures::clip(const Clip& clip, QObject* receiver, std::function<void()> arrived,
+                                         bool ahead) {
+  if (!clip.video) return lookup({clip.path, 0, 0}, receiver, std::move(arrived), ahead);
   // The frame service counts a time that is not finite as 0; so does the key, which must equal itself.
   const double at = std::isfinite(clip.trimStart) ? clip.trimStart : 0.0;
-  return lookup({clip.path, 1, at}, receiver, std::move(arrived));
+  return lookup({clip.path, 1, at}, receiver, std::move(arrived), ahead);
 }
 
-std::optional<QImage> ClipPictures::backdrop(const QString& asset, QObject* receiver, std::function<void()> arrived) {
-  return lookup({asset, 2, 0}, receiver, std::move(arrived));
+std::optional<QImage> ClipPictures::backdrop(const QString& asset, QObject* receiver, std::function<void()> arrived,
+                                             bool ahead) {
+  return lookup({asset, 2, 0}, receiver, std::move(arrived), ahead);
 }
 
-std::optional<QImage> ClipPictures::lookup(const Key& key, QObject* receiver, std::function<void()> arrived) {
+std::optional<QImage> ClipPictures::lookup(const Key& key, QObject* receiver, std::function<void()> arrived,
+                                           bool ahead) {
   if (const QImage* image = done_.object(key)) return *image;
   auto it = pending_.find(key);
   const bool fresh = it == pending_.end();
   if (fresh) it = pending_.insert(key, Pending{});
-  it->order = ++requests_;
+  // Asked for ahead: after everything on screen, the earliest ahead first.
+  if (!ahead) it->order = ++requests_;
+  else if (fresh) it->order = -(++aheadRequests_);
   if (receiver && arrived) {
     auto same = std::find_if(it->waiters.begin(), it->waiters.end(),
                              [receiver](const Waiter& w) { return w.receiver == receiver; });
@@ -99,13 +104,13 @@ std::optional<QImage> ClipPictures::lookup(const Key& key, QObject* receiver, st
 void ClipPictures::startQueuedFrames() {
   while (running_ < maxPrograms) {
     const Key* next = nullptr;
-    std::uint64_t latest = 0;
+    std::int64_t latest = 0;
     std::vector<Key> abandoned;
     for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
       if (it.key().kind != 1 || it->started) continue;
       const bool wanted = std::any_of(it->waiters.begin(), it->waiters.end(), [](const Waiter& w) { return bool(w.receiver); });
       if (!wanted) abandoned.push_back(it.key());
-      else if (it->order > latest) latest = it->order, next = &it.key();
+      else if (!next || it->order > latest) latest = it->order, next = &it.key();
     }
     const std::optional<Key> chosen = next ? std::optional<Key>(*next) : std::nullopt;
     for (const Key& key : abandoned) pending_.remove(key);

@@ -47,9 +47,12 @@ class ClipPictures : public QObject {
   explicit ClipPictures(VideoFrames frames, QObject* parent = nullptr);
   ~ClipPictures() override;
 
-  std::optional<QImage> clip(const Clip& clip, QObject* receiver, std::function<void()> arrived);
+  // `ahead`: asked for before it shows; it waits behind everything asked for on screen, and an
+  // ask made before it keeps its place.
+  std::optional<QImage> clip(const Clip& clip, QObject* receiver, std::function<void()> arrived, bool ahead = false);
   // A bundled picture ("assets/...") as a part's backdrop.
-  std::optional<QImage> backdrop(const QString& asset, QObject* receiver, std::function<void()> arrived);
+  std::optional<QImage> backdrop(const QString& asset, QObject* receiver, std::function<void()> arrived,
+                                 bool ahead = false);
 
   // How many frame programs run now, and how many were started so far.
   int runningPrograms() const { return running_; }
@@ -74,10 +77,10 @@ class ClipPictures : public QObject {
   struct Pending {
     std::vector<Waiter> waiters;
     bool started = false;
-    std::uint64_t order = 0;  // of its latest request
+    std::int64_t order = 0;  // of its latest request; below 0 when asked for ahead only
   };
 
-  std::optional<QImage> lookup(const Key& key, QObject* receiver, std::function<void()> arrived);
+  std::optional<QImage> lookup(const Key& key, QObject* receiver, std::function<void()> arrived, bool ahead);
   void start(const Key& key);
   void startQueuedFrames();
   void finish(const Key& key, const QImage& image);
@@ -85,7 +88,8 @@ class ClipPictures : public QObject {
   VideoFrames frames_;
   QCache<Key, QImage> done_;
   QHash<Key, Pending> pending_;
-  std::uint64_t requests_ = 0;
+  std::int64_t requests_ = 0;
+  std::int64_t aheadRequests_ = 0;
   int running_ = 0;
   int started_ = 0;
 };

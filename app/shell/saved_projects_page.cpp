@@ -31,6 +31,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,6 +97,16 @@ class SavedDraftCard : public QFrame {
     setFixedHeight(cardHeight());
   }
 
+  // Paints the face and the part picture before the card first shows; false when both were there.
+  bool prepare() {
+    const bool face = makeFace();
+    const bool picture = thumbnail_->prepare();
+    return face || picture;
+  }
+  bool prepared() const { return !face_.isNull() && face_.size() == size() * devicePixelRatioF(); }
+  // Lets the face go while the card is far from view; its text lines stay.
+  void release() { face_ = QPixmap(); }
+
   // Repaints only what changed.
   void setMode(bool selecting, bool checked, bool busy) {
     if (selecting == selecting_ && checked == checked_ && busy == busy_) return;
@@ -138,16 +149,20 @@ class SavedDraftCard : public QFrame {
 
   // The card's face is painted once into a picture and copied while the list scrolls.
   void paintEvent(QPaintEvent*) override {
-    const qreal dpr = devicePixelRatioF();
-    if (face_.isNull() || face_.size() != size() * dpr) {
-      face_ = QPixmap(size() * dpr);
-      face_.setDevicePixelRatio(dpr);
-      face_.fill(Qt::transparent);
-      QPainter p(&face_);
-      paintFace(p);
-    }
+    makeFace();
     QPainter painter(this);
     painter.drawPixmap(0, 0, face_);
+  }
+
+  bool makeFace() {
+    const qreal dpr = devicePixelRatioF();
+    if (!face_.isNull() && face_.size() == size() * dpr) return false;
+    face_ = QPixmap(size() * dpr);
+    face_.setDevicePixelRatio(dpr);
+    face_.fill(Qt::transparent);
+    QPainter p(&face_);
+    paintFace(p);
+    return true;
   }
 
   void paintFace(QPainter& p) {
@@ -434,6 +449,16 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
     if (services_.messages) services_.messages->showMessage(text);
   });
   connect(state_, &SavedProjectsState::changed, this, &SavedProjectsPage::refresh);
+  // Faces are painted ahead of the viewport in idle turns, so a scroll frame only copies pictures.
+  prepare_ = new QTimer(this);
+  prepare_->setInterval(0);
+  connect(prepare_, &QTimer::timeout, this, &SavedProjectsPage::prepareAhead);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    scrollingUp_ = value < lastScroll_;
+    lastScroll_ = value;
+    prepare_->start();
+  });
+  scroll_->viewport()->installEventFilter(this);
   state_->load();
   refresh();
 }
@@ -491,6 +516,43 @@ void SavedProjectsPage::rebuildCards() {
   scroll_->setWidget(content);
   scroll_->verticalScrollBar()->setValue(scrolled);
   shownEntries_ = state_->entriesVersion();
+  prepare_->start();
+}
+
+bool SavedProjectsPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) prepare_->start();
+  return QWidget::eventFilter(watched, event);
+}
+
+// One or two cards per idle turn, the nearest to the viewport first (those the scroll is heading
+// for before those it left); faces far from view are let go, so memory stays bounded.
+void SavedProjectsPage::prepareAhead() {
+  QWidget* content = scroll_->widget();
+  const int view = scroll_->viewport()->height();
+  if (!content || view <= 0 || !isVisible() || cards_.empty()) return prepare_->stop();
+  const int top = scroll_->verticalScrollBar()->value();
+  const int bottom = top + view;
+  SavedDraftCard* best = nullptr;
+  double bestDistance = 0;
+  for (const Card& card : cards_) {
+    SavedDraftCard* c = card.card;
+    if (c->isHidden()) continue;
+    const int y = c->mapTo(content, QPoint(0, 0)).y();
+    const int below = y - bottom;            // > 0: under the viewport
+    const int above = top - (y + c->height());  // > 0: over it
+    const int distance = std::max({below, above, 0});
+    if (distance > 4 * view) {
+      c->release();
+      continue;
+    }
+    if (distance > view || c->prepared()) continue;
+    // The side the scroll is heading for counts as half as far.
+    const bool ahead = scrollingUp_ ? above > 0 : below > 0;
+    const double weighted = ahead ? distance / 2.0 : distance;
+    if (!best || weighted < bestDistance) best = c, bestDistance = weighted;
+  }
+  if (!best) return prepare_->stop();
+  best->prepare();
 }
 
 void SavedProjectsPage::rebuildMonths() {
@@ -541,6 +603,7 @@ void SavedProjectsPage::refresh() {
     if (card.card->isVisibleTo(cardColumn_->parentWidget()) != shown) card.card->setVisible(shown);
     card.card->setMode(s.selecting(), picked, busy);
   }
+  prepare_->start();
   const bool allSelected = visible > 0 && selectedVisible == visible;
   selectAll_->setVisible(s.selecting());
   selectAll_->setText(allSelected ? QStringLiteral("Clear selection") : QStringLiteral("Select all"));

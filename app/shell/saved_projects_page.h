@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -52,6 +53,9 @@ class SavedProjectsPage : public QWidget {
   static QFuture<bool> confirmDelete(QWidget* parent, int count);
   static QFuture<std::optional<QString>> chooseOlder(QWidget* parent, const QList<OlderDraft>& offers);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Card {
     QString path;
@@ -64,6 +68,7 @@ class SavedProjectsPage : public QWidget {
   void rebuildMonths();
   Card makeCard(const DraftEntry& entry, QWidget* parent);
   void activate(const QString& path);
+  void prepareAhead();
 
   SavedProjectsServices services_;
   SavedProjectsState* state_;
@@ -86,6 +91,9 @@ class SavedProjectsPage : public QWidget {
   std::vector<Card> cards_;
   std::uint64_t shownEntries_ = ~std::uint64_t(0);
   QStringList shownMonths_;
+  QTimer* prepare_ = nullptr;
+  int lastScroll_ = 0;
+  bool scrollingUp_ = false;
 };
 
 }  // namespace vantrel

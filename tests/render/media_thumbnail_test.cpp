@@ -256,7 +256,9 @@ class SceneThumbnailTest : public ::testing::Test {
       QPainter p(&image);
       paintSceneThumbnail(p, image.rect(), scene, pictures, &receiver, [] {});
     }
-    settle(300);
+    // Decoding runs on workers, slower on a busy machine.
+    for (int waited = 0; pictures.waiting() > 0 && waited < 10000; waited += 20) settle(20);
+    settle(50);
     image.fill(Qt::transparent);
     QPainter p(&image);
     paintSceneThumbnail(p, image.rect(), scene, pictures, &receiver, [] {});
