@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -65,7 +67,14 @@ QFuture<T> onWorker(QThreadPool& workers, F produce) {
 // context is gone.
 template <typename T, typename F>
 void whenDone(QFuture<T> future, QObject* context, F handler) {
-  future.then(context, [handler = std::move(handler)](QFuture<T> done) mutable {
+  // Posted through the application object, as whenSettled does: a context a worker saw alive may
+  // be gone by the time the answer is delivered.
+  QPointer<QObject> guard(context);
+  QObject* poster = context;
+  if (QCoreApplication* app = QCoreApplication::instance(); app && context && context->thread() == app->thread())
+    poster = app;
+  future.then(poster, [guard, handler = std::move(handler)](QFuture<T> done) mutable {
+    if (!guard) return;
     T value{};
     std::exception_ptr failure;
     try {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/core/paths.h"
+#include "app/core/settled.h"
 #include "app/editor/editor_parts.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_workspace.h"
@@ -238,14 +239,14 @@ void chooseBackground(EditorState& state, QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     auto* picture = new QLabel;
     // Backdrops are decoded at 400 pixels wide off the UI thread and shown when ready.
-    QPointer<QLabel> target(picture);
-    runInBackground([file = paths::asset(backdrop.asset())] {
+    // The sheet may close before a picture arrives: the answer goes through the guard.
+    whenSettled(runInBackground([file = paths::asset(backdrop.asset())] {
       QImageReader reader(file);
       const QSize size = reader.size();
       if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
       return reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    }).then(picture, [target](const QImage& image) {
-      if (target) target->setPixmap(QPixmap::fromImage(image));
+    }), picture, [picture](Settled<QImage> done) {
+      if (done.value) picture->setPixmap(QPixmap::fromImage(*done.value));
     });
     picture->setAlignment(Qt::AlignCenter);
     picture->setMaximumHeight(100);

@@ -1,6 +1,7 @@
 #include "app/editor/preview_images.h"
 
 #include "app/core/paths.h"
+#include "app/core/settled.h"
 #include "app/model/background_task.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,9 @@ QImage PreviewImages::get(const QString& key, int maxWidth) {
   pending_.insert(key);
   ++running_;
   QPointer<PreviewImages> self(this);
-  runInBackground([key, maxWidth] { return decode(key, maxWidth); }).then(this, [this, key](QImage image) {
+  // Decoded on a worker: the answer goes through the guard, since these images may go first.
+  whenSettled(runInBackground([key, maxWidth] { return decode(key, maxWidth); }), this, [this, key](Settled<QImage> done) {
+    const QImage image = done.value.value_or(QImage());
     --running_;
     pending_.remove(key);
     if (image.isNull())

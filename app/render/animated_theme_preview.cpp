@@ -1,6 +1,7 @@
 #include "app/render/animated_theme_preview.h"
 
 #include "app/core/paths.h"
+#include "app/core/settled.h"
 #include "app/model/backgrounds.h"
 #include "app/model/demo_advertisement.h"
 #include "app/model/theme_layout.h"
@@ -226,8 +227,10 @@ void AnimatedThemePreview::composeStill() {
   if (key == stillKey_ || key == pendingKey_) return;
   pendingKey_ = key;
   QPointer<AnimatedThemePreview> self(this);
-  runPictureJob([theme = theme_, pixels, dpr, t = t_, radius = cornerRadius_, photo = photo_, backdrop = backdrop_,
-                   advert = advert_] {
+  // The picture is finished on a worker, and this preview may go while it is on its way (rows of
+  // the home screen are made and dropped as it scrolls): the answer goes through the guard.
+  const QFuture<QImage> composed = runPictureJob([theme = theme_, pixels, dpr, t = t_, radius = cornerRadius_,
+                                                  photo = photo_, backdrop = backdrop_, advert = advert_] {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -241,10 +244,11 @@ void AnimatedThemePreview::composeStill() {
     }
     paintPicture(painter, size, theme, photo, backdrop, advert, t);
     return image;
-  }).then(this, [self, key](const QImage& image) {
-    if (!self || self->pendingKey_ != key) return;
+  });
+  whenSettled(composed, this, [self, key](Settled<QImage> done) {
+    if (!done.ok() || !self || self->pendingKey_ != key) return;
     self->pendingKey_.clear();
-    self->still_ = image;
+    self->still_ = *done.value;
     self->stillKey_ = key;
     self->update();
   });

@@ -1,6 +1,7 @@
 #include "app/shell/theme_gallery.h"
 
 #include "app/core/featured_feed.h"
+#include "app/core/settled.h"
 #include "app/model/theme_favorites.h"
 #include "app/core/paths.h"
 #include "app/shell/app_brand.h"
@@ -621,7 +622,11 @@ QFuture<void> ThemeGallery::reload() {
     } catch (...) {
       return finish(true);
     }
-    step.then(self.data(), [run, i] { (*run)(i + 1); }).onFailed(self.data(), [finish] { finish(true); });
+    // A step may finish on a worker while this page goes: the answer goes through the guard.
+    whenSettled(step, self.data(), [run, i, finish](Settled<void> done) {
+      if (done.ok()) (*run)(i + 1);
+      else finish(true);
+    });
   };
   (*run)(0);
   return done;
