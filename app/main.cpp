@@ -219,7 +219,8 @@ void Root::accountChanged() {
 
 void Root::mountHome() {
   ShellContext context{&routes_, messages_, services_.featured, services_.account};
-  auto* home = new ThemeGallery(ThemeGallery::Mode::Home, context);
+  // Made inside the navigator: moving the built page there would style every widget of it again.
+  auto* home = new ThemeGallery(ThemeGallery::Mode::Home, context, {}, navigator_);
   home->setProperty("accountKey", key_);
   navigator_->setHome(home);
 }

@@ -221,6 +221,7 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
   auto* strip = new QWidget;
+  row->setWidget(strip);  // before its cards: moving them there later would style them again
   auto* cards = new QHBoxLayout(strip);
   cards->setContentsMargins(16, 0, 16, 0);
   cards->setSpacing(12);
@@ -229,7 +230,7 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
     card->setFixedSize(cardWidth, rowHeight - 14);
     cards->addWidget(card);
   }
-  row->setWidget(strip);
+  strip->adjustSize();
   column->addWidget(row);
 }
 

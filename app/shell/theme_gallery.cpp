@@ -22,6 +22,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,17 +58,35 @@ QLabel* plain(const QString& text, QWidget* parent) {
   return label;
 }
 
-QIcon helpDisc() {
-  QPixmap disc(42, 42);
-  disc.fill(Qt::transparent);
-  QPainter p(&disc);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor::fromRgba(look::seedColor));
-  p.drawEllipse(0, 0, 42, 42);
-  p.drawPixmap(7, 7, icons::pixmap(QStringLiteral("help_outline"), 28, Qt::white));
-  return QIcon(disc);
-}
+// The help destination's disc, drawn the first time the bottom bar is painted.
+class HelpDisc : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    disc().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return disc().pixmap(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new HelpDisc; }
+
+ private:
+  static const QIcon& disc() {
+    static const QIcon made = [] {
+      QPixmap disc(42, 42);
+      disc.fill(Qt::transparent);
+      QPainter p(&disc);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor::fromRgba(look::seedColor));
+      p.drawEllipse(0, 0, 42, 42);
+      p.drawPixmap(7, 7, icons::pixmap(QStringLiteral("help_outline"), 28, Qt::white));
+      return QIcon(disc);
+    }();
+    return made;
+  }
+};
+
+QIcon helpDisc() { return QIcon(new HelpDisc); }
 
 }  // namespace
 
@@ -75,6 +94,19 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     : QWidget(parent), mode_(mode), context_(context), onSelectTheme_(std::move(onSelectTheme)) {
   look::setRole(this, look::Role::Page);
   setObjectName(mode_ == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
+  if (mode_ == Mode::Home) {
+    // The glyphs of the first screen are drawn on a worker while the page is built.
+    const QColor muted = look::scheme().onSurfaceVariant;
+    icons::prepare({{QStringLiteral("help_outline"), 28, Qt::white},
+                    {QStringLiteral("menu"), 24, muted, true},
+                    {QStringLiteral("account_circle"), 28, muted, true},
+                    {QStringLiteral("favorite_border"), 25, muted, true},
+                    {QStringLiteral("swipe_left"), 22, muted},
+                    {QStringLiteral("home"), 24, look::scheme().primary, true},
+                    {QStringLiteral("dashboard"), 24, muted, true},
+                    {QStringLiteral("favorite_border"), 24, muted, true},
+                    {QStringLiteral("person_outline"), 24, muted, true}});
+  }
   const Routes* routes = context_.routes;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +154,9 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
                           area_, this);
   column->addWidget(pull_, 1);
 
+  // Each part is made inside the parent it keeps: moving a built tree styles every widget in it again.
   body_ = new QWidget;
+  area_->setWidget(body_);
   auto* list = new QVBoxLayout(body_);
   list->setContentsMargins(0, 0, 0, 16);
   list->setSpacing(0);
@@ -167,7 +201,6 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   look::setRole(hint, look::Role::Caption);
   list->addWidget(hint);
   list->addStretch();
-  area_->setWidget(body_);
 
   if (mode_ == Mode::Home) {
     auto* bottom = new QWidget(this);
@@ -430,8 +463,8 @@ void ThemeGallery::rebuildGrid() {
   }
 }
 
-QWidget* ThemeGallery::sectionHeader(const QString& title, bool home) {
-  auto* header = new QWidget;
+QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* parent) {
+  auto* header = new QWidget(parent);
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 16, 16, 8);
   row->setSpacing(8);
@@ -478,7 +511,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   auto* column = new QVBoxLayout(holder);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(sectionHeader(section.title, home));
+  column->addWidget(sectionHeader(section.title, home, holder));
   auto* row = new LazyArea(holder);
   row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -486,6 +519,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   const int height = int(std::ceil(sizes.height));
   row->setFixedHeight(height + row->horizontalScrollBar()->sizeHint().height() + 4);
   auto* strip = new QWidget;
+  row->setWidget(strip);
   int x = 16;
   for (const gallery::CardSize& card : sizes.cards) {
     const int id = card.theme;
@@ -497,7 +531,6 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
     x += int(std::lround(w)) + 12;
   }
   strip->resize(x - 12 + 16, height);
-  row->setWidget(strip);
   const QString key = section.title;
   row->horizontalScrollBar()->setValue(rowScroll_.value(key, 0));
   connect(row->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, key](int value) { rowScroll_[key] = value; });
@@ -522,6 +555,7 @@ QWidget* ThemeGallery::categoryStrip() {
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidgetResizable(true);
   auto* strip = new QWidget;
+  area->setWidget(strip);
   auto* row = new QHBoxLayout(strip);
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(8);
@@ -536,7 +570,6 @@ QWidget* ThemeGallery::categoryStrip() {
     row->addWidget(button);
   }
   row->addStretch();
-  area->setWidget(strip);
   area->setFixedHeight(strip->sizeHint().height() + area->horizontalScrollBar()->sizeHint().height());
   column->addWidget(area);
   return holder;

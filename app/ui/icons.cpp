@@ -7,10 +7,18 @@
 #include <QIconEngine>
 #include <QLabel>
 #include <QCoreApplication>
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPromise>
 #include <QThread>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace vantrel::icons {
 
@@ -45,21 +53,59 @@ void paintGlyph(QPainter& painter, const QRect& rect, const QString& name, const
   painter.restore();
 }
 
+// An icon's glyph is placed as QIcon centres it, a pixmap's at its corner: they are kept apart.
+QString keyOf(bool icon, const QString& name, QSize size, const QColor& color, qreal ratio) {
+  return QStringLiteral("vantrel-%1/%2/%3x%4/%5/%6")
+      .arg(icon ? QStringLiteral("icon") : QStringLiteral("glyph"))
+      .arg(name)
+      .arg(size.width())
+      .arg(size.height())
+      .arg(color.rgba(), 0, 16)
+      .arg(ratio);
+}
+
+// Glyphs drawn ahead on a worker, taken by the UI thread when it first asks for them.
+struct Prepared {
+  QMutex mutex;
+  QHash<QString, QImage> images;
+  QHash<QString, QFuture<void>> pending;  // the batch that is drawing a glyph
+};
+
+Prepared& prepared() {
+  static Prepared store;
+  return store;
+}
+
 // A glyph drawn once per name, size, colour and scale: buttons ask for their icon at every paint.
 template <typename Draw>
-QPixmap cached(const QString& name, QSize size, const QColor& color, qreal ratio, Draw draw) {
-  const bool uiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-  const QString key = QStringLiteral("vantrel-glyph/%1/%2x%3/%4/%5")
-                          .arg(name)
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(color.rgba(), 0, 16)
-                          .arg(ratio);
+QPixmap cached(bool icon, const QString& name, QSize size, const QColor& color, qreal ratio, Draw draw) {
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return draw();
+  const QString key = keyOf(icon, name, size, color, ratio);
   QPixmap pm;
-  if (uiThread && QPixmapCache::find(key, &pm)) return pm;
-  pm = draw();
-  if (uiThread) QPixmapCache::insert(key, pm);
+  if (QPixmapCache::find(key, &pm)) return pm;
+  for (;;) {
+    QMutexLocker lock(&prepared().mutex);
+    if (auto it = prepared().images.find(key); it != prepared().images.end()) {
+      pm = QPixmap::fromImage(*it);
+      prepared().images.erase(it);
+      break;
+    }
+    QFuture<void> drawing = prepared().pending.value(key);
+    lock.unlock();
+    if (!drawing.isValid() || drawing.isFinished()) {
+      pm = draw();
+      break;
+    }
+    drawing.waitForFinished();
+  }
+  QPixmapCache::insert(key, pm);
   return pm;
+}
+
+// Where an icon's glyph goes in its rectangle.
+QRect iconSquare(const QRect& rect) {
+  const int side = std::min(rect.width(), rect.height());
+  return QRect(rect.center() - QPoint(side / 2, side / 2), QSize(side, side));
 }
 
 class GlyphEngine : public QIconEngine {
@@ -69,14 +115,13 @@ class GlyphEngine : public QIconEngine {
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     QColor c = color_.isValid() ? color_ : look::scheme().onSurfaceVariant;
     if (mode == QIcon::Disabled) c.setAlphaF(0.38f);
-    const int side = std::min(rect.width(), rect.height());
-    paintGlyph(*painter, QRect(rect.center() - QPoint(side / 2, side / 2), QSize(side, side)), name_, c);
+    paintGlyph(*painter, iconSquare(rect), name_, c);
   }
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
     QColor c = color_.isValid() ? color_ : look::scheme().onSurfaceVariant;
     if (mode == QIcon::Disabled) c.setAlphaF(0.38f);
-    return cached(name_, size, c, 1, [&] {
+    return cached(true, name_, size, c, 1, [&] {
       QPixmap pm(size);
       pm.fill(Qt::transparent);
       QPainter painter(&pm);
@@ -104,7 +149,7 @@ QIcon icon(const QString& name, const QColor& color) { return QIcon(new GlyphEng
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
   const QColor c = color.isValid() ? color : look::scheme().onSurfaceVariant;
-  return cached(name, QSize(size, size), c, devicePixelRatio, [&] {
+  return cached(false, name, QSize(size, size), c, devicePixelRatio, [&] {
     QPixmap pm(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
@@ -114,12 +159,70 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
   });
 }
 
+namespace {
+
+// Shows its glyph from the first time it is shown: a hidden one draws nothing.
+class GlyphLabel : public QLabel {
+ public:
+  GlyphLabel(QString name, int size, QColor color, QWidget* parent)
+      : QLabel(parent), name_(std::move(name)), size_(size), color_(std::move(color)) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (!drawn_) {
+      drawn_ = true;
+      if (pixmap().isNull()) setPixmap(icons::pixmap(name_, size_, color_, devicePixelRatioF()));
+    }
+    QLabel::showEvent(event);
+  }
+
+ private:
+  QString name_;
+  int size_;
+  QColor color_;
+  bool drawn_ = false;
+};
+
+}  // namespace
+
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent) {
-  auto* glyph = new QLabel(parent);
+  auto* glyph = new GlyphLabel(name, size, color, parent);
   glyph->setFixedSize(size, size);
-  glyph->setPixmap(pixmap(name, size, color, glyph->devicePixelRatioF()));
   glyph->setAccessibleName(name);
   return glyph;
+}
+
+void prepare(const QList<Glyph>& glyphs) {
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  QList<Glyph> wanted;
+  {
+    QMutexLocker lock(&prepared().mutex);
+    for (const Glyph& glyph : glyphs) {
+      const QString key = keyOf(glyph.icon, glyph.name, QSize(glyph.size, glyph.size), glyph.color, 1);
+      if (prepared().images.contains(key) || prepared().pending.contains(key) || QPixmapCache::find(key, nullptr)) continue;
+      prepared().pending.insert(key, promise->future());
+      wanted.push_back(glyph);
+    }
+  }
+  if (wanted.isEmpty()) return;
+  QThreadPool::globalInstance()->start([promise, wanted] {
+    for (const Glyph& glyph : wanted) {
+      // As a pixmap is drawn on the UI thread: the same format, so the same pixels.
+      QImage image(glyph.size, glyph.size, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      {
+        QPainter painter(&image);
+        const QRect whole(0, 0, glyph.size, glyph.size);
+        paintGlyph(painter, glyph.icon ? iconSquare(whole) : whole, glyph.name, glyph.color);
+      }
+      const QString key = keyOf(glyph.icon, glyph.name, QSize(glyph.size, glyph.size), glyph.color, 1);
+      QMutexLocker lock(&prepared().mutex);
+      prepared().images.insert(key, image);
+      prepared().pending.remove(key);
+    }
+    promise->finish();
+  });
 }
 
 }  // namespace vantrel::icons

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -24,6 +25,18 @@ QIcon icon(const QString& name, const QColor& color = {});
 QLabel* label(const QString& name, int size, const QColor& color = {}, QWidget* parent = nullptr);
 // The glyph painted into a square pixmap of size × size device-independent pixels.
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio = 1.0);
+
+// A glyph as a screen shows it: its name, its size, its final colour, and whether it is a button's
+// icon (from icon()) rather than a pixmap (from pixmap() or label()).
+struct Glyph {
+  QString name;
+  int size;
+  QColor color;
+  bool icon = false;
+};
+// Draws these glyphs on a worker now, for a screen about to be built: its first paint finds them
+// ready (a glyph asked for while the worker draws it waits for it rather than being drawn twice).
+void prepare(const QList<Glyph>& glyphs);
 
 }  // namespace icons
 }  // namespace vantrel
