@@ -146,7 +146,8 @@ double videoSeconds(const QString& path) {
     throw Failure(unreadableReason);
   }
   if (run.timedOut) throw Failure(timedOutReason);
-  if (!run.description || !WindowsMedia::findStream(*run.description, "video")) throw Failure(unreadableReason);
+  // A cover picture (album art) is a video stream too, but not a moving picture.
+  if (!run.description || !WindowsMedia::videoStream(*run.description)) throw Failure(unreadableReason);
   double seconds = 0;
   const auto format = run.description->find("format");
   if (format != run.description->end() && format->is_object()) {

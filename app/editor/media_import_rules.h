@@ -69,7 +69,8 @@ inline const QString unreadableReason =
     QStringLiteral("Check that the file is available locally and plays on this computer.");
 
 // A video's length through the probe program, within 30 s. Blocking: run it on a worker. Throws
-// Failure with the reason of the "Could not read" sentence.
+// Failure with the reason of the "Could not read" sentence, also for a file whose only picture is a
+// cover (music with album art).
 double videoSeconds(const QString& path);
 
 }  // namespace vantrel::media_import

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include "app/core/failure.h"
 #include "app/core/process.h"
+#include "tests/export/export_media.h"
 #include "tests/support/test_support.h"
 
 namespace vantrel {
@@ -77,6 +79,39 @@ TEST(MediaImportRules, VideoLengthThroughTheProbe) {
       videoSeconds(bad);
       ADD_FAILURE() << bad.toStdString();
     } catch (const Failure& failure) {
+      EXPECT_EQ(failure.sentence(), unreadableReason);
+    }
+  }
+}
+
+// Music with album art carries its cover as a video stream; only a moving picture makes a video.
+TEST(MediaImportRules, ACoverPictureIsNotAVideo) {
+  const QString dir = test::homeDir() + "/covers";
+  QDir().mkpath(dir);
+  QImage art(300, 300, QImage::Format_RGB32);
+  art.fill(Qt::darkCyan);
+  ASSERT_TRUE(art.save(dir + "/art.png"));
+  const QStringList tone = {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-i", dir + "/art.png",
+                            "-map", "0:a", "-map", "1:v", "-disposition:v:0", "attached_pic"};
+  test::runFfmpeg(tone + QStringList{"-c:a", "libmp3lame", "-c:v", "png", dir + "/song.mp3"});
+  test::runFfmpeg(tone + QStringList{"-c:a", "aac", "-c:v", "png", dir + "/song.mp4"});
+  QFile::copy(dir + "/song.mp3", dir + "/renamed-song.mp4");
+  const QString coverFirst = test::coverFirstVideo(dir + "/cover-first.mp4");
+  ASSERT_EQ(test::probeFile(coverFirst)["streams"][0]["disposition"]["attached_pic"], 1);
+  ASSERT_EQ(test::probeFile(dir + "/song.mp3")["streams"][1]["codec_type"], "video");
+
+  struct Case {
+    QString file;
+    std::optional<double> seconds;  // none: refused as unreadable
+  } cases[] = {{dir + "/song.mp3", std::nullopt}, {dir + "/song.mp4", std::nullopt},
+               {dir + "/renamed-song.mp4", std::nullopt}, {coverFirst, 1.0}};
+  for (const Case& c : cases) {
+    try {
+      const double seconds = videoSeconds(c.file);
+      ASSERT_TRUE(c.seconds) << c.file.toStdString() << " taken as a video of " << seconds << " s";
+      EXPECT_NEAR(seconds, *c.seconds, 0.1) << c.file.toStdString();
+    } catch (const Failure& failure) {
+      EXPECT_FALSE(c.seconds) << c.file.toStdString() << ": " << failure.sentence().toStdString();
       EXPECT_EQ(failure.sentence(), unreadableReason);
     }
   }
