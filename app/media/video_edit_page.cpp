@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "app/media/video_edit.h"
+#include "app/render/prepared_video_picture.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -40,6 +41,8 @@ class VideoArea : public QWidget {
  public:
   VideoArea(VideoEditPage* page, std::function<QImage()> picture)
       : QWidget(page), page_(page), picture_(std::move(picture)) {
+    setObjectName(QStringLiteral("trimVideo"));
+    connect(&prepared_, &PreparedVideoPicture::ready, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumHeight(80);
   }
@@ -48,7 +51,8 @@ class VideoArea : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    VideoSurface::paint(painter, picture_(), page_->crop(), ImageFit::Contain, QRectF(rect()));
+    // Each picture is scaled once for the area, off the UI thread; a paint copies it.
+    prepared_.paint(painter, picture_(), page_->crop(), ImageFit::Contain, QRectF(rect()));
   }
   void resizeEvent(QResizeEvent*) override {
     // The play button stays in the middle of the picture.
@@ -59,6 +63,7 @@ class VideoArea : public QWidget {
  private:
   VideoEditPage* page_;
   std::function<QImage()> picture_;
+  PreparedVideoPicture prepared_;
 };
 
 // Two handles on one track, from 0 to the video's length.

@@ -2,15 +2,18 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -28,6 +31,9 @@ namespace {
 constexpr qint64 kSeekArrivalMillis = 250;
 // ...or when no such report came in this long, so a player never stays "seeking".
 constexpr int kSeekWatchdogMillis = 500;
+
+std::atomic<int> picturesConverted{0};
+std::atomic<int> picturesConvertedOnUi{0};
 
 // Frames arrive on the player's decoding thread. Each is converted to an image there, once; the UI thread
 // takes only the newest, so a slow UI never queues frames up.
@@ -80,6 +86,9 @@ class QtMediaPlayer final : public MediaPlayer {
           if (!frame.isValid()) return;
           QImage image = frame.toImage();
           if (image.isNull()) return;
+          ++picturesConverted;
+          if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+            ++picturesConvertedOnUi;
           std::lock_guard lock(bridge->mutex);
           if (!bridge->target) return;
           bridge->latest = std::move(image);
@@ -233,6 +242,8 @@ class QtMediaPlayer final : public MediaPlayer {
 };
 
 }  // namespace
+
+PictureCounts pictureCounts() { return {picturesConverted.load(), picturesConvertedOnUi.load()}; }
 
 MediaPlayerFactory platformMediaPlayers() {
   return [](const QString& path) -> std::unique_ptr<MediaPlayer> { return std::make_unique<QtMediaPlayer>(path); };
