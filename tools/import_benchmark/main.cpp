@@ -4,10 +4,8 @@
 // the longest gap, the gaps over 16 ms and over 50 ms, and the same while the previews decode.
 //
 //   vantrel_import_benchmark [PHOTOS]
-#include "app/editor/editor_page.h"
 #include "app/editor/preview_images.h"
 #include "app/ui/look.h"
-#include "app/ui/navigator.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,6 +24,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/bench_editor.h"
 #include "tools/bench_timing.h"
 
 namespace {
@@ -147,20 +146,9 @@ int main(int argc, char** argv) {
   for (const QString& p : photos) bytes += QFileInfo(p).size();
   std::printf("%d photos of 4000 x 3000, %.1f MB of JPEG\n", count, double(bytes) / 1e6);
 
-  QWidget window;
-  auto* navigator = new vantrel::Navigator(&window);
-  window.resize(1280, 860);
-  navigator->resize(window.size());
-  window.show();
-  navigator->setHome(new QWidget);
-  vantrel::EditorServices services;
-  services.documents = home.path() + QStringLiteral("/Documents");
-  services.accountKey = [] { return QStringLiteral("guest"); };
-  vantrel::EditorLinks links;
-  links.openFiles = [&photos](QWidget*, const QString&, const QString&, bool) { return photos; };
-  auto* page = new vantrel::EditorPage(services, links, std::nullopt, 102);
-  navigator->push(page);
-  while (!page->state().loaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  vantrel::bench::BenchEditor bench(home.path(), [&photos] { return photos; });
+  QWidget& window = bench.window;
+  vantrel::EditorPage* page = bench.page;
   // The editor's first paint (fonts, the theme's layers) is the opening's, not the import's.
   QElapsedTimer opening;
   opening.start();

@@ -6,11 +6,9 @@
 // otherwise, like the other benchmarks of the user interface.
 //
 //   vantrel_trim_benchmark [--all-cores] [--seconds N]
-#include "app/editor/editor_page.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/media_player.h"
 #include "app/ui/look.h"
-#include "app/ui/navigator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +23,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/bench_editor.h"
 #include "tools/bench_timing.h"
 
 namespace {
@@ -103,20 +102,9 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
   vantrel::look::apply(app);
 
-  QWidget window;
-  auto* navigator = new vantrel::Navigator(&window);
-  window.resize(1280, 860);
-  navigator->resize(window.size());
-  window.show();
-  navigator->setHome(new QWidget);
-  vantrel::EditorServices services;
-  services.documents = home.path() + QStringLiteral("/Documents");
-  services.accountKey = [] { return QStringLiteral("guest"); };
-  vantrel::EditorLinks links;
-  links.openFiles = [&clip](QWidget*, const QString&, const QString&, bool) { return QStringList{clip}; };
-  auto* editor = new vantrel::EditorPage(services, links, std::nullopt, 102);
-  navigator->push(editor);
-  while (!editor->state().loaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  vantrel::bench::BenchEditor bench(home.path(), [&clip] { return QStringList{clip}; });
+  vantrel::Navigator* navigator = bench.navigator;
+  vantrel::EditorPage* editor = bench.page;
   settle(500);
 
   editor->importMedia({});
