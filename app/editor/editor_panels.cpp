@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace vantrel {
 
@@ -226,7 +227,6 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
   column->setContentsMargins(0, 0, 0, 0);
   panel.widget = root;
   Scene& s = state.scene();
-  const int part = state.activeScene;
   const bool busy = state.busy();
   const ThemeLayout& themeLayout = layoutFor(s.theme);
   const ThemeLayout layout = s.layout();
@@ -235,9 +235,10 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
   QPointer<EditorState> guard(&state);
   EditorState* st = &state;
   EditorOps* o = &ops;
-  auto sceneAt = [guard, part]() -> Scene* {
-    if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
-    return &guard->project.scenes[size_t(part)];
+  // The part active now: after an undo the Text step's inputs stay and may show another part.
+  auto sceneAt = [guard]() -> Scene* {
+    if (!guard || guard->activeScene < 0 || guard->activeScene >= int(guard->project.scenes.size())) return nullptr;
+    return &guard->scene();
   };
   auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
 
@@ -427,7 +428,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                   root));
     column->addSpacing(12);
   } else if (state.step == 1) {
-    if (s.theme == 25 || s.theme == 37 || s.theme == 38) column->addWidget(electionControls(state, ops, root));
+    auto refillers = std::make_shared<std::vector<std::function<void()>>>();
+    if (s.theme == 25 || s.theme == 37 || s.theme == 38)
+      column->addWidget(electionControls(state, ops, root, *refillers));
     for (const LayoutField& field : layout.fields) {
       if (fieldCoveredByElection(s.theme, field.key)) continue;
       auto* w = new QWidget(root);
@@ -446,6 +449,12 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
           sc->content.set(key, edit->toPlainText());
           guard->changed();
         }
+      });
+      refillers->push_back([edit = QPointer<ew::GrowingTextEdit>(edit), sceneAt, key, fallback = field.defaultText] {
+        Scene* sc = sceneAt();
+        if (!edit || !sc) return;
+        const QString* now = sc->content.find(key);
+        edit->setTextQuietly(now ? *now : fallback);
       });
       row->addWidget(edit, 1);
       auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), w);
@@ -519,6 +528,25 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
       if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
       if (rotatingRef) rotatingRef->refreshHeadline();
     });
+    refillers->push_back([headlineRef, tickerRef, sceneAt] {
+      Scene* sc = sceneAt();
+      if (!sc) return;
+      if (headlineRef) headlineRef->setTextQuietly(sc->headline);
+      if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
+    });
+    // The widgets depend on the part's design, its media (the hint), the mode and the number of
+    // rotating headlines; the values are put in again.
+    auto shapeOf = [](EditorState& st) {
+      const Scene& sc = st.scene();
+      return std::make_tuple(st.step, st.arrangeMode, st.busy(), sc.theme, sc.hasTwoFrames(), sc.clips.empty());
+    };
+    panel.refill = [guard, shapeOf, shape = shapeOf(state), refillers, rotatingRef]() -> bool {
+      if (!guard || !rotatingRef || guard->project.scenes.empty() || shapeOf(*guard) != shape) return false;
+      if (!rotatingRef->refill()) return false;
+      for (const auto& r : *refillers) r();
+      rotatingRef->setOpen(false);
+      return true;
+    };
   } else if (state.step == 2) {
     if (links.audioPanel) {
       column->addWidget(links.audioPanel(state, root));

@@ -85,6 +85,8 @@ void GrowingTextEdit::setTextQuietly(const QString& text) {
   if (toPlainText() == text) return;
   const QSignalBlocker blocker(this);
   setPlainText(text);
+  // Typing goes on at the end of the new text.
+  moveCursor(QTextCursor::End);
   fit();
 }
 

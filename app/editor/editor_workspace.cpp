@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -203,6 +205,9 @@ void EditorWorkspace::build() {
   }
   panelSignature_.clear();
   scrollKey_.clear();
+  panel_ = nullptr;
+  panelRefresh_ = nullptr;
+  panelRefill_ = nullptr;
   stepsShown_ = -1;
   sideControls_.clear();
 
@@ -490,16 +495,36 @@ void EditorWorkspace::refreshPanel(bool force) {
   if (!force && signature == panelSignature_ && scrollKey == scrollKey_) return;
   const bool freshScroll = scrollKey != scrollKey_;
   if (freshScroll) memory_ = {};
+  // An undo or redo: the panel shows the restored values in the inputs it has when they still fit,
+  // which costs far less than making, styling and laying out a new one. It starts at the top as a
+  // new one would.
+  if (!force && freshScroll && panel_ && panelRefill_ && panelRefill_()) {
+    panelSignature_ = signature;
+    scrollKey_ = scrollKey;
+    if (panelScroll_) panelScroll_->verticalScrollBar()->setValue(0);
+    return;
+  }
   const int keep = panelScroll_ ? panelScroll_->verticalScrollBar()->value() : 0;
   panelSignature_ = signature;
   scrollKey_ = scrollKey;
   panelRefresh_ = nullptr;
+  panelRefill_ = nullptr;
+  std::optional<QString> focusName;
+  if (panel_) {
+    QWidget* focused = window()->focusWidget();
+    if (focused && panel_->isAncestorOf(focused)) {
+      focusName = focused->accessibleName();
+      focused->clearFocus();
+    }
+  }
   ew::clearLayout(panelHolder_);
   // Made in its place: a panel moved in from outside would have its whole style worked out twice.
   StepPanel built = buildStepPanel(state_, ops_, images_, links_, memory_, panelHolder_->parentWidget());
   panel_ = built.widget;
   panelRefresh_ = std::move(built.refresh);
+  panelRefill_ = std::move(built.refill);
   panelHolder_->addWidget(panel_);
+  if (focusName) carryFocus(focusName);
   if (panelScroll_) {
     QPointer<QScrollArea> scroll = panelScroll_;
     const int value = freshScroll ? 0 : keep;
@@ -507,6 +532,28 @@ void EditorWorkspace::refreshPanel(bool force) {
       if (scroll) scroll->verticalScrollBar()->setValue(value);
     });
   }
+}
+
+void EditorWorkspace::carryFocus(const std::optional<QString>& focusName) {
+  if (!panel_) return;
+  // Shown now rather than when the layout gets to it, so that it can take the focus.
+  panel_->show();
+  QWidget* match = nullptr;
+  if (focusName && !focusName->isEmpty()) {
+    for (QWidget* w : panel_->findChildren<QWidget*>()) {
+      if (w->accessibleName() == *focusName && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(panel_)) {
+        match = w;
+        break;
+      }
+    }
+  }
+  if (!match) {
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  match->setFocus(Qt::OtherFocusReason);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(match)) text->moveCursor(QTextCursor::End);
+  if (auto* line = qobject_cast<QLineEdit*>(match)) line->end(false);
 }
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -64,6 +65,9 @@ class EditorWorkspace : public QWidget {
   QWidget* buildSidePanel();
   void placeSteps();
   QString panelSignature() const;
+  // Gives the focus that was in the replaced panel to the new panel's input of the same name, else to
+  // the workspace, so it never stays in a widget on its way out and shortcuts still reach the page.
+  void carryFocus(const std::optional<QString>& focusName);
 
   EditorState& state_;
   EditorOps& ops_;
@@ -90,6 +94,7 @@ class EditorWorkspace : public QWidget {
   QPointer<QScrollArea> panelScroll_;
   std::vector<QPointer<QWidget>> sideControls_;
   std::function<void()> panelRefresh_;
+  std::function<bool()> panelRefill_;
   QString panelSignature_;
   QString scrollKey_;
   int stepsShown_ = -1;

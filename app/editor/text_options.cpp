@@ -330,18 +330,19 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
   sheet->open();
 }
 
-QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent) {
+QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
+                          std::vector<std::function<void()>>& refill) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   const Scene& s = state.scene();
   const ThemeLayout& themeLayout = layoutFor(s.theme);
   QPointer<EditorState> guard(&state);
-  const int part = state.activeScene;
   EditorOps* o = &ops;
   auto input = [&](const QString& key, QWidget* owner) -> QWidget* {
     const LayoutField* field = findField(themeLayout, key);
     const QString label = field ? field->label : key;
+    const QString fallback = field ? field->defaultText : QString();
     auto* w = new QWidget(owner);
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
@@ -349,13 +350,19 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent) {
     v->addWidget(ew::label(label, QStringLiteral("small"), w));
     auto* row = new QHBoxLayout;
     const QString* value = s.content.find(key);
-    auto* edit = new QLineEdit(value ? *value : (field ? field->defaultText : QString()), w);
+    auto* edit = new QLineEdit(value ? *value : fallback, w);
     edit->setAccessibleName(label);
     if (key.contains(QLatin1String("Seats"))) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    QObject::connect(edit, &QLineEdit::textEdited, w, [guard, part, key](const QString& text) {
-      if (!guard || part >= int(guard->project.scenes.size())) return;
-      guard->project.scenes[size_t(part)].content.set(key, text);
+    QObject::connect(edit, &QLineEdit::textEdited, w, [guard, key](const QString& text) {
+      if (!guard || guard->project.scenes.empty()) return;
+      guard->scene().content.set(key, text);
       guard->changed();
+    });
+    refill.push_back([guard, edit = QPointer<QLineEdit>(edit), key, fallback] {
+      if (!guard || !edit || guard->project.scenes.empty()) return;
+      const QString* now = guard->scene().content.find(key);
+      const QString text = now ? *now : fallback;
+      if (edit->text() != text) edit->setText(text);
     });
     row->addWidget(edit, 1);
     auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), w);

@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -44,7 +46,9 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
 // The sheet of a label tapped in the preview: the news-badge chips or the label's text.
 void openLabelSheet(EditorState& state, QWidget* parent, const QString& key);
 
-// The election inputs of the active part (themes 25, 37 and 38).
-QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent);
+// The election inputs of the active part (themes 25, 37 and 38). Each input adds to `refill` what shows
+// the active part's value in it again (after an undo).
+QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
+                          std::vector<std::function<void()>>& refill);
 
 }  // namespace vantrel

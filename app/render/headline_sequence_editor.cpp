@@ -18,6 +18,13 @@ namespace vantrel {
 
 namespace {
 int lineCount(const QString& text) { return int(text.count(QLatin1Char('\n'))) + 1; }
+
+// The messages a panel made now shows: blank ones stay stored but get no card.
+QStringList shownCards(const Scene& s) {
+  QStringList texts = s.additionalHeadlineCards();
+  texts.removeIf([](const QString& text) { return text.trimmed().isEmpty(); });
+  return texts;
+}
 }  // namespace
 
 bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
@@ -31,6 +38,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QToolButton(this);
+  header_ = header;
   header->setText(QStringLiteral("Rotating headlines"));
   header->setAccessibleName(header->text());
   header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -94,7 +102,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
       rotate_->setChecked(true);
     }
     save();
-    if (!cards_.empty()) cards_.back()->setFocus();
+    if (!cards_.empty()) cards_.back().input->setFocus();
   });
 
   auto* choices = new QHBoxLayout;
@@ -115,15 +123,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   choices->addLayout(animationBox);
   layout->addLayout(choices);
 
-  if (Scene* s = scene_()) {
-    const QSignalBlocker b1(rotate_), b2(interval_), b3(animation_);
-    rotate_->setChecked(s->content.value(QStringLiteral("rotateHeadlines")) == QLatin1String("true"));
-    interval_->setCurrentIndex(s->headlineInterval() == 4 ? 1 : 0);
-    // Reads the stored style, or the theme's default, without storing it before a choice is made.
-    const TextSettings* stored = s->textSettings.find(QStringLiteral("headline"));
-    const QString current = stored ? stored->animation : s->defaultTextSettings(QStringLiteral("headline")).animation;
-    animation_->setCurrentIndex(std::max<qsizetype>(0, TextSettings::animations().indexOf(current)));
-  }
+  if (Scene* s = scene_()) showChoices(*s);
   connect(interval_, &QComboBox::currentIndexChanged, this, [this](int i) {
     Scene* s = scene_();
     if (!s || i < 0) return;
@@ -140,10 +140,39 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   refreshHeadline();
 }
 
+void HeadlineSequenceEditor::showChoices(const Scene& s) {
+  const QSignalBlocker b1(rotate_), b2(interval_), b3(animation_);
+  rotate_->setChecked(s.content.value(QStringLiteral("rotateHeadlines")) == QLatin1String("true"));
+  interval_->setCurrentIndex(s.headlineInterval() == 4 ? 1 : 0);
+  // Reads the stored style, or the theme's default, without storing it before a choice is made.
+  const TextSettings* stored = s.textSettings.find(QStringLiteral("headline"));
+  const QString current = stored ? stored->animation : s.defaultTextSettings(QStringLiteral("headline")).animation;
+  animation_->setCurrentIndex(std::max<qsizetype>(0, TextSettings::animations().indexOf(current)));
+}
+
 bool HeadlineSequenceEditor::isOpen() const { return body_->isVisible() || !body_->isHidden(); }
 
 void HeadlineSequenceEditor::setOpen(bool open) {
-  if (auto* header = findChild<QToolButton*>()) header->setChecked(open);
+  if (!open && body_->isAncestorOf(window()->focusWidget())) header_->setFocus(Qt::OtherFocusReason);
+  header_->setChecked(open);
+}
+
+bool HeadlineSequenceEditor::refill() {
+  Scene* s = scene_();
+  if (!s) return false;
+  const QStringList texts = shownCards(*s);
+  if (texts.size() != qsizetype(cards_.size())) return false;
+  showChoices(*s);
+  for (size_t i = 0; i < cards_.size(); ++i) {
+    const Card& card = cards_[i];
+    *card.accepted = texts[qsizetype(i)];
+    if (card.input->toPlainText() == *card.accepted) continue;
+    const QSignalBlocker blocker(card.input);
+    card.input->setPlainText(*card.accepted);
+    card.input->moveCursor(QTextCursor::End);
+  }
+  refreshHeadline();
+  return true;
 }
 
 void HeadlineSequenceEditor::refreshHeadline() {
@@ -160,7 +189,7 @@ void HeadlineSequenceEditor::refreshHeadline() {
 void HeadlineSequenceEditor::buildCards() {
   Scene* s = scene_();
   if (!s) return;
-  for (const QString& text : s->additionalHeadlineCards()) addCard(text);
+  for (const QString& text : shownCards(*s)) addCard(text);
 }
 
 void HeadlineSequenceEditor::addCard(const QString& text) {
@@ -184,9 +213,9 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
   auto* hint = new QLabel(QStringLiteral("Up to 4 lines · blank messages are skipped"), card);
   v->addWidget(hint);
   cardsLayout_->addWidget(card);
-  cards_.push_back(input);
-
   auto previous = std::make_shared<QString>(text);
+  cards_.push_back({input, previous});
+
   connect(input, &QPlainTextEdit::textChanged, this, [this, input, previous] {
     const QString now = input->toPlainText();
     if (!acceptHeadlineCardEdit(*previous, now)) {
@@ -202,7 +231,7 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
     save();
   });
   connect(remove, &QToolButton::clicked, this, [this, card, input] {
-    const auto it = std::find(cards_.begin(), cards_.end(), input);
+    const auto it = std::find_if(cards_.begin(), cards_.end(), [input](const Card& c) { return c.input == input; });
     if (it == cards_.end()) return;
     cards_.erase(it);
     card->hide();
@@ -212,14 +241,14 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
   // Numbers follow the card's place.
   auto renumber = [this] {
     for (size_t i = 0; i < cards_.size(); ++i) {
-      auto* frame = cards_[i]->parentWidget();
+      auto* frame = cards_[i].input->parentWidget();
       const int n = int(i) + 2;
       if (auto* label = frame->findChild<QLabel*>()) label->setText(QStringLiteral("Message %1").arg(n));
       if (auto* button = frame->findChild<QToolButton*>()) {
         button->setToolTip(QStringLiteral("Remove message %1").arg(n));
         button->setAccessibleName(button->toolTip());
       }
-      cards_[i]->setAccessibleName(QStringLiteral("Message %1").arg(n));
+      cards_[i].input->setAccessibleName(QStringLiteral("Message %1").arg(n));
     }
   };
   renumber();
@@ -230,7 +259,7 @@ void HeadlineSequenceEditor::save() {
   Scene* s = scene_();
   if (!s) return;
   nlohmann::ordered_json texts = nlohmann::ordered_json::array();
-  for (QPlainTextEdit* card : cards_) texts.push_back(card->toPlainText().toStdString());
+  for (const Card& card : cards_) texts.push_back(card.input->toPlainText().toStdString());
   s->content.set(QStringLiteral("headlineCards"), QString::fromStdString(texts.dump()));
   if (onChanged_) onChanged_();
   refreshHeadline();

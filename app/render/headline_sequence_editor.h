@@ -4,11 +4,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QToolButton;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -33,12 +36,21 @@ class HeadlineSequenceEditor : public QWidget {
   // Shows the part's headline in the read-only first message.
   void refreshHeadline();
   bool isOpen() const;
+  // Closing moves the focus from a card to the panel's header, so it never stays in a hidden input.
   void setOpen(bool open);
+  // Shows the part's values in the existing inputs; false, leaving everything as it was, when the
+  // part has another number of cards (the panel must then be made again).
+  bool refill();
 
  private:
+  struct Card {
+    QPlainTextEdit* input;
+    std::shared_ptr<QString> accepted;  // the text before the edit being checked
+  };
   void buildCards();
   void save();
   void addCard(const QString& text);
+  void showChoices(const Scene& scene);
 
   std::function<Scene*()> scene_;
   std::function<void()> onChanged_;
@@ -48,7 +60,8 @@ class HeadlineSequenceEditor : public QWidget {
   QVBoxLayout* cardsLayout_ = nullptr;
   QComboBox* interval_ = nullptr;
   QComboBox* animation_ = nullptr;
-  std::vector<QPlainTextEdit*> cards_;
+  QToolButton* header_ = nullptr;
+  std::vector<Card> cards_;
 };
 
 }  // namespace vantrel

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vantrel {
@@ -131,6 +133,162 @@ TEST_F(EditorPageFixture, TypingIsAnEditAndUndoRestoresTheInputs) {
   ASSERT_TRUE(typed.contains("Saved by key"));
   ui.key(headline, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(test::waitWithoutEvents([&] { return onDisk(draftFile()).contains(typed); }));
+}
+
+// Every input of the Text step shows the active part's value: fields, headline, ticker, election
+// inputs and the rotating-headline cards.
+void expectInputsShowThePart(EditorPage& page) {
+  QWidget* panel = page.workspace()->panel();
+  ASSERT_TRUE(panel);
+  const Scene& s = page.state().scene();
+  const ThemeLayout& layout = layoutFor(s.theme);
+  auto valueOf = [&](const QString& name) -> std::optional<QString> {
+    if (name == "Headline · multiple lines") return s.headline;
+    if (name == "Scrolling ticker · single line") return s.ticker;
+    const QStringList cards = s.additionalHeadlineCards();
+    for (int i = 0; i < cards.size(); ++i)
+      if (name == QString("Message %1").arg(i + 2)) return cards[i];
+    for (const LayoutField& f : layout.fields)
+      if (f.label == name) return s.content.contains(f.key) ? s.content.value(f.key) : f.defaultText;
+    return std::nullopt;
+  };
+  int checked = 0;
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    QString text;
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+      text = edit->toPlainText();
+    else if (auto* line = qobject_cast<QLineEdit*>(w))
+      text = line->text();
+    else
+      continue;
+    const auto expected = valueOf(w->accessibleName());
+    ASSERT_TRUE(expected) << "an input nobody checks: " << w->accessibleName().toStdString();
+    EXPECT_EQ(text, *expected) << w->accessibleName().toStdString();
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
+}
+
+// Undo and redo in the Text step put the restored values into the inputs that are there, unless
+// the panel's widgets no longer fit the part (another number of rotating headlines). The focus never
+// stays in a hidden or departing widget: a refilled input keeps it with the cursor after the restored
+// text; otherwise it goes to a visible widget of the workspace, where the shortcuts still work.
+TEST_F(EditorPageFixture, UndoShowsTheRestoredValuesInTheInputsAndKeepsTheFocusAlive) {
+  struct Case {
+    const char* name;
+    int theme;
+    // Makes one edit; answers the input that has the focus afterwards, if any.
+    std::function<QWidget*(UiDriver&, EditorPage&)> edit;
+    bool rebuilt;
+  };
+  // One key typed is one edit. No name: the first election input.
+  auto typeInto = [](QString name) {
+    return [name](UiDriver& ui, EditorPage& page) -> QWidget* {
+      QWidget* input = nullptr;
+      for (QWidget* w : ui.matches(name))
+        if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QLineEdit*>(w)) input = w;
+      if (name.isEmpty())
+        for (auto* line : page.workspace()->panel()->findChildren<QLineEdit*>())
+          if (!input && line->accessibleName() != "Scrolling ticker · single line") input = line;
+      EXPECT_TRUE(input) << name.toStdString();
+      if (input) ui.type(input, "X");
+      return input;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"headline", 102, typeInto("Headline · multiple lines"), false},
+      {"ticker", 102, typeInto("Scrolling ticker · single line"), false},
+      {"a field's label", 102, typeInto("City"), false},
+      {"an election input", 25, typeInto(QString()), false},
+      {"a rotating headline", 102,
+       [&](UiDriver& ui, EditorPage& page) {
+         ui.click("Rotating headlines");
+         return typeInto("Message 3")(ui, page);
+       },
+       false},
+      {"another rotating headline", 102,
+       [&](UiDriver& ui, EditorPage&) -> QWidget* {
+         ui.click("Rotating headlines");
+         ui.click("Add message");
+         return ui.find("Message 4");
+       },
+       true},
+      {"another part made active", 102,
+       [&](UiDriver& ui, EditorPage& page) -> QWidget* {
+         // The panel is made for the second part; the undo shows the first in it.
+         EditorState& state = page.state();
+         Scene other = state.scene().duplicate();
+         other.headline = "Second part";
+         other.ticker = "Second ticker";
+         state.project.scenes.push_back(other);
+         state.activeScene = 1;
+         state.syncText();
+         state.changed();
+         ui.settle();
+         QWidget* input = ui.find<QPlainTextEdit>("Headline · multiple lines");
+         if (input) input->setFocus();
+         return input;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openPage(c.theme);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    EditorState& state = page->state();
+    state.scene().content.set("headlineCards", R"(["Second message","Third message"])");
+    state.scene().ticker = "Rain ahead";
+    state.step = 1;
+    state.changed();
+    ui.settle();
+    const QByteArray before = state.project.toJsonText();
+    QWidget* edited = c.edit(ui, *page);
+    ASSERT_NE(state.project.toJsonText(), before);
+    QPointer<QWidget> panel = page->workspace()->panel();
+    QScrollArea* scroll = nullptr;
+    for (QWidget* p = panel; p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea*>(p);
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+
+    // The undo comes while the focus is still where the edit left it (a click on Undo would move it
+    // to the scroll area first).
+    state.restoreHistory(false);
+    ui.settle();
+    EXPECT_EQ(state.project.toJsonText(), before);
+    EXPECT_EQ(page->workspace()->panel() != panel, c.rebuilt);
+    expectInputsShowThePart(*page);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(ui.find("Show one after another"));  // the rotating headlines are closed, as in a new panel
+
+    QWidget* focus = page->window()->focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(focus->isVisible());
+    EXPECT_TRUE(focus == page->workspace() || page->workspace()->isAncestorOf(focus));
+    if (c.rebuilt) {
+      EXPECT_TRUE(!panel || !panel->isAncestorOf(focus));
+    } else if (edited && edited->isVisible()) {
+      // Typing goes on at the end of the restored text, into the part shown.
+      ASSERT_EQ(focus, edited);
+      auto textOf = [](QWidget* w) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        return line ? line->text() : qobject_cast<QPlainTextEdit*>(w)->toPlainText();
+      };
+      const QString restored = textOf(focus);
+      QTest::keyClicks(focus, "!");
+      ui.settle();
+      EXPECT_EQ(textOf(focus), restored + "!");
+      expectInputsShowThePart(*page);
+      ui.click("Undo");
+    } else {
+      // Away from text inputs the shortcut still reaches the page.
+      ui.click("Redo");
+      EXPECT_NE(state.project.toJsonText(), before);
+      ui.key(page->window()->focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(state.project.toJsonText(), before);
+    expectInputsShowThePart(*page);
+  }
 }
 
 TEST_F(EditorPageFixture, DroppedPhotosArePlacedAndShown) {

@@ -5,6 +5,11 @@
 #include "app/editor/text_options.h"
 #include "app/render/headline_sequence_editor.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +169,46 @@ TEST(HeadlineCards, RefuseAFifthLineButAllowFewer) {
   EXPECT_FALSE(acceptHeadlineCardEdit("", "1\n2\n3\n4\n5"));
   EXPECT_TRUE(acceptHeadlineCardEdit("1\n2\n3\n4\n5\n6", "1\n2\n3\n4\n5"));
   EXPECT_TRUE(acceptHeadlineCardEdit("1\n2\n3", "1\n2\n3\n4"));
+}
+
+// The panel shows the stored messages without the blank ones; after an undo it shows other texts in
+// its cards, but another number of messages needs a new panel.
+TEST(HeadlineCards, ThePanelShowsTheStoredMessagesAndRefillsOnlyItsOwnCards) {
+  Scene scene(Scene::Args{.theme = 102});
+  scene.content.set("headlineCards", R"(["First","  ","Second"])");
+  scene.content.set("headlineInterval", "5");
+  int changes = 0;
+  HeadlineSequenceEditor panel([&] { return &scene; }, [&] { ++changes; }, nullptr);
+  panel.setOpen(true);
+  auto cards = [&] {
+    QStringList texts;
+    for (auto* input : panel.findChildren<QPlainTextEdit*>()) texts << input->accessibleName() + "=" + input->toPlainText();
+    return texts;
+  };
+  EXPECT_EQ(cards(), (QStringList{"Message 2=First", "Message 3=Second"}));
+  auto* interval = panel.findChild<QComboBox*>();
+  ASSERT_TRUE(interval);
+  EXPECT_EQ(interval->currentText(), "3 seconds");
+  auto* rotate = panel.findChild<QCheckBox*>();
+  ASSERT_TRUE(rotate);
+  EXPECT_FALSE(rotate->isChecked());
+
+  for (auto* b : panel.findChildren<QPushButton*>())
+    if (b->text() == "Add message") b->click();
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(rotate->isChecked());
+  EXPECT_EQ(scene.content.value("rotateHeadlines"), "true");
+  EXPECT_EQ(scene.content.value("headlineCards"), R"(["First","Second",""])");
+
+  scene.content.set("headlineCards", R"(["One","Two","Three"])");
+  scene.content.set("rotateHeadlines", "false");
+  ASSERT_TRUE(panel.refill());
+  EXPECT_EQ(cards(), (QStringList{"Message 2=One", "Message 3=Two", "Message 4=Three"}));
+  EXPECT_FALSE(rotate->isChecked());
+  EXPECT_EQ(changes, 1);  // showing a value is not an edit
+  scene.content.set("headlineCards", R"(["One"])");
+  EXPECT_FALSE(panel.refill());
+  EXPECT_EQ(cards().size(), 3);
 }
 
 }  // namespace
