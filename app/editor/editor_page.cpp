@@ -88,11 +88,16 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
   auto* f = new QVBoxLayout(failure_);
   f->setContentsMargins(0, 0, 0, 0);
   f->addWidget(new AppBar(QStringLiteral("Vantrel"), this));
-  failureText_ = ew::label(QString(), QString(), failure_);
+  // The margins belong to a box of their own: the look's label style resets a label's own margins.
+  auto* failureBox = new QWidget(failure_);
+  auto* box = new QVBoxLayout(failureBox);
+  box->setContentsMargins(24, 24, 24, 24);
+  failureText_ = ew::label(QString(), QString(), failureBox);
   failureText_->setObjectName(QStringLiteral("failureText"));
-  failureText_->setContentsMargins(24, 24, 24, 24);
   failureText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  f->addWidget(failureText_, 1);
+  box->addWidget(failureText_);
+  box->addStretch(1);
+  f->addWidget(failureBox, 1);
   pages_->addWidget(failure_);
 
   qApp->installEventFilter(this);

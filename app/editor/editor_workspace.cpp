@@ -189,7 +189,9 @@ EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImag
 void EditorWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned, false, 14 * ew::textScale());
-  if (next != mode_) {
+  // "Change design" is a text button from 600 wide and an icon below, also within one layout.
+  const bool textDesignButton = qobject_cast<QPushButton*>(changeDesign_.data()) != nullptr;
+  if (next != mode_ || (changeDesign_ && textDesignButton != designButtonHasText())) {
     mode_ = next;
     build();
   }
@@ -286,6 +288,8 @@ void EditorWorkspace::build() {
   refresh();
 }
 
+bool EditorWorkspace::designButtonHasText() const { return width() >= 600 || mode_ == WorkspaceMode::Wide; }
+
 QWidget* EditorWorkspace::buildHeader() {
   auto* header = new QWidget(this);
   auto* row = new QHBoxLayout(header);
@@ -304,7 +308,7 @@ QWidget* EditorWorkspace::buildHeader() {
     if (links_.copyInAnotherSize) links_.copyInAnotherSize(state_);
   });
   row->addWidget(copySize_);
-  if (width() >= 600 || mode_ == WorkspaceMode::Wide) {
+  if (designButtonHasText()) {
     auto* b = ew::button(QStringLiteral("Change design"), QStringLiteral("dashboard"), QStringLiteral("text"), header);
     connect(b, &QPushButton::clicked, this, [this] {
       if (links_.chooseTheme) links_.chooseTheme(state_);

@@ -61,6 +61,7 @@ class EditorWorkspace : public QWidget {
   void refresh();
   void refreshPanel(bool force = false);
   QWidget* buildHeader();
+  bool designButtonHasText() const;
   QWidget* buildTools();
   QWidget* buildSidePanel();
   void placeSteps();

@@ -1,4 +1,5 @@
 #include "app/render/headline_sequence_editor.h"
+#include "app/ui/icons.h"
 #include "app/ui/look.h"
 
 #include "app/model/project.h"
@@ -42,7 +43,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   header->setText(QStringLiteral("Rotating headlines"));
   header->setAccessibleName(header->text());
   header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  header->setArrowType(Qt::RightArrow);
+  header->setIcon(icons::icon(QStringLiteral("view_carousel")));
   header->setCheckable(true);
   header->setAutoRaise(true);
   header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -50,10 +51,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   body_ = new QWidget(this);
   body_->setVisible(false);
   outer->addWidget(body_);
-  connect(header, &QToolButton::toggled, this, [this, header](bool open) {
-    header->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-    body_->setVisible(open);
-  });
+  connect(header, &QToolButton::toggled, body_, &QWidget::setVisible);
 
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);

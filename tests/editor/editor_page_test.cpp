@@ -20,9 +20,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 namespace vantrel {
 namespace {
@@ -93,6 +95,13 @@ TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
   ui.click("Keep preview visible");
   EXPECT_EQ(page->workspace()->mode(), WorkspaceMode::Pinned);
   EXPECT_TRUE(ui.find("Unpin preview"));
+  // "Change design" follows the width within one layout: an icon below 600, a text button from 600.
+  for (int width : {599, 600, 599}) {
+    ui.resize({width, 800});
+    EXPECT_EQ(page->workspace()->mode(), WorkspaceMode::Pinned);
+    EXPECT_EQ(ui.find<QPushButton>("Change design") != nullptr, width >= 600) << width;
+    EXPECT_EQ(ui.find<QToolButton>("Change design") != nullptr, width < 600) << width;
+  }
 
   page->state().setBusy(true);
   ui.settle();
@@ -602,6 +611,10 @@ TEST_F(EditorPageFixture, TheFailurePageTellsWhyAndWritesNothing) {
   EXPECT_TRUE(text.contains("Unable to open your project. Existing files have not been changed."));
   EXPECT_TRUE(text.contains(kUnrecoverableProject));
   EXPECT_TRUE(ui.visibleText().contains("Vantrel"));
+  // The sentence keeps its distance from the window's edge.
+  auto* sentence = page->findChild<QLabel*>("failureText");
+  ASSERT_TRUE(sentence);
+  EXPECT_GE(sentence->mapTo(page.get(), sentence->contentsRect().topLeft()).x(), 16);
   page.reset();
   EXPECT_EQ(onDisk(draftFile()), "{ broken");
 }

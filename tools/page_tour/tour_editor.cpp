@@ -99,6 +99,24 @@ const Entry editor("editor", [](Tour& t) {
   }
   state.previewPinned = false;
   t.navigator({1280, 800});
+  // The Text step's headline, rotating headlines (opened, with two more messages) and ticker.
+  s.content.set(QStringLiteral("headlineCards"), QStringLiteral("[\"Bridge tolls waived for a week\",\"Traffic police add two lanes\"]"));
+  s.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
+  state.step = 1;
+  state.changed();
+  t.wait(100);
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (w->accessibleName() == QStringLiteral("Rotating headlines") && w->isVisible())
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click();
+        t.wait(100);
+        for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+          if (auto* scroll = qobject_cast<QScrollArea*>(p); scroll && scroll->verticalScrollBar()->maximum() > 0) {
+            if (QWidget* last = page->findChild<QWidget*>(QStringLiteral("tickerInput"))) scroll->ensureWidgetVisible(last, 0, 40);
+            break;
+          }
+      }
+  t.shoot(QStringLiteral("text-headlines"), nullptr, 250);
   state.step = 0;
   state.arrangeMode = true;
   state.touch();
