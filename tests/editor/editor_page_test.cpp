@@ -12,6 +12,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QApplication>
 #include <QDir>
@@ -447,6 +448,61 @@ TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
   QTest::keyClicks(input, "Rain ahead");
   EXPECT_EQ(page->state().scene().ticker, "Rain ahead");
   input->window()->close();
+}
+
+// The style sheet of an element: opening stores its style, sizes stop at 8 and 72 and move by one,
+// "Theme default" takes the colour away, and the ticker's sheet has no animation.
+TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  auto sheetNamed = [](const QString& title) -> QDialog* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+    return nullptr;
+  };
+  auto buttonOf = [](QDialog* sheet, const QString& name) -> QAbstractButton* {
+    for (auto* b : sheet->findChildren<QAbstractButton*>())
+      if (b->accessibleName() == name || b->text() == name) return b;
+    return nullptr;
+  };
+  struct Case {
+    QString key, label;
+    bool scrolling;
+    double size;
+  } cases[] = {{"ticker", "Scrolling text", true, 8}, {"weatherLocation", "City", false, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    state.scene().textSettings.remove(c.key);
+    page->textOptions(c.key, c.label, c.scrolling);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
+    ASSERT_TRUE(state.scene().textSettings.find(c.key));  // stored on opening
+    bool hasAnimation = false;
+    for (auto* combo : sheet->findChildren<QComboBox*>()) hasAnimation |= combo->accessibleName() == "Animation";
+    EXPECT_EQ(hasAnimation, !c.scrolling);
+
+    // At a bound its button is off; the other moves by exactly one.
+    state.scene().editTextStyle(c.key).size = c.size;
+    sheet->close();
+    page->textOptions(c.key, c.label, c.scrolling);
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
+    const bool atLeast = c.size == 8;
+    EXPECT_FALSE(buttonOf(sheet, atLeast ? "Reduce font size" : "Increase font size")->isEnabled());
+    const int steps = state.history.undoStack.size();
+    buttonOf(sheet, atLeast ? "Increase font size" : "Reduce font size")->click();
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 9 : 71);
+    EXPECT_EQ(state.history.undoStack.size(), steps + 1);  // each choice is an edit
+
+    buttonOf(sheet, "Red")->click();
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->color, 0xFFE31827u);
+    buttonOf(sheet, "Theme default")->click();
+    EXPECT_FALSE(state.scene().textSettings.find(c.key)->color.has_value());
+    EXPECT_TRUE(buttonOf(sheet, "Theme default")->isChecked());
+    EXPECT_FALSE(buttonOf(sheet, "Red")->isChecked());
+    sheet->close();
+  }
 }
 
 TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {

@@ -1,7 +1,8 @@
 // Times the editor's interactive paths on a busy 1920 × 1080 theme: typing into the headline and
 // dragging an element in arrange mode (input event to repainted preview, and the preview's own paint),
-// and an undo of a 20-part project. Each figure is the wall time and, beside it, the processor time
-// the UI thread itself spent (the rest is waiting for a processor on a loaded machine).
+// and undos of a 20-part project on the Text step, then on the Photos / video and Branding steps.
+// Each figure is the wall time and, beside it, the processor time the UI thread itself spent (the
+// rest is waiting for a processor on a loaded machine).
 //
 //   taskset -c N vantrel_editor_benchmark
 #include "app/core/paths.h"
@@ -214,6 +215,26 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) (void)Project::fromJsonText(text);
     std::printf("  CPU median: the undo call %.2f ms (reading the 20 parts alone %.2f ms), the events it posts %.2f ms\n",
                 bench::percentile(restoring, 0.5), (threadMs() - c0) / 10, bench::percentile(events, 0.5));
+  }
+  // The steps whose panels are still made again on an undo: four undos each, from 20 parts again.
+  for (const auto& [step, name] : {std::pair{0, "undo on the Photos / video step"}, std::pair{3, "undo on the Branding step"}}) {
+    while (state.project.scenes.size() < 20) {
+      state.project.scenes.push_back(busy.duplicate());
+      state.activeScene = int(state.project.scenes.size()) - 1;
+      state.changed();
+    }
+    state.step = step;
+    state.touch();
+    settle(100);
+    Figures more;
+    for (int i = 0; i < 4; ++i) {
+      const Timing start;
+      state.restoreHistory(false);
+      QCoreApplication::processEvents();
+      preview->repaint();
+      more.add(start.elapsed(), preview->lastPaintMs());
+    }
+    more.print(name);
   }
   return 0;
 }
