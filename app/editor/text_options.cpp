@@ -309,10 +309,14 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
                                       "Morning News", "Evening News", "Top 10"};
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
+    const QString current = s.content.value(key);
     for (int i = 0; i < chips.size(); ++i) {
       auto* chip = ew::button(chips[i], QString(), QStringLiteral("chip"), sheet);
       grid->addWidget(chip, i / 4, i % 4);
       const QString value = i == 0 ? QString() : chips[i];
+      // The badge shown now is marked.
+      chip->setCheckable(true);
+      chip->setChecked(value == current);
       QObject::connect(chip, &QPushButton::clicked, sheet, [sheet, set, value] {
         set(value);
         sheet->accept();

@@ -450,6 +450,35 @@ TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
   input->window()->close();
 }
 
+// The badge sheet marks the badge shown now (none: "None") and sets the one chosen.
+TEST_F(EditorPageFixture, TheBadgeSheetMarksTheShownBadgeAndSetsTheChosenOne) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  for (const QString shown : {"Breaking News", ""}) {
+    state.scene().content.set("newsBadge", shown);
+    page->labelSheet("newsBadge");
+    QPointer<QDialog> sheet;
+    ASSERT_TRUE(ui.waitFor([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) sheet = d;
+      return sheet != nullptr;
+    }));
+    QStringList marked;
+    QAbstractButton* live = nullptr;
+    for (auto* chip : sheet->findChildren<QAbstractButton*>()) {
+      if (chip->isChecked()) marked << chip->text();
+      if (chip->text() == "Live") live = chip;
+    }
+    EXPECT_EQ(marked, QStringList{shown.isEmpty() ? QString("None") : shown});
+    ASSERT_TRUE(live);
+    live->click();
+    EXPECT_EQ(state.scene().content.value("newsBadge"), "Live");
+    EXPECT_TRUE(ui.waitFor([&] { return !sheet || !sheet->isVisible(); }));
+  }
+}
+
 // The style sheet of an element: opening stores its style, sizes stop at 8 and 72 and move by one,
 // "Theme default" takes the colour away, and the ticker's sheet has no animation.
 TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
