@@ -127,17 +127,21 @@ void AnimatedThemePreview::load() {
   backdrop_ = QImage();
   advert_ = QImage();
   stillLayer_ = QPixmap();
+  loading_ = 0;
   QPointer<AnimatedThemePreview> self(this);
-  auto apply = [self, generation](QImage AnimatedThemePreview::*slot, const QString& asset, int width) {
-    decodedAsset(asset, width)
-        .then(self.data(),
-              [self, generation, slot](const QImage& image) {
-                if (!self || self->generation_ != generation) return;
-                self->*slot = image;
-                self->stillLayer_ = QPixmap();
-                self->update();
-              })
-        .onFailed(self.data(), [] {});  // the placeholder pictures stay
+  auto apply = [this, self, generation](QImage AnimatedThemePreview::*slot, const QString& asset, int width) {
+    ++loading_;
+    // A failed decode leaves the placeholder.
+    whenSettled(decodedAsset(asset, width), this, [self, generation, slot](Settled<QImage> done) {
+      if (!self || self->generation_ != generation) return;
+      --self->loading_;
+      if (done.ok()) {
+        self->*slot = *done.value;
+        self->stillLayer_ = QPixmap();
+        self->update();
+      }
+      if (self->ahead_ && self->loading_ == 0 && !self->moving()) self->composeStill();
+    });
   };
   apply(&AnimatedThemePreview::photo_, photoAsset(theme_.id), photoWidth);
   apply(&AnimatedThemePreview::backdrop_, studioBackgrounds().value(defaultThemeBackground(theme_.id)).asset(),
@@ -160,8 +164,7 @@ void AnimatedThemePreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QSizeF size = this->size();
   const qreal dpr = devicePixelRatioF();
-  const bool moving = animate_ && !UiSettings::reduceMotion();
-  if (!moving) {
+  if (!moving()) {
     // Scrolling only copies a picture composed off the UI thread; until it is ready the last one
     // (or the theme's colour) stands in.
     composeStill();
@@ -212,6 +215,17 @@ QString stillKeyOf(int theme, QSize pixels, double t, double radius, const QImag
       .arg(advert.isNull() ? 0 : 1);
 }
 }  // namespace
+
+bool AnimatedThemePreview::moving() const { return animate_ && !UiSettings::reduceMotion(); }
+
+void AnimatedThemePreview::prepare() {
+  ahead_ = true;
+  if (loading_ == 0 && !moving()) composeStill();
+}
+
+bool AnimatedThemePreview::prepared() const {
+  return loading_ == 0 && (moving() || stillReady());
+}
 
 bool AnimatedThemePreview::stillReady() const {
   const qreal dpr = devicePixelRatioF();

@@ -39,6 +39,11 @@ class AnimatedThemePreview : public QWidget {
   static bool clockRunning();
   // Whether the still picture for the current size and pictures is on screen (not a stand-in).
   bool stillReady() const;
+  // Composes the still picture before its first paint, as soon as the theme's pictures are
+  // decoded (a card about to come into view), so that frame only copies it.
+  void prepare();
+  // Whether the pictures are decoded and the still picture of them is composed.
+  bool prepared() const;
   // Rounds the top corners (a card's picture); the corners stay transparent.
   void setTopCornerRadius(double radius);
 
@@ -59,6 +64,7 @@ class AnimatedThemePreview : public QWidget {
   friend class PreviewClock;
   void load();
   void followClock();
+  bool moving() const;
   void tick(double t);
 
   GalleryTheme theme_;
@@ -73,6 +79,8 @@ class AnimatedThemePreview : public QWidget {
   double cornerRadius_ = 0;
   QPixmap stillLayer_;    // backdrop and artwork without the ticker, for a moving one
   int generation_ = 0;    // a later theme's pictures replace an earlier one's
+  int loading_ = 0;       // pictures still being decoded
+  bool ahead_ = false;    // compose the still without waiting for a paint
 };
 
 }  // namespace vantrel

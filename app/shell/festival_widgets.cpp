@@ -55,6 +55,7 @@ FestivalBanner::FestivalBanner(const QString& festival, const QString& asset, QW
             [self](const QImage& image) {
               if (!self) return;
               self->picture_ = image;
+              if (self->ahead_) self->drawn();
               self->update();
             })
       .onFailed(this, [] {});
@@ -78,8 +79,37 @@ QString FestivalBanner::iconName(const QString& festival) {
   return QStringLiteral("favorite");
 }
 
+void FestivalBanner::prepare() {
+  ahead_ = true;
+  drawn();
+}
+
+bool FestivalBanner::prepared() const {
+  // The texts follow the text scale and the application font.
+  return !drawn_.isNull() && drawn_.size() == size() * devicePixelRatioF() && drawnWithPicture_ == !picture_.isNull() &&
+         drawnFont_ == look::font(22, QFont::Bold);
+}
+
+const QPixmap& FestivalBanner::drawn() {
+  if (prepared() || size().isEmpty()) return drawn_;
+  // Filled first, so it is opaque like the window it is copied into and its text is drawn alike.
+  const qreal dpr = devicePixelRatioF();
+  drawn_ = QPixmap(size() * dpr);
+  drawn_.setDevicePixelRatio(dpr);
+  drawn_.fill(Qt::black);
+  drawnWithPicture_ = !picture_.isNull();
+  drawnFont_ = look::font(22, QFont::Bold);
+  QPainter painter(&drawn_);
+  draw(painter);
+  return drawn_;
+}
+
 void FestivalBanner::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  painter.drawPixmap(0, 0, drawn());
+}
+
+void FestivalBanner::draw(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRectF box = rect();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/shell/lazy_area.h"
 #include "app/shell/shell_context.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -13,8 +16,9 @@ class LazyArea;
 
 using ThemeChoice = std::function<void(int theme)>;
 
-// A festival's picture with its greeting.
-class FestivalBanner : public QWidget {
+// A festival's picture with its greeting. It is drawn once for its size into a picture that its
+// paints copy: the page prepares it before it scrolls into view.
+class FestivalBanner : public QWidget, public Preparable {
   Q_OBJECT
 
  public:
@@ -24,12 +28,24 @@ class FestivalBanner : public QWidget {
   static QString greeting(const QString& festival);
   static QString iconName(const QString& festival);
 
+  void prepare() override;
+  // Whether the banner's picture is drawn for its size with the decoded photo.
+  bool prepared() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The picture a paint copies, drawn now if what it shows changed.
+  const QPixmap& drawn();
+  void draw(QPainter& painter) const;
+
   QString festival_;
   QImage picture_;
+  QPixmap drawn_;
+  bool drawnWithPicture_ = false;
+  QFont drawnFont_;
+  bool ahead_ = false;  // draw as soon as the photo arrives
 };
 
 // The card of one festival; opens its themes.

@@ -77,6 +77,20 @@ void LazyBox::materialize() {
   build_ = nullptr;
   build(this);
   for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (dynamic_cast<Preparable*>(w)) unprepared_.emplace_back(w);
+  }
+}
+
+bool LazyBox::prepareNext() {
+  while (!unprepared_.empty()) {
+    QPointer<QWidget> next = unprepared_.front();
+    unprepared_.erase(unprepared_.begin());
+    if (!next) continue;
+    dynamic_cast<Preparable*>(next.data())->prepare();
+    return true;
+  }
+  return false;
 }
 
 LazyArea::LazyArea(QWidget* parent) : QScrollArea(parent) {
@@ -94,6 +108,12 @@ void LazyArea::buildInView() {
   if (LazyArea* outer = outerArea(this)) return outer->buildInView();
   build(0, INT_MAX);
   nearPending_ = true;
+  // The content covers the viewport and paints its background, so the viewport itself is never
+  // painted: the content's paint is the sign that the frame is done.
+  if (widget() && watched_ != widget()) {
+    widget()->installEventFilter(this);
+    watched_ = widget();
+  }
   // A page that is not shown paints nothing; what is near is built when it shows.
   if (isVisible()) viewport()->update();
 }
@@ -106,6 +126,7 @@ void LazyArea::materializeNear() {
 
 void LazyArea::layOutContent() {
   QWidget* content = widget();
+  looseFound_ = false;
   if (!content) return;
   refresh(content);
   if (widgetResizable()) {
@@ -133,17 +154,33 @@ QRect LazyArea::reach(double margin) const {
   return reach;
 }
 
-bool LazyArea::build(double margin, int limit) {
-  if (!widget()) return false;
+std::vector<LazyBox*> LazyArea::boxesNear(double margin) const {
+  std::vector<LazyBox*> boxes;
   const QRect near = reach(margin);
+  if (!widget() || near.isEmpty()) return boxes;
+  for (LazyBox* box : widget()->findChildren<LazyBox*>()) {
+    if (owningArea(box) != this) continue;
+    if (QRect(box->mapTo(viewport(), QPoint()), box->size()).intersects(near)) boxes.push_back(box);
+  }
+  return boxes;
+}
+
+std::vector<LazyArea*> LazyArea::innerAreas() const {
+  std::vector<LazyArea*> areas;
+  if (!widget()) return areas;
+  for (LazyArea* inner : widget()->findChildren<LazyArea*>()) {
+    if (owningArea(inner) == this) areas.push_back(inner);
+  }
+  return areas;
+}
+
+bool LazyArea::build(double margin, int limit) {
   int built = 0;
   // Building may add further boxes, so look until nothing new is built.
-  for (bool again = !near.isEmpty(); again;) {
+  for (bool again = true; again;) {
     again = false;
-    for (LazyBox* box : widget()->findChildren<LazyBox*>()) {
-      if (box->built() || owningArea(box) != this) continue;
-      const QRect at(box->mapTo(viewport(), QPoint()), box->size());
-      if (!at.intersects(near)) continue;
+    for (LazyBox* box : boxesNear(margin)) {
+      if (box->built()) continue;
       if (built == limit) return true;
       box->materialize();
       ++built;
@@ -151,9 +188,49 @@ bool LazyArea::build(double margin, int limit) {
     }
   }
   // The areas inside this one build what this one shows of them.
-  for (LazyArea* inner : widget()->findChildren<LazyArea*>()) {
-    if (owningArea(inner) != this) continue;
+  for (LazyArea* inner : innerAreas()) {
     if (inner->build(margin, limit - built)) return true;
+  }
+  return false;
+}
+
+bool LazyArea::prepareNext(double margin) {
+  for (LazyBox* box : boxesNear(margin)) {
+    if (box->prepareNext()) return true;
+  }
+  if (prepareNextLoose(reach(margin))) return true;
+  for (LazyArea* inner : innerAreas()) {
+    if (inner->prepareNext(margin)) return true;
+  }
+  return false;
+}
+
+bool LazyArea::prepareNextLoose(const QRect& near) {
+  if (!widget()) return false;
+  if (!looseFound_) {
+    looseFound_ = true;
+    loose_.clear();
+    for (QWidget* w : widget()->findChildren<QWidget*>()) {
+      if (!dynamic_cast<Preparable*>(w)) continue;
+      // Those in boxes are prepared with their box, those of an inner area by that area.
+      QWidget* holder = w->parentWidget();
+      while (holder && !qobject_cast<LazyBox*>(holder) && !qobject_cast<LazyArea*>(holder)) holder = holder->parentWidget();
+      if (holder == this) loose_.emplace_back(w);
+    }
+  }
+  for (auto it = loose_.begin(); it != loose_.end();) {
+    QWidget* w = *it;
+    if (!w) {
+      it = loose_.erase(it);
+      continue;
+    }
+    // One not laid out yet waits for its size.
+    if (w->isVisible() && !w->size().isEmpty() && QRect(w->mapTo(viewport(), QPoint()), w->size()).intersects(near)) {
+      loose_.erase(it);
+      dynamic_cast<Preparable*>(w)->prepare();
+      return true;
+    }
+    ++it;
   }
   return false;
 }
@@ -167,7 +244,7 @@ void LazyArea::buildNearSoon() {
 
 void LazyArea::buildNextNear() {
   nearQueued_ = false;
-  if (build(1, 1)) {
+  if (build(1, 1) || prepareNext(1)) {
     nearQueued_ = true;
     QTimer::singleShot(0, this, &LazyArea::buildNextNear);
   }
@@ -193,6 +270,11 @@ void LazyArea::scrollContentsBy(int dx, int dy) {
 bool LazyArea::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Paint && nearPending_) buildNearSoon();
   return QScrollArea::viewportEvent(event);
+}
+
+bool LazyArea::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && watched == widget() && nearPending_) buildNearSoon();
+  return QScrollArea::eventFilter(watched, event);
 }
 
 }  // namespace vantrel

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
 #include <vector>
 
 namespace vantrel {
+
+// Content of a LazyBox that can get ready for its first paint before it is seen (lay out its
+// texts, ask for its pictures), so the frame that first shows it only draws.
+class Preparable {
+ public:
+  virtual ~Preparable() = default;
+  virtual void prepare() = 0;
+};
 
 // A box of a fixed size whose content is built the first time it comes near the screen, so a
 // long gallery costs only what is seen.
@@ -16,9 +25,12 @@ class LazyBox : public QWidget {
   LazyBox(QSize size, std::function<void(QWidget* box)> build, QWidget* parent = nullptr);
   bool built() const { return !build_; }
   void materialize();
+  // Prepares the next of the built content that waits for it; false when none waits.
+  bool prepareNext();
 
  private:
   std::function<void(QWidget*)> build_;
+  std::vector<QPointer<QWidget>> unprepared_;
 };
 
 // A scroll area that builds the LazyBoxes inside it as they come within a screen of view, on
@@ -26,8 +38,9 @@ class LazyBox : public QWidget {
 // counting only what their outer areas show.
 //
 // What is in view is built at once, so a box never shows empty; the screen of boxes around it is
-// built after the next paint, one box at a time, so neither the first paint nor a scroll frame
-// waits for boxes it does not show.
+// built after the next paint, one box per event-loop turn, and then made ready for painting, one
+// Preparable per turn, so neither the first paint nor a scroll frame waits for boxes it does not
+// show, and a frame that scrolls a box into view only draws it.
 class LazyArea : public QScrollArea {
   Q_OBJECT
 
@@ -43,11 +56,18 @@ class LazyArea : public QScrollArea {
   void showEvent(QShowEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Builds the boxes within `margin` screens of the view (at most `limit` of them) and tells
   // whether one is left to build.
   bool build(double margin, int limit);
+  // Prepares one Preparable within `margin` screens of the view and tells whether there was one.
+  bool prepareNext(double margin);
+  bool prepareNextLoose(const QRect& near);
+  // This area's own boxes within `margin` screens of the view (not those of inner areas).
+  std::vector<LazyBox*> boxesNear(double margin) const;
+  std::vector<LazyArea*> innerAreas() const;
   // The part of the view, grown by `margin` screens, that the outer areas show too.
   QRect reach(double margin) const;
   void layOutContent();
@@ -55,6 +75,11 @@ class LazyArea : public QScrollArea {
   void buildNearSoon();
   void buildNextNear();
 
+  QPointer<QWidget> watched_;  // the content whose paints are watched
+  // The content's Preparables outside boxes, not prepared yet; looked for again when the content
+  // changed.
+  std::vector<QPointer<QWidget>> loose_;
+  bool looseFound_ = false;
   bool nearPending_ = false;  // boxes near the view wait for the next paint
   bool nearQueued_ = false;   // one of them is queued to build
 };

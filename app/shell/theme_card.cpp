@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <cmath>
@@ -50,7 +51,92 @@ ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* rout
   }
 }
 
+namespace {
+
+int textLayoutCount = 0;
+
+// A line of text shaped once, and where a paint puts its top left.
+struct Line {
+  QStaticText text;
+  QPointF at;
+};
+
+// A line drawn with its baseline where QPainter::drawText(QPointF) would put it. A static text is
+// placed by its top, one line ascent above its baseline, and that ascent is the largest of the
+// fonts the text uses (a Devanagari title's fallback font reaches higher than the Latin one).
+Line placed(const QString& text, const QFont& font, QPointF baseline) {
+  QTextLayout probe(text, font);
+  probe.beginLayout();
+  QTextLine line = probe.createLine();
+  line.setLineWidth(1e6);
+  probe.endLayout();
+  Line placed{QStaticText(text), QPointF(baseline.x(), baseline.y() - line.ascent())};
+  placed.text.setTextFormat(Qt::PlainText);
+  placed.text.prepare(QTransform(), font);
+  return placed;
+}
+
+}  // namespace
+
+// The card's texts as a paint draws them: shaped and placed once for the card's width and fonts.
+struct ThemeCard::Texts {
+  QFont title, small, cta;
+  Line titleLine, ctaLine;
+  std::vector<Line> requirementLines;
+};
+
+ThemeCard::~ThemeCard() = default;
+
+int ThemeCard::textLayouts() { return textLayoutCount; }
+
+bool ThemeCard::prepared() const {
+  return texts_ && texts_->title == look::font(14, QFont::DemiBold) && preview_->prepared();
+}
+
+void ThemeCard::prepare() {
+  texts();
+  preview_->prepare();
+}
+
+const ThemeCard::Texts& ThemeCard::texts() {
+  const QFont title = look::font(14, QFont::DemiBold);
+  // The fonts follow the text scale and the application font.
+  if (texts_ && texts_->title == title) return *texts_;
+  ++textLayoutCount;
+  auto texts = std::make_unique<Texts>();
+  texts->title = title;
+  texts->small = look::font(12);
+  texts->cta = look::font(13, QFont::Bold);
+  const double s = UiSettings::textScale();
+  const int right = heart_ ? heart_->x() - 4 : width() - 12;
+  const QRectF strip(12, pictureHeight_ + 8 * s, std::max(10, right - 12), height() - pictureHeight_ - 8 * s);
+  const QFontMetricsF tm(texts->title), sm(texts->small);
+  double y = strip.top();
+  texts->titleLine = placed(tm.elidedText(theme_.title, Qt::ElideRight, strip.width()), texts->title,
+                            QPointF(strip.left(), y + tm.ascent()));
+  y += tm.height() + 2;
+  // The requirement line, at most two lines.
+  QTextLayout layout(requirements_, texts->small);
+  layout.beginLayout();
+  int lines = 0;
+  for (QTextLine line = layout.createLine(); line.isValid() && lines < 2; line = layout.createLine(), ++lines) {
+    line.setLineWidth(strip.width());
+    QString text = requirements_.mid(line.textStart(), line.textLength()).trimmed();
+    if (lines == 1 && line.textStart() + line.textLength() < requirements_.size()) {
+      text = sm.elidedText(requirements_.mid(line.textStart()), Qt::ElideRight, strip.width());
+    }
+    texts->requirementLines.push_back(placed(text, texts->small, QPointF(strip.left(), y + sm.ascent())));
+    y += sm.height();
+  }
+  layout.endLayout();
+  y += 2;
+  texts->ctaLine = placed(tr("Try this theme"), texts->cta, QPointF(strip.left(), y + QFontMetricsF(texts->cta).ascent()));
+  texts_ = std::move(texts);
+  return *texts_;
+}
+
 void ThemeCard::paintEvent(QPaintEvent*) {
+  const Texts& texts = this->texts();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
@@ -61,38 +147,16 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(card, radius, radius);
 
-  const double s = UiSettings::textScale();
-  const int right = heart_ ? heart_->x() - 4 : width() - 12;
-  const QRectF strip(12, pictureHeight_ + 8 * s, std::max(10, right - 12), height() - pictureHeight_ - 8 * s);
-  const QFont title = look::font(14, QFont::DemiBold);
-  const QFont small = look::font(12);
-  const QFont cta = look::font(13, QFont::Bold);
-  const QFontMetricsF tm(title), sm(small), cm(cta);
-  double y = strip.top();
-  painter.setFont(title);
+  auto draw = [&painter](const Line& line, const QFont& font) {
+    painter.setFont(font);
+    painter.drawStaticText(line.at, line.text);
+  };
   painter.setPen(look::scheme().onSurface);
-  painter.drawText(QPointF(strip.left(), y + tm.ascent()), tm.elidedText(theme_.title, Qt::ElideRight, strip.width()));
-  y += tm.height() + 2;
-  // The requirement line, at most two lines.
-  painter.setFont(small);
+  draw(texts.titleLine, texts.title);
   painter.setPen(QColor::fromRgba(requirementGrey));
-  QTextLayout layout(requirements_, small);
-  layout.beginLayout();
-  int lines = 0;
-  for (QTextLine line = layout.createLine(); line.isValid() && lines < 2; line = layout.createLine(), ++lines) {
-    line.setLineWidth(strip.width());
-    QString text = requirements_.mid(line.textStart(), line.textLength()).trimmed();
-    if (lines == 1 && line.textStart() + line.textLength() < requirements_.size()) {
-      text = sm.elidedText(requirements_.mid(line.textStart()), Qt::ElideRight, strip.width());
-    }
-    painter.drawText(QPointF(strip.left(), y + sm.ascent()), text);
-    y += sm.height();
-  }
-  layout.endLayout();
-  y += 2;
-  painter.setFont(cta);
+  for (const Line& line : texts.requirementLines) draw(line, texts.small);
   painter.setPen(look::scheme().primary);
-  painter.drawText(QPointF(strip.left(), y + cm.ascent()), tr("Try this theme"));
+  draw(texts.ctaLine, texts.cta);
 
   if (pressed_ || hovered_) {
     painter.setPen(Qt::NoPen);

@@ -1,0 +1,123 @@
+// Boxes of a lazy area are built and made ready for painting ahead of the view, so a frame that
+// scrolls them in only draws.
+#include "app/shell/lazy_area.h"
+
+#include "app/render/animated_theme_preview.h"
+#include "app/shell/category_themes.h"
+#include "app/shell/gallery_layout.h"
+#include "app/shell/theme_card.h"
+#include "app/shell/theme_catalogue.h"
+#include "tests/support/ui_driver.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace vantrel {
+namespace {
+
+using test::UiDriver;
+
+struct Probe : QWidget, Preparable {
+  using QWidget::QWidget;
+  void prepare() override { ++prepared; }
+  int prepared = 0;
+};
+
+TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
+  // A 300 px high view over twenty boxes of 100 px and a Preparable outside boxes below them: a
+  // screen of reach is 300 px each way.
+  LazyArea area;
+  auto* column = new QWidget;
+  auto* rows = new QVBoxLayout(column);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  std::vector<LazyBox*> boxes;
+  for (int i = 0; i < 20; ++i) {
+    boxes.push_back(new LazyBox(QSize(200, 100), [](QWidget* box) {
+      new Probe(box);
+      new Probe(box);  // two to prepare in one box, in separate turns
+    }));
+    rows->addWidget(boxes.back());
+  }
+  auto* loose = new Probe;
+  loose->setFixedSize(200, 50);
+  rows->addWidget(loose);
+  area.setWidget(column);
+  UiDriver ui(&area, {240, 300});
+  ui.settle();
+  const int height = area.viewport()->height();
+  auto state = [&] {
+    std::vector<int> prepared;
+    for (LazyBox* box : boxes) {
+      int n = -1;  // not built
+      if (box->built()) {
+        n = 0;
+        for (Probe* p : box->findChildren<Probe*>()) n += p->prepared;
+      }
+      prepared.push_back(n);
+    }
+    prepared.push_back(loose->prepared);
+    return prepared;
+  };
+  std::vector<int> expected(21, -1);  // once near, a box stays built and prepared
+  expected[20] = 0;
+  for (const int scroll : {0, 600, 1750}) {
+    SCOPED_TRACE(scroll);
+    area.verticalScrollBar()->setValue(scroll);
+    for (int i = 0; i < 20; ++i) {
+      if (i * 100 + 99 >= scroll - height && i * 100 < scroll + 2 * height) expected[i] = 2;
+    }
+    if (2000 < scroll + 2 * height) expected[20] = 1;
+    UiDriver::waitFor([&] { return state() == expected; }, 5000);
+    ui.settle();
+    EXPECT_EQ(state(), expected);  // nothing is prepared twice
+  }
+}
+
+// The category with the most themes, so its grid runs several screens.
+QString longestCategory() {
+  QString longest;
+  int most = 0;
+  for (const QString& category : homeCategories()) {
+    const int n = int(gallery::categoryView(category, std::nullopt, std::nullopt, {}).themes.size());
+    if (n > most && category != QLatin1String("Festivals & Wishes")) {
+      most = n;
+      longest = category;
+    }
+  }
+  return longest;
+}
+
+TEST(LazyArea, ACardScrolledIntoViewWasLaidOutAndPicturedBeforeTheFrameThatShowsIt) {
+  CategoryThemes page(longestCategory(), std::nullopt, ShellContext{}, [](int) {});
+  UiDriver ui(&page, {1000, 700});
+  LazyArea* area = page.findChild<LazyArea*>();
+  ASSERT_NE(area, nullptr);
+  QWidget* view = area->viewport();
+  auto cardsWithin = [&](int top, int bottom) {
+    std::vector<ThemeCard*> cards;
+    for (ThemeCard* card : page.findChildren<ThemeCard*>()) {
+      const QRect at(card->mapTo(view, QPoint()), card->size());
+      if (at.bottom() >= top && at.top() < bottom) cards.push_back(card);
+    }
+    return cards;
+  };
+  const int screen = view->height();
+  ASSERT_GT(area->verticalScrollBar()->maximum(), screen);
+  // The screen below the view gets ready while nothing happens.
+  ASSERT_TRUE(UiDriver::waitFor([&] {
+    const std::vector<ThemeCard*> below = cardsWithin(screen, 2 * screen);
+    return !below.empty() && std::all_of(below.begin(), below.end(), [](ThemeCard* c) { return c->prepared(); });
+  }, 15000));
+  const std::vector<ThemeCard*> coming = cardsWithin(screen, 2 * screen);
+  const int layouts = ThemeCard::textLayouts();
+  area->verticalScrollBar()->setValue(screen);
+  for (ThemeCard* card : coming) EXPECT_TRUE(card->preview()->stillReady()) << card->theme().id;
+  page.repaint();
+  EXPECT_EQ(ThemeCard::textLayouts(), layouts);  // the frame drew the cards and laid out no text
+}
+
+}  // namespace
+}  // namespace vantrel
