@@ -37,6 +37,9 @@ struct ImportRun {
   int replacedIndex = -1;
   QString folder;
   int next = 0;
+  // Set when the editor closes or goes: every step of the run checks it before touching the editor.
+  bool stopped = false;
+  QPointer<QDialog> progress;
 };
 
 namespace {
@@ -130,16 +133,17 @@ void EditorPage::importMedia(const ImportRequest& request) {
   const QStringList dropped = request.droppedFiles;
   const bool multiple = !request.frame && !request.replaceClip;
   state_->setBusy(true);
+  import_ = run;
   QPointer<EditorPage> self(this);
   state_->persist().then(this, [this, self, run, dropped, theme, videoOnly, multiple](bool) {
-    if (!self) return;
+    if (!self || run->stopped) return;
     QStringList paths = dropped;
     const QStringList accepted = dropped.isEmpty() ? mi::dialogExtensions(theme, videoOnly)
                                                    : mi::dropExtensions(mi::DropTarget::Media, theme);
     if (dropped.isEmpty()) {
       if (links_.openFiles)
         paths = links_.openFiles(this, QStringLiteral("Select photos or videos"), mi::nameFilter(accepted), multiple);
-      if (!self) return;
+      if (!self || run->stopped) return;
     }
     for (const QString& path : paths) {
       if (auto item = mi::fileItem(path, accepted))
@@ -148,6 +152,7 @@ void EditorPage::importMedia(const ImportRequest& request) {
         state_->message(mi::readFailure(QFileInfo(path).fileName(), mi::unreadableReason));
     }
     if (run->items.isEmpty()) {
+      import_.reset();
       state_->setBusy(false);
       return;
     }
@@ -164,11 +169,14 @@ void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
   auto* progress = new ImportProgress(this, video, item.name);
   progress->show();
   QPointer<ImportProgress> progressRef(progress);
+  run->progress = progress;
   const QString folder = run->folder;
   // The dialog is drawn before the work starts.
   QTimer::singleShot(0, this, [this, run, item, extension, video, folder, progressRef] {
+    if (run->stopped) return;
     runInBackground([item, folder, extension, video] { return storeAndMeasure(item, folder, extension, video); })
         .then(this, [this, run, item, video, progressRef](QFuture<std::pair<QString, double>> done) {
+          if (run->stopped) return;
           if (progressRef) progressRef->finish();
           std::pair<QString, double> stored;
           try {
@@ -204,6 +212,7 @@ QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::opt
 
 void EditorPage::trimNew(std::shared_ptr<ImportRun> run, Clip clip) {
   openTrimPage(clip, std::nullopt).then(this, [this, run](QFuture<std::optional<Clip>> done) {
+    if (run->stopped) return;
     std::optional<Clip> trimmed;
     try {
       trimmed = done.result();
@@ -232,12 +241,13 @@ void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
     });
   }
   connect(sheet, &QDialog::finished, this, [this, run, clip, choice] {
+    if (run->stopped) return;
     if (choice->isEmpty()) return importNext(run);
     if (*choice == QLatin1String("original")) return run->photoStory ? askDuration(run, clip) : placeClip(run, clip);
     const QString name = clip.name;
     cropImageFile(this, links_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
         .then(this, [this, run, stored = clip.path](QFuture<QByteArray> cropped) -> QFuture<QString> {
-          const QByteArray bytes = cropped.result();
+          const QByteArray bytes = run->stopped ? QByteArray() : cropped.result();
           if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
           const QString target = mi::cropPath(stored);
           return runInBackground([target, bytes] {
@@ -247,6 +257,7 @@ void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
         })
         .unwrap()
         .then(this, [this, run, name](QFuture<QString> written) {
+          if (run->stopped) return;
           QString path;
           try {
             path = written.result();
@@ -284,6 +295,7 @@ void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
     if (*seconds) dialog->accept();
   });
   connect(dialog, &QDialog::finished, this, [this, run, clip, seconds]() mutable {
+    if (run->stopped) return;
     if (!*seconds) return importNext(run);
     clip.seconds = **seconds;
     placeClip(run, clip);
@@ -308,10 +320,30 @@ void EditorPage::placeClip(std::shared_ptr<ImportRun> run, const Clip& clip) {
   importNext(run);
 }
 
-void EditorPage::finishImport(std::shared_ptr<ImportRun>, bool failed) {
+void EditorPage::finishImport(std::shared_ptr<ImportRun> run, bool failed) {
+  if (run->stopped) return;
+  if (import_ == run) import_.reset();
   if (failed) state_->message(mi::importFailed);
   state_->persist();
   state_->setBusy(false);
+}
+
+void EditorPage::stopImport() {
+  if (!import_) return;
+  import_->stopped = true;
+  if (import_->progress) import_->progress->hide();
+  import_.reset();
+}
+
+void EditorPage::closeEvent(QCloseEvent* event) {
+  stopImport();
+  // The pages above were opened from this one (its trim, crop and preview pages): they go first.
+  if (Navigator* navigator = Navigator::of(this)) {
+    const QList<QWidget*> pages = navigator->pages();
+    const qsizetype at = pages.indexOf(this);
+    for (qsizetype i = pages.size() - 1; at > 0 && i > at; --i) navigator->close(pages[i]);
+  }
+  QWidget::closeEvent(event);
 }
 
 void EditorPage::receiveDesktopFiles(const QStringList& paths) {

@@ -107,6 +107,7 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
 }
 
 EditorPage::~EditorPage() {
+  stopImport();
   qApp->removeEventFilter(this);
   // The workspace's widgets read the state while they go; they go first.
   delete pages_;

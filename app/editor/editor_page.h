@@ -62,6 +62,8 @@ class EditorPage : public QWidget, public EditorOps {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A running import stops, and the pages above, opened from this one, close first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void rebuild();
@@ -75,6 +77,8 @@ class EditorPage : public QWidget, public EditorOps {
   void askDuration(std::shared_ptr<struct ImportRun> run, Clip clip);
   void placeClip(std::shared_ptr<struct ImportRun> run, const Clip& clip);
   void finishImport(std::shared_ptr<struct ImportRun> run, bool failed);
+  // Ends the running import where it stands: what it placed stays, nothing more of it runs.
+  void stopImport();
   void dropBrandImage(const QString& file, const QString& target);
   // Stores cropped PNG bytes in the media folder as prefix + timestamp + ".png", then sets them on the
   // part that was active when the work started; failures show `failure`. Clears busy at the end.
@@ -85,6 +89,7 @@ class EditorPage : public QWidget, public EditorOps {
   void moveGuestProject();
 
   EditorLinks links_;
+  std::shared_ptr<struct ImportRun> import_;  // the running import, if any
   std::unique_ptr<ClipPictures> ownPictures_;  // when no shared cache was handed in
   std::unique_ptr<PreviewImages> images_;
   std::unique_ptr<EditorState> state_;

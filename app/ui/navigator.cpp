@@ -38,9 +38,14 @@ Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
 }
 
 Navigator::~Navigator() {
-  // Pages still open when the navigator goes complete their futures without a result.
+  // The pages go first, each before the pages it opened, so that no page acts on the result of a
+  // page above it while the program closes; then every future completes without a result.
   for (auto& entry : entries_) {
-    if (entry->page) disconnect(entry->page, &QObject::destroyed, this, nullptr);
+    if (!entry->page) continue;
+    disconnect(entry->page, &QObject::destroyed, this, nullptr);
+    delete entry->page.data();
+  }
+  for (auto& entry : entries_) {
     if (entry->promise) complete(*entry->promise, {});
   }
   entries_.clear();

@@ -21,7 +21,9 @@ namespace vantrel {
 //
 // Closing sends the page a QCloseEvent first, so a page that must save does it in closeEvent();
 // a page that ignores the event stays open. The page is deleted later, after its future has
-// completed, so a continuation never runs under a widget being destroyed.
+// completed, so a continuation never runs under a widget being destroyed. When the navigator
+// itself goes, its pages are deleted first, each before the pages above it, and only then do their
+// futures complete (without a result): an opener never acts on a result while the program closes.
 class Navigator : public QStackedWidget {
   Q_OBJECT
 

@@ -111,6 +111,31 @@ TEST_F(NavigatorTest, ANewHomeKeepsThePagesAboveAndAPageDeletedElsewhereStillCom
   EXPECT_EQ(navigator.top(), above);
 }
 
+TEST(Navigator, WhenItGoesEveryPageGoesBeforeAnyFutureCompletes) {
+  QStringList order;
+  QFuture<QVariant> opener, opened;
+  QPointer<Page> a;
+  bool openerSawItsPage = true;
+  {
+    Navigator navigator;
+    navigator.setHome(new Page("home"));
+    a = new Page("a");
+    auto* b = new Page("b");
+    for (Page* page : {a.data(), b})
+      QObject::connect(page, &QObject::destroyed, [&order, name = page->objectName()] { order << name; });
+    opener = navigator.push(a);
+    // What the opener does with the result of the page it opened; it must not be there any more.
+    opened = navigator.push(b).then([&](const QVariant&) {
+      openerSawItsPage = !a.isNull();
+      return QVariant();
+    });
+  }
+  EXPECT_EQ(order, QStringList({"a", "b"}));  // each page before those it opened
+  EXPECT_FALSE(openerSawItsPage);
+  ASSERT_TRUE(opener.isFinished() && opened.isFinished());
+  EXPECT_FALSE(opener.result().isValid());
+}
+
 TEST_F(NavigatorTest, BackButtonAndAltLeftCloseTheTopPage) {
   UiDriver ui(&navigator);
   QFuture<void> placeholder = PlaceholderPage::open(navigator, "Profile");
