@@ -45,6 +45,7 @@
 #include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery.h"
 #include "app/shell/useful_app_row.h"
+#include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -59,7 +60,6 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
-#include <QPromise>
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
@@ -75,23 +75,11 @@ namespace {
 
 constexpr int restoreLimitMs = 5000;
 
-// The platform's save dialog, window-modal over `parent`, answered without a nested event loop.
+// The platform's save dialog over `parent`.
 ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
   return [parent = QPointer<QWidget>(parent)](const ExportBridge::SaveRequest& request) {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
-    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title, request.proposedName,
-                                   request.filter);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {
-      const QStringList files = dialog->selectedFiles();
-      promise->addResult(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.first())
-                                                                         : std::nullopt);
-      promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    return askForFile(parent, FileDialogMode::Save, request.title, request.filter, request.proposedName)
+        .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
 }
 

@@ -1,6 +1,5 @@
 #include "app/account/channel_verification.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,9 +13,9 @@
 #include <QVBoxLayout>
 
 #include "app/account/plain_label.h"
-#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -58,18 +57,8 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
 
 ChannelVerificationPage::ChooseDocument ChannelVerificationPage::systemDocumentDialog() {
   return [](QWidget* parent) {
-    auto promise = promises::make<QString>();
-    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("Choose registration copy"),
-                                   QString(), QStringLiteral("Documents (*.pdf *.jpg *.jpeg *.png)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int code) {
-      const QStringList chosen = dialog->selectedFiles();
-      promise->addResult(code == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
-      promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    return askForFile(parent, FileDialogMode::Open, QStringLiteral("Choose registration copy"),
+                      QStringLiteral("Documents (*.pdf *.jpg *.jpeg *.png)"));
   };
 }
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +20,7 @@
 
 #include "app/core/failure.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -338,19 +338,8 @@ QFuture<QByteArray> cropImageFile(QWidget* context, MessageBar* messages, const 
 
 OpenImageDialog systemOpenImageDialog() {
   return [](QWidget* parent) {
-    auto promise = std::make_shared<QPromise<QString>>();
-    promise->start();
-    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("Choose an image"), QString(),
-                                   QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int code) {
-      const QStringList chosen = dialog->selectedFiles();
-      promise->addResult(code == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
-      promise->finish();
-    });
-    dialog->open();
-    return promise->future();
+    return askForFile(parent, FileDialogMode::Open, QStringLiteral("Choose an image"),
+                      QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
   };
 }
 
