@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 #include "app/ui/navigator.h"
+#include "tests/export/export_media.h"
 #include "tests/render/fake_media_player.h"
+#include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -157,6 +159,38 @@ TEST_F(VideoEditPageTest, SkipGivesTheClipBackAndAFailureSaysSo) {
   EXPECT_TRUE(broken->hasFailed());
   EXPECT_TRUE(ui.visibleText().contains("Could not open video. Go back and try another file."));
   EXPECT_FALSE(ui.find<QPushButton>("Skip")->isEnabled());
+}
+
+// A file that keeps a cover picture (green) as its first video stream and the video (red above blue)
+// as its second: the program's player shows the video, as the export does.
+TEST(VideoEditPagePlayer, ShowsTheVideoNotTheCoverPictureStoredBeforeIt) {
+  const QString path = test::coverFirstVideo(test::homeDir() + "/cover-first.mp4");
+  QWidget window;
+  auto* navigator = new Navigator(&window);
+  navigator->setHome(new QWidget);
+  test::UiDriver ui(&window, {900, 700});
+  navigator->resize(900, 700);
+  Clip clip = videoClip(0, 1);
+  clip.path = path;
+  auto* page = new VideoEditPage(clip, std::nullopt, platformMediaPlayers());
+  navigator->push(page);
+  ASSERT_TRUE(ui.waitFor([&] { return page->isReady() || page->hasFailed(); }, 20000));
+  ASSERT_TRUE(page->isReady());
+  auto* area = page->findChild<QWidget*>("trimVideo");
+  ASSERT_TRUE(area);
+  // The portrait video fills the area's height: red in its upper half, blue in its lower half.
+  const auto shows = [&](QPoint at, QColor want) {
+    const QColor got = ui.pixel(area, at);
+    return std::abs(got.red() - want.red()) < 60 && std::abs(got.green() - want.green()) < 60 &&
+           std::abs(got.blue() - want.blue()) < 60;
+  };
+  const QPoint upper(area->width() / 2, area->height() / 5), lower(area->width() / 2, area->height() * 4 / 5);
+  EXPECT_TRUE(ui.waitFor([&] { return shows(upper, Qt::red) && shows(lower, Qt::blue); }, 10000))
+      << ui.pixel(area, upper).name().toStdString() << " " << ui.pixel(area, lower).name().toStdString();
+  // The crop works in the video's proportions (36 x 64), not the cover's (200 x 50).
+  page->chooseAspect(1.0);
+  EXPECT_NEAR(page->crop().w, 1, 1e-6);
+  EXPECT_NEAR(page->crop().h, 36.0 / 64.0, 1e-6);
 }
 
 }  // namespace
