@@ -4,6 +4,7 @@
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
+#include "app/render/text_animation_option.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,9 +150,8 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   if (!scrolling) {
     auto* row = new QHBoxLayout;
     row->addWidget(ew::label(QStringLiteral("Animation"), QString(), sheet), 1);
-    animation = new QComboBox(sheet);
+    animation = new AnimationChooser(sheet);
     animation->setAccessibleName(QStringLiteral("Animation"));
-    animation->addItems(TextSettings::animations());
     row->addWidget(animation);
     body->addLayout(row);
   }

@@ -3,6 +3,7 @@
 #include "app/ui/look.h"
 
 #include "app/model/project.h"
+#include "app/render/text_animation_option.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,9 +114,8 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   timeBox->addWidget(interval_);
   auto* animationBox = new QVBoxLayout;
   animationBox->addWidget(new QLabel(QStringLiteral("Animation"), body_));
-  animation_ = new QComboBox(body_);
+  animation_ = new AnimationChooser(body_);
   animation_->setAccessibleName(QStringLiteral("Animation"));
-  animation_->addItems(TextSettings::animations());
   animationBox->addWidget(animation_);
   choices->addLayout(timeBox);
   choices->addLayout(animationBox);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
+
+class QPainter;
 
 namespace vantrel {
 
@@ -25,5 +30,26 @@ double animationPhase(double t, double period);
 
 // True for the names that move or fade (everything but "None" and unknown names).
 bool isAnimated(const QString& name);
+
+// The sample beside an animation's name in a chooser: a forward arrow in `color`, moving with the
+// animation at `phase`, centred in `box` (28 × 30).
+void paintAnimationSample(QPainter& painter, const QRectF& box, const QString& name, double phase, const QColor& color);
+
+// A chooser of the seven animations whose entries, and its own face, show each name beside its
+// moving sample; the samples run on one 3-second cycle while the chooser is shown.
+class AnimationChooser : public QComboBox {
+ public:
+  explicit AnimationChooser(QWidget* parent = nullptr);
+  double phase() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QElapsedTimer clock_;
+  QTimer frames_;
+};
 
 }  // namespace vantrel

@@ -1,9 +1,12 @@
+#include "app/model/project.h"
 #include "app/render/paint_layer.h"
 #include "app/render/styled_text.h"
 #include "app/render/text_animation_option.h"
 #include "tests/render/pixel_probe.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QRawFont>
 #include <QTextLayout>
 #include <gtest/gtest.h>
@@ -59,6 +62,34 @@ TEST(TextAnimation, FadeNeverBelowItsFloorAndPhaseFollowsTime) {
   EXPECT_DOUBLE_EQ(animationPhase(-1, 4), 0.75);
   EXPECT_DOUBLE_EQ(animationPhase(8, 4), 0);
   EXPECT_DOUBLE_EQ(animationPhase(1, 0), 0);  // a zero period never divides
+}
+
+// Every entry of an animation chooser shows its name beside a sample that moves with the animation;
+// "None" stands still.
+TEST(TextAnimation, TheChooserShowsEachNameBesideItsMovingSample) {
+  AnimationChooser chooser;
+  QStringList names;
+  for (int i = 0; i < chooser.count(); ++i) names << chooser.itemText(i);
+  EXPECT_EQ(names, TextSettings::animations());
+  QImage blank(28, 30, QImage::Format_ARGB32_Premultiplied);
+  blank.fill(Qt::transparent);
+  auto sample = [&](const QString& name, double phase) {
+    QImage image = blank.copy();
+    QPainter painter(&image);
+    paintAnimationSample(painter, QRectF(0, 0, 28, 30), name, phase, Qt::red);
+    return image;
+  };
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    const QImage early = sample(name, 0.05), later = sample(name, 0.5);
+    EXPECT_NE(early, blank);  // something is drawn
+    EXPECT_EQ(early != later, name != "None");
+  }
+  const QModelIndex first = chooser.model()->index(0, 0);
+  QStyleOptionViewItem option;
+  option.initFrom(chooser.view());
+  EXPECT_GE(chooser.itemDelegate()->sizeHint(option, first).width(),
+            chooser.fontMetrics().horizontalAdvance(names[0]) + 8 + 28);
 }
 
 StudioTextStyle style(double size, QColor color = Qt::white) {

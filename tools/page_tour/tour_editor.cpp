@@ -13,6 +13,8 @@
 #include "app/ui/navigator.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -129,6 +131,14 @@ const Entry editor("editor", [](Tour& t) {
   page->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false);
   t.wait(250);
   t.shoot(QStringLiteral("text-style-sheet"), openDialog(), 100);
+  // The animation chooser open: each name beside its moving sample.
+  if (QWidget* sheet = openDialog())
+    for (auto* chooser : sheet->findChildren<QComboBox*>())
+      if (chooser->accessibleName() == QStringLiteral("Animation")) {
+        chooser->showPopup();
+        t.shoot(QStringLiteral("animation-chooser"), chooser->view()->window(), 400);
+        chooser->hidePopup();
+      }
   closeDialogs();
   page->editPreviewText(QStringLiteral("ticker"));
   t.wait(250);
