@@ -57,6 +57,11 @@ bool rangeAllowed(double duration, double start, double end) {
   return end - start >= std::min(duration, shortestRange) - 1e-9;
 }
 
+bool sameAspect(std::optional<double> chip, std::optional<double> crop) {
+  if (!chip || !crop) return !chip && !crop;
+  return std::abs(*chip - *crop) < 0.001;
+}
+
 Clip result(const Clip& given, std::optional<double> pageAspect, double start, double end, const Rect& crop) {
   Clip clip;
   clip.path = given.path;

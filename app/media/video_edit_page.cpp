@@ -387,7 +387,7 @@ void VideoEditPage::refresh() {
   playButton_->setToolTip(playing ? QStringLiteral("Pause") : QStringLiteral("Preview trim"));
   playButton_->setAccessibleName(playButton_->toolTip());
   trimLabel_->setText(video_edit::trimLabel(start_, end_));
-  for (auto& [chip, value] : aspectChips_) chip->setChecked(value == cropAspect_);
+  for (auto& [chip, value] : aspectChips_) chip->setChecked(video_edit::sameAspect(value, cropAspect_));
   for (auto [s, v] : {std::pair{zoomSlider_, std::lround(zoom_ * zoomSteps)},
                       {xSlider_, std::lround(offset_.x() * offsetSteps)},
                       {ySlider_, std::lround(offset_.y() * offsetSteps)}}) {

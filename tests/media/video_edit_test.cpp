@@ -145,6 +145,30 @@ TEST_F(VideoEditPageTest, ControlsKeepTheRangeAndLoopTheTrimmedStretch) {
   EXPECT_EQ(made.fillFrame, std::optional<bool>(true));
 }
 
+TEST_F(VideoEditPageTest, TheAspectChipOfTheCropIsSelectedWithinAThousandth) {
+  const struct {
+    Rect crop;
+    const char* selected;
+  } cases[] = {
+      {{0, 0, 1, 1}, "16:9"},                  // the whole 16:9 picture
+      {{0.3418, 0, 0.3164, 1}, "9:16"},        // a reel band read back with fewer digits: 0.56249
+      {{0.2186, 0, 0.5628, 1}, "1:1"},         // 1.00053
+      {{0.1, 0, 0.5, 1}, nullptr},             // 0.889: no chip
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected ? c.selected : "none");
+    VideoEditPage* page = open(videoClip(0, 5, c.crop));
+    ASSERT_TRUE(page->isReady());
+    for (const char* chip : {"Original", "9:16", "1:1", "16:9"}) {
+      auto* button = ui.find<QPushButton>(chip);
+      ASSERT_TRUE(button);
+      EXPECT_EQ(button->isChecked(), c.selected && QString(chip) == c.selected) << chip;
+    }
+    page->skip();
+    ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  }
+}
+
 TEST_F(VideoEditPageTest, SkipGivesTheClipBackAndAFailureSaysSo) {
   const Clip given = videoClip(1, 3, {0.1, 0.1, 0.5, 0.5}, std::nullopt);
   VideoEditPage* page = open(given);
