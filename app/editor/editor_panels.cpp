@@ -428,7 +428,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                   root));
     column->addSpacing(12);
   } else if (state.step == 1) {
-    auto refillers = std::make_shared<std::vector<std::function<void()>>>();
+    // What shows the part's values in the inputs: after an undo in every input; on every other
+    // refresh in those without the focus, so a text edited in the preview's sheet shows here too.
+    auto refillers = std::make_shared<std::vector<std::function<void(bool evenFocused)>>>();
     if (s.theme == 25 || s.theme == 37 || s.theme == 38)
       column->addWidget(electionControls(state, ops, root, *refillers));
     for (const LayoutField& field : layout.fields) {
@@ -450,9 +452,10 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
           guard->changed();
         }
       });
-      refillers->push_back([edit = QPointer<ew::GrowingTextEdit>(edit), sceneAt, key, fallback = field.defaultText] {
+      refillers->push_back([edit = QPointer<ew::GrowingTextEdit>(edit), sceneAt, key,
+                            fallback = field.defaultText](bool evenFocused) {
         Scene* sc = sceneAt();
-        if (!edit || !sc) return;
+        if (!edit || !sc || (edit->hasFocus() && !evenFocused)) return;
         const QString* now = sc->content.find(key);
         edit->setTextQuietly(now ? *now : fallback);
       });
@@ -528,9 +531,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
       if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
       if (rotatingRef) rotatingRef->refreshHeadline();
     });
-    refillers->push_back([headlineRef, tickerRef, sceneAt] {
+    refillers->push_back([headlineRef, tickerRef, sceneAt](bool evenFocused) {
       Scene* sc = sceneAt();
-      if (!sc) return;
+      if (!sc || !evenFocused) return;  // otherwise syncText puts them in
       if (headlineRef) headlineRef->setTextQuietly(sc->headline);
       if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
     });
@@ -543,10 +546,13 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     panel.refill = [guard, shapeOf, shape = shapeOf(state), refillers, rotatingRef]() -> bool {
       if (!guard || !rotatingRef || guard->project.scenes.empty() || shapeOf(*guard) != shape) return false;
       if (!rotatingRef->refill()) return false;
-      for (const auto& r : *refillers) r();
+      for (const auto& r : *refillers) r(true);
       rotatingRef->setOpen(false);
       return true;
     };
+    refreshers->push_back([refillers] {
+      for (const auto& r : *refillers) r(false);
+    });
   } else if (state.step == 2) {
     if (links.audioPanel) {
       column->addWidget(links.audioPanel(state, root));

@@ -335,7 +335,7 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
 }
 
 QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
-                          std::vector<std::function<void()>>& refill) {
+                          std::vector<std::function<void(bool evenFocused)>>& refill) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -362,8 +362,8 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
       guard->scene().content.set(key, text);
       guard->changed();
     });
-    refill.push_back([guard, edit = QPointer<QLineEdit>(edit), key, fallback] {
-      if (!guard || !edit || guard->project.scenes.empty()) return;
+    refill.push_back([guard, edit = QPointer<QLineEdit>(edit), key, fallback](bool evenFocused) {
+      if (!guard || !edit || guard->project.scenes.empty() || (edit->hasFocus() && !evenFocused)) return;
       const QString* now = guard->scene().content.find(key);
       const QString text = now ? *now : fallback;
       if (edit->text() != text) edit->setText(text);

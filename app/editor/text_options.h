@@ -47,8 +47,8 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
 void openLabelSheet(EditorState& state, QWidget* parent, const QString& key);
 
 // The election inputs of the active part (themes 25, 37 and 38). Each input adds to `refill` what shows
-// the active part's value in it again (after an undo).
+// the active part's value in it again (after an undo; with false, only while the input has no focus).
 QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
-                          std::vector<std::function<void()>>& refill);
+                          std::vector<std::function<void(bool evenFocused)>>& refill);
 
 }  // namespace vantrel

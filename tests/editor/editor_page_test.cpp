@@ -430,24 +430,46 @@ TEST_F(EditorPageFixture, ArrangeModeMovesAnElementAsOneUndoStep) {
   EXPECT_FALSE(state.scene().content.contains("layout.ticker"));
 }
 
+// A text tapped in the preview opens its sheet; typing there edits the part, and the Text step's
+// input of that text shows the edit as well.
 TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
-  auto page = openPage(102);
-  UiDriver ui(page.get());
-  loaded(ui, *page);
-  ScenePreview* preview = page->workspace()->preview();
-  const Rect ticker = page->state().scene().layout().ticker;
-  QTest::mouseClick(preview, Qt::LeftButton, {}, at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2));
-  QLineEdit* input = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->isVisible() && qobject_cast<QDialog*>(w)) input = w->findChild<QLineEdit*>();
-    return input != nullptr;
-  }));
-  EXPECT_EQ(input->window()->windowTitle(), "Scrolling ticker");
-  input->selectAll();
-  QTest::keyClicks(input, "Rain ahead");
-  EXPECT_EQ(page->state().scene().ticker, "Rain ahead");
-  input->window()->close();
+  struct Case {
+    QString key, title, input;
+  } cases[] = {{"ticker", "Scrolling ticker", "Scrolling ticker · single line"}, {"weatherLocation", "City", "City"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key.toStdString());
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    ui.click("2. Text");
+    ScenePreview* preview = page->workspace()->preview();
+    const ThemeLayout layout = page->state().scene().layout();
+    Rect r = layout.ticker;
+    for (const LayoutField& f : layout.fields)
+      if (f.key == c.key) r = f.rect;
+    QTest::mouseClick(preview, Qt::LeftButton, {}, at(preview, r.x + r.w / 2, r.y + r.h / 2));
+    QWidget* input = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w))
+          for (QWidget* child : w->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)) input = child;
+      return input != nullptr;
+    }));
+    EXPECT_EQ(input->window()->windowTitle(), c.title);
+    QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(input, "Rain ahead");
+    ui.settle();
+    const Scene& s = page->state().scene();
+    EXPECT_EQ(c.key == "ticker" ? s.ticker : s.content.value(c.key), "Rain ahead");
+    QWidget* stepInput = nullptr;
+    for (QWidget* w : ui.matches(c.input))
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) stepInput = w;
+    ASSERT_TRUE(stepInput);
+    auto* line = qobject_cast<QLineEdit*>(stepInput);
+    EXPECT_EQ(line ? line->text() : qobject_cast<QPlainTextEdit*>(stepInput)->toPlainText(), "Rain ahead");
+    input->window()->close();
+  }
 }
 
 // The badge sheet marks the badge shown now (none: "None") and sets the one chosen.
