@@ -418,8 +418,8 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     column->addWidget(collapsible(memory, QStringLiteral("parts"), QStringLiteral("video_library"),
                                   QStringLiteral("Video parts · %1").arg(state.project.scenes.size()),
                                   QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene + 1),
-                                  [&state, &ops, &links, refreshers](QWidget* holder) {
-                                    auto* content = new EditorParts(state, ops, *links.pictures, holder);
+                                  [&state, &ops, &links, &memory, refreshers](QWidget* holder) {
+                                    auto* content = new EditorParts(state, ops, *links.pictures, memory, holder);
                                     refreshers->push_back([strip = QPointer(content)] {
                                       if (strip) strip->showScenes();
                                     });

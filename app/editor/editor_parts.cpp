@@ -11,7 +11,9 @@
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_painter.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/ui/lazy_area.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDoubleValidator>
 #include <QFrame>
@@ -21,10 +23,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vantrel {
 
@@ -39,17 +44,27 @@ bool copyActive(Project& project, int& active) {
   return true;
 }
 
-void moveActive(Project& project, int& active, int delta) {
-  const int to = active + delta;
-  if (to < 0 || to >= int(project.scenes.size())) return;
-  std::swap(project.scenes[size_t(active)], project.scenes[size_t(to)]);
-  active = to;
+void moveActive(Project& project, int& active, int delta) { movePart(project, active, active, active + delta); }
+
+void movePart(Project& project, int& active, int from, int to) {
+  const int count = int(project.scenes.size());
+  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+  Scene moved = std::move(project.scenes[size_t(from)]);
+  project.scenes.erase(project.scenes.begin() + from);
+  project.scenes.insert(project.scenes.begin() + to, std::move(moved));
+  if (active == from) active = to;
+  else if (from < active && to >= active) --active;
+  else if (from > active && to <= active) ++active;
 }
 
-void removeActive(Project& project, int& active) {
-  if (project.scenes.size() <= 1) return;
-  project.scenes.erase(project.scenes.begin() + active);
-  active = 0;
+void removeActive(Project& project, int& active) { removePart(project, active, active); }
+
+bool removePart(Project& project, int& active, int index) {
+  if (project.scenes.size() <= 1 || index < 0 || index >= int(project.scenes.size())) return false;
+  project.scenes.erase(project.scenes.begin() + index);
+  if (index == active) active = 0;
+  else if (index < active) --active;
+  return true;
 }
 
 void copyClip(Scene& scene, int index) {
@@ -128,10 +143,69 @@ class ClipRow : public QFrame {
   std::function<void()> open_;
 };
 
+// A part card. A press that moves farther than a click drags it instead of selecting it; the keys
+// go to the strip first.
+class PartCard : public QPushButton {
+ public:
+  struct Hooks {
+    std::function<bool(int key, Qt::KeyboardModifiers)> key;
+    std::function<void(QPoint global)> drag;
+    std::function<void(QPoint global)> drop;
+    std::function<void()> cancel;
+  };
+  PartCard(Hooks hooks, QWidget* parent) : QPushButton(parent), hooks_(std::move(hooks)) {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) pressedAt_ = event->globalPosition().toPoint();
+    dragging_ = false;
+    QPushButton::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    const QPoint at = event->globalPosition().toPoint();
+    if ((event->buttons() & Qt::LeftButton) && isDown() && !dragging_ &&
+        (at - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      dragging_ = true;
+      setDown(false);
+      setCursor(Qt::ClosedHandCursor);
+    }
+    if (dragging_) return hooks_.drag(at);
+    QPushButton::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    const bool dropped = dragging_ && event->button() == Qt::LeftButton;
+    if (dropped) {
+      dragging_ = false;
+      unsetCursor();
+    }
+    // Not down any more after a drag: no click.
+    QPushButton::mouseReleaseEvent(event);
+    if (dropped) hooks_.drop(event->globalPosition().toPoint());
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (dragging_ && event->key() == Qt::Key_Escape) {
+      dragging_ = false;
+      unsetCursor();
+      return hooks_.cancel();
+    }
+    if (!dragging_ && hooks_.key(event->key(), event->modifiers())) return;
+    QPushButton::keyPressEvent(event);
+  }
+
+ private:
+  Hooks hooks_;
+  QPoint pressedAt_;
+  bool dragging_ = false;
+};
+
+constexpr int kCardWidth = 136;
+constexpr int kCardGap = 8;
+
 }  // namespace
 
-EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, QWidget* parent)
-    : QWidget(parent), stateRef_(&state) {
+EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, PanelMemory& memory,
+                         QWidget* parent)
+    : QWidget(parent), stateRef_(&state), pictures_(pictures), memory_(memory) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ew::label(QStringLiteral("Your video plays these parts in order: 1, 2, 3… Each part has its own "
@@ -140,53 +214,39 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   const bool busy = state.busy();
   QPointer<EditorState> guard(&state);
 
-  // The strip of part cards.
-  auto* strip = new QScrollArea(this);
-  strip->setWidgetResizable(true);
-  strip->setFrameShape(QFrame::NoFrame);
-  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int stripHeight = int(150 + 3 * (12 * ew::textScale() - 12));
-  strip->setFixedHeight(stripHeight + 16);
-  auto* cards = new QWidget(strip);
-  auto* row = new QHBoxLayout(cards);
+  // The strip of part cards: empty boxes of a card's size until a card comes into view.
+  strip_ = new LazyArea(this);
+  strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  stripHeight_ = int(150 + 3 * (12 * ew::textScale() - 12));
+  strip_->setFixedHeight(stripHeight_ + 16);
+  row_ = new QWidget(strip_);
+  auto* row = new QHBoxLayout(row_);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  const QColor primary = QColor::fromRgba(layoutFor(state.scene().theme).color);
+  row->setSpacing(kCardGap);
   for (int i = 0; i < int(state.project.scenes.size()); ++i) {
-    const Scene& s = state.project.scenes[size_t(i)];
-    const bool active = i == state.activeScene;
-    auto* card = new QPushButton(cards);
-    card->setFixedSize(136, stripHeight);
-    card->setEnabled(!busy);
-    card->setAccessibleName(QStringLiteral("Part %1").arg(i + 1));
-    card->setStyleSheet(QStringLiteral("QPushButton{border:%1px solid %2;border-radius:10px;background:white;padding:5px;}")
-                            .arg(active ? 2 : 1)
-                            .arg(active ? primary.name() : QStringLiteral("#d0d0d6")));
-    auto* v = new QVBoxLayout(card);
-    v->setContentsMargins(5, 5, 5, 5);
-    v->setSpacing(6);
-    auto* picture = new SceneThumbnail(s, pictures, card);
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    thumbnails_.push_back(picture);
-    v->addWidget(picture, 1);
-    v->addWidget(ew::label(QStringLiteral("Part %1").arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
-                           QString(), card));
-    auto* length = ew::label(parts::partLength(s.seconds()), QStringLiteral("small"), card);
-    length->setAlignment(Qt::AlignCenter);
-    v->addWidget(length);
-    connect(card, &QPushButton::clicked, this, [guard, i] {
-      if (!guard) return;
-      guard->activeScene = i;
-      guard->headlineTick = 0;
-      guard->syncText();
-      guard->changed();
-    });
-    row->addWidget(card);
+    auto* box = new LazyBox(QSize(kCardWidth, stripHeight_), [this, i](QWidget* b) { buildCard(i, b); }, row_);
+    cards_.emplace_back().box = box;
+    row->addWidget(box);
   }
   row->addStretch(1);
-  strip->setWidget(cards);
-  layout->addWidget(strip);
+  strip_->setWidget(row_);
+  marker_ = new QWidget(row_);
+  marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  marker_->setAutoFillBackground(true);
+  QPalette markerColour = marker_->palette();
+  markerColour.setColor(QPalette::Window, QColor::fromRgba(layoutFor(state.scene().theme).color));
+  marker_->setPalette(markerColour);
+  marker_->hide();
+  edgeScroll_ = new QTimer(this);
+  edgeScroll_->setInterval(30);
+  connect(edgeScroll_, &QTimer::timeout, this, [this] {
+    if (dragged_ >= 0) dragCard(dragged_, dragAt_);
+  });
+  connect(strip_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) { memory_.stripScroll = x; });
+  // The keyboard was on the strip: it stays there.
+  if (const int focus = std::exchange(memory_.stripFocus, -1); !busy) focusOnShow_ = focus;
+  strip_->startAt([this] { return startPosition(); });
+  layout->addWidget(strip_);
 
   // Actions on the active part.
   layout->addWidget(ew::label(QStringLiteral("Actions for part %1").arg(state.activeScene + 1), QString(), this));
@@ -306,11 +366,192 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   }
 }
 
+QPoint EditorParts::startPosition() {
+  if (!stateRef_ || cards_.empty()) return {};
+  const int view = strip_->viewport()->width();
+  const int shown = std::clamp(focusOnShow_ >= 0 ? focusOnShow_ : stateRef_->activeScene, 0, int(cards_.size()) - 1);
+  const int left = cards_[size_t(shown)].box->geometry().x() - kCardGap;
+  const int right = cards_[size_t(shown)].box->geometry().right() + kCardGap;
+  int x = memory_.stripScroll;
+  if (left < x) x = left;
+  else if (right > x + view) x = right - view;
+  return {std::max(0, x), 0};
+}
+
+void EditorParts::buildCard(int i, QWidget* box) {
+  EditorState* st = stateRef_;
+  if (!st || i >= int(st->project.scenes.size())) return;
+  const Scene& s = st->project.scenes[size_t(i)];
+  const bool active = i == st->activeScene;
+  const QColor primary = QColor::fromRgba(layoutFor(st->scene().theme).color);
+  auto* card = new PartCard(
+      PartCard::Hooks{
+          .key = [this, i](int key, Qt::KeyboardModifiers modifiers) { return cardKey(i, key, modifiers); },
+          .drag = [this, i](QPoint at) { dragCard(i, at); },
+          .drop = [this, i](QPoint at) { dropCard(i, at); },
+          .cancel = [this] { endDrag(); },
+      },
+      box);
+  card->setGeometry(box->rect());
+  card->setEnabled(!st->busy());
+  card->setAccessibleName(QStringLiteral("Part %1").arg(i + 1));
+  card->setStyleSheet(QStringLiteral("QPushButton{border:%1px solid %2;border-radius:10px;background:white;padding:5px;}"
+                                     "QPushButton:focus{border-color:%3;}")
+                          .arg(active ? 2 : 1)
+                          .arg(active ? primary.name() : QStringLiteral("#d0d0d6"))
+                          .arg(primary.name()));
+  auto* v = new QVBoxLayout(card);
+  v->setContentsMargins(5, 5, 5, 5);
+  v->setSpacing(6);
+  auto* picture = new SceneThumbnail(s, pictures_, card);
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  v->addWidget(picture, 1);
+  v->addWidget(ew::label(QStringLiteral("Part %1").arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
+                         QString(), card));
+  auto* length = ew::label(parts::partLength(s.seconds()), QStringLiteral("small"), card);
+  length->setAlignment(Qt::AlignCenter);
+  v->addWidget(length);
+  connect(card, &QPushButton::clicked, this, [this, i] { select(i); });
+  cards_[size_t(i)].button = card;
+  cards_[size_t(i)].picture = picture;
+  cards_[size_t(i)].length = length;
+}
+
+void EditorParts::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The strip was shown before, and built what it shows.
+  if (focusOnShow_ >= 0) focusCard(std::exchange(focusOnShow_, -1));
+}
+
+QPushButton* EditorParts::card(int index) {
+  if (index < 0 || index >= int(cards_.size())) return nullptr;
+  cards_[size_t(index)].box->materialize();
+  return cards_[size_t(index)].button;
+}
+
+void EditorParts::focusCard(int index) {
+  QPushButton* target = card(std::clamp(index, 0, int(cards_.size()) - 1));
+  if (!target) return;
+  strip_->ensureWidgetVisible(target->parentWidget(), kCardGap, 0);
+  target->setFocus(Qt::TabFocusReason);
+}
+
+void EditorParts::cardEdit(int index, int focusAfter, const std::function<void(EditorState&)>& edit) {
+  EditorState* st = stateRef_;
+  if (!st || st->busy()) return;
+  const QPushButton* from = index >= 0 && index < int(cards_.size()) ? cards_[size_t(index)].button.data() : nullptr;
+  // An edit that changes the panel builds it again at once, and the new strip takes this.
+  memory_.stripFocus = from && from->hasFocus() ? focusAfter : -1;
+  edit(*st);
+  // This strip was kept (its cards show the new order): it moves the keyboard itself.
+  if (std::exchange(memory_.stripFocus, -1) >= 0) focusCard(focusAfter);
+}
+
+void EditorParts::select(int index) {
+  cardEdit(index, index, [index](EditorState& st) {
+    st.activeScene = index;
+    st.headlineTick = 0;
+    st.syncText();
+    st.changed();
+  });
+}
+
+bool EditorParts::cardKey(int index, int key, Qt::KeyboardModifiers modifiers) {
+  const int last = int(cards_.size()) - 1;
+  const bool control = modifiers & Qt::ControlModifier;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      const int next = std::clamp(index + (key == Qt::Key_Left ? -1 : 1), 0, last);
+      if (control) movePart(index, next);
+      else focusCard(next);
+      return true;
+    }
+    case Qt::Key_Home:
+      focusCard(0);
+      return true;
+    case Qt::Key_End:
+      focusCard(last);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      select(index);
+      return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+      if (last == 0) return true;
+      cardEdit(index, std::min(index, last - 1), [index](EditorState& st) {
+        if (!parts::removePart(st.project, st.activeScene, index)) return;
+        st.syncText();
+        st.changed();
+      });
+      return true;
+    default:
+      return false;
+  }
+}
+
+void EditorParts::movePart(int from, int to) {
+  if (from == to) return;
+  cardEdit(from, to, [from, to](EditorState& st) {
+    parts::movePart(st.project, st.activeScene, from, to);
+    st.syncText();
+    st.changed();
+  });
+}
+
+int EditorParts::gapAt(QPoint global) const {
+  const int x = row_->mapFromGlobal(global).x();
+  int gap = 0;
+  while (gap < int(cards_.size()) && cards_[size_t(gap)].box->geometry().center().x() < x) ++gap;
+  return gap;
+}
+
+void EditorParts::dragCard(int index, QPoint global) {
+  dragged_ = index;
+  dragAt_ = global;
+  // Held near an edge, the strip scrolls on towards the cards not in view.
+  const int x = strip_->viewport()->mapFromGlobal(global).x();
+  const int edge = kCardWidth / 3;
+  const int width = strip_->viewport()->width();
+  const int step = x < edge ? -(edge - x) / 2 - 4 : x > width - edge ? (x - (width - edge)) / 2 + 4 : 0;
+  if (step) {
+    strip_->horizontalScrollBar()->setValue(strip_->horizontalScrollBar()->value() + step);
+    if (!edgeScroll_->isActive()) edgeScroll_->start();
+  } else {
+    edgeScroll_->stop();
+  }
+  const int gap = gapAt(global);
+  const int at = gap < int(cards_.size()) ? cards_[size_t(gap)].box->x() - kCardGap / 2
+                                          : cards_.back().box->geometry().right() + kCardGap / 2;
+  marker_->setGeometry(at - 2, 0, 4, stripHeight_);
+  marker_->show();
+  marker_->raise();
+}
+
+void EditorParts::dropCard(int index, QPoint global) {
+  const int gap = gapAt(global);
+  endDrag();
+  movePart(index, gap > index ? gap - 1 : gap);
+}
+
+void EditorParts::endDrag() {
+  dragged_ = -1;
+  edgeScroll_->stop();
+  marker_->hide();
+}
+
 void EditorParts::showScenes() {
   if (!stateRef_) return;
   const auto& scenes = stateRef_->project.scenes;
-  for (size_t i = 0; i < thumbnails_.size() && i < scenes.size(); ++i)
-    if (thumbnails_[i]) thumbnails_[i]->setScene(scenes[i]);
+  for (size_t i = 0; i < cards_.size() && i < scenes.size(); ++i) {
+    const Card& c = cards_[i];
+    // A card not built yet is made from the part as it is then.
+    if (!c.picture || c.picture->scene() == scenes[i]) continue;
+    c.picture->setScene(scenes[i]);
+    if (c.length) c.length->setText(parts::partLength(scenes[i].seconds()));
+  }
 }
 
 void EditorParts::photoDuration(int index) {

@@ -3,18 +3,26 @@
 #include "app/model/project.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QLabel;
+class QPushButton;
 
 namespace vantrel {
 
 class ClipPictures;
 class EditorOps;
 class EditorState;
+class LazyArea;
+class LazyBox;
 class SceneThumbnail;
+struct PanelMemory;
 
 // The order of parts and clips. Each keeps the active index on the part being edited.
 namespace parts {
@@ -23,8 +31,13 @@ namespace parts {
 bool copyActive(Project& project, int& active);
 // Moves the active part one place earlier (-1) or later (+1); it stays the active part.
 void moveActive(Project& project, int& active, int delta);
+// Moves part `from` to place `to`; the active index stays on the part it was on.
+void movePart(Project& project, int& active, int from, int to);
 // Removes the active part; the first part becomes active. A project keeps at least one part.
 void removeActive(Project& project, int& active);
+// Removes part `index`: when it was the active part the first part becomes active, else the active
+// index stays on its part. False when it is the only part.
+bool removePart(Project& project, int& active, int index);
 void copyClip(Scene& scene, int index);
 void moveClip(Scene& scene, int from, int to);
 void removeClip(Scene& scene, int index);
@@ -40,19 +53,66 @@ QString partLength(double seconds);
 }  // namespace parts
 
 // The "Video parts" section's content: the order strip, the part actions and the clip list.
+//
+// A part card is built when it comes into view (and a few ahead of it after a paint); until then
+// its place holds an empty box of its size. The arrow keys, Home and End walk the cards, Enter or
+// Space selects one, Delete removes its part, Control with an arrow key or a drag moves it, all
+// whether or not the cards in between were built.
 class EditorParts : public QWidget {
   Q_OBJECT
  public:
-  EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, QWidget* parent = nullptr);
+  EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictures, PanelMemory& memory,
+              QWidget* parent = nullptr);
 
   // Opens the "Photo duration" dialog for clip i of the active part.
   void photoDuration(int index);
-  // Brings the part pictures up to date after an edit that kept the strip (a headline, a backdrop).
+  // Brings the cards that were built up to date after an edit that kept the strip (a headline, a
+  // backdrop, a length): only a card whose part changed is drawn again.
   void showScenes();
 
+  LazyArea* strip() const { return strip_; }
+  // The card of part i, built now if it was not yet; null when there is no such part.
+  QPushButton* card(int index);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  struct Card {
+    LazyBox* box = nullptr;
+    QPointer<QPushButton> button;
+    QPointer<SceneThumbnail> picture;
+    QPointer<QLabel> length;
+  };
+  void buildCard(int index, QWidget* box);
+  bool cardKey(int index, int key, Qt::KeyboardModifiers modifiers);
+  void focusCard(int index);
+  void select(int index);
+  void movePart(int from, int to);
+  // A card dragged with the mouse: the gap it would drop into follows the pointer.
+  void dragCard(int index, QPoint global);
+  void dropCard(int index, QPoint global);
+  void endDrag();
+  int gapAt(QPoint global) const;
+  // Where the strip opens: where it was, moved as little as shows the card that takes the keyboard,
+  // else the active card.
+  QPoint startPosition();
+  // Runs an edit that came from card `index`; when the keyboard was on that card, the rebuilt strip
+  // gives it to card `focusAfter`.
+  void cardEdit(int index, int focusAfter, const std::function<void(EditorState&)>& edit);
+
   QPointer<EditorState> stateRef_;
-  std::vector<QPointer<SceneThumbnail>> thumbnails_;
+  ClipPictures& pictures_;
+  PanelMemory& memory_;
+  LazyArea* strip_ = nullptr;
+  QWidget* row_ = nullptr;      // the strip's content
+  QWidget* marker_ = nullptr;    // the gap a dragged card would drop into
+  QTimer* edgeScroll_ = nullptr;  // scrolls while a dragged card is held at an edge of the strip
+  QPoint dragAt_;
+  int dragged_ = -1;
+  int focusOnShow_ = -1;
+  int stripHeight_ = 0;
+  std::vector<Card> cards_;
 };
 
 }  // namespace vantrel

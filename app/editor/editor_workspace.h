@@ -36,9 +36,11 @@ double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen);
 // Columns of an action group.
 int actionColumns(double width, double scaled14);
 
-// What survives a rebuild of the step panel within one scroll area: open sections.
+// What survives a rebuild of the step panel within one scroll area: open sections and the strip.
 struct PanelMemory {
   std::map<QString, bool> open;
+  int stripScroll = 0;        // where the parts strip was scrolled to
+  int stripFocus = -1;        // the card that takes the keyboard back when the strip is rebuilt
 };
 
 // The loaded editor's workspace: header, preview, tools, steps bar and the current step's panel, laid out

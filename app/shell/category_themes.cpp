@@ -2,7 +2,7 @@
 
 #include "app/core/featured_feed.h"
 #include "app/shell/gallery_layout.h"
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/app_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/shell/shell_context.h"
 
 #include <QFont>

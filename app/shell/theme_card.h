@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/model/gallery_theme.h"
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/routes.h"
 
 #include <QWidget>

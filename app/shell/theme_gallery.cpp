@@ -8,7 +8,7 @@
 #include "app/shell/category_themes.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"

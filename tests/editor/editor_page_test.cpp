@@ -1,10 +1,12 @@
 #include "app/editor/editor_page.h"
+#include "app/editor/editor_parts.h"
 #include "app/editor/editor_workspace.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/model/project_store.h"
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
@@ -612,6 +614,231 @@ TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
   ui.settle();
   ASSERT_EQ(page->findChildren<SceneThumbnail*>().size(), 2);
   EXPECT_EQ(page->findChildren<SceneThumbnail*>()[0]->scene().headline, "Harbour opens");
+}
+
+// A project of many parts whose strip is open: the parts carry headlines "P1", "P2", … so that
+// their order can be read back.
+struct ManyPartsFixture : EditorPageFixture {
+  static constexpr int kParts = 30;
+  std::unique_ptr<EditorPage> page;
+  std::unique_ptr<UiDriver> ui;
+  EditorParts* strip = nullptr;
+
+  void SetUp() override {
+    page = openPage(102);
+    ui = std::make_unique<UiDriver>(page.get());
+    loaded(*ui, *page);
+    EditorState& state = page->state();
+    const Scene first = state.scene();
+    state.project.scenes.clear();
+    for (int i = 0; i < kParts; ++i) {
+      Scene part = first.duplicate();
+      part.headline = QStringLiteral("P%1").arg(i + 1);
+      state.project.scenes.push_back(std::move(part));
+    }
+    state.changed();
+    ui->settle();
+    ui->click(QStringLiteral("Video parts · %1").arg(kParts));
+    strip = page->findChild<EditorParts*>();
+    ASSERT_TRUE(strip);
+  }
+  void TearDown() override {
+    ui.reset();
+    page.reset();
+  }
+  // The strip of the panel as it is now: every edit builds a new one.
+  EditorParts* parts() const { return page->findChild<EditorParts*>(); }
+  QStringList order() const {
+    QStringList out;
+    for (const Scene& s : page->state().project.scenes) out << s.headline;
+    return out;
+  }
+  // The parts whose cards were built, by number.
+  std::vector<int> built() const {
+    std::vector<int> out;
+    for (auto* card : parts()->findChildren<QPushButton*>())
+      if (card->accessibleName().startsWith("Part ")) out.push_back(card->accessibleName().mid(5).toInt());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // Whether part n's card lies within the strip's view.
+  bool inView(int n) const {
+    QWidget* box = parts()->card(n - 1)->parentWidget();
+    QWidget* view = parts()->strip()->viewport();
+    return QRect(box->mapTo(view, QPoint()), box->size()).intersects(view->rect());
+  }
+  static QWidget* focused() { return QApplication::focusWidget(); }
+  int gap = -1;  // the gap between cards a drag ended at
+};
+
+TEST_F(ManyPartsFixture, OnlyTheCardsInViewAndAFewAheadAreBuiltAndScrollingBuildsTheRest) {
+  LazyArea* area = strip->strip();
+  const int perView = area->viewport()->width() / (136 + 8) + 1;
+  std::vector<int> now = built();
+  ASSERT_FALSE(now.empty());
+  EXPECT_EQ(now.front(), 1);
+  for (int n = 1; n <= perView && n <= kParts; ++n) EXPECT_TRUE(std::count(now.begin(), now.end(), n)) << n;
+  // Idle turns build a screen ahead, no more.
+  ui->waitFor([] { return false; }, 300);
+  now = built();
+  EXPECT_LE(int(now.size()), 2 * perView + 2);
+  EXPECT_LT(int(now.size()), kParts);
+  EXPECT_EQ(int(page->findChildren<SceneThumbnail*>().size()), int(now.size()));
+  EXPECT_FALSE(std::count(now.begin(), now.end(), kParts));
+
+  area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  now = built();  // at once: a card never shows empty
+  EXPECT_TRUE(std::count(now.begin(), now.end(), kParts));
+  EXPECT_TRUE(inView(kParts));
+  EXPECT_TRUE(ui->visibleText().contains(QStringLiteral("Part %1").arg(kParts)));
+}
+
+// Selection, reordering and removal from the strip, by keyboard and by mouse, reaching cards that
+// were not built when the action started.
+TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) {
+  // Drags a card to a point of the strip's view, clear of the edges that scroll it.
+  const auto drag = [](ManyPartsFixture& f, int index, int x, bool cancel) {
+    QWidget* card = f.parts()->card(index);
+    QWidget* view = f.parts()->strip()->viewport();
+    const QPoint to = card->mapFromGlobal(view->mapToGlobal(QPoint(x, 20)));
+    const QPoint start = card->rect().center();
+    QTest::mousePress(card, Qt::LeftButton, {}, start);
+    QTest::mouseMove(card, start + QPoint(20, 0));
+    QTest::mouseMove(card, to);
+    if (cancel) QTest::keyClick(card, Qt::Key_Escape);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, to);
+  };
+  // The card that has the keyboard once the strip was rebuilt.
+  const auto focusedCard = [](ManyPartsFixture& f) -> QWidget* {
+    f.ui->waitFor([&] { return focused() && f.parts()->isAncestorOf(focused()); });
+    return focused();
+  };
+  const struct {
+    const char* what;
+    std::function<void(ManyPartsFixture&)> act;
+    int active;           // the part being edited after it, by index
+    std::function<void(QStringList&)> reorder;  // what it does to the order of the parts
+    bool keyboardStays;   // the rebuilt strip keeps the keyboard on the card that was acted on
+  } cases[] = {
+      {"End reaches the last card; Enter selects it",
+       [focusedCard](ManyPartsFixture& f) {
+         f.ui->key(f.parts()->card(0), Qt::Key_End);
+         f.ui->key(focusedCard(f), Qt::Key_Return);
+       },
+       29, nullptr, true},
+      {"the right arrow walks into cards not built yet; Space selects",
+       [focusedCard](ManyPartsFixture& f) {
+         f.parts()->card(0)->setFocus();
+         for (int i = 0; i < 12; ++i) f.ui->key(focusedCard(f), Qt::Key_Right);
+         f.ui->key(focusedCard(f), Qt::Key_Space);
+       },
+       12, nullptr, true},
+      {"Delete removes the focused part; the part being edited stays so",
+       [focusedCard](ManyPartsFixture& f) {
+         f.ui->key(f.parts()->card(0), Qt::Key_End);
+         f.ui->key(focusedCard(f), Qt::Key_Delete);
+       },
+       0, [](QStringList& l) { l.removeAt(29); }, true},
+      {"Control and the left arrow move the focused part, twice",
+       [focusedCard](ManyPartsFixture& f) {
+         f.ui->key(f.parts()->card(0), Qt::Key_End);
+         f.ui->key(focusedCard(f), Qt::Key_Left, Qt::ControlModifier);
+         f.ui->key(focusedCard(f), Qt::Key_Left, Qt::ControlModifier);
+       },
+       0, [](QStringList& l) { l.move(29, 27); }, true},
+      {"a card held past the strip's end scrolls it on and drops between cards not built before",
+       [](ManyPartsFixture& f) {
+         QWidget* card = f.parts()->card(0);
+         LazyArea* area = f.parts()->strip();
+         QWidget* view = area->viewport();
+         QTest::mousePress(card, Qt::LeftButton, {}, card->rect().center());
+         QTest::mouseMove(card, card->mapFromGlobal(view->mapToGlobal(QPoint(view->width() + 300, 20))));
+         ASSERT_TRUE(f.ui->waitFor([&] { return area->horizontalScrollBar()->value() == area->horizontalScrollBar()->maximum(); }));
+         // The pointer comes back to the middle of the view, clear of the edges: the gap nearest it.
+         const QPoint middle = view->mapToGlobal(view->rect().center());
+         f.gap = 0;
+         for (int i = 0; i < kParts; ++i) {
+           QWidget* box = f.parts()->card(i)->parentWidget();
+           f.gap += box->mapToGlobal(box->rect().center()).x() < middle.x();
+         }
+         QTest::mouseMove(card, card->mapFromGlobal(middle));
+         QTest::mouseRelease(card, Qt::LeftButton, {}, card->mapFromGlobal(middle));
+       },
+       -1, nullptr, false},
+      {"a drag back to its own place neither moves nor selects",
+       [drag](ManyPartsFixture& f) { drag(f, 1, 222, false); },
+       0, nullptr, false},
+      {"Escape ends a drag without a move",
+       [drag](ManyPartsFixture& f) { drag(f, 0, 300, true); },
+       0, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const int builtFirst = built().back();
+    ASSERT_LT(builtFirst, kParts);
+    QStringList expected = order();
+    gap = -1;
+    const auto steps = page->state().history.undoStack.size();
+    c.act(*this);
+    ui->settle();
+    int active = c.active;
+    if (c.reorder) c.reorder(expected);
+    if (gap >= 0) {  // the first part, being edited, went into the gap
+      EXPECT_GT(gap, builtFirst);
+      expected.move(0, gap - 1);
+      active = gap - 1;
+    }
+    EXPECT_EQ(order(), expected);
+    EditorState& state = page->state();
+    EXPECT_EQ(state.activeScene, active);
+    if (!c.reorder && gap < 0 && active == 0) EXPECT_EQ(state.history.undoStack.size(), steps);  // not even a selection
+    QStringList texts;
+    for (auto* label : parts()->card(active)->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Part %1 · Editing").arg(active + 1))) << texts.join(", ").toStdString();
+    if (c.keyboardStays) {
+      // The rebuilt strip keeps the keyboard on its card, in view.
+      ASSERT_TRUE(ui->waitFor([&] { return focused() && focused()->accessibleName().startsWith("Part "); }));
+      EXPECT_TRUE(parts()->isAncestorOf(focused()));
+      EXPECT_TRUE(inView(focused()->accessibleName().mid(5).toInt()));
+    } else {
+      // The strip is built around the part being edited, which shows in view.
+      EXPECT_TRUE(inView(active + 1));
+    }
+  }
+}
+
+// An edit that keeps the strip draws again only the card of the part it changed, and a card built
+// later shows its part as it is then.
+TEST_F(ManyPartsFixture, AnEditRedrawsOnlyTheCardOfItsPart) {
+  ui->waitFor([] { return false; }, 200);
+  QList<SceneThumbnail*> pictures;
+  for (int i = 0; i < 2; ++i) pictures << parts()->card(i)->findChild<SceneThumbnail*>();
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::Paint;
+      return false;
+    }
+  } first, second;
+  pictures[0]->installEventFilter(&first);
+  pictures[1]->installEventFilter(&second);
+  EditorParts* before = parts();
+  EditorState& state = page->state();
+  // A length from a voiceover and a headline on the second part, which is not being edited.
+  state.project.scenes[1].content.set("voiceSeconds", "7");
+  state.project.scenes[1].headline = "Harbour opens";
+  state.project.scenes[kParts - 1].content.set("voiceSeconds", "5");
+  state.changed();
+  ui->settle();
+  ASSERT_EQ(parts(), before);  // the strip was kept
+  EXPECT_EQ(pictures[1]->scene().headline, "Harbour opens");
+  EXPECT_TRUE(ui->visibleText().contains("7.0 seconds"));
+  EXPECT_GT(second.count, 0);
+  EXPECT_EQ(first.count, 0);
+  parts()->strip()->horizontalScrollBar()->setValue(parts()->strip()->horizontalScrollBar()->maximum());
+  EXPECT_TRUE(ui->visibleText().contains("5.0 seconds"));
 }
 
 // A clip opens full size from its row and from "Open clip", on a page with the clip's name.

@@ -124,6 +124,47 @@ TEST(PartRules, CopyMoveAndRemoveKeepTheActivePart) {
   EXPECT_EQ(mixed.scenes.size(), 1u);
 }
 
+// A part moved or removed anywhere in the strip: the active index stays on the part being edited,
+// or falls back to the first part when that part goes.
+TEST(PartRules, MovingOrRemovingAnyPartKeepsTheActivePart) {
+  const struct {
+    const char* what;
+    bool remove;
+    int from, to, active;
+    std::vector<int> order;  // themes, which name the parts here
+    int activeAfter;
+  } cases[] = {
+      {"the active part later", false, 1, 3, 1, {0, 2, 3, 1, 4}, 3},
+      {"the active part to the front", false, 3, 0, 3, {3, 0, 1, 2, 4}, 0},
+      {"a part from before the active one to after it", false, 0, 4, 2, {1, 2, 3, 4, 0}, 1},
+      {"a part from after the active one to before it", false, 4, 1, 2, {0, 4, 1, 2, 3}, 3},
+      {"a part on the far side only", false, 3, 4, 1, {0, 1, 2, 4, 3}, 1},
+      {"a part to its own place", false, 2, 2, 2, {0, 1, 2, 3, 4}, 2},
+      {"a part past the end", false, 2, 5, 2, {0, 1, 2, 3, 4}, 2},
+      {"removing the active part", true, 3, 0, 3, {0, 1, 2, 4}, 0},
+      {"removing a part before the active one", true, 1, 0, 3, {0, 2, 3, 4}, 2},
+      {"removing a part after the active one", true, 4, 0, 3, {0, 1, 2, 3}, 3},
+      {"removing no such part", true, 7, 0, 3, {0, 1, 2, 3, 4}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Project project;
+    project.scenes.clear();
+    for (int theme = 0; theme < 5; ++theme) project.scenes.push_back(Scene(Scene::Args{.theme = theme}));
+    int active = c.active;
+    if (c.remove) parts::removePart(project, active, c.from);
+    else parts::movePart(project, active, c.from, c.to);
+    std::vector<int> order;
+    for (const Scene& s : project.scenes) order.push_back(s.theme);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(active, c.activeAfter);
+  }
+  Project single;
+  int only = 0;
+  EXPECT_FALSE(parts::removePart(single, only, 0));
+  EXPECT_EQ(single.scenes.size(), 1u);
+}
+
 TEST(PartRules, PhotoDurationsAndLengths) {
   struct Case {
     const char* text;

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QSet>
 
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/navigator.h"

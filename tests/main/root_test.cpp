@@ -10,7 +10,7 @@
 #include "app/core/account_identity.h"
 #include "app/core/guest_sign_in.h"
 #include "app/model/profile_store.h"
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/navigator.h"

@@ -1,6 +1,6 @@
 // Boxes of a lazy area are built and made ready for painting ahead of the view, so a frame that
 // scrolls them in only draws.
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 
 #include "app/render/animated_theme_preview.h"
 #include "app/shell/category_themes.h"

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -182,6 +183,58 @@ const Entry editor("editor", [](Tour& t) {
   QFile::remove(workspace + QStringLiteral("/project.backup.json"));
   openEditor(t, std::nullopt, {1280, 800});
   t.shoot(QStringLiteral("failure"), nullptr, 250);
+});
+
+// A project of many parts: the strip opens around the part being edited, a card dragged along it
+// shows where it would go, and its far end.
+const Entry editorStrip("editor-strip", [](Tour& t) {
+  EditorPage* page = openEditor(t, 102, {1280, 800});
+  EditorState& state = page->state();
+  const Scene first = state.scene();
+  state.project.scenes.clear();
+  for (int i = 0; i < 24; ++i) {
+    Scene part = first.duplicate();
+    const QString photo = writePicture(QStringLiteral("part-%1.jpg").arg(i + 1), QColor::fromHsv((i * 37) % 360, 150, 220),
+                                       QColor::fromHsv((i * 37 + 120) % 360, 200, 90), {640, 360});
+    part.clips = {Clip{.path = photo, .name = QStringLiteral("part-%1.jpg").arg(i + 1), .seconds = 3.0 + i % 3}};
+    part.previewPath = photo;
+    part.headline = QStringLiteral("Headline of part %1").arg(i + 1);
+    state.project.scenes.push_back(std::move(part));
+  }
+  state.activeScene = 15;
+  state.step = 0;
+  state.syncText();
+  state.changed();
+  t.wait(200);
+  for (QWidget* w : page->findChildren<QWidget*>())
+    if (w->accessibleName() == QStringLiteral("Video parts · 24") && w->isVisible())
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) b->click();
+  t.shoot(QStringLiteral("active-in-view"), nullptr, 600);
+
+  // Part 17 held by the mouse and dragged two places to the left.
+  QAbstractButton* card = nullptr;
+  for (auto* b : page->findChildren<QAbstractButton*>())
+    if (b->accessibleName() == QStringLiteral("Part 17") && b->isVisible()) card = b;
+  if (card) {
+    const QPoint from = card->rect().center();
+    const QPoint to = from - QPoint(2 * 144 + 30, 0);
+    auto send = [card](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, card->mapToGlobal(at), Qt::LeftButton, buttons, {});
+      QCoreApplication::sendEvent(card, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from - QPoint(20, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    t.shoot(QStringLiteral("dragging"), nullptr, 150);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    t.shoot(QStringLiteral("dropped"), nullptr, 300);
+  }
+  for (auto* area : page->findChildren<QScrollArea*>())
+    if (area->horizontalScrollBar()->maximum() > 0 && area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+      area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+  t.shoot(QStringLiteral("far-end"), nullptr, 600);
+  Navigator::of(page)->close(page);
+  t.wait(200);
 });
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"
 #include "app/shell/category_themes.h"
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/navigator.h"
 

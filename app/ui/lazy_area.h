@@ -50,6 +50,9 @@ class LazyArea : public QScrollArea {
   void materializeVisible();
   // Builds everything near the view now, without waiting for a paint.
   void materializeNear();
+  // Where the view opens: asked once, when the content is first laid out for showing, so that only
+  // the boxes there are built.
+  void startAt(std::function<QPoint()> position) { start_ = std::move(position); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +83,7 @@ class LazyArea : public QScrollArea {
   // changed.
   std::vector<QPointer<QWidget>> loose_;
   bool looseFound_ = false;
+  std::function<QPoint()> start_;
   bool nearPending_ = false;  // boxes near the view wait for the next paint
   bool nearQueued_ = false;   // one of them is queued to build
 };

@@ -1,4 +1,4 @@
-#include "app/shell/lazy_area.h"
+#include "app/ui/lazy_area.h"
 
 #include <QEvent>
 #include <QLayout>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace vantrel {
 
@@ -101,6 +102,11 @@ LazyArea::LazyArea(QWidget* parent) : QScrollArea(parent) {
 void LazyArea::materializeVisible() {
   if (LazyArea* outer = outerArea(this)) return outer->materializeVisible();
   layOutContent();
+  if (start_ && widget()) {
+    const QPoint at = std::exchange(start_, nullptr)();
+    horizontalScrollBar()->setValue(at.x());
+    verticalScrollBar()->setValue(at.y());
+  }
   buildInView();
 }
 
