@@ -542,6 +542,8 @@ void EditorWorkspace::carryFocus(const std::optional<QString>& focusName) {
   if (!panel_) return;
   // Shown now rather than when the layout gets to it, so that it can take the focus.
   panel_->show();
+  // A part of the new panel took it on showing (the parts strip keeps it on the card moved to).
+  if (QWidget* focused = window()->focusWidget(); focused && panel_->isAncestorOf(focused)) return;
   QWidget* match = nullptr;
   if (focusName && !focusName->isEmpty()) {
     for (QWidget* w : panel_->findChildren<QWidget*>()) {

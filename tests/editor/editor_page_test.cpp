@@ -793,7 +793,9 @@ TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) 
     EXPECT_EQ(order(), expected);
     EditorState& state = page->state();
     EXPECT_EQ(state.activeScene, active);
-    if (!c.reorder && gap < 0 && active == 0) EXPECT_EQ(state.history.undoStack.size(), steps);  // not even a selection
+    if (!c.reorder && gap < 0 && active == 0) {
+      EXPECT_EQ(state.history.undoStack.size(), steps);  // not even a selection
+    }
     QStringList texts;
     for (auto* label : parts()->card(active)->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Part %1 · Editing").arg(active + 1))) << texts.join(", ").toStdString();
