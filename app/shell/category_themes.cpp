@@ -132,14 +132,16 @@ void CategoryThemes::layOutGrid() {
   rows->setSpacing(12);
   for (int first = 0; first < shown_.size(); first += columns) {
     const QList<int> ids = shown_.mid(first, columns);
-    rows->addWidget(new LazyBox(QSize(width - 32, rowHeight), [this, ids, cell](QWidget* box) {
-      for (int i = 0; i < ids.size(); ++i) {
-        const GalleryTheme* theme = galleryTheme(ids[i]);
-        const int id = ids[i];
-        auto* card = new ThemeCard(*theme, cell, context_.routes, [this, id] { choose(id); }, box);
+    // A card a part: ahead of the view, one is made per event-loop turn.
+    std::vector<LazyBox::Part> cards;
+    for (int i = 0; i < ids.size(); ++i) {
+      const int id = ids[i];
+      cards.push_back([this, id, cell, i](QWidget* box) {
+        auto* card = new ThemeCard(*galleryTheme(id), cell, context_.routes, [this, id] { choose(id); }, box);
         card->move(int(std::lround(i * (cell + 12))), 0);
-      }
-    }));
+      });
+    }
+    rows->addWidget(new LazyBox(QSize(width - 32, rowHeight), std::move(cards)));
   }
   rows->addStretch();
   area_->setWidget(grid);

@@ -452,13 +452,17 @@ void ThemeGallery::rebuildGrid() {
   const int width = builtWidth_;
   for (const gallery::GridRow& row : gallery::allThemesGrid(width, s)) {
     const int height = int(std::ceil(row.height));
-    auto* box = new LazyBox(QSize(width, height + 14), [this, row](QWidget* box) {
-      for (int i = 0; i < row.themes.size(); ++i) {
-        const int id = row.themes[i];
-        auto* card = new ThemeCard(*galleryTheme(id), row.cardWidth, context_.routes, [this, id] { selectTheme(id); }, box);
-        card->move(16 + int(std::lround(i * (row.cardWidth + 12))), 0);
-      }
-    }, grid_);
+    // A card a part: ahead of the view, one is made per event-loop turn.
+    std::vector<LazyBox::Part> cards;
+    for (int i = 0; i < row.themes.size(); ++i) {
+      const int id = row.themes[i];
+      const double w = row.cardWidth;
+      cards.push_back([this, id, w, i](QWidget* box) {
+        auto* card = new ThemeCard(*galleryTheme(id), w, context_.routes, [this, id] { selectTheme(id); }, box);
+        card->move(16 + int(std::lround(i * (w + 12))), 0);
+      });
+    }
+    auto* box = new LazyBox(QSize(width, height + 14), std::move(cards), grid_);
     column->addWidget(box);
   }
 }

@@ -67,20 +67,30 @@ const QAbstractScrollArea* owningArea(const QWidget* widget) {
 
 }  // namespace
 
-LazyBox::LazyBox(QSize size, std::function<void(QWidget*)> build, QWidget* parent)
-    : QWidget(parent), build_(std::move(build)) {
+LazyBox::LazyBox(QSize size, Part build, QWidget* parent) : LazyBox(size, std::vector<Part>{std::move(build)}, parent) {}
+
+LazyBox::LazyBox(QSize size, std::vector<Part> parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
   setFixedSize(size);
 }
 
-void LazyBox::materialize() {
-  if (!build_) return;
-  auto build = std::move(build_);
-  build_ = nullptr;
-  build(this);
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
-  for (QWidget* w : findChildren<QWidget*>()) {
-    if (dynamic_cast<Preparable*>(w)) unprepared_.emplace_back(w);
+int LazyBox::materialize(int parts) {
+  const size_t first = next_;
+  while (next_ < parts_.size() && int(next_ - first) < parts) {
+    Part build = std::move(parts_[next_]);
+    parts_[next_++] = nullptr;
+    const QObjectList before = children();
+    build(this);
+    for (QObject* child : children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (!w || before.contains(child)) continue;
+      w->show();
+      if (dynamic_cast<Preparable*>(w)) unprepared_.emplace_back(w);
+      for (QWidget* inner : w->findChildren<QWidget*>()) {
+        if (dynamic_cast<Preparable*>(inner)) unprepared_.emplace_back(inner);
+      }
+    }
   }
+  return int(next_ - first);
 }
 
 bool LazyBox::prepareNext() {
@@ -188,8 +198,7 @@ bool LazyArea::build(double margin, int limit) {
     for (LazyBox* box : boxesNear(margin)) {
       if (box->built()) continue;
       if (built == limit) return true;
-      box->materialize();
-      ++built;
+      built += box->materialize(limit - built);
       again = true;
     }
   }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -17,19 +18,24 @@ class Preparable {
 };
 
 // A box of a fixed size whose content is built the first time it comes near the screen, so a
-// long gallery costs only what is seen.
+// long gallery costs only what is seen. Its content may come in parts (the cards of a row), so
+// that building it ahead of the view takes one part per event-loop turn.
 class LazyBox : public QWidget {
   Q_OBJECT
 
  public:
-  LazyBox(QSize size, std::function<void(QWidget* box)> build, QWidget* parent = nullptr);
-  bool built() const { return !build_; }
-  void materialize();
+  using Part = std::function<void(QWidget* box)>;
+  LazyBox(QSize size, Part build, QWidget* parent = nullptr);
+  LazyBox(QSize size, std::vector<Part> parts, QWidget* parent = nullptr);
+  bool built() const { return next_ == parts_.size(); }
+  // Builds up to `parts` of the parts left (all by default) and tells how many it built.
+  int materialize(int parts = INT_MAX);
   // Prepares the next of the built content that waits for it; false when none waits.
   bool prepareNext();
 
  private:
-  std::function<void(QWidget*)> build_;
+  std::vector<Part> parts_;
+  size_t next_ = 0;
   std::vector<QPointer<QWidget>> unprepared_;
 };
 

@@ -34,11 +34,17 @@ TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
   rows->setContentsMargins(0, 0, 0, 0);
   rows->setSpacing(0);
   std::vector<LazyBox*> boxes;
+  // Two to prepare in each box, in separate turns; every other box is made in two parts.
   for (int i = 0; i < 20; ++i) {
-    boxes.push_back(new LazyBox(QSize(200, 100), [](QWidget* box) {
-      new Probe(box);
-      new Probe(box);  // two to prepare in one box, in separate turns
-    }));
+    if (i % 2) {
+      boxes.push_back(new LazyBox(QSize(200, 100), [](QWidget* box) {
+        new Probe(box);
+        new Probe(box);
+      }));
+    } else {
+      const LazyBox::Part probe = [](QWidget* box) { new Probe(box); };
+      boxes.push_back(new LazyBox(QSize(200, 100), std::vector<LazyBox::Part>{probe, probe}));
+    }
     rows->addWidget(boxes.back());
   }
   auto* loose = new Probe;
