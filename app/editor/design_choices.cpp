@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -74,8 +76,10 @@ class ThemeList : public QWidget {
     auto* frame = new QFrame;
     look::setRole(frame, look::Role::Card);
     frame->setMaximumWidth(560);
-    frame->setStyleSheet(current ? QStringLiteral("QFrame { border: 2px solid %1; }").arg(look::scheme().primary.name())
-                                 : QStringLiteral("QFrame { border: 1px solid #E0E0E0; }"));
+    // The card's own frame only: its labels are frames too.
+    frame->setObjectName(QStringLiteral("themeCard"));
+    frame->setStyleSheet(current ? QStringLiteral("#themeCard { border: 2px solid %1; }").arg(look::scheme().primary.name())
+                                 : QStringLiteral("#themeCard { border: 1px solid #E0E0E0; }"));
     auto* column = new QVBoxLayout(frame);
     const double aspect = layoutFor(t).aspect;
     const GalleryTheme gallery = links_.galleryTheme ? links_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
@@ -244,16 +248,28 @@ void chooseBackground(EditorState& state, QWidget* parent) {
       QImageReader reader(file);
       const QSize size = reader.size();
       if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
-      return reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    }), picture, [picture](Settled<QImage> done) {
-      if (done.value) picture->setPixmap(QPixmap::fromImage(*done.value));
+      const QImage scaled =
+          reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+      QImage rounded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
+      rounded.fill(Qt::transparent);
+      QPainter painter(&rounded);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath corners;
+      corners.addRoundedRect(QRectF(rounded.rect()), 8, 8);
+      painter.setClipPath(corners);
+      painter.drawImage(0, 0, scaled);
+      return rounded;
+    }), picture, [picture, current = index == shown](Settled<QImage> done) {
+      if (!done.value) return;
+      QPixmap shownPicture = QPixmap::fromImage(*done.value);
+      if (current) {  // the backdrop the part shows now: a check mark in the picture's top right corner
+        QPainter painter(&shownPicture);
+        painter.drawPixmap(shownPicture.width() - 28, 6, icons::pixmap(QStringLiteral("check_circle"), 22, Qt::white));
+      }
+      picture->setPixmap(shownPicture);
     });
     picture->setAlignment(Qt::AlignCenter);
     picture->setMaximumHeight(100);
-    if (index == shown) {
-      auto* check = icons::label(QStringLiteral("check_circle"), 22, Qt::white, picture);
-      check->move(6, 6);
-    }
     column->addWidget(picture, 1);
     auto* name = new QLabel(backdrop.label);
     name->setAlignment(Qt::AlignHCenter);

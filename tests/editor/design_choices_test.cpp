@@ -14,6 +14,7 @@
 #include "app/model/backgrounds.h"
 #include "app/model/project_store.h"
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/look.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace vantrel {
@@ -69,6 +70,67 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   const int choice = backgroundChoices(16).last();
   button(backdrops, studioBackgrounds()[choice].label)->click();
   ASSERT_TRUE(test::waitUntil([&] { return state->scene().backgroundIndex == choice; }));
+}
+
+TEST_F(DesignChoicesTest, OnlyTheCardOfTheCurrentDesignIsFramedInThePrimaryColour) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  chooseTheme(*state, &page, links);
+  BottomSheet* themes = sheet();
+  ASSERT_TRUE(themes);
+  themes->resize(700, 800);
+  QLabel* name = nullptr;
+  for (auto* label : themes->findChildren<QLabel*>())
+    if (label->text() == editorThemeName(15)) name = label;
+  ASSERT_TRUE(name);
+  QWidget* card = name->parentWidget();
+  ASSERT_TRUE(test::waitUntil([&] { return card->isVisible() && name->width() > 8; }));
+  const QColor primary = look::scheme().primary;
+  const QImage cardShot = card->grab().toImage();
+  EXPECT_EQ(cardShot.pixelColor(cardShot.width() / 2, 0).rgb(), primary.rgb());
+  // Its name inside is plain text on the card, not boxed in the card's border.
+  const QImage nameShot = name->grab().toImage();
+  for (const QPoint at : {QPoint(0, nameShot.height() / 2), QPoint(nameShot.width() / 2, 0)})
+    EXPECT_NE(nameShot.pixelColor(at).rgb(), primary.rgb()) << at.x() << "," << at.y();
+}
+
+TEST_F(DesignChoicesTest, TheShownBackdropHasAWhiteCheckMarkInItsPicturesTopRightCorner) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  chooseBackground(*state, &page);
+  BottomSheet* backdrops = sheet();
+  ASSERT_TRUE(backdrops);
+  const auto pictureOf = [&](int index) -> QImage {
+    QPushButton* cell = button(backdrops, studioBackgrounds()[index].label);
+    if (!cell) return {};
+    for (auto* label : cell->findChildren<QLabel*>())
+      if (!label->pixmap().isNull()) return label->pixmap().toImage();
+    return {};
+  };
+  const auto whiteIn = [](const QImage& image, QRect area) {
+    int white = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        white += c.alpha() == 255 && c.red() > 235 && c.green() > 235 && c.blue() > 235;
+      }
+    return white;
+  };
+  const int shown = state->scene().effectiveBackgroundIndex();
+  int other = -1;
+  for (int index : backgroundChoices(15))
+    if (index != shown) other = index;
+  QImage current, plain;
+  ASSERT_TRUE(test::waitUntil([&] {
+    current = pictureOf(shown);
+    plain = pictureOf(other);
+    return !current.isNull() && !plain.isNull();
+  }));
+  const int w = current.width();
+  EXPECT_GT(whiteIn(current, {w - 30, 4, 26, 26}), 150);
+  EXPECT_LT(whiteIn(current, {4, 4, 26, 26}), 40);
+  EXPECT_LT(whiteIn(plain, {plain.width() - 30, 4, 26, 26}), 40);
+  EXPECT_EQ(current.pixelColor(0, 0).alpha(), 0);  // rounded corners
 }
 
 TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {

@@ -1,13 +1,18 @@
 // The editor's import and branding screens: the progress dialog, the photo sheet and duration
 // dialog, the crop and trim pages an import opens, the slot sheet, the frame choice of a drop, the
-// Branding step's sections, the brand-image sheet and the channel preset dialogs.
+// Branding step's sections, the brand-image sheet and the channel preset dialogs; then the design
+// sheets: the theme chooser, the design change question, "Add a scene", the backdrops and the
+// resized copy's format and design.
 #include "tour.h"
 
 #include "app/core/paths.h"
 #include "app/core/process.h"
+#include "app/editor/design_choices.h"
 #include "app/editor/editor_page.h"
+#include "app/editor/editor_workspace.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
+#include "app/shell/theme_catalogue.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 
@@ -217,6 +222,62 @@ const Entry editorImport("editor-import", [](Tour& t) {
   state.dropTarget = QStringLiteral("Advertisement");
   state.filesDropped({picture(QStringLiteral("market.jpg"), {}, {}, {1200, 800})});
   t.shoot(QStringLiteral("drop-message"), nullptr, 300);
+});
+
+const Entry editorDesign("editor-design", [](Tour& t) {
+  Navigator& nav = t.navigator({1280, 800});
+  EditorServices services;
+  services.documents = paths::documents();
+  services.accountKey = [] { return QStringLiteral("guest"); };
+  EditorLinks links;
+  links.chooseThemeForNewPart = [](EditorState&) {};
+  auto* page = new EditorPage(services, links, std::nullopt, 15);
+  nav.push(page);
+  t.wait(400);
+  EditorState& state = page->state();
+  state.project.favorites.append(16);
+  DesignChoiceLinks design;
+  design.galleryTheme = [](int theme) {
+    const GalleryTheme* entry = galleryTheme(theme);
+    return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
+  };
+  design.openEditor = [](const QString&) { return QtFuture::makeReadyFuture(); };
+
+  // Change design: the compatible designs, the current one marked; choosing another asks first.
+  chooseTheme(state, page, design);
+  if (QDialog* sheet = dialogSoon(t, {})) {
+    t.shoot(QStringLiteral("theme-chooser"), sheet, 600);
+    for (auto* b : sheet->findChildren<QAbstractButton*>())
+      if (b->isVisible() && b->accessibleName().startsWith(QStringLiteral("Use ")) &&
+          b->accessibleName() != QStringLiteral("Use ") + editorThemeName(15)) {
+        b->click();
+        break;
+      }
+    t.wait(200);
+    if (QDialog* ask = dialogSoon(t, {})) t.shoot(QStringLiteral("change-design"), ask, 100);
+  }
+  closeDialogs();
+  t.wait(200);
+
+  page->addScene();
+  if (QDialog* sheet = dialogSoon(t, {})) t.shoot(QStringLiteral("add-scene"), sheet, 100);
+  closeDialogs();
+  t.wait(200);
+
+  chooseBackground(state, page);
+  if (QDialog* sheet = dialogSoon(t, {})) t.shoot(QStringLiteral("backgrounds"), sheet, 600);
+  closeDialogs();
+  t.wait(200);
+
+  copyInAnotherSize(state, page, design);
+  if (QDialog* sheet = dialogSoon(t, {})) {
+    t.shoot(QStringLiteral("copy-size"), sheet, 100);
+    press(t, {}, QStringLiteral("Reel · 9:16"));
+    t.wait(300);
+    if (QDialog* chooser = dialogSoon(t, {})) t.shoot(QStringLiteral("copy-design"), chooser, 600);
+  }
+  closeDialogs();
+  t.wait(200);
 });
 
 }  // namespace
