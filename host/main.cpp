@@ -1,4 +1,5 @@
 #include "engine/messenger.h"
+#include "host/allocator_arenas.h"
 #include "host/host_window.h"
 #include "host/module_loader.h"
 #include "host/single_instance.h"
@@ -11,6 +12,8 @@
 using namespace vantrel;
 
 int main(int argc, char** argv) {
+  // Before any thread exists, or the threads' pools escape the bound.
+  host::boundAllocatorArenas();
   // Qt Multimedia reads this when it first loads; the module's players need the ffmpeg backend.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
