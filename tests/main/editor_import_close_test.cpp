@@ -1,5 +1,6 @@
 // Closing while an import waits on the crop or trim page, through the real root: the program
-// going away, or the editor being closed under those pages. What was placed before stays and is
+// going away, or the editor being closed under those pages (and the program closing under the
+// crop page of a logo). What was placed before stays and is
 // saved; nothing of the import runs on the editor once it goes.
 #include "app/main.h"
 
@@ -46,22 +47,30 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
   ASSERT_TRUE(QFile::exists(media.video));
   const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
   enum class Close { Program, Editor };
+  // What stays up: the trim page (a photo placed before it), the photo's crop page (a video placed
+  // before it), or the logo's crop page (after a photo was imported).
+  enum class Up { Trim, PhotoCrop, LogoCrop };
   const struct {
     const char* name;
-    bool videoFirst;  // else the photo comes first, placed as it is, and the trim page stays up
+    Up up;
     Close close;
   } cases[] = {
-      {"the program closes under the trim page", false, Close::Program},
-      {"the program closes under the crop page", true, Close::Program},
-      {"the editor closes under the trim page", false, Close::Editor},
-      {"the editor closes under the crop page", true, Close::Editor},
+      {"the program closes under the trim page", Up::Trim, Close::Program},
+      {"the program closes under the crop page", Up::PhotoCrop, Close::Program},
+      {"the program closes under the logo's crop page", Up::LogoCrop, Close::Program},
+      {"the editor closes under the trim page", Up::Trim, Close::Editor},
+      {"the editor closes under the crop page", Up::PhotoCrop, Close::Editor},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(workspace).removeRecursively();
-    QStringList picked = c.videoFirst ? QStringList{media.video, media.photo} : QStringList{media.photo, media.video};
+    const bool videoFirst = c.up == Up::PhotoCrop;
+    const QStringList picked = videoFirst             ? QStringList{media.video, media.photo}
+                               : c.up == Up::LogoCrop ? QStringList{media.photo}
+                                                      : QStringList{media.photo, media.video};
     Root::Services services;
     services.openFiles = [picked](QWidget*, const QString&, const QString&, bool) { return picked; };
+    services.openImage = [photo = media.photo](QWidget*) { return QtFuture::makeReadyFuture(photo); };
     // As in the program: the root lives inside the host's content area and goes with it.
     auto* content = new QWidget;
     auto* root = new Root(content, services);
@@ -72,7 +81,7 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
     ASSERT_TRUE(editor);
     ASSERT_TRUE(ui.waitFor([&] { return editor->state().loaded; }));
     ui.click("Add media");
-    if (c.videoFirst) {
+    if (videoFirst) {
       VideoEditPage* trim = nullptr;
       ASSERT_TRUE(ui.waitFor([&] { return (trim = qobject_cast<VideoEditPage*>(nav.top())) != nullptr; }, 20000));
       ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }, 20000));
@@ -81,7 +90,15 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
       ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }, 20000));
     } else {
       ASSERT_TRUE(UiDriver::pressInDialog("Use original photo"));
-      ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<VideoEditPage*>(nav.top()) != nullptr; }, 20000));
+      if (c.up == Up::Trim) {
+        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<VideoEditPage*>(nav.top()) != nullptr; }, 20000));
+      } else {
+        ASSERT_TRUE(ui.waitFor([&] { return !editor->state().busy() && ui.find("4. Branding"); }, 20000));
+        ui.click("4. Branding");
+        ASSERT_TRUE(ui.waitFor([&] { return ui.find("Upload logo") != nullptr; }));
+        ui.click("Upload logo");
+        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }, 20000));
+      }
     }
     ASSERT_EQ(editor->state().scene().clips.size(), 1u);
     ui.settle();
@@ -104,7 +121,8 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
       return saved && saved->scenes.size() == 1 && saved->scenes[0].clips.size() == 1;
     }, 10000));
     if (saved && !saved->scenes.empty() && saved->scenes[0].clips.size() == 1) {
-      EXPECT_EQ(saved->scenes[0].clips[0].video, c.videoFirst);
+      EXPECT_EQ(saved->scenes[0].clips[0].video, videoFirst);
+      EXPECT_FALSE(saved->scenes[0].logoPath);
     }
   }
 }
