@@ -379,6 +379,58 @@ TEST_F(ImportPageFixture, BrandImagesAndTheWatermarkImageComeThroughTheCropPage)
   EXPECT_EQ(state.project, before);
 }
 
+TEST_F(ImportPageFixture, AdvertisementsAreCroppedToTheirSlotsShapeAndKeptApart) {
+  int theme = -1;
+  for (int t = 0; t < 144 && theme < 0; ++t) {
+    int slots = 0;
+    for (const LayoutField& f : Scene(Scene::Args{.theme = t}).layout().fields)
+      slots += f.key == "sponsor" || f.key == "sponsorRight";
+    if (slots == 2) theme = t;
+  }
+  ASSERT_GE(theme, 0);
+  openPage(theme);
+  EditorState& state = page->state();
+  const ThemeLayout layout = state.scene().layout();
+  const auto slotAspect = [&](const QString& key) {
+    for (const LayoutField& f : layout.fields)
+      if (f.key == key) return f.rect.w * layout.aspect / f.rect.h;
+    return 0.0;
+  };
+  pickedImage = writePhoto(documents.path() + "/Pictures", "banner.png", Qt::yellow);
+  const struct {
+    QString key;
+    bool dropped;
+  } cases[] = {{"sponsorRight", false}, {"sponsor", false}, {"sponsor", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.toStdString() + (c.dropped ? " dropped" : " picked"));
+    const Scene before = state.scene();
+    if (c.dropped) {
+      state.dropTarget = "Advertisement";
+      state.filesDropped({pickedImage});
+    } else {
+      page->importBrandImage(false, true, c.key);
+    }
+    auto* crop = topPage<ImageCropPage>();
+    ASSERT_TRUE(crop);
+    ui.settle();
+    EXPECT_EQ(crop->shape(), CropShape::rectangle);
+    EXPECT_NEAR(crop->aspect(), slotAspect(c.key), 1e-9);  // locked to the slot's shape: no chips
+    EXPECT_FALSE(ui.find("Circle"));
+    EXPECT_FALSE(ui.find("Wide"));
+    crop->useImage();
+    ASSERT_TRUE(idle());
+    const Scene& after = state.scene();
+    if (c.key == "sponsorRight") {
+      EXPECT_TRUE(after.content.value("sponsorRightPath").endsWith(".png"));
+      EXPECT_EQ(after.advertisementPath, before.advertisementPath);
+    } else {
+      ASSERT_TRUE(after.advertisementPath);
+      EXPECT_NE(after.advertisementPath, before.advertisementPath);
+      EXPECT_EQ(after.content.value("sponsorRightPath"), before.content.value("sponsorRightPath"));
+    }
+  }
+}
+
 TEST_F(ImportPageFixture, ChannelPresetsAreSavedByNameAndAppliedToAnotherPart) {
   openPage(102);
   EditorState& state = page->state();
