@@ -39,9 +39,17 @@ const Entry savedProjects("saved_projects", [](Tour& tour) {
     return page;
   };
 
+  // Entries run before this one may have left a draft: it waits aside while the page is empty.
+  const QString aside = workspace + QStringLiteral(".aside");
+  const bool setAside = QDir().rename(workspace, aside);
   SavedProjectsPage* page = open();
   tour.shoot(QStringLiteral("empty"));
   navigator.close(page);
+  tour.wait(100);
+  if (setAside) {
+    QDir(workspace).removeRecursively();
+    QDir().rename(aside, workspace);
+  }
 
   drafts::write(workspace, QDir::homePath() + QStringLiteral("/tour-media/drafts"), 14,
                 QDateTime(QDate(2025, 12, 12), QTime(18, 40)), 100);
