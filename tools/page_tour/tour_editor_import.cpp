@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vantrel::tour {
 namespace {
 
@@ -189,10 +191,21 @@ const Entry editorImport("editor-import", [](Tour& t) {
   if (QDialog* sheet = dialogSoon(t, QStringLiteral("brandSheet"))) t.shoot(QStringLiteral("brand-sheet"), sheet, 100);
   closeDialogs();
   *image = picture(QStringLiteral("badge.png"), QColor(0x00, 0x79, 0x6B), QColor(0xFF, 0xD5, 0x4F), {800, 600});
+  // On a design with an advertisement slot, whose shape the crop takes.
+  for (int theme = 0; theme <= 100; ++theme) {
+    state.scene().theme = theme;
+    const ThemeLayout layout = state.scene().layout();
+    if (std::any_of(layout.fields.begin(), layout.fields.end(), [](const LayoutField& f) { return f.key == "sponsor"; }))
+      break;
+  }
+  state.touch();
+  t.wait(200);
   page->importBrandImage(false, true, QStringLiteral("sponsor"));
   if (topSoon<ImageCropPage>(t, nav)) t.shoot(QStringLiteral("crop-advertisement"), nullptr, 400);
   nav.back();
   t.wait(300);
+  state.scene().theme = 102;
+  state.touch();
 
   // Channel presets.
   page->channelPreset(true);
