@@ -99,7 +99,15 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     });
   }
   timer_->start();
-  load();
+  if (banner_) {
+    // The cached notice is in the home screen's first frame; the connection is opened after that
+    // frame (opening one waits for the TLS library a worker is still loading).
+    loading_ = true;
+    readCache();
+    afterNextFrame(this, [this] { fetch(); });
+  } else {
+    load();
+  }
   refresh();
 }
 
@@ -116,17 +124,24 @@ void RemoteAppSettings::apply(const nlohmann::ordered_json& settings) {
 QFuture<void> RemoteAppSettings::load() {
   if (loading_) return QtFuture::makeReadyFuture();
   loading_ = true;
-  const QString cache = cacheFile();
-  if (supportNumber_.isEmpty() && notice_.isEmpty()) {
-    QFile file(cache);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= FeedLimits{}.maxBytes) {
-      try {
-        const auto cached = parseFeed(file.readAll());
-        if (cached.is_object()) apply(cached);
-      } catch (const std::exception&) {
-      }
+  readCache();
+  return fetch();
+}
+
+void RemoteAppSettings::readCache() {
+  if (!supportNumber_.isEmpty() || !notice_.isEmpty()) return;
+  QFile file(cacheFile());
+  if (file.open(QIODevice::ReadOnly) && file.size() <= FeedLimits{}.maxBytes) {
+    try {
+      const auto cached = parseFeed(file.readAll());
+      if (cached.is_object()) apply(cached);
+    } catch (const std::exception&) {
     }
   }
+}
+
+QFuture<void> RemoteAppSettings::fetch() {
+  const QString cache = cacheFile();
   auto done = std::make_shared<QPromise<void>>();
   done->start();
   QFuture<void> future = done->future();

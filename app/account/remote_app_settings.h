@@ -22,8 +22,8 @@ class MessageBar;
 bool isSupportNumber(const QString& number);
 
 // The server's app settings, shown as the home screen's notice banner or as the "Help & Support"
-// card. Each shown instance loads on its own (at once, every 120 s and when the program returns
-// to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
+// card. Each shown instance loads on its own (at once, the banner after its window's next frame,
+// every 120 s and when the program returns to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
 // Documents folder, read while nothing is known yet.
 class RemoteAppSettings : public QWidget {
   Q_OBJECT
@@ -50,6 +50,10 @@ class RemoteAppSettings : public QWidget {
  private:
   void refresh();
   void showNotice();
+  // The last good answer, while nothing is known yet.
+  void readCache();
+  // Asks the server; ends the load under way.
+  QFuture<void> fetch();
 
   bool banner_;
   OpenSupport openSupport_;

@@ -105,7 +105,10 @@ void OneLineLabel::resizeEvent(QResizeEvent* event) {
 
 void OneLineLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) elide();
+  // Before a layout gave it its size there is nothing to fit yet (and measuring would load a font).
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && testAttribute(Qt::WA_Resized)) {
+    elide();
+  }
 }
 
 void OneLineLabel::elide() {

@@ -102,6 +102,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
                     {QStringLiteral("account_circle"), 28, muted, true},
                     {QStringLiteral("favorite_border"), 25, muted, true},
                     {QStringLiteral("swipe_left"), 22, muted},
+                    {QStringLiteral("auto_awesome"), 16, QColor::fromRgba(0xFF9B2936)},
                     {QStringLiteral("home"), 24, look::scheme().primary, true},
                     {QStringLiteral("dashboard"), 24, muted, true},
                     {QStringLiteral("favorite_border"), 24, muted, true},

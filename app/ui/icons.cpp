@@ -30,6 +30,9 @@ constexpr const char* fontFiles[] = {
 };
 
 QString loadFamily() {
+  // The installed list is read first: a file registered before it would lose to the same family's
+  // web-font copies (woff2), which every thread drawing a glyph would then decompress again.
+  QFontDatabase::families();
   // fontconfig usually knows the font already; registering the file makes it certain.
   for (const char* file : fontFiles) {
     if (!QFile::exists(QString::fromLatin1(file))) continue;

@@ -19,6 +19,14 @@ bool leftForeground(Lifecycle state);
 // Recording and playback stop only when the window is gone from sight, not on a click elsewhere.
 bool outOfSight(Lifecycle state);
 
+// Runs `work` once, on the event-loop turn after the window holding `widget` next paints (a hidden
+// window paints when it is shown; one that does not paint holds it back a second at most), unless
+// `widget` is gone by then. For work a page starts at
+// once but that would hold up its first frame, such as opening a connection:
+//
+//   afterNextFrame(this, [this] { fetch(); });
+void afterNextFrame(QWidget* widget, std::function<void()> work);
+
 // Calls a page's handler on every change of the application's state while the page lives:
 //
 //   new LifecycleWatcher(this, [this](Lifecycle s) { if (leftForeground(s)) saveNow(); });

@@ -88,6 +88,23 @@ TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
   EXPECT_EQ(banner->height(), 0);
 }
 
+TEST_F(RemoteSettingsTest, TheBannerShowsTheCacheInItsFirstFrameAndAsksTheServerAfterIt) {
+  writeFile(cache, R"({"support_number":"+919999999999","notice":"Cached notice"})");
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", "Fresh notice"}}; });
+  QWidget home;
+  new QVBoxLayout(&home);
+  auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
+  home.layout()->addWidget(banner);
+  QTest::qWait(100);
+  EXPECT_EQ(banner->notice(), "Cached notice");
+  EXPECT_TRUE(banner->loading());
+  EXPECT_TRUE(server.requests("app-settings.php").empty()) << "nothing is asked before the window's first frame";
+  UiDriver ui(&home);
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading(); }, 20000));
+  EXPECT_EQ(banner->notice(), "Fresh notice");
+  EXPECT_EQ(server.requests("app-settings.php").size(), 1u);
+}
+
 TEST_F(RemoteSettingsTest, AnOfflineStartShowsTheCachedNoticeAndNumber) {
   writeFile(cache, R"({"support_number":"+919999999999","notice":"Office closed on Friday"})");
   server.script("app-settings.php", ScriptedReply::closed(), 20);

@@ -148,6 +148,50 @@ TEST_F(RootTest, TheHomeScreenShowsItsCardsAtEveryWindowSize) {
   }
 }
 
+// Records, at the window's first paint, which lazy boxes of the home screen are built and which
+// of them the window shows.
+struct FirstPaintCards : QObject {
+  bool painted = false;
+  int cards = 0;
+  QStringList builtOutOfView, emptyInView;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || painted) return false;
+    painted = true;
+    auto* window = static_cast<QWidget*>(watched);
+    cards = int(window->findChildren<ThemeCard*>().size());
+    for (LazyBox* box : window->findChildren<LazyBox*>()) {
+      const QRect at(box->mapTo(window, QPoint()), box->size());
+      const QString where = QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
+      const bool inView = box->isVisible() && !box->visibleRegion().isEmpty();
+      if (box->built() && !inView) builtOutOfView << where;
+      if (!box->built() && inView) emptyInView << where;
+    }
+    return false;
+  }
+};
+
+TEST_F(RootTest, TheFirstPaintOfTheHomeScreenFindsExactlyTheCardsInViewBuilt) {
+  const struct {
+    QSize size;
+    int leastCards;
+  } cases[] = {{{800, 600}, 2}, {{1280, 800}, 6}, {{1920, 1080}, 8}, {{560, 900}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.size.width()).arg(c.size.height()).toStdString());
+    QWidget content;
+    FakeAccount account;
+    Root root(&content, {&account, nullptr, {}});
+    FirstPaintCards first;
+    content.installEventFilter(&first);
+    content.resize(c.size);
+    content.show();
+    ASSERT_TRUE(UiDriver::waitFor([&] { return first.painted; }));
+    EXPECT_GE(first.cards, c.leastCards);
+    EXPECT_TRUE(first.builtOutOfView.isEmpty()) << first.builtOutOfView.join(' ').toStdString();
+    EXPECT_TRUE(first.emptyInView.isEmpty()) << first.emptyInView.join(' ').toStdString();
+    content.removeEventFilter(&first);
+  }
+}
+
 TEST(StartUp, WaitsForTheSessionAtMostTheLimitAndStartsOnce) {
   QObject context;
   int runs = 0;

@@ -234,6 +234,43 @@ TEST(Lifecycle, StatesMapAndEachChangeIsReportedOnce) {
   else EXPECT_EQ(heard, QList<Lifecycle>({Lifecycle::Inactive, Lifecycle::Resumed}));
 }
 
+TEST(Lifecycle, WorkAfterTheNextFrameRunsOnceAfterTheWindowPaintedAndOnlyWhileItsWidgetLives) {
+  struct Window : QWidget {
+    QStringList* log = nullptr;
+    void paintEvent(QPaintEvent*) override {
+      log->push_back("paint");
+      // What the paint queues goes first.
+      QTimer::singleShot(0, [log = log] { log->push_back("queued by the paint"); });
+    }
+  };
+  QStringList log;
+  Window window;
+  window.log = &log;
+  auto* inner = new QWidget(&window);
+  afterNextFrame(inner, [&] { log << "work"; });
+  auto* gone = new QWidget(&window);
+  afterNextFrame(gone, [&] { log << "work of a deleted widget"; });
+  delete gone;
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(log.isEmpty()) << "a hidden window paints nothing";
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return log.contains("work"); }));
+  EXPECT_EQ(log, QStringList({"paint", "queued by the paint", "work"}));
+  window.update();
+  ASSERT_TRUE(UiDriver::waitFor([&] { return log.count("paint") == 2; }));
+  UiDriver::waitFor([] { return false; }, 50);
+  EXPECT_EQ(log.count("work"), 1);
+
+  // A window that never paints holds the work back a second at most.
+  QWidget hidden;
+  bool ran = false;
+  afterNextFrame(new QWidget(&hidden), [&] { ran = true; });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ran; }, 3000));
+}
+
 TEST(BottomSheet, IsModalAtTheBottomOfTheWindowAndEscapeDismissesIt) {
   QWidget window;
   UiDriver ui(&window, {900, 700});
