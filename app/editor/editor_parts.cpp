@@ -286,7 +286,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     st->syncText();
     st->changed();
   });
-  layout->addWidget(editorActions(actions, this));
+  layout->addWidget(ew::wrapRow(actions, 6, this));
 
   // The clips of the active part.
   const Scene& s = state.scene();
@@ -334,13 +334,15 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
       parts::moveClip(st->scene(), i, i + 1);
       st->changed();
     });
+    middle->addWidget(ew::wrapRow(buttons, 4, rowWidget));
+    buttons.clear();
     clipButton(QStringLiteral("Replace"), !busy, [st, o, i] {
       if (i >= int(st->scene().clips.size())) return;
       ImportRequest request;
       request.replaceClip = &st->scene().clips[size_t(i)];
       o->importMedia(request);
     });
-    middle->addWidget(editorActions(buttons, rowWidget));
+    middle->addWidget(buttons[0], 0, Qt::AlignLeft);
     h->addLayout(middle, 1);
     if (!clip.video) {
       auto* duration = ew::iconButton(QStringLiteral("timer"), QStringLiteral("Photo duration"), rowWidget);

@@ -7,6 +7,11 @@
 #include <QLabel>
 #include <QBoxLayout>
 #include <QLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vantrel::ew {
 
@@ -71,12 +76,83 @@ std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString
   return {first, second};
 }
 
+FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+  while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
+
+QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+
+QLayoutItem* FlowLayout::takeAt(int index) { return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr; }
+
+int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
+
+QSize FlowLayout::minimumSize() const {
+  QSize size;
+  for (QLayoutItem* item : items_)
+    if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
+  const QMargins m = contentsMargins();
+  return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+// Everything on one line.
+QSize FlowLayout::sizeHint() const {
+  int width = 0;
+  int height = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    width += (width ? gap_ : 0) + item->sizeHint().width();
+    height = std::max(height, item->sizeHint().height());
+  }
+  const QMargins m = contentsMargins();
+  return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+  const QRect area = rect.marginsRemoved(contentsMargins());
+  int x = area.x();
+  int y = area.y();
+  int lineHeight = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
+    if (x > area.x() && x + size.width() > area.x() + area.width()) {
+      x = area.x();
+      y += lineHeight + gap_;
+      lineHeight = 0;
+    }
+    if (apply) item->setGeometry(QRect(QPoint(x, y), size));
+    x += size.width() + gap_;
+    lineHeight = std::max(lineHeight, size.height());
+  }
+  return y + lineHeight - rect.y() + contentsMargins().bottom();
+}
+
+QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* flow = new FlowLayout(spacing, row);
+  for (QWidget* c : controls) flow->addWidget(c);
+  return row;
+}
+
 void card(QWidget* widget) { look::setRole(widget, look::Role::Card); }
 
 GrowingTextEdit::GrowingTextEdit(int minLines, int maxLines, QWidget* parent)
     : QPlainTextEdit(parent), minLines_(minLines), maxLines_(maxLines) {
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The style's padding keeps the text off the border, as in a line edit.
+  document()->setDocumentMargin(0);
   connect(this, &QPlainTextEdit::textChanged, this, &GrowingTextEdit::fit);
   fit();
 }
@@ -94,9 +170,20 @@ void GrowingTextEdit::fit() {
   int lines = std::max(1, blockCount());
   lines = std::max(lines, minLines_);
   if (maxLines_ > 0) lines = std::min(lines, maxLines_);
-  // Frame and the look's padding: whatever lies between the widget's edge and its contents.
-  const int chrome = std::max(2 * frameWidth(), height() - contentsRect().height());
-  const int wanted = lines * fontMetrics().lineSpacing() + 2 * int(document()->documentMargin()) + chrome + 2;
+  // One line is as high as an idle line edit of the same style. More lines add a line each as the
+  // document lays them out (rounded up), but never fewer pixels than they need: a box a pixel
+  // short would scroll by a whole line.
+  const QFontMetrics fm(font());
+  const int line = int(std::ceil(QFontMetricsF(font()).lineSpacing()));
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  option.state &= ~QStyle::State_HasFocus;
+  const int single = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(100, fm.height() + 2), this).height();
+  int wanted = single + (lines - 1) * line;
+  if (lines > 1) {
+    const int chrome = single - fm.height() - 2;
+    wanted = std::max(wanted, chrome + lines * line + 2 * int(std::ceil(document()->documentMargin())) + 1);
+  }
   setFixedHeight(wanted);
 }
 

@@ -3,13 +3,13 @@
 #include "app/ui/bottom_sheet.h"
 
 #include <QIcon>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
 
 class QLabel;
-class QLayout;
 
 namespace vantrel {
 
@@ -51,6 +51,31 @@ class GrowingTextEdit : public QPlainTextEdit {
   int minLines_;
   int maxLines_;
 };
+
+// Lays its items out left to right and starts a new line where the next one would not fit.
+class FlowLayout : public QLayout {
+ public:
+  FlowLayout(int spacing, QWidget* parent = nullptr);
+  ~FlowLayout() override;
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return int(items_.size()); }
+  QLayoutItem* itemAt(int index) const override;
+  QLayoutItem* takeAt(int index) override;
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  int place(const QRect& rect, bool apply) const;
+  QList<QLayoutItem*> items_;
+  int gap_;
+};
+
+// The controls in a wrapping row, `spacing` apart both ways.
+QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent);
 
 // Removes every item of a layout and deletes its widgets later (they may be running a handler).
 void clearLayout(QLayout* layout);

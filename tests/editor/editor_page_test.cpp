@@ -1,5 +1,6 @@
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_parts.h"
+#include "app/editor/editor_widgets.h"
 #include "app/editor/editor_workspace.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
@@ -7,6 +8,7 @@
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/lazy_area.h"
+#include "app/ui/look.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
@@ -179,6 +181,43 @@ void expectInputsShowThePart(EditorPage& page) {
     ++checked;
   }
   EXPECT_GE(checked, 3);
+}
+
+// A field input of the Text step holding one line is as high as the one-line ticker input; with
+// more lines it grows and shows them all.
+TEST_F(EditorPageFixture, FieldInputsAreOneLineHighUntilTheyHoldMore) {
+  const QString plain = qApp->styleSheet();
+  for (const bool withLook : {false, true}) {
+    SCOPED_TRACE(withLook ? "the look" : "plain");
+    if (withLook) look::apply(*qApp);
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    ui.click("2. Text");
+    auto* ticker = ui.find<QLineEdit>("Scrolling ticker · single line");
+    ASSERT_TRUE(ticker);
+    ew::GrowingTextEdit* field = nullptr;
+    for (auto* edit : page->workspace()->panel()->findChildren<ew::GrowingTextEdit*>())
+      if (edit->objectName() != "headlineInput" && !field) field = edit;
+    ASSERT_TRUE(field);
+    for (const QStringList& lines : {QStringList{"Pune"}, QStringList{}, QStringList{"Pune", "Mumbai", "Delhi"}}) {
+      SCOPED_TRACE(lines.join('/').toStdString());
+      field->selectAll();
+      ui.key(field, Qt::Key_Backspace);
+      for (int i = 0; i < lines.size(); ++i) {
+        if (i) ui.key(field, Qt::Key_Return);
+        ui.type(field, lines[i]);
+      }
+      ASSERT_EQ(field->toPlainText(), lines.join('\n'));
+      if (lines.size() <= 1)
+        EXPECT_EQ(field->height(), ticker->height());
+      else
+        EXPECT_GT(field->height(), ticker->height());
+      EXPECT_EQ(field->verticalScrollBar()->maximum(), 0);
+      EXPECT_LE(field->cursorRect().bottom(), field->viewport()->height());  // the last line shows
+    }
+  }
+  qApp->setStyleSheet(plain);
 }
 
 // Undo and redo in the Text step put the restored values into the inputs that are there, unless
@@ -580,6 +619,70 @@ TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {
   EXPECT_EQ(state.project.scenes.size(), 1u);
   EXPECT_TRUE(ui.find("Video parts · 1"));  // the section stays open with its new title
   EXPECT_TRUE(ui.find("Part 1 · Editing") || ui.visibleText().contains("Part 1 · Editing"));
+}
+
+// The part actions and a clip's buttons lie in wrapping rows: side by side while they fit, on the
+// next line when they do not, and never beyond the row; "Replace" sits on its own line below.
+TEST_F(EditorPageFixture, PartAndClipActionsWrapInRows) {
+  auto page = openPage(102);
+  UiDriver ui(page.get(), {1700, 800});
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  const QString photo = writePhoto(documents.path() + "/Pictures", "photo.png", QColor(250, 0, 0));
+  state.scene().clips = {Clip{.path = photo, .name = "photo.png", .seconds = 4},
+                         Clip{.path = documents.path() + "/clip.mp4", .name = "clip.mp4", .video = true, .seconds = 2}};
+  state.changed();
+  ui.settle();
+  auto rowOf = [&](const QString& first) {
+    QList<QWidget*> buttons;
+    if (auto* b = ui.find<QPushButton>(first))
+      for (auto* c : b->parentWidget()->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) buttons << c;
+    return buttons;
+  };
+  auto texts = [](const QList<QWidget*>& buttons) {
+    QStringList all;
+    for (QWidget* b : buttons) all << b->accessibleName();
+    return all;
+  };
+  for (const int width : {1700, 1100, 700}) {
+    SCOPED_TRACE(width);
+    ui.resize({width, 800});
+    ui.settle();
+    if (!ui.find("Add new part")) ui.click("Video parts · 1");  // another layout builds the panel anew
+    const QList<QWidget*> parts = rowOf("Add new part");
+    const QList<QWidget*> clips = rowOf("Trim / crop");
+    ASSERT_EQ(texts(parts), QStringList({"Add new part", "Make a copy", "Play earlier", "Play later", "Remove part"}));
+    ASSERT_EQ(texts(clips), QStringList({"Trim / crop", "Make a copy", "Play later"}));
+    QWidget* card = clips[0]->parentWidget()->parentWidget();
+    QPushButton* replace = nullptr;
+    for (auto* b : card->findChildren<QPushButton*>())
+      if (b->accessibleName() == "Replace") replace = b;
+    ASSERT_TRUE(replace);
+    for (const auto& [row, gap] : {std::pair{parts, 6}, std::pair{clips, 4}}) {
+      const int room = row[0]->parentWidget()->width();
+      for (int i = 0; i < row.size(); ++i) {
+        const QRect r = row[i]->geometry();
+        const std::string name = row[i]->accessibleName().toStdString();
+        EXPECT_GE(r.left(), 0) << name;
+        EXPECT_LE(r.right(), room - 1) << name;
+        if (i == 0) continue;
+        const QRect before = row[i - 1]->geometry();
+        if (r.top() == before.top()) {
+          EXPECT_EQ(r.left() - before.right() - 1, gap) << name;
+        } else {  // a new line, because the last one had no room left for this button
+          EXPECT_EQ(r.top(), before.bottom() + 1 + gap) << name;
+          EXPECT_EQ(r.left(), 0) << name;
+          EXPECT_GT(before.right() + gap + r.width(), room - 1) << name;
+        }
+      }
+      // The row is as high as its lines, so nothing below it overlaps.
+      EXPECT_EQ(row[0]->parentWidget()->height(), row.back()->geometry().bottom() + 1);
+    }
+    if (width == 1700) {
+      EXPECT_EQ(clips[0]->y(), clips[2]->y());  // room for all three side by side
+    }
+    EXPECT_GE(replace->mapTo(card, QPoint()).y(), clips[2]->mapTo(card, QPoint(0, clips[2]->height())).y());
+  }
 }
 
 // The strip's cards show each part's own picture, kept current by edits that keep the strip.
