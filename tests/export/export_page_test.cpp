@@ -268,7 +268,8 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   auto* list = qobject_cast<ExportsPage*>(navigator->top());
   ASSERT_TRUE(list);
   UiDriver listUi(list, {1100, 800});
-  ASSERT_TRUE(listUi.waitFor([&] { return !list->state().loading(); }));
+  // Cards are made in turns after the listing arrives.
+  ASSERT_TRUE(listUi.waitFor([&] { return listUi.visibleText().contains("Evening bulletin"); }));
   const QStringList texts = listUi.visibleText();
   EXPECT_TRUE(texts.contains("1 exported videos"));
   EXPECT_TRUE(texts.contains("Evening bulletin"));
