@@ -1,6 +1,7 @@
 #include "app/account/profile_page.h"
 
 #include "app/core/paths.h"
+#include "app/core/settled.h"
 #include "app/model/background_task.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
@@ -304,8 +305,9 @@ void ProfilePage::showImage(ImageCard* card) {
   }
   card->picture->setText(QString());
   QPointer<ProfilePage> self(this);
-  decodePicture(path).then(this, [self, card, path](const QImage& image) {
+  whenSettled(decodePicture(path), this, [self, card, path](Settled<QImage> decoded) {
     if (!self || card->shownPath != path) return;
+    const QImage image = decoded.value.value_or(QImage());
     if (image.isNull()) {
       card->picture->setPixmap({});
       card->picture->setText(QStringLiteral("Image file missing. Tap Change to add it again."));

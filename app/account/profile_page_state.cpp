@@ -1,6 +1,7 @@
 #include "app/account/profile_page_state.h"
 
 #include "app/core/clock.h"
+#include "app/core/settled.h"
 #include "app/model/background_task.h"
 
 #include <QDir>
@@ -97,10 +98,11 @@ QFuture<void> ProfilePageState::load(bool retry) {
     loading = QtFuture::makeExceptionalFuture<Profile>(std::current_exception());
   }
   QPointer<ProfilePageState> self(this);
-  loading.then(this, [self, generation, retry, candidate, finished](QFuture<Profile> result) {
+  // Read on a worker: the page may be closed before the profile arrives.
+  whenSettled(loading, this, [self, generation, retry, candidate, finished](Settled<Profile> result) {
     if (!self || self->loadGeneration_ != generation) return finished->finish();
     try {
-      const Profile profile = result.result();
+      const Profile profile = result.get();
       for (const QString& key : textKeys()) self->texts_.set(key, profile.value(key));
       static const QRegularExpression noise(QStringLiteral("[\\s()\\-]"));
       static const QRegularExpression indian(QStringLiteral("^\\+91([0-9]{10})$"));
@@ -159,10 +161,10 @@ QFuture<void> ProfilePageState::save(bool notify) {
   auto finished = std::make_shared<QPromise<void>>();
   finished->start();
   QFuture<void> done = finished->future();
-  store_->save(currentProfile()).then(this, [self, notify, edits, generation, finished](QFuture<void> result) {
+  whenSettled(store_->save(currentProfile()), this, [self, notify, edits, generation, finished](Settled<void> result) {
     bool ok = true;
     try {
-      result.waitForFinished();
+      result.get();
     } catch (...) {
       ok = false;
     }
@@ -212,15 +214,16 @@ QFuture<void> ProfilePageState::pickImage(const QString& key) {
           if (!self || !bytes || self->loadGeneration_ != generation || !self->store_) return end(false);
           const QString folder = self->store_->folder() + QStringLiteral("/images");
           const QString path = folder + '/' + Clock::timestamp() + QStringLiteral(".png");
-          runInBackground([folder, path, png = *bytes] {
+          const QFuture<void> writing = runInBackground([folder, path, png = *bytes] {
             if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("no folder"));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() ||
                 ::fsync(file.handle()) != 0)
               throw Failure(QStringLiteral("not written"));
-          }).then(self, [self, key, path, generation, end](QFuture<void> written) {
+          });
+          whenSettled(writing, self, [self, key, path, generation, end](Settled<void> written) {
             try {
-              written.waitForFinished();
+              written.get();
             } catch (...) {
               return end(true);
             }

@@ -22,11 +22,23 @@ struct Settled {
   std::optional<T> value;
   std::exception_ptr failure;
   bool ok() const { return !failure; }
+  // The value, or the failure thrown again.
+  T& get() {
+    if (failure) std::rethrow_exception(failure);
+    return *value;
+  }
+  const T& get() const {
+    if (failure) std::rethrow_exception(failure);
+    return *value;
+  }
 };
 template <>
 struct Settled<void> {
   std::exception_ptr failure;
   bool ok() const { return !failure; }
+  void get() const {
+    if (failure) std::rethrow_exception(failure);
+  }
 };
 
 // Calls `done(Settled<T>)` in `context`'s thread once `future` has finished, and never when

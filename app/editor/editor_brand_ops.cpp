@@ -3,6 +3,7 @@
 
 #include "app/core/failure.h"
 #include "app/core/guest_sign_in.h"
+#include "app/core/settled.h"
 #include "app/editor/channel_presets.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/project_moves.h"
@@ -159,86 +160,87 @@ void EditorPage::channelPreset(bool save) {
       }
       const Scene scene = state_->project.scenes[size_t(part)];
       const QString chosen = *name;
-      runInBackground([scene, folder, chosen] { return cp::save(scene, folder, chosen); })
-          .then(this, [this](QFuture<QString> saved) {
-            try {
-              saved.waitForFinished();
-              state_->message(QStringLiteral("Channel preset saved"));
-            } catch (...) {
-              state_->message(cp::accessFailure);
-            }
-            state_->setBusy(false);
-          });
+      const auto saving = runInBackground([scene, folder, chosen] { return cp::save(scene, folder, chosen); });
+      whenSettled(saving, this, [this](Settled<QString> saved) {
+        try {
+          saved.get();
+          state_->message(QStringLiteral("Channel preset saved"));
+        } catch (...) {
+          state_->message(cp::accessFailure);
+        }
+        state_->setBusy(false);
+      });
     });
     dialog->open();
     field->setFocus();
     return;
   }
-  runInBackground([folder] { return cp::list(folder); })
-      .then(this, [this, folder, part](QFuture<std::vector<cp::Listed>> listed) {
-        std::vector<cp::Listed> presets;
-        try {
-          presets = listed.result();
-        } catch (...) {
-          state_->message(cp::accessFailure);
-          state_->setBusy(false);
-          return;
-        }
-        if (presets.empty()) {
-          state_->message(QStringLiteral("Save your first channel preset from this scene."));
-          state_->setBusy(false);
-          return;
-        }
-        auto* dialog = new QDialog(this);
-        dialog->setObjectName(QStringLiteral("applyPresetDialog"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Apply channel preset to this scene"));
-        auto* v = new QVBoxLayout(dialog);
-        v->addWidget(ew::label(QStringLiteral("Apply channel preset to this scene"), QStringLiteral("title"), dialog));
-        auto* scroll = new QScrollArea(dialog);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        auto* list = new QWidget(scroll);
-        auto* l = new QVBoxLayout(list);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto chosen = std::make_shared<int>(-1);
-        for (size_t i = 0; i < presets.size(); ++i) {
-          auto* b = ew::button(presets[i].named ? presets[i].name : cp::unnamed, QStringLiteral("bookmark"),
-                               QStringLiteral("text"), list);
-          connect(b, &QPushButton::clicked, dialog, [dialog, chosen, i] {
-            *chosen = int(i);
-            dialog->accept();
-          });
-          l->addWidget(b);
-        }
-        l->addStretch(1);
-        scroll->setWidget(list);
-        scroll->setMinimumSize(320, std::min(360, 48 * int(presets.size()) + 8));
-        v->addWidget(scroll, 1);
-        auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), dialog);
-        connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        v->addWidget(cancel, 0, Qt::AlignRight);
-        connect(dialog, &QDialog::finished, this, [this, presets, chosen, folder, part] {
-          if (*chosen < 0 || part >= int(state_->project.scenes.size())) {
-            state_->setBusy(false);
-            return;
-          }
-          try {
-            cp::apply(state_->project.scenes[size_t(part)], presets[size_t(*chosen)].value, folder);
-          } catch (...) {
-            state_->message(cp::accessFailure);
-            state_->setBusy(false);
-            return;
-          }
-          state_->syncText();
-          state_->changed();
-          state_->persist().then(this, [this](bool) {
-            state_->message(QStringLiteral("Channel preset applied to this scene"));
-            state_->setBusy(false);
-          });
-        });
-        dialog->open();
+  // Read on a worker, which may finish after the page has closed.
+  const auto listing = runInBackground([folder] { return cp::list(folder); });
+  whenSettled(listing, this, [this, folder, part](Settled<std::vector<cp::Listed>> listed) {
+    std::vector<cp::Listed> presets;
+    try {
+      presets = listed.get();
+    } catch (...) {
+      state_->message(cp::accessFailure);
+      state_->setBusy(false);
+      return;
+    }
+    if (presets.empty()) {
+      state_->message(QStringLiteral("Save your first channel preset from this scene."));
+      state_->setBusy(false);
+      return;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("applyPresetDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Apply channel preset to this scene"));
+    auto* v = new QVBoxLayout(dialog);
+    v->addWidget(ew::label(QStringLiteral("Apply channel preset to this scene"), QStringLiteral("title"), dialog));
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* list = new QWidget(scroll);
+    auto* l = new QVBoxLayout(list);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto chosen = std::make_shared<int>(-1);
+    for (size_t i = 0; i < presets.size(); ++i) {
+      auto* b = ew::button(presets[i].named ? presets[i].name : cp::unnamed, QStringLiteral("bookmark"),
+                           QStringLiteral("text"), list);
+      connect(b, &QPushButton::clicked, dialog, [dialog, chosen, i] {
+        *chosen = int(i);
+        dialog->accept();
       });
+      l->addWidget(b);
+    }
+    l->addStretch(1);
+    scroll->setWidget(list);
+    scroll->setMinimumSize(320, std::min(360, 48 * int(presets.size()) + 8));
+    v->addWidget(scroll, 1);
+    auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), dialog);
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    v->addWidget(cancel, 0, Qt::AlignRight);
+    connect(dialog, &QDialog::finished, this, [this, presets, chosen, folder, part] {
+      if (*chosen < 0 || part >= int(state_->project.scenes.size())) {
+        state_->setBusy(false);
+        return;
+      }
+      try {
+        cp::apply(state_->project.scenes[size_t(part)], presets[size_t(*chosen)].value, folder);
+      } catch (...) {
+        state_->message(cp::accessFailure);
+        state_->setBusy(false);
+        return;
+      }
+      state_->syncText();
+      state_->changed();
+      state_->persist().then(this, [this](bool) {
+        state_->message(QStringLiteral("Channel preset applied to this scene"));
+        state_->setBusy(false);
+      });
+    });
+    dialog->open();
+  });
 }
 
 void EditorPage::exportProject() {
@@ -278,29 +280,29 @@ void EditorPage::moveGuestProject() {
     const QString folder = newDraftFolder(accountWorkspace(documents, key));
     const QString oldWorkspace = accountWorkspace(documents, state_->accountKey());
     const Project project = state_->project;
-    runInBackground([project, oldWorkspace, folder] {
+    const auto moving = runInBackground([project, oldWorkspace, folder] {
       return vantrel::moveGuestProject(project, oldWorkspace, folder);
-    })
-        .then(this, [this, flag, failure, folder, key](QFuture<Project> moved) {
-          Project project;
-          try {
-            project = moved.result();
-          } catch (...) {
-            state_->message(failure);
-            return;
-          }
-          auto store = std::make_shared<ProjectStore>(folder);
-          store->save(project).then(this, [this, flag, failure, folder, key, project, store](QFuture<void> saved) {
-            try {
-              saved.waitForFinished();
-            } catch (...) {
-              state_->message(failure);
-              return;
-            }
-            state_->moveToAccount(project, folder, key);
-            state_->message(QStringLiteral("Signed in. Your project is ready to continue editing."));
-          });
-        });
+    });
+    whenSettled(moving, this, [this, flag, failure, folder, key](Settled<Project> moved) {
+      Project project;
+      try {
+        project = moved.get();
+      } catch (...) {
+        state_->message(failure);
+        return;
+      }
+      auto store = std::make_shared<ProjectStore>(folder);
+      whenSettled(store->save(project), this, [this, flag, failure, folder, key, project, store](Settled<void> saved) {
+        try {
+          saved.get();
+        } catch (...) {
+          state_->message(failure);
+          return;
+        }
+        state_->moveToAccount(project, folder, key);
+        state_->message(QStringLiteral("Signed in. Your project is ready to continue editing."));
+      });
+    });
   });
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
+#include "app/core/settled.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/media_import_rules.h"
 #include "app/media/media_storage.h"
@@ -174,26 +175,28 @@ void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
   // The dialog is drawn before the work starts.
   QTimer::singleShot(0, this, [this, run, item, extension, video, folder, progressRef] {
     if (run->stopped) return;
-    runInBackground([item, folder, extension, video] { return storeAndMeasure(item, folder, extension, video); })
-        .then(this, [this, run, item, video, progressRef](QFuture<std::pair<QString, double>> done) {
-          if (run->stopped) return;
-          if (progressRef) progressRef->finish();
-          std::pair<QString, double> stored;
-          try {
-            stored = done.result();
-          } catch (const Failure& failure) {
-            state_->message(mi::readFailure(item.name, failure.sentence()));
-            return importNext(run);
-          } catch (...) {
-            state_->message(mi::readFailure(item.name, mi::unreadableReason));
-            return importNext(run);
-          }
-          const Clip clip = mi::newClip(stored.first, item.name, video, stored.second);
-          if (video)
-            trimNew(run, clip);
-          else
-            askPhoto(run, clip);
-        });
+    // The page may be closed while the file is copied: the answer goes through the guard.
+    const auto storing =
+        runInBackground([item, folder, extension, video] { return storeAndMeasure(item, folder, extension, video); });
+    whenSettled(storing, this, [this, run, item, video, progressRef](Settled<std::pair<QString, double>> done) {
+      if (run->stopped) return;
+      if (progressRef) progressRef->finish();
+      std::pair<QString, double> stored;
+      try {
+        stored = done.get();
+      } catch (const Failure& failure) {
+        state_->message(mi::readFailure(item.name, failure.sentence()));
+        return importNext(run);
+      } catch (...) {
+        state_->message(mi::readFailure(item.name, mi::unreadableReason));
+        return importNext(run);
+      }
+      const Clip clip = mi::newClip(stored.first, item.name, video, stored.second);
+      if (video)
+        trimNew(run, clip);
+      else
+        askPhoto(run, clip);
+    });
   });
 }
 
@@ -245,29 +248,30 @@ void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
     if (choice->isEmpty()) return importNext(run);
     if (*choice == QLatin1String("original")) return run->photoStory ? askDuration(run, clip) : placeClip(run, clip);
     const QString name = clip.name;
-    cropImageFile(this, links_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
-        .then(this, [this, run, stored = clip.path](QFuture<QByteArray> cropped) -> QFuture<QString> {
-          const QByteArray bytes = run->stopped ? QByteArray() : cropped.result();
-          if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
-          const QString target = mi::cropPath(stored);
-          return runInBackground([target, bytes] {
-            writeFileSynced(target, bytes);
-            return target;
-          });
-        })
-        .unwrap()
-        .then(this, [this, run, name](QFuture<QString> written) {
-          if (run->stopped) return;
-          QString path;
-          try {
-            path = written.result();
-          } catch (...) {
-            return finishImport(run, true);
-          }
-          if (path.isEmpty()) return importNext(run);
-          const Clip crop = mi::newClip(path, name, false, 4);
-          run->photoStory ? askDuration(run, crop) : placeClip(run, crop);
-        });
+    const QFuture<QString> write =
+        cropImageFile(this, links_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
+            .then(this, [this, run, stored = clip.path](QFuture<QByteArray> cropped) -> QFuture<QString> {
+              const QByteArray bytes = run->stopped ? QByteArray() : cropped.result();
+              if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
+              const QString target = mi::cropPath(stored);
+              return runInBackground([target, bytes] {
+                writeFileSynced(target, bytes);
+                return target;
+              });
+            })
+            .unwrap();
+    whenSettled(write, this, [this, run, name](Settled<QString> written) {
+      if (run->stopped) return;
+      QString path;
+      try {
+        path = written.get();
+      } catch (...) {
+        return finishImport(run, true);
+      }
+      if (path.isEmpty()) return importNext(run);
+      const Clip crop = mi::newClip(path, name, false, 4);
+      run->photoStory ? askDuration(run, crop) : placeClip(run, crop);
+    });
   });
   sheet->open();
 }
@@ -431,35 +435,37 @@ void EditorPage::storeBrandImage(QFuture<QByteArray> cropped, const QString& pre
                                  std::function<void(Scene&, const QString&)> set) {
   const int part = state_->activeScene;
   const QString folder = state_->store()->directory() + QStringLiteral("/media");
-  cropped
-      .then(this,
-            [folder, prefix](QFuture<QByteArray> done) -> QFuture<QString> {
-              const QByteArray bytes = done.result();
-              if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
-              const QString target = folder + QLatin1Char('/') + prefix + Clock::timestamp() + QStringLiteral(".png");
-              return runInBackground([folder, target, bytes] {
-                if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("The media folder could not be made."));
-                writeFileSynced(target, bytes);
-                return target;
-              });
-            })
-      .unwrap()
-      .then(this, [this, part, failure, set](QFuture<QString> written) {
-        QString path;
-        try {
-          path = written.result();
-        } catch (...) {
-          state_->message(failure);
-          state_->setBusy(false);
-          return;
-        }
-        if (!path.isEmpty() && part < int(state_->project.scenes.size())) {
-          set(state_->project.scenes[size_t(part)], path);
-          state_->changed();
-          state_->persist();
-        }
-        state_->setBusy(false);
-      });
+  const QFuture<QString> write =
+      cropped
+          .then(this,
+                [folder, prefix](QFuture<QByteArray> done) -> QFuture<QString> {
+                  const QByteArray bytes = done.result();
+                  if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
+                  const QString target = folder + QLatin1Char('/') + prefix + Clock::timestamp() + QStringLiteral(".png");
+                  return runInBackground([folder, target, bytes] {
+                    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("The media folder could not be made."));
+                    writeFileSynced(target, bytes);
+                    return target;
+                  });
+                })
+          .unwrap();
+  // Written on a worker, which may finish after the page has closed.
+  whenSettled(write, this, [this, part, failure, set](Settled<QString> written) {
+    QString path;
+    try {
+      path = written.get();
+    } catch (...) {
+      state_->message(failure);
+      state_->setBusy(false);
+      return;
+    }
+    if (!path.isEmpty() && part < int(state_->project.scenes.size())) {
+      set(state_->project.scenes[size_t(part)], path);
+      state_->changed();
+      state_->persist();
+    }
+    state_->setBusy(false);
+  });
 }
 
 void EditorPage::mediaOptions(int frame) { mediaOptions(frame, QString()); }

@@ -1,5 +1,6 @@
 #include "app/editor/editor_panels.h"
 #include "app/ui/look.h"
+#include "app/core/settled.h"
 
 #include "app/editor/branding_controls.h"
 #include "app/editor/editor_navigation.h"
@@ -585,9 +586,9 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
     defaults->setEnabled(!busy && state.placementPrefs());
     QObject::connect(defaults, &QPushButton::clicked, root, [guard] {
       if (!guard || !guard->placementPrefs()) return;
-      guard->placementPrefs()->saveDefaults(guard->scene()).then(guard.data(), [guard](QFuture<void> f) {
+      whenSettled(guard->placementPrefs()->saveDefaults(guard->scene()), guard.data(), [guard](Settled<void> f) {
         try {
-          f.waitForFinished();
+          f.get();
           if (guard) guard->message(QStringLiteral("Defaults saved for new projects and scenes"));
         } catch (...) {
           if (guard) guard->message(QStringLiteral("Could not save defaults. Please try again."));

@@ -3,6 +3,7 @@
 #include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/host_channel.h"
+#include "app/core/settled.h"
 #include "app/editor/layout_handles.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
@@ -192,16 +193,17 @@ void EditorState::openProject() {
       if (*held && !(*held)->scenes.empty())
         current = &(*held)->scenes[static_cast<size_t>(
             std::clamp((*held)->activeScene, 0, int((*held)->scenes.size()) - 1))];
-      placementPrefs_->load(current).then(this, [this, held, profileLoaded](QFuture<void> f) {
+      // Read on workers: the editor may be closed before each answer arrives, so answers go through the guard.
+      whenSettled(placementPrefs_->load(current), this, [this, held, profileLoaded](Settled<void> f) {
         try {
-          f.waitForFinished();
+          f.get();
         } catch (...) {
           // Preferences never fail to load; unreadable files leave the defaults.
         }
         if (theme_) {
-          store_->startNew(*theme_).then(this, [this, profileLoaded](QFuture<Project> started) {
+          whenSettled(store_->startNew(*theme_), this, [this, profileLoaded](Settled<Project> started) {
             try {
-              finishOpening(started.result(), true, profileLoaded);
+              finishOpening(std::move(started.get()), true, profileLoaded);
             } catch (...) {
               fail(formatFailure(std::current_exception()));
             }
@@ -211,9 +213,9 @@ void EditorState::openProject() {
         finishOpening(std::move(*held), !held->has_value(), profileLoaded);
       });
     };
-    store_->load().then(this, [this, withLoaded, workspace](QFuture<std::optional<Project>> f) {
+    whenSettled(store_->load(), this, [this, withLoaded, workspace](Settled<std::optional<Project>> f) {
       try {
-        withLoaded(f.result());
+        withLoaded(std::move(f.get()));
       } catch (...) {
         const auto error = std::current_exception();
         if (!theme_ || path_) {
@@ -221,17 +223,17 @@ void EditorState::openProject() {
           return;
         }
         // A new project must not be blocked by a draft nobody can read: keep its files under new names.
-        runInBackground([workspace] { return setAsideUnreadableDraft(workspace); })
-            .then(this, [this, withLoaded, error](QFuture<QStringList> moved) {
-              try {
-                moved.waitForFinished();
-                message(QStringLiteral("Your previous draft could not be read. Its files were kept under new names "
-                                       "and a new draft was started."));
-                withLoaded(std::nullopt);
-              } catch (...) {
-                fail(formatFailure(error));
-              }
-            });
+        const auto settingAside = runInBackground([workspace] { return setAsideUnreadableDraft(workspace); });
+        whenSettled(settingAside, this, [this, withLoaded, error](Settled<QStringList> moved) {
+          try {
+            moved.get();
+            message(QStringLiteral("Your previous draft could not be read. Its files were kept under new names "
+                                   "and a new draft was started."));
+            withLoaded(std::nullopt);
+          } catch (...) {
+            fail(formatFailure(error));
+          }
+        });
       }
     });
   };
@@ -247,10 +249,10 @@ void EditorState::openProject() {
     afterProfile(false);
     return;
   }
-  profileFuture.then(this, [this, afterProfile](QFuture<StringMap> f) {
+  whenSettled(profileFuture, this, [this, afterProfile](Settled<StringMap> f) {
     bool ok = false;
     try {
-      profile = f.result();
+      profile = f.get();
       ok = true;
     } catch (...) {
       message(QStringLiteral("Profile could not be loaded. Your saved scene branding is unchanged."));
@@ -303,9 +305,9 @@ QFuture<bool> EditorState::persist(bool notify) {
     promise->addResult(ok);
     promise->finish();
   };
-  store_->save(project).then(this, [this, self, notify, remembered, finish](QFuture<void> saved) {
+  whenSettled(store_->save(project), this, [this, self, notify, remembered, finish](Settled<void> saved) {
     try {
-      saved.waitForFinished();
+      saved.get();
     } catch (...) {
       if (notify) message(QStringLiteral("Could not save. Please try again."));
       status = QStringLiteral("Save failed · tap Save to retry");
@@ -327,9 +329,9 @@ QFuture<bool> EditorState::persist(bool notify) {
       return;
     }
     // The project file is written; a failed preferences write is told on its own.
-    placementPrefs_->save().then(this, [this, done](QFuture<void> prefs) {
+    whenSettled(placementPrefs_->save(), this, [this, done](Settled<void> prefs) {
       try {
-        prefs.waitForFinished();
+        prefs.get();
       } catch (...) {
         message(QStringLiteral("Could not save your default placements. Your project is saved."));
       }
@@ -470,9 +472,9 @@ void EditorState::refreshBranding() {
   } catch (...) {
     return;
   }
-  f.then(this, [this](QFuture<StringMap> loadedProfile) {
+  whenSettled(f, this, [this](Settled<StringMap> loadedProfile) {
     try {
-      StringMap next = loadedProfile.result();
+      StringMap next = loadedProfile.get();
       if (!loaded || !accountUnchanged()) return;
       profile = next;
       for (Scene& s : project.scenes) s.applyProfile(profile);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/core/failure.h"
+#include "app/core/settled.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
@@ -259,17 +260,16 @@ void ImageCropPage::useImage() {
   if (saving_) return;
   saving_ = true;
   refresh();
-  renderCroppedImage(image_, source(), shape_ == CropShape::circle)
-      .then(this,
-            [this](const QByteArray& png) {
-              saving_ = false;
-              if (Navigator* navigator = Navigator::of(this)) navigator->close(this, png);
-            })
-      .onFailed(this, [this] {
-        saving_ = false;
-        refresh();
-        if (messages_) messages_->showMessage(QStringLiteral("Could not crop this image. Please try again."));
-      });
+  // Rendered on a worker; the page may be closed (Back) before it finishes.
+  whenSettled(renderCroppedImage(image_, source(), shape_ == CropShape::circle), this, [this](Settled<QByteArray> png) {
+    saving_ = false;
+    if (png.ok()) {
+      if (Navigator* navigator = Navigator::of(this)) navigator->close(this, *png.value);
+      return;
+    }
+    refresh();
+    if (messages_) messages_->showMessage(QStringLiteral("Could not crop this image. Please try again."));
+  });
 }
 
 void ImageCropPage::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,11 @@
 #include "tests/editor/editor_fixture.h"
 
 #include <QDir>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <atomic>
+#include <chrono>
 
 namespace vantrel {
 namespace {
@@ -236,6 +241,42 @@ TEST_F(EditorFixture, LeavingTheForegroundOrClosingSavesAtOnce) {
   editor->changed();
   editor.reset();
   EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Closed quickly"); }));
+}
+
+// An editor closed at the moment an answer arrives from a worker drops it. Answers used to be posted
+// to the editor itself, and a post that crossed the close reached freed memory.
+TEST_F(EditorFixture, AnEditorClosedAsItsProfileArrivesDropsTheAnswer) {
+  QThreadPool worker;
+  worker.setMaxThreadCount(1);
+  constexpr int kRounds = 4000;
+  for (int round = 0; round < kRounds; ++round) {
+    auto profile = std::make_shared<QPromise<StringMap>>();
+    profile->start();
+    EditorServices s = services();
+    s.loadProfile = [profile] { return profile->future(); };
+    auto editor = std::make_unique<EditorState>(s, std::nullopt, std::nullopt);
+    editor->start();
+    // The worker answers as soon as it is let go, and the editor closes after a pause that sweeps
+    // the moments around the answer's delivery.
+    std::atomic<bool> ready = false, go = false;
+    worker.start([&, profile] {
+      ready = true;
+      while (!go) {
+      }
+      profile->addResult(StringMap());
+      profile->finish();
+    });
+    while (!ready) {
+    }
+    go = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(5 * (round % 800));
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    editor.reset();
+    worker.waitForDone();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_FALSE(QFile::exists(draftFile()));
 }
 
 TEST_F(EditorFixture, DroppedFilesReachOnlyTheTopmostIdleEditor) {
