@@ -16,6 +16,7 @@
 #include "app/model/project.h"
 #include "app/render/live_project_preview.h"
 #include "app/render/paint_layer.h"
+#include "app/render/scene_painter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -177,30 +178,43 @@ class WindowsExport::EarlyJoin {
   int fd_ = -1;
 };
 
+// A decoded frame of a clip, or, where the decoder knows the slot, the frame scaled into it.
+struct DecodedFrame {
+  QImage image;
+  std::optional<FittedPicture> fitted;
+};
+
 // The decoder of one media slot: an encoder run that writes raw RGBA frames of one clip. A
-// reader thread keeps a few frames ready, so decoding goes on while the part encoder is fed.
+// reader thread keeps a few frames ready, each scaled into its slot as it arrives, so decoding
+// and scaling go on while the part encoder is fed.
 class VideoFrames {
  public:
   // `name` and `start` (seconds into the file) only word the failure of a clip that ends too soon.
   VideoFrames(WindowsExport& owner, std::shared_ptr<Process> process, int width, int height, QString name,
-              double start)
+              double start, SlotFitting fitting)
       : owner_(owner), process_(std::move(process)), width_(width), height_(height), name_(std::move(name)),
-        start_(start) {
+        start_(start), fitting_(std::move(fitting)) {
     reader_ = std::thread([this] { readAll(); });
   }
   ~VideoFrames() { close(); }
 
-  QImage next() {
+  DecodedFrame next() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return !frames_.empty() || ended_; });
     if (!frames_.empty()) {
-      QImage image = std::move(frames_.front());
+      DecodedFrame frame = std::move(frames_.front());
       frames_.pop_front();
-      handedOut_.push_back(image);
-      if (handedOut_.size() > kKept) handedOut_.pop_front();
+      if (!frame.image.isNull()) {
+        handedOut_.push_back(frame.image);
+        if (handedOut_.size() > kKept) handedOut_.pop_front();
+      }
+      if (frame.fitted) {
+        fittedOut_.push_back(frame.fitted->placed.image);
+        if (fittedOut_.size() > kKept) fittedOut_.pop_front();
+      }
       ++handed_;
       changed_.notify_all();
-      return image;
+      return frame;
     }
     lock.unlock();
     if (error_) std::rethrow_exception(error_);
@@ -234,15 +248,21 @@ class VideoFrames {
   // memory takes the next frame instead of fresh pages.
   static constexpr size_t kKept = kAhead;
 
-  QImage freeFrame() {
+  // A picture of `handed` the painters have let go of; null when there is none.
+  QImage takeFree(std::deque<QImage>& handed) {
     std::lock_guard lock(mutex_);
-    for (auto it = handedOut_.begin(); it != handedOut_.end(); ++it)
-      if (it->isDetached()) {
+    for (auto it = handed.begin(); it != handed.end(); ++it)
+      if (it->isDetached() && !it->isNull()) {
         QImage image = std::move(*it);
-        handedOut_.erase(it);
+        handed.erase(it);
         return image;
       }
-    return largeImage(QSize(width_, height_), QImage::Format_RGBA8888);
+    return {};
+  }
+
+  QImage freeFrame() {
+    QImage image = takeFree(handedOut_);
+    return image.isNull() ? largeImage(QSize(width_, height_), QImage::Format_RGBA8888) : image;
   }
 
   void readAll() {
@@ -263,8 +283,18 @@ class VideoFrames {
           filled += got;
         }
         if (filled < size) break;
+        DecodedFrame frame;
+        if (fitting_.isNull()) {
+          frame.image = std::move(image);
+        } else {
+          // Only the scaled frame is kept; the decoded one takes the next frame.
+          frame.fitted = fitIntoSlot(image, fitting_, takeFree(fittedOut_));
+          std::lock_guard lock(mutex_);
+          handedOut_.push_back(std::move(image));
+          if (handedOut_.size() > kKept) handedOut_.pop_front();
+        }
         std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(image));
+        frames_.push_back(std::move(frame));
         changed_.notify_all();
       }
     } catch (...) {
@@ -282,12 +312,14 @@ class VideoFrames {
   const int height_;
   const QString name_;
   const double start_;
+  const SlotFitting fitting_;
   long long handed_ = 0;
   std::thread reader_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<QImage> frames_;
+  std::deque<DecodedFrame> frames_;
   std::deque<QImage> handedOut_;
+  std::deque<QImage> fittedOut_;
   std::exception_ptr error_;
   bool ended_ = false;
   bool stopping_ = false;
@@ -605,7 +637,8 @@ class WindowsExport::PartEncoder {
   }
 
   void startDecoder(int slot, const Clip& clip) {
-    decoders_[slot] = owner_.startDecoder(clip, size_.width(), size_.height(), seconds_);
+    decoders_[slot] = owner_.startDecoder(clip, size_.width(), size_.height(), seconds_,
+                                          ScenePainter::videoFitting(scene_, size_, slot, clip));
     decoderClips_[slot] = &clip;
   }
 
@@ -629,7 +662,8 @@ class WindowsExport::PartEncoder {
         }
         startDecoder(k, *at.clip);
       }
-      slots[k] = SlotPicture{at.clip, decoders_[k]->next()};
+      DecodedFrame frame = decoders_[k]->next();
+      slots[k] = SlotPicture{at.clip, std::move(frame.image), std::move(frame.fitted)};
       lastTimes_[k] = at.time;
     }
     return slots;
@@ -903,7 +937,8 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
   run(soundMixArguments(inputs, seconds, output));
 }
 
-std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S) {
+std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S,
+                                                        const SlotFitting& fitting) {
   const json described = probe(clip.path);
   const auto size = WindowsMedia::pictureSize(described);
   if (!size || size->first <= 0 || size->second <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
@@ -923,7 +958,7 @@ std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int w
                                     ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
                                 "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
             false, true, kLongRunLimit, kPipeSize);
-  return std::make_unique<VideoFrames>(*this, process, dw, dh, fileName(clip.path), clip.trimStart);
+  return std::make_unique<VideoFrames>(*this, process, dw, dh, fileName(clip.path), clip.trimStart, fitting);
 }
 
 void WindowsExport::encoderFeeding(int part, const std::shared_ptr<Process>& encoder) {

@@ -23,6 +23,7 @@ struct Clip;
 class Process;
 struct Project;
 class VideoFrames;
+struct SlotFitting;
 struct Scene;
 
 // Turns a project into one MP4 file: per part the sound is mixed to WAV, every frame is
@@ -98,7 +99,9 @@ class WindowsExport {
   // Ends every tracked program and waits for each.
   void terminateLive();
   void mixSound(const Scene& scene, const QString& output, double seconds);
-  std::unique_ptr<VideoFrames> startDecoder(const Clip& clip, int width, int height, double partSeconds);
+  // Each decoded frame is also scaled by `fitting` when it arrives, unless that is null.
+  std::unique_ptr<VideoFrames> startDecoder(const Clip& clip, int width, int height, double partSeconds,
+                                            const SlotFitting& fitting);
 
   // Child processes of the export: tracked until they end so a cancel reaches them.
   std::shared_ptr<Process> start(const QStringList& arguments, bool pipeInput, bool pipeOutput,

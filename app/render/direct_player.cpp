@@ -105,6 +105,14 @@ void DirectPlayer::update(const Description& description) {
 
 QImage DirectPlayer::picture() const { return ready_ && !failed_ ? player_->picture() : QImage(); }
 
+void DirectPlayer::setFitting(const SlotFitting& fitting) {
+  if (!description_.hidden) player_->setFitting(fitting);
+}
+
+std::optional<FittedPicture> DirectPlayer::fittedPicture() const {
+  return ready_ && !failed_ ? player_->fittedPicture() : std::nullopt;
+}
+
 void DirectPlayer::fail() {
   failed_ = true;
   Q_EMIT changed();

@@ -71,6 +71,10 @@ class DirectPlayer : public QObject {
   bool hasFailed() const { return failed_; }
   // The current picture; null while there is none.
   QImage picture() const;
+  // Where the picture is shown: each new one is scaled there once, when it arrives.
+  void setFitting(const SlotFitting& fitting);
+  // The current picture scaled by that fitting; none while there is no such picture.
+  std::optional<FittedPicture> fittedPicture() const;
 
   static constexpr int kOpenLimitMillis = 15000;
   static QString audioFailureSentence();

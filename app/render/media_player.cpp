@@ -16,6 +16,9 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vantrel {
 
@@ -35,13 +38,29 @@ constexpr int kSeekWatchdogMillis = 500;
 std::atomic<int> picturesConverted{0};
 std::atomic<int> picturesConvertedOnUi{0};
 
-// Frames arrive on the player's decoding thread. Each is converted to an image there, once; the UI thread
-// takes only the newest, so a slow UI never queues frames up.
+// Frames arrive on the player's decoding thread. Each is converted to an image there, once, and scaled
+// into the place it is shown; the UI thread takes only the newest, so a slow UI never queues frames up.
 struct FrameBridge {
   std::mutex mutex;
   QObject* target = nullptr;  // cleared when the player goes
   QImage latest;
+  std::optional<FittedPicture> latestFitted;
+  SlotFitting fitting;
+  std::vector<QImage> fittedBefore;  // scaled pictures whose memory a later one may take
   bool posted = false;
+
+  // Memory for the next scaled picture: one nobody shows any more.
+  QImage spare() {
+    for (QImage& image : fittedBefore)
+      if (image.isDetached()) return std::exchange(image, QImage());
+    return {};
+  }
+  void remember(const std::optional<FittedPicture>& fitted) {
+    if (!fitted || fitted->placed.isNull()) return;
+    std::erase_if(fittedBefore, [](const QImage& image) { return image.isNull(); });
+    fittedBefore.push_back(fitted->placed.image);
+    if (fittedBefore.size() > 3) fittedBefore.erase(fittedBefore.begin());
+  }
 };
 
 class QtMediaPlayer final : public MediaPlayer {
@@ -89,9 +108,20 @@ class QtMediaPlayer final : public MediaPlayer {
           ++picturesConverted;
           if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
             ++picturesConvertedOnUi;
+          SlotFitting fitting;
+          QImage reuse;
+          {
+            std::lock_guard lock(bridge->mutex);
+            fitting = bridge->fitting;
+            reuse = bridge->spare();
+          }
+          std::optional<FittedPicture> fitted;
+          if (!fitting.isNull()) fitted = fitIntoSlot(image, fitting, std::move(reuse));
           std::lock_guard lock(bridge->mutex);
           if (!bridge->target) return;
           bridge->latest = std::move(image);
+          bridge->remember(fitted);
+          bridge->latestFitted = std::move(fitted);
           if (bridge->posted) return;
           bridge->posted = true;
           QMetaObject::invokeMethod(bridge->target, [target = bridge->target] {
@@ -161,12 +191,38 @@ class QtMediaPlayer final : public MediaPlayer {
   bool hasFailed() const override { return failed_; }
   QImage picture() const override { return picture_; }
 
+  void setFitting(const SlotFitting& fitting) override {
+    {
+      std::lock_guard lock(bridge_->mutex);
+      if (bridge_->fitting == fitting) return;
+      bridge_->fitting = fitting;
+    }
+    // The picture on show is scaled for the new place once, here; later ones on their arrival.
+    fitted_.reset();
+    if (!fitting.isNull() && !picture_.isNull()) fitted_ = fitIntoSlot(picture_, fitting);
+  }
+
+  std::optional<FittedPicture> fittedPicture() const override { return fitted_; }
+
   void takePicture() {
     {
       std::lock_guard lock(bridge_->mutex);
       bridge_->posted = false;
+      if (bridge_->latest.isNull()) return;
       picture_ = std::move(bridge_->latest);
       bridge_->latest = QImage();
+      fitted_ = std::move(bridge_->latestFitted);
+      bridge_->latestFitted.reset();
+      // A picture scaled for an earlier place is done again for the current one.
+      if (fitted_ && fitted_->fitting != bridge_->fitting) fitted_.reset();
+    }
+    if (!fitted_ && !picture_.isNull()) {
+      SlotFitting fitting;
+      {
+        std::lock_guard lock(bridge_->mutex);
+        fitting = bridge_->fitting;
+      }
+      if (!fitting.isNull()) fitted_ = fitIntoSlot(picture_, fitting);
     }
     if (picture_.isNull()) return;
     Q_EMIT pictureChanged();
@@ -239,6 +295,7 @@ class QtMediaPlayer final : public MediaPlayer {
   qint64 seekTarget_ = 0;
   Done seekDone_;
   QImage picture_;
+  std::optional<FittedPicture> fitted_;
 };
 
 }  // namespace

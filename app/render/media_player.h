@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/render/scene_painter.h"
+
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vantrel {
 
@@ -39,6 +42,11 @@ class MediaPlayer : public QObject {
   virtual bool hasFailed() const = 0;
   // The current picture, converted once when it arrived; null before the first and for sound files.
   virtual QImage picture() const = 0;
+  // Where the pictures are shown: each new picture is also scaled there once, when it arrives, so a
+  // paint only blits it. A null fitting stops that. Players without a thread of their own ignore it.
+  virtual void setFitting(const SlotFitting& fitting) { (void)fitting; }
+  // The current picture scaled by the fitting in force; none while there is no such picture.
+  virtual std::optional<FittedPicture> fittedPicture() const { return std::nullopt; }
 
  Q_SIGNALS:
   // Playing state, position, failure or picture changed.

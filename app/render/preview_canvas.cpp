@@ -223,10 +223,14 @@ SlotPictures PreviewCanvas::slotPictures(const ScenePainter& painter, std::vecto
     if (!slot.player) continue;
     Clip shown = *slot.clip;
     QImage image;
+    std::optional<FittedPicture> fitted;
     if (slot.player->isReady() && !slot.player->hasFailed()) {
       shown.crop = VideoSurface::usableCrop(shown.crop);
       shown.fillFrame = slot.player->description().fit == ImageFit::Cover;
       image = slot.player->picture();
+      // Frames are scaled into the slot as they arrive; a paint only blits the newest.
+      slot.player->setFitting(painter.fitting(int(k), shown));
+      fitted = slot.player->fittedPicture();
     } else if (k < media.size()) {
       // The spinner and the notice fill the slot exactly, under the panels and texts in front of it.
       const Rect& r = media[k];
@@ -236,7 +240,7 @@ SlotPictures PreviewCanvas::slotPictures(const ScenePainter& painter, std::vecto
       image = noticePicture(int(k), box, slot.player->hasFailed());
     }
     shownClips.push_back(shown);
-    pictures[k] = SlotPicture{&shownClips.back(), image};
+    pictures[k] = SlotPicture{&shownClips.back(), image, std::move(fitted)};
   }
   return pictures;
 }

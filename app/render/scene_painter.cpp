@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,67 @@ void drawFittedImage(QPainter& painter, const QImage& image, const QRectF& desti
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(centred(destination, destinationPart), image, centred(source, sourcePart));
   painter.restore();
+}
+
+namespace {
+
+QRectF framePixels(const Rect& r, QSize frame) {
+  return QRectF(r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height());
+}
+
+// True when every pixel of a picture in RGBA byte order has full alpha: the top byte of each word.
+bool everyPixelOpaque(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+    quint32 all = ~0u;
+    for (int x = 0; x < image.width(); ++x) all &= row[x];
+    if ((all >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FittedPicture fitIntoSlot(const QImage& picture, const SlotFitting& fitting, QImage reuse) {
+  FittedPicture fitted{fitting, {}};
+  const QRect area = coveringPixels(fitting.rect).intersected(QRect(QPoint(0, 0), fitting.frame));
+  if (picture.isNull() || area.isEmpty()) return fitted;
+  // Qt scales premultiplied ARGB32 into premultiplied ARGB32 on its fast path, to the pixels of its general
+  // one. Bilinear scaling treats the four bytes of a pixel alike, so an opaque picture in RGBA byte order
+  // scales as ARGB32 and comes out in RGBA order, which is the layer format: no conversion at either end.
+  const QImage::Format format = picture.format();
+  const bool rgbaOrder = format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied ||
+                         format == QImage::Format_RGBX8888;
+  const bool bytesKept = QSysInfo::ByteOrder == QSysInfo::LittleEndian && rgbaOrder && everyPixelOpaque(picture);
+  QImage source;
+  if (bytesKept) {
+    // A view of the same pixels, read only while `picture` holds them.
+    source = QImage(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                    QImage::Format_ARGB32_Premultiplied);
+  } else if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32) {
+    source = picture;
+  } else {
+    source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  QImage layer = std::move(reuse);
+  if (layer.size() != area.size() || layer.depth() != 32 || !layer.isDetached()) {
+    layer = largeImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+  } else {
+    layer.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  layer.fill(Qt::transparent);
+  {
+    QPainter painter(&layer);
+    painter.translate(-area.topLeft());
+    drawFittedImage(painter, source, fitting.rect, fitting.fit, fitting.crop);
+  }
+  if (bytesKept) {
+    layer.reinterpretAsFormat(kLayerFormat);
+  } else {
+    layer.convertTo(kLayerFormat);
+  }
+  fitted.placed = {std::move(layer), area.topLeft()};
+  return fitted;
 }
 
 namespace {
@@ -239,9 +301,7 @@ class ScenePainter::Maker {
 
   QImage image(const QString& key) const { return images_(key); }
 
-  QRectF pixels(const Rect& r) const {
-    return QRectF(r.x * frame_.width(), r.y * frame_.height(), r.w * frame_.width(), r.h * frame_.height());
-  }
+  QRectF pixels(const Rect& r) const { return framePixels(r, frame_); }
 
   // A picture of what `draw` paints inside `area`, to be blitted at the same place.
   PlacedImage rasterise(const QRectF& area, const std::function<void(QPainter&)>& draw) const {
@@ -601,11 +661,31 @@ void ScenePainter::makeWatermark(const Maker& maker) {
   }
 }
 
+SlotFitting ScenePainter::fitting(int slot, const Clip& clip) const {
+  if (slot < 0 || slot >= static_cast<int>(mediaRects_.size())) return {};
+  const ImageFit fit = clip.fillFrame.value_or(scene_.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
+  const bool crop = clip.video || options_.cropPhotos;
+  return {size_, mediaRects_[slot], fit, crop ? std::optional<Rect>(clip.crop) : std::nullopt};
+}
+
+SlotFitting ScenePainter::videoFitting(const Scene& scene, QSize size, int slot, const Clip& clip) {
+  const std::vector<Rect> media = scene.layout().media;
+  if (slot < 0 || slot >= static_cast<int>(media.size())) return {};
+  const QSize frame = size.expandedTo(QSize(1, 1));
+  const ImageFit fit = clip.fillFrame.value_or(scene.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
+  return {frame, framePixels(media[slot], frame), fit, clip.crop};
+}
+
 void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) const {
   for (size_t i = 0; i < mediaRects_.size() && i < slots.size(); ++i) {
     const std::optional<SlotPicture>& slot = slots[i];
     if (!slot || !slot->clip) continue;
     const Clip& clip = *slot->clip;
+    if (slot->fitted && slot->fitted->fitting == fitting(static_cast<int>(i), clip)) {
+      const PlacedImage& placed = slot->fitted->placed;
+      if (!placed.isNull()) painter.drawImage(placed.pos, placed.image);
+      continue;
+    }
     if (slot->image.isNull()) {
       if (!clip.video && i < unavailable_.size()) unavailable_[i].paint(painter, 0);
       continue;
@@ -618,10 +698,9 @@ void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) cons
       if (!cached->placed.isNull()) painter.drawImage(cached->placed.pos, cached->placed.image);
       continue;
     }
-    // A video frame, or a picture made after the part was prepared: drawn as it comes.
-    const ImageFit fit = clip.fillFrame.value_or(scene_.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
-    const bool crop = clip.video || options_.cropPhotos;
-    drawFittedImage(painter, slot->image, mediaRects_[i], fit, crop ? std::optional<Rect>(clip.crop) : std::nullopt);
+    // A video frame nobody scaled yet, or a picture made after the part was prepared: drawn as it comes.
+    const SlotFitting f = fitting(static_cast<int>(i), clip);
+    drawFittedImage(painter, slot->image, f.rect, f.fit, f.crop);
   }
 }
 

@@ -17,11 +17,41 @@ class QPainter;
 
 namespace vantrel {
 
+// How a picture fills a rectangle.
+enum class ImageFit { Fill, Contain, Cover };
+
+// Where one slot draws a picture in the frames of one size: the slot's pixels, the fit and the crop.
+struct SlotFitting {
+  QSize frame;
+  QRectF rect;
+  ImageFit fit = ImageFit::Contain;
+  std::optional<Rect> crop;
+
+  bool isNull() const { return frame.isEmpty(); }
+  friend bool operator==(const SlotFitting&, const SlotFitting&) = default;
+};
+
+// A picture scaled into its slot once, byte for byte what the painter would draw there from the picture
+// itself: a video frame is scaled when it arrives, and every paint of it only blits.
+struct FittedPicture {
+  SlotFitting fitting;
+  PlacedImage placed;  // null when nothing of the picture shows
+};
+
+// Scales `picture` into place by `fitting`. `reuse` may be an earlier result's image: its memory is taken
+// when nobody else holds it. Safe on any thread.
+FittedPicture fitIntoSlot(const QImage& picture, const SlotFitting& fitting, QImage reuse = {});
+
 // What one media slot shows in one frame: the clip and its picture (a photo's decoded file, or the current
-// decoded frame of a video).
+// decoded frame of a video), or that picture already scaled into the slot by whoever decoded it.
 struct SlotPicture {
+  SlotPicture() = default;
+  SlotPicture(const Clip* clip, QImage image, std::optional<FittedPicture> fitted = std::nullopt)
+      : clip(clip), image(std::move(image)), fitted(std::move(fitted)) {}
+
   const Clip* clip = nullptr;
   QImage image;
+  std::optional<FittedPicture> fitted;  // shown in place of `image` when its fitting is this slot's
 };
 
 // One entry per media slot of the part's layout, in slot order; an absent entry leaves the slot empty.
@@ -63,8 +93,6 @@ struct NeededImage {
   friend bool operator==(const NeededImage&, const NeededImage&) = default;
 };
 
-// How a picture fills a rectangle.
-enum class ImageFit { Fill, Contain, Cover };
 
 // Draws the picture (its `crop` fractions, intersected with the picture, when given) into `destination`
 // by `fit`, clipped to the destination, with bilinear filtering. Nothing for a source or destination
@@ -99,6 +127,11 @@ class ScenePainter {
   const Scene& scene() const { return scene_; }
   // The part's layout with the user's moved rectangles.
   const ThemeLayout& layout() const { return layout_; }
+
+  // Where slot `slot` draws `clip`'s pictures; hand it to fitIntoSlot to scale a picture once.
+  SlotFitting fitting(int slot, const Clip& clip) const;
+  // The same for a video clip without a painter, for decoders that start before it is made.
+  static SlotFitting videoFitting(const Scene& scene, QSize size, int slot, const Clip& clip);
 
   // Paints the frame at t seconds into the part, over whatever the painter holds.
   void paint(QPainter& painter, const SlotPictures& slots, double t) const;

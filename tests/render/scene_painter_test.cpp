@@ -363,6 +363,71 @@ TEST(ScenePainter, CachedPhotoAndDirectlyDrawnPictureAgree) {
   EXPECT_LT(differing, a.width() * 2 + a.height() * 2);  // at most the slot's edge pixels
 }
 
+// A video frame is scaled into its slot once when it arrives and only blitted by each paint: the frame must
+// be byte for byte the one painted from the decoded picture itself, whatever the picture's format, the fit,
+// the crop and the slot's fractional edges. A frame scaled for another size is not blitted.
+TEST(ScenePainter, AVideoFrameScaledOnceShowsTheBytesOfOneScaledInEachPaint) {
+  const auto pattern = [](QImage::Format format, bool translucent) {
+    QImage image(97, 61, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, qRgba((x * 37 + y) % 256, (x ^ (y * 5)) % 256, (y * 11) % 256,
+                                   translucent && (x + y) % 7 == 0 ? (x * 9) % 256 : 255));
+    return image.convertToFormat(format);
+  };
+  struct Case {
+    QImage::Format format;
+    bool translucent;
+  };
+  const std::vector<Case> pictures = {
+      {QImage::Format_RGBA8888, false},  // the export's decoder
+      {QImage::Format_RGBA8888, true},
+      {QImage::Format_RGBA8888_Premultiplied, false},
+      {QImage::Format_RGBX8888, false},
+      {QImage::Format_ARGB32_Premultiplied, false},  // the platform player
+      {QImage::Format_RGB32, false},
+      {QImage::Format_ARGB32, true},
+  };
+  const std::vector<Rect> crops = {{0, 0, 1, 1}, {0.1, 0.2, 0.7, 0.6}, {-0.2, 0.1, 1.1, 0.95}};
+  for (const int theme : {test::landscapeTheme(1), test::themeWithSlots(2)}) {
+    Scene scene = plainScene(theme);
+    Clip clip;
+    clip.path = "/videos/clip.mp4";
+    clip.video = true;
+    clip.seconds = 4;
+    for (const QSize size : {QSize(733, 0)}) {
+      const QSize frame(size.width(), qRound(size.width() / scene.aspect()));
+      const ScenePainter painter = ScenePainter::make(
+          scene, frame, [](const QString&) { return solid(QSize(16, 9), kBackdrop); }, ScenePaintOptions::exportFrame());
+      const int slot = static_cast<int>(scene.layout().media.size()) - 1;
+      for (const Case& c : pictures)
+        for (const bool cover : {false, true})
+          for (const Rect& crop : crops) {
+            clip.fillFrame = cover;
+            clip.crop = crop;
+            const QImage picture = pattern(c.format, c.translucent);
+            SlotPictures slots(slot + 1);
+            slots[slot] = SlotPicture{&clip, picture};
+            QImage direct, blitted, elsewhere;
+            painter.paintFrame(direct, slots, 0);
+            slots[slot]->fitted = fitIntoSlot(picture, painter.fitting(slot, clip));
+            painter.paintFrame(blitted, slots, 0);
+            EXPECT_TRUE(blitted == direct) << theme << " " << frame.width() << " format " << c.format << " cover " << cover
+                                           << " crop " << crop.x;
+            SlotFitting other = painter.fitting(slot, clip);
+            other.frame = frame / 2;
+            other.rect = QRectF(0, 0, 8, 8);
+            slots[slot]->fitted = fitIntoSlot(picture, other);
+            painter.paintFrame(elsewhere, slots, 0);
+            EXPECT_TRUE(elsewhere == direct) << theme << " format " << c.format;
+          }
+      if (theme == test::landscapeTheme(1)) {
+        EXPECT_EQ(ScenePainter::videoFitting(scene, frame, slot, clip), painter.fitting(slot, clip));
+      }
+    }
+  }
+}
+
 // A painter made over an earlier one keeps the pictures whose inputs did not change; every edit must still
 // show exactly what a painter made afresh shows, at every time and by both sets of rules.
 TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {

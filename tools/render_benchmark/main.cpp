@@ -1,7 +1,9 @@
-// Paints export frames of busy generated parts on one core, after each part's first frame.
+// Paints export frames of busy generated parts on one core, after each part's first frame: wall time per
+// frame, and the process's CPU time (Qt's pool threads included) as the counter "cpu_ms".
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/project.h"
 #include "app/render/live_project_preview.h"
+#include "tools/bench_timing.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -74,42 +76,72 @@ QSize exportSize(const Scene& scene) {
   return {1080, 1080};
 }
 
-SlotPictures slotsAt(WindowsFrameRenderer& renderer, const Scene& scene, double t, const QImage& video) {
+double processMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A decoded 1280 x 720 video frame as the export's decoder hands it over: straight RGBA, opaque.
+QImage decodedVideoFrame() {
+  QImage frame(1280, 720, QImage::Format_RGBA8888);
+  QPainter painter(&frame);
+  QLinearGradient gradient(0, 0, 1280, 720);
+  gradient.setColorAt(0, QColor(30, 90, 150));
+  gradient.setColorAt(1, QColor(200, 120, 40));
+  painter.fillRect(frame.rect(), gradient);
+  return frame;
+}
+
+enum class Video { None, ScaledOnArrival, ScaledInPaint };
+
+// What each slot shows at `t`. A video slot gets a new decoded frame every frame; on arrival it is scaled
+// into its slot once (as the export's decoders do), or left to the paint to scale.
+SlotPictures slotsAt(WindowsFrameRenderer& renderer, const Scene& scene, double t, const QImage& video, Video mode,
+                     std::vector<QImage>& reuse) {
   SlotPictures slots;
-  for (size_t k = 0; k < scene.layout().media.size(); ++k) {
-    const PreviewClip shown = previewClipAt(scene, static_cast<int>(k), t);
+  const int count = static_cast<int>(scene.layout().media.size());
+  reuse.resize(count);
+  for (int k = 0; k < count; ++k) {
+    const PreviewClip shown = previewClipAt(scene, k, t);
     if (!shown.clip) {
       slots.emplace_back();
+    } else if (mode == Video::None) {
+      slots.push_back(SlotPicture{shown.clip, renderer.image(shown.clip->path)});
+    } else if (mode == Video::ScaledInPaint) {
+      slots.push_back(SlotPicture{shown.clip, video});
     } else {
-      slots.push_back(SlotPicture{shown.clip, video.isNull() ? renderer.image(shown.clip->path) : video});
+      FittedPicture fitted =
+          fitIntoSlot(video, ScenePainter::videoFitting(scene, renderer.size(), k, *shown.clip), std::move(reuse[k]));
+      reuse[k] = fitted.placed.image;
+      slots.push_back(SlotPicture{shown.clip, QImage(), std::move(fitted)});
     }
   }
   return slots;
 }
 
-void frames(benchmark::State& state, bool withVideo) {
+void frames(benchmark::State& state, Video mode) {
   const Scene scene = busyScene(static_cast<int>(state.range(0)));
   WindowsFrameRenderer renderer;
   renderer.prepare(scene, exportSize(scene));
-  // A decoded video frame is a new picture every frame: drawn scaled, never from the cache.
-  QImage video;
-  if (withVideo) {
-    video = QImage(1280, 720, QImage::Format_RGBA8888_Premultiplied);
-    video.fill(QColor(30, 90, 150));
-  }
+  const QImage video = mode == Video::None ? QImage() : decodedVideoFrame();
+  std::vector<QImage> reuse;
   QImage target;
-  renderer.paint(target, slotsAt(renderer, scene, 0, video), 0);
+  renderer.paint(target, slotsAt(renderer, scene, 0, video, mode, reuse), 0);
   int frame = 1;
+  const double cpuBefore = processMs();
   for (auto _ : state) {
     const double t = std::fmod(frame++ / 24.0, 8.0);
-    renderer.paint(target, slotsAt(renderer, scene, t, video), t);
+    renderer.paint(target, slotsAt(renderer, scene, t, video, mode, reuse), t);
     benchmark::DoNotOptimize(target.constBits());
   }
+  state.counters["cpu_ms"] = (processMs() - cpuBefore) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_PhotoFrame(benchmark::State& state) { frames(state, false); }
-void BM_VideoFrame(benchmark::State& state) { frames(state, true); }
+void BM_PhotoFrame(benchmark::State& state) { frames(state, Video::None); }
+void BM_VideoFrame(benchmark::State& state) { frames(state, Video::ScaledOnArrival); }
+void BM_VideoFrameScaledInPaint(benchmark::State& state) { frames(state, Video::ScaledInPaint); }
 
 void BM_PreparePart(benchmark::State& state) {
   const Scene scene = busyScene(static_cast<int>(state.range(0)));
@@ -119,13 +151,16 @@ void BM_PreparePart(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PhotoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VideoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VideoFrame)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VideoFrameScaledInPaint)->Arg(102)->Arg(111)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreparePart)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt starts its pool threads, so they share the one core too.
+  vantrel::bench::holdToOneCore();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QTemporaryDir dir;
