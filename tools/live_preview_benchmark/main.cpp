@@ -2,8 +2,9 @@
 // time), photos, rotating headlines, a ticker and a watermark through the platform's players, with the
 // process held to one core, and times every paint of the stage for 30 s:
 //
-//   vantrel_live_preview_benchmark [SECONDS]
+//   vantrel_live_preview_benchmark [SECONDS] [--scale-in-paint]
 //
+// `--scale-in-paint` leaves the scaling of video frames to each paint, for comparison.
 // A frame is late when a 50 ms interval of the clock passes without a paint finishing inside it.
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
@@ -102,6 +103,30 @@ Project busyProject(const QString& folder, const QString& left, const QString& r
   return Project(Project::Args{.scenes = {scene}});
 }
 
+// The platform's player that never scales its pictures ahead, so the paint scales them as it once did:
+// the comparison run of `--scale-in-paint`.
+class ScaledInPaint final : public MediaPlayer {
+ public:
+  explicit ScaledInPaint(std::unique_ptr<MediaPlayer> inner) : inner_(std::move(inner)) {
+    connect(inner_.get(), &MediaPlayer::changed, this, &MediaPlayer::changed);
+    connect(inner_.get(), &MediaPlayer::pictureChanged, this, &MediaPlayer::pictureChanged);
+  }
+  void open(Done done) override { inner_->open(std::move(done)); }
+  void setVolume(double volume) override { inner_->setVolume(volume); }
+  void setLooping(bool looping) override { inner_->setLooping(looping); }
+  void seek(qint64 milliseconds, Done done) override { inner_->seek(milliseconds, std::move(done)); }
+  void play() override { inner_->play(); }
+  void pause() override { inner_->pause(); }
+  qint64 duration() const override { return inner_->duration(); }
+  qint64 position() const override { return inner_->position(); }
+  bool isPlaying() const override { return inner_->isPlaying(); }
+  bool hasFailed() const override { return inner_->hasFailed(); }
+  QImage picture() const override { return inner_->picture(); }
+
+ private:
+  std::unique_ptr<MediaPlayer> inner_;
+};
+
 // Times the canvas's own paint events from inside the event delivery.
 class PaintClock : public QObject {
  public:
@@ -146,7 +171,10 @@ class PaintClock : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::clamp(atof(argv[1]), 1.0, kVideoSeconds - 6) : 30.0;
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const bool scaleInPaint = args.removeAll(QStringLiteral("--scale-in-paint")) > 0;
+  const double seconds = args.isEmpty() ? 30.0 : std::clamp(args[0].toDouble(), 1.0, kVideoSeconds - 6);
   QTemporaryDir folder;
   const QString left = folder.path() + "/left.mp4";
   const QString right = folder.path() + "/right.mp4";
@@ -167,7 +195,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   look::apply(app);
 
-  LiveProjectPreview page(busyProject(folder.path(), left, right), nullptr);
+  MediaPlayerFactory players = platformMediaPlayers();
+  if (scaleInPaint)
+    players = [platform = players](const QString& path) -> std::unique_ptr<MediaPlayer> {
+      return std::make_unique<ScaledInPaint>(platform(path));
+    };
+  LiveProjectPreview page(busyProject(folder.path(), left, right), nullptr, nullptr, players);
   page.resize(1920, 1400);
   page.show();
   bench::settle(200);
@@ -221,8 +254,9 @@ int main(int argc, char** argv) {
   }
   const int late = int(std::count(shown.begin(), shown.end(), false));
 
-  std::printf("live preview, %s, 1920 x 1080 stage, two 1280 x 720 H.264 videos, %.1f s\n",
-              pinned ? "one core" : "NOT held to one core", runMs / 1000);
+  std::printf("live preview, %s, 1920 x 1080 stage, two 1280 x 720 H.264 videos, %.1f s, video frames scaled %s\n",
+              pinned ? "one core" : "NOT held to one core", runMs / 1000,
+              scaleInPaint ? "in each paint" : "once on arrival");
   std::printf("clock: advanced %.2f s in %.2f s\n", advanced, runMs / 1000);
   std::printf("paints: %zu (%d with both videos scaled on arrival), video pictures shown: %d\n", paints.paints.size(),
               fitted, paints.picturesShown());
