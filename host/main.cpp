@@ -14,7 +14,8 @@ using namespace vantrel;
 int main(int argc, char** argv) {
   // Before any thread exists, or the threads' pools escape the bound.
   host::boundAllocatorArenas();
-  // Qt Multimedia reads this when it first loads; the module's players need the ffmpeg backend.
+  // Qt Multimedia picks its backend once, when first used. Its default here, GStreamer, crashed offscreen,
+  // and the players are built and tested on ffmpeg's; a user's own choice stays.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
 

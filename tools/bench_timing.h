@@ -3,6 +3,8 @@
 // Timing helpers the UI benchmarks share.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <sched.h>
 #include <time.h>
@@ -39,11 +41,13 @@ inline bool holdToOneCore() {
   return false;
 }
 
-// Runs the event loop for ms milliseconds, so queued work and repaints land before a measurement.
+// Runs the event loop for ms milliseconds, so queued work and repaints land before a measurement. It
+// waits for events as the program's own loop does: processEvents() in a loop never sleeps, and on one
+// processor that spinning takes the time of every other thread.
 inline void settle(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace vantrel::bench

@@ -38,8 +38,9 @@ constexpr int kSeekWatchdogMillis = 500;
 std::atomic<int> picturesConverted{0};
 std::atomic<int> picturesConvertedOnUi{0};
 
-// Frames arrive on the player's decoding thread. Each is converted to an image there, once, and scaled
-// into the place it is shown; the UI thread takes only the newest, so a slow UI never queues frames up.
+// Frames arrive on the player's own rendering thread, not the UI thread (the benchmarks count them). Each
+// is converted to an image there, once, and scaled into the place it is shown; the UI thread takes only
+// the newest, so a slow UI never queues frames up.
 struct FrameBridge {
   std::mutex mutex;
   QObject* target = nullptr;  // cleared when the player goes

@@ -237,6 +237,15 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   };
   while (clock.elapsed() < 15000 && !ready()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_TRUE(ready());
+  // A paint tells the player where its pictures go; from then on each frame is scaled there on arrival.
+  {
+    QImage first(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&first);
+    canvas.paintStage(painter);
+  }
+  const std::optional<FittedPicture> firstFitted = state.slots()[0].player->fittedPicture();
+  ASSERT_TRUE(firstFitted && !firstFitted->placed.isNull());
+  const PictureCounts countsBefore = pictureCounts();
   QObject::connect(state.slots()[0].player, &DirectPlayer::changed, [&] { ++frames; });
   qint64 lowest = 1 << 30, highest = 0, worstDrift = 0;
   clock.restart();
@@ -255,6 +264,14 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   // The platform player starts a fraction of a second after a seek and then runs on its own clock.
   EXPECT_LE(worstDrift, 1000) << "the player keeps to the clock";
   EXPECT_GT(frames, 30) << "frames keep arriving";
+  const PictureCounts counts = pictureCounts();
+  EXPECT_GT(counts.converted - countsBefore.converted, 30);
+  EXPECT_EQ(counts.onUiThread - countsBefore.onUiThread, 0) << "frames are converted off the UI thread";
+  const std::optional<FittedPicture> fitted = state.slots()[0].player->fittedPicture();
+  ASSERT_TRUE(fitted && !fitted->placed.isNull());
+  EXPECT_NE(fitted->placed.image.cacheKey(), firstFitted->placed.image.cacheKey())
+      << "later frames were scaled into the slot without a paint";
+  EXPECT_EQ(fitted->fitting, firstFitted->fitting);
   QImage shot(canvas.size(), QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::transparent);
   QPainter painter(&shot);

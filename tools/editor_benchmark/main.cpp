@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_DOCUMENTS_DIR", (home.path() + "/Documents").toUtf8());
   qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The editor's video slots play through Qt Multimedia, on the backend the program chooses.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Corvail");
   QCoreApplication::setApplicationName("Vantrel");

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QSet>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <time.h>
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
       if (slot.player && (!slot.player->isReady() || slot.player->picture().isNull())) return false;
     return true;
   };
-  while (!ready() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!ready() && clock.elapsed() < 60000) bench::settle(5);
   if (!ready()) {
     std::fprintf(stderr, "the preview did not get ready\n");
     return 1;
@@ -231,10 +232,15 @@ int main(int argc, char** argv) {
   const double startPosition = state.position();
   const double uiBefore = bench::threadMs();
   const double processBefore = processMs();
+  const PictureCounts picturesBefore = pictureCounts();
   paints.recording = true;
-  while (double(clock.nsecsElapsed()) / 1e6 - startMs < seconds * 1000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The program's own kind of loop, which sleeps between events: a processEvents() loop would spin and,
+  // on one processor, take the time of the decoding threads.
+  QEventLoop run;
+  QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, &run, &QEventLoop::quit);
+  run.exec();
   paints.recording = false;
+  const PictureCounts picturesAfter = pictureCounts();
   const double runMs = double(clock.nsecsElapsed()) / 1e6 - startMs;
   const double uiMs = bench::threadMs() - uiBefore;
   const double processCpuMs = processMs() - processBefore;
@@ -267,5 +273,7 @@ int main(int argc, char** argv) {
               cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()));
   std::printf("UI thread CPU: %.0f%% of the run; whole process (decoding included): %.0f%%\n", 100 * uiMs / runMs,
               100 * processCpuMs / runMs);
+  std::printf("video frames converted: %d, of them on the UI thread: %d\n",
+              picturesAfter.converted - picturesBefore.converted, picturesAfter.onUiThread - picturesBefore.onUiThread);
   return 0;
 }
