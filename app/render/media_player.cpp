@@ -7,6 +7,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QThreadPool>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -38,12 +39,22 @@ constexpr int kSeekWatchdogMillis = 500;
 std::atomic<int> picturesConverted{0};
 std::atomic<int> picturesConvertedOnUi{0};
 
-// Frames arrive on the player's own rendering thread, not the UI thread (the benchmarks count them). Each
-// is converted to an image there, once, and scaled into the place it is shown; the UI thread takes only
-// the newest, so a slow UI never queues frames up.
+// Converting and scaling a frame take milliseconds. On the player's rendering thread, where frames arrive,
+// they held it up, so the player fell behind its clock and dropped frames on a busy processor: a worker
+// of ours does it, once per frame and only for the newest one.
+QThreadPool& frameWorkers() {
+  static QThreadPool pool;
+  return pool;
+}
+
+// Frames are handed over on the player's rendering thread, never the UI thread (the benchmarks count
+// them), and converted on a worker; the UI thread takes only the newest picture, so a slow UI never
+// queues frames up.
 struct FrameBridge {
   std::mutex mutex;
   QObject* target = nullptr;  // cleared when the player goes
+  QVideoFrame pending;        // arrived, not converted yet
+  bool converting = false;    // a worker is on this bridge
   QImage latest;
   std::optional<FittedPicture> latestFitted;
   SlotFitting fitting;
@@ -62,6 +73,52 @@ struct FrameBridge {
     fittedBefore.push_back(fitted->placed.image);
     if (fittedBefore.size() > 3) fittedBefore.erase(fittedBefore.begin());
   }
+
+  // Called with `mutex` held, on the thread that hands the frame over.
+  void arrived(const QVideoFrame& frame, const std::shared_ptr<FrameBridge>& self) {
+    pending = frame;
+    if (converting) return;
+    converting = true;
+    frameWorkers().start([self] { self->convertPending(); });
+  }
+
+  // On a worker: converts and scales the newest frame until none is left.
+  void convertPending() {
+    for (;;) {
+      QVideoFrame frame;
+      SlotFitting fitted;
+      QImage reuse;
+      {
+        std::lock_guard lock(mutex);
+        if (!target || !pending.isValid()) {
+          pending = QVideoFrame();
+          converting = false;
+          return;
+        }
+        frame = std::exchange(pending, QVideoFrame());
+        fitted = fitting;
+        reuse = spare();
+      }
+      QImage image = frame.toImage();
+      frame = QVideoFrame();  // the player's buffer goes back at once
+      if (image.isNull()) continue;
+      ++picturesConverted;
+      if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        ++picturesConvertedOnUi;
+      std::optional<FittedPicture> placed;
+      if (!fitted.isNull()) placed = fitIntoSlot(image, fitted, std::move(reuse));
+      std::lock_guard lock(mutex);
+      if (!target) continue;
+      latest = std::move(image);
+      remember(placed);
+      latestFitted = std::move(placed);
+      if (posted) continue;
+      posted = true;
+      QMetaObject::invokeMethod(target, [target = target] { takePicture(target); }, Qt::QueuedConnection);
+    }
+  }
+
+  static void takePicture(QObject* target);
 };
 
 class QtMediaPlayer final : public MediaPlayer {
@@ -74,6 +131,7 @@ class QtMediaPlayer final : public MediaPlayer {
     {
       std::lock_guard lock(bridge_->mutex);
       bridge_->target = nullptr;
+      bridge_->pending = QVideoFrame();
     }
     if (sink_) QObject::disconnect(sink_, nullptr, nullptr, nullptr);
     // The player stops its decoding threads before the sink and the audio output go.
@@ -104,30 +162,8 @@ class QtMediaPlayer final : public MediaPlayer {
         sink_, &QVideoSink::videoFrameChanged, sink_,
         [bridge](const QVideoFrame& frame) {
           if (!frame.isValid()) return;
-          QImage image = frame.toImage();
-          if (image.isNull()) return;
-          ++picturesConverted;
-          if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
-            ++picturesConvertedOnUi;
-          SlotFitting fitting;
-          QImage reuse;
-          {
-            std::lock_guard lock(bridge->mutex);
-            fitting = bridge->fitting;
-            reuse = bridge->spare();
-          }
-          std::optional<FittedPicture> fitted;
-          if (!fitting.isNull()) fitted = fitIntoSlot(image, fitting, std::move(reuse));
           std::lock_guard lock(bridge->mutex);
-          if (!bridge->target) return;
-          bridge->latest = std::move(image);
-          bridge->remember(fitted);
-          bridge->latestFitted = std::move(fitted);
-          if (bridge->posted) return;
-          bridge->posted = true;
-          QMetaObject::invokeMethod(bridge->target, [target = bridge->target] {
-            static_cast<QtMediaPlayer*>(target)->takePicture();
-          }, Qt::QueuedConnection);
+          if (bridge->target) bridge->arrived(frame, bridge);
         },
         Qt::DirectConnection);
     QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -298,6 +334,8 @@ class QtMediaPlayer final : public MediaPlayer {
   QImage picture_;
   std::optional<FittedPicture> fitted_;
 };
+
+void FrameBridge::takePicture(QObject* target) { static_cast<QtMediaPlayer*>(target)->takePicture(); }
 
 }  // namespace
 
