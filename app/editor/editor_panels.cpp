@@ -441,7 +441,6 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
       v->setContentsMargins(0, 4, 0, 4);
       v->setSpacing(2);
       v->addWidget(ew::label(field.label, QStringLiteral("small"), w));
-      auto* row = new QHBoxLayout;
       auto* edit = new ew::GrowingTextEdit(1, 0, w);
       const QString* value = s.content.find(field.key);
       edit->setTextQuietly(value ? *value : field.defaultText);
@@ -460,28 +459,25 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
         const QString* now = sc->content.find(key);
         edit->setTextQuietly(now ? *now : fallback);
       });
-      row->addWidget(edit, 1);
-      auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), w);
+      auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), edit);
       tune->setToolTip(QString());
       tune->setAccessibleName(field.label + QStringLiteral(" options"));
       const QString label = field.label;
       QObject::connect(tune, &QToolButton::clicked, w, [o, key, label] { o->textOptions(key, label, false); });
-      row->addWidget(tune);
-      v->addLayout(row);
+      edit->setTrailingButton(tune);
+      v->addWidget(edit);
       column->addWidget(w);
     }
     // Headline.
     column->addWidget(ew::label(QStringLiteral("Headline · multiple lines"), QStringLiteral("small"), root));
-    auto* headlineRow = new QHBoxLayout;
     auto* headline = new ew::GrowingTextEdit(2, 4, root);
     headline->setObjectName(QStringLiteral("headlineInput"));
     headline->setAccessibleName(QStringLiteral("Headline · multiple lines"));
     headline->setTextQuietly(s.headline);
-    headlineRow->addWidget(headline, 1);
-    auto* headlineTune = ew::iconButton(QStringLiteral("tune"), QStringLiteral("Headline text options"), root);
+    auto* headlineTune = ew::iconButton(QStringLiteral("tune"), QStringLiteral("Headline text options"), headline);
     QObject::connect(headlineTune, &QToolButton::clicked, root, [o] { o->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false); });
-    headlineRow->addWidget(headlineTune);
-    column->addLayout(headlineRow);
+    headline->setTrailingButton(headlineTune);
+    column->addWidget(headline);
     auto* rotating = new HeadlineSequenceEditor(
         sceneAt,
         [guard] {

@@ -5,6 +5,8 @@
 #include "app/ui/ui_settings.h"
 
 #include <QLabel>
+#include <QResizeEvent>
+#include <QPlainTextDocumentLayout>
 #include <QBoxLayout>
 #include <QLayout>
 #include <QStyle>
@@ -167,7 +169,10 @@ void GrowingTextEdit::setTextQuietly(const QString& text) {
 }
 
 void GrowingTextEdit::fit() {
+  // Lines as laid out, wrapped ones included: a long line grows the box like a new one.
   int lines = std::max(1, blockCount());
+  if (auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout()))
+    lines = std::max(lines, int(std::ceil(layout->documentSize().height())));
   lines = std::max(lines, minLines_);
   if (maxLines_ > 0) lines = std::min(lines, maxLines_);
   // One line is as high as an idle line edit of the same style. More lines add a line each as the
@@ -185,13 +190,48 @@ void GrowingTextEdit::fit() {
     wanted = std::max(wanted, chrome + lines * line + 2 * int(std::ceil(document()->documentMargin())) + 1);
   }
   setFixedHeight(wanted);
+  placeTrailing();
 }
 
 bool GrowingTextEdit::event(QEvent* event) {
   const bool handled = QPlainTextEdit::event(event);
-  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+  if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
     fit();
+    placeTrailing();
+  } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+    placeTrailing();
+  }
   return handled;
+}
+
+void GrowingTextEdit::setTrailingButton(QToolButton* button) {
+  Q_ASSERT(button && button->parentWidget() == this);
+  trailing_ = button;
+  placeTrailing();
+}
+
+// The viewport moves and resizes with the input and when the scroll bar comes and goes.
+bool GrowingTextEdit::viewportEvent(QEvent* event) {
+  const bool handled = QPlainTextEdit::viewportEvent(event);
+  if (event->type() == QEvent::Resize) {
+    placeTrailing();
+    // A new width wraps the text anew.
+    if (static_cast<QResizeEvent*>(event)->oldSize().width() != viewport()->width()) fit();
+  }
+  return handled;
+}
+
+// The button sits in a right margin of the viewport, so the text wraps before it and scrolls
+// under nothing; as a child of the frame it stays put while the text scrolls.
+void GrowingTextEdit::placeTrailing() {
+  if (!trailing_) return;
+  constexpr int gap = 2;
+  // Within the border (the frame width of a styled input also counts its padding).
+  const QSize hint = trailing_->sizeHint();
+  const QSize size(hint.width(), std::max(0, std::min(hint.height(), height() - 4)));
+  if (viewportMargins().right() != size.width() + gap) setViewportMargins(0, 0, size.width() + gap, 0);
+  const QRect view = viewport()->geometry();
+  trailing_->setGeometry(view.right() + 1 + gap, (height() - size.height()) / 2, size.width(), size.height());
 }
 
 void clearLayout(QLayout* layout) {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QToolButton>
@@ -42,14 +43,20 @@ class GrowingTextEdit : public QPlainTextEdit {
   GrowingTextEdit(int minLines, int maxLines, QWidget* parent = nullptr);
   // Replaces the text without reporting an edit.
   void setTextQuietly(const QString& text);
+  // Sets `button`, a child of this input made right after it, inside the input's right edge; the
+  // text keeps clear of it.
+  void setTrailingButton(QToolButton* button);
 
  protected:
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void fit();
+  void placeTrailing();
   int minLines_;
   int maxLines_;
+  QPointer<QToolButton> trailing_;
 };
 
 // Lays its items out left to right and starts a new line where the next one would not fit.

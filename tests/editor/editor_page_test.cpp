@@ -220,6 +220,64 @@ TEST_F(EditorPageFixture, FieldInputsAreOneLineHighUntilTheyHoldMore) {
   qApp->setStyleSheet(plain);
 }
 
+// The tune button of a field input and of the headline sits inside its input, clear of the text
+// and of the scroll bar of a headline over four lines, is the next stop of Tab and opens the
+// element's style sheet. A field grows with its wrapped lines rather than scrolling.
+TEST_F(EditorPageFixture, TheTuneButtonSitsInsideItsInputClearOfTheText) {
+  const QString plain = qApp->styleSheet();
+  for (const bool withLook : {false, true}) {
+    SCOPED_TRACE(withLook ? "the look" : "plain");
+    if (withLook) look::apply(*qApp);
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    ui.click("2. Text");
+    ew::GrowingTextEdit* field = nullptr;
+    for (auto* edit : page->workspace()->panel()->findChildren<ew::GrowingTextEdit*>())
+      if (edit->objectName() != "headlineInput" && !field) field = edit;
+    ASSERT_TRUE(field);
+    struct Case {
+      ew::GrowingTextEdit* input;
+      QString button, sheet, text;
+    } cases[] = {
+        {field, field->accessibleName() + " options", field->accessibleName() + " options",
+         QString("Pune ").repeated(30)},
+        {page->workspace()->panel()->findChild<ew::GrowingTextEdit*>("headlineInput"), "Headline text options", "Headline options",
+         "one\ntwo\nthree\nfour\nfive\nsix"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.button.toStdString());
+      ASSERT_TRUE(c.input);
+      auto* tune = ui.find<QToolButton>(c.button);
+      ASSERT_TRUE(tune);
+      c.input->setPlainText(c.text);
+      ui.settle();
+      EXPECT_TRUE(tune->isVisible());
+      EXPECT_EQ(tune->parentWidget(), c.input);
+      EXPECT_TRUE(c.input->rect().contains(tune->geometry()));
+      EXPECT_FALSE(c.input->viewport()->geometry().intersects(tune->geometry()));
+      const bool scrolls = c.input != field;  // the headline shows four lines; a field all of them
+      EXPECT_EQ(c.input->verticalScrollBar()->isVisible(), scrolls);
+      const QScrollBar* bar = c.input->verticalScrollBar();
+      if (scrolls) EXPECT_FALSE(QRect(bar->mapTo(c.input, QPoint()), bar->size()).intersects(tune->geometry()));
+
+      c.input->setFocus();
+      ui.key(c.input, Qt::Key_Tab);
+      EXPECT_EQ(page->window()->focusWidget(), tune);
+      ui.click(tune);
+      QDialog* sheet = nullptr;
+      ASSERT_TRUE(ui.waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == c.sheet) sheet = d;
+        return sheet != nullptr;
+      }));
+      sheet->close();
+      ui.settle();
+    }
+  }
+  qApp->setStyleSheet(plain);
+}
+
 // Undo and redo in the Text step put the restored values into the inputs that are there, unless
 // the panel's widgets no longer fit the part (another number of rotating headlines). The focus never
 // stays in a hidden or departing widget: a refilled input keeps it with the cursor after the restored
