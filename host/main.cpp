@@ -6,22 +6,16 @@
 #include "host/window_placement.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 
 using namespace vantrel;
 
-int main(int argc, char** argv) {
-  // Before any thread exists, or the threads' pools escape the bound.
-  host::boundAllocatorArenas();
-  // Qt Multimedia picks its backend once, when first used. Its default here, GStreamer, crashed offscreen,
-  // and the players are built and tested on ffmpeg's; a user's own choice stays.
-  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-  QApplication app(argc, argv);
+namespace {
 
-  host::SingleInstance instance;
-  if (instance.start() == host::SingleInstance::Role::Secondary) return 0;
-
+// The window and the module's pages live only as long as this call.
+int runWindow(QApplication& app, host::SingleInstance& instance, int argc, char** argv) {
   const QString modulePath = host::defaultModulePath();
   const host::LoadedModule module = host::loadModule(modulePath);
   if (!module.entry) {
@@ -39,4 +33,24 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &host::SingleInstance::activationRequested, &window, &host::HostWindow::bringToFront);
   host::showAtSavedPlacement(window);
   return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread exists, or the threads' pools escape the bound.
+  host::boundAllocatorArenas();
+  // Qt Multimedia picks its backend once, when first used. Its default here, GStreamer, crashed offscreen,
+  // and the players are built and tested on ffmpeg's; a user's own choice stays.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  QApplication app(argc, argv);
+
+  host::SingleInstance instance;
+  if (instance.start() == host::SingleInstance::Role::Secondary) return 0;
+
+  const int code = runWindow(app, instance, argc, argv);
+  // Work the closed pages left on the pool (a last save among it) ends before the fonts and the
+  // display it may still use go with the application.
+  QThreadPool::globalInstance()->waitForDone();
+  return code;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdlib>
@@ -30,5 +31,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Corvail");
   QCoreApplication::setApplicationName("Vantrel");
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Workers a test left running (fonts prepared ahead, pictures) end before the application goes.
+  QThreadPool::globalInstance()->waitForDone();
+  return result;
 }
