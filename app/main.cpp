@@ -21,6 +21,7 @@
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
+#include "app/core/serial_queue.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
@@ -472,6 +473,12 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   hostchannel::setMessenger(messenger);
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) look::apply(*app);
   content->window()->setWindowTitle(QStringLiteral("Vantrel"));
+  // The window goes after every page in it: what their last moments queued (a save) is finished
+  // while the application still exists.
+  QObject::connect(content->window(), &QObject::destroyed, [] {
+    SerialQueue::finishAll();
+    QThreadPool::globalInstance()->waitForDone();
+  });
   RootServices* rootServices = RootServices::over(content);
 
   QPointer<QWidget> area(content);

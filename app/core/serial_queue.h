@@ -62,6 +62,10 @@ class SerialQueue {
     return queues.try_emplace(key).first->second;
   }
 
+  // Waits until every job queued on the shared pool has run: at exit, before the application goes,
+  // so a last save is written and no job outlives the fonts and image readers it uses.
+  static void finishAll() { defaultPool()->waitForDone(); }
+
   static QThreadPool* defaultPool() {
     static QThreadPool* pool = [] {
       auto* p = new QThreadPool;  // lives for the whole process: jobs may still run at exit

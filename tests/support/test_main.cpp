@@ -2,6 +2,8 @@
 // so tests never touch the developer's files and never see each other's.
 #include <gtest/gtest.h>
 
+#include "app/core/serial_queue.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,7 +34,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName("Corvail");
   QCoreApplication::setApplicationName("Vantrel");
   const int result = RUN_ALL_TESTS();
-  // Workers a test left running (fonts prepared ahead, pictures) end before the application goes.
+  // Workers a test left running (files, pictures, fonts prepared ahead) end before the application goes.
+  vantrel::SerialQueue::finishAll();
   QThreadPool::globalInstance()->waitForDone();
   return result;
 }
