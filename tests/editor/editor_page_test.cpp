@@ -76,6 +76,27 @@ struct EditorPageFixture : test::EditorFixture {
     ui.settle();
   }
 
+  // Opens the Text step of a fresh editor, without the program's look and with it, and runs a check
+  // on its first field input.
+  void onTheFirstFieldWithAndWithoutTheLook(
+      const std::function<void(EditorPage&, UiDriver&, ew::GrowingTextEdit* field)>& check) {
+    const QString plain = qApp->styleSheet();
+    for (const bool withLook : {false, true}) {
+      SCOPED_TRACE(withLook ? "the look" : "plain");
+      if (withLook) look::apply(*qApp);
+      auto page = openPage(102);
+      UiDriver ui(page.get());
+      loaded(ui, *page);
+      ui.click("2. Text");
+      ew::GrowingTextEdit* field = nullptr;
+      for (auto* edit : page->workspace()->panel()->findChildren<ew::GrowingTextEdit*>())
+        if (edit->objectName() != "headlineInput" && !field) field = edit;
+      if (field) check(*page, ui, field);
+      else ADD_FAILURE() << "no field input";
+    }
+    qApp->setStyleSheet(plain);
+  }
+
   // A point of the frame, in preview pixels.
   static QPoint at(ScenePreview* preview, double fx, double fy) {
     const QRectF f = preview->frame();
@@ -186,20 +207,9 @@ void expectInputsShowThePart(EditorPage& page) {
 // A field input of the Text step holding one line is as high as the one-line ticker input; with
 // more lines it grows and shows them all.
 TEST_F(EditorPageFixture, FieldInputsAreOneLineHighUntilTheyHoldMore) {
-  const QString plain = qApp->styleSheet();
-  for (const bool withLook : {false, true}) {
-    SCOPED_TRACE(withLook ? "the look" : "plain");
-    if (withLook) look::apply(*qApp);
-    auto page = openPage(102);
-    UiDriver ui(page.get());
-    loaded(ui, *page);
-    ui.click("2. Text");
+  onTheFirstFieldWithAndWithoutTheLook([](EditorPage&, UiDriver& ui, ew::GrowingTextEdit* field) {
     auto* ticker = ui.find<QLineEdit>("Scrolling ticker · single line");
     ASSERT_TRUE(ticker);
-    ew::GrowingTextEdit* field = nullptr;
-    for (auto* edit : page->workspace()->panel()->findChildren<ew::GrowingTextEdit*>())
-      if (edit->objectName() != "headlineInput" && !field) field = edit;
-    ASSERT_TRUE(field);
     for (const QStringList& lines : {QStringList{"Pune"}, QStringList{}, QStringList{"Pune", "Mumbai", "Delhi"}}) {
       SCOPED_TRACE(lines.join('/').toStdString());
       field->selectAll();
@@ -216,26 +226,15 @@ TEST_F(EditorPageFixture, FieldInputsAreOneLineHighUntilTheyHoldMore) {
       EXPECT_EQ(field->verticalScrollBar()->maximum(), 0);
       EXPECT_LE(field->cursorRect().bottom(), field->viewport()->height());  // the last line shows
     }
-  }
-  qApp->setStyleSheet(plain);
+  });
 }
 
 // The tune button of a field input and of the headline sits inside its input, clear of the text
 // and of the scroll bar of a headline over four lines, is the next stop of Tab and opens the
 // element's style sheet. A field grows with its wrapped lines rather than scrolling.
 TEST_F(EditorPageFixture, TheTuneButtonSitsInsideItsInputClearOfTheText) {
-  const QString plain = qApp->styleSheet();
-  for (const bool withLook : {false, true}) {
-    SCOPED_TRACE(withLook ? "the look" : "plain");
-    if (withLook) look::apply(*qApp);
-    auto page = openPage(102);
-    UiDriver ui(page.get());
-    loaded(ui, *page);
-    ui.click("2. Text");
-    ew::GrowingTextEdit* field = nullptr;
-    for (auto* edit : page->workspace()->panel()->findChildren<ew::GrowingTextEdit*>())
-      if (edit->objectName() != "headlineInput" && !field) field = edit;
-    ASSERT_TRUE(field);
+  onTheFirstFieldWithAndWithoutTheLook([](EditorPage& pageRef, UiDriver& ui, ew::GrowingTextEdit* field) {
+    EditorPage* page = &pageRef;
     struct Case {
       ew::GrowingTextEdit* input;
       QString button, sheet, text;
@@ -274,8 +273,7 @@ TEST_F(EditorPageFixture, TheTuneButtonSitsInsideItsInputClearOfTheText) {
       sheet->close();
       ui.settle();
     }
-  }
-  qApp->setStyleSheet(plain);
+  });
 }
 
 // Undo and redo in the Text step put the restored values into the inputs that are there, unless
