@@ -31,6 +31,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/bench_scene.h"
 #include "tools/bench_timing.h"
 
 using namespace vantrel;
@@ -92,15 +93,7 @@ Project busyProject(const QString& folder, const QString& left, const QString& r
   scene.logoPath = photo(folder + "/logo.jpg", QSize(600, 600), QColor(250, 250, 250), QColor(200, 0, 0));
   scene.reporterPath = photo(folder + "/reporter.jpg", QSize(800, 1000), QColor(90, 60, 40), QColor(230, 200, 170));
   scene.advertisementPath = photo(folder + "/advert.jpg", QSize(4000, 3000), QColor(20, 160, 40), QColor(220, 200, 40));
-  scene.headline = QString::fromUtf8("राजधानी से आज की बड़ी खबर: बाजार, मौसम और खेल");
-  scene.content.set("rotateHeadlines", "true");
-  scene.content.set("headlineCards", R"(["Second headline of the bulletin", "Third message"])");
-  scene.ticker = QString::fromUtf8("सेंसेक्स 400 अंक चढ़ा • Monsoon reaches the coast • ").repeated(6);
-  scene.content.set("showReporter", "true");
-  scene.content.set("reporterName", "A. Reporter");
-  scene.content.set("watermarkEnabled", "true");
-  scene.content.set("watermarkText", "Vantrel News");
-  scene.editTextStyle("headline").animation = "Rise";
+  bench::dressAsBusyBulletin(scene);
   return Project(Project::Args{.scenes = {scene}});
 }
 

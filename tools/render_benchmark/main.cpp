@@ -3,6 +3,7 @@
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/project.h"
 #include "app/render/live_project_preview.h"
+#include "tools/bench_scene.h"
 #include "tools/bench_timing.h"
 
 #include <QGuiApplication>
@@ -54,18 +55,10 @@ Scene busyScene(int theme) {
   }
   scene.logoPath = picture("logo.png", QSize(600, 600), QColor(250, 250, 250), QColor(200, 0, 0));
   scene.reporterPath = picture("reporter.jpg", QSize(800, 1000), QColor(90, 60, 40), QColor(230, 200, 170));
-  scene.headline = QString::fromUtf8("राजधानी से आज की बड़ी खबर: बाजार, मौसम और खेल");
-  scene.content.set("rotateHeadlines", "true");
-  scene.content.set("headlineCards", R"(["Second headline of the bulletin", "Third message"])");
-  scene.ticker = QString::fromUtf8("सेंसेक्स 400 अंक चढ़ा • Monsoon reaches the coast • ") .repeated(6);
+  bench::dressAsBusyBulletin(scene);
   scene.content.set("showCity", "true");
   scene.content.set("cityName", "New Delhi");
-  scene.content.set("showReporter", "true");
-  scene.content.set("reporterName", "A. Reporter");
   scene.content.set("newsBadge", "BREAKING");
-  scene.content.set("watermarkEnabled", "true");
-  scene.content.set("watermarkText", "Vantrel News");
-  scene.editTextStyle("headline").animation = "Rise";
   return scene;
 }
 
