@@ -1,5 +1,7 @@
 #include "app/render/media_player.h"
 
+#include "app/core/thread_priority.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -41,7 +43,8 @@ std::atomic<int> picturesConvertedOnUi{0};
 
 // Converting and scaling a frame take milliseconds. On the player's rendering thread, where frames arrive,
 // they held it up, so the player fell behind its clock and dropped frames on a busy processor: a worker
-// of ours does it, once per frame and only for the newest one.
+// of ours does it, once per frame and only for the newest one, giving way to the UI thread: on a busy
+// processor a paint waited for it.
 QThreadPool& frameWorkers() {
   static QThreadPool pool;
   return pool;
@@ -60,6 +63,8 @@ struct FrameBridge {
   SlotFitting fitting;
   std::vector<QImage> fittedBefore;  // scaled pictures whose memory a later one may take
   bool posted = false;
+  // Whether the player's decoding threads were lowered since it last started or moved (it may make new ones).
+  bool decodersLowered = false;
 
   // Memory for the next scaled picture: one nobody shows any more.
   QImage spare() {
@@ -76,6 +81,8 @@ struct FrameBridge {
 
   // Called with `mutex` held, on the thread that hands the frame over.
   void arrived(const QVideoFrame& frame, const std::shared_ptr<FrameBridge>& self) {
+    // A frame shows that the threads exist.
+    if (!std::exchange(decodersLowered, true)) yieldVideoDecodersToUiThread();
     pending = frame;
     if (converting) return;
     converting = true;
@@ -84,6 +91,7 @@ struct FrameBridge {
 
   // On a worker: converts and scales the newest frame until none is left.
   void convertPending() {
+    yieldToUiThread();
     for (;;) {
       QVideoFrame frame;
       SlotFitting fitted;
@@ -208,11 +216,13 @@ class QtMediaPlayer final : public MediaPlayer {
     // A stopped player (after the end of the file) shows no picture; a paused one shows the new position.
     if (player_->playbackState() == QMediaPlayer::StoppedState) player_->pause();
     player_->setPosition(seekTarget_);
+    decodersMayBeNew();
   }
 
   void play() override {
     if (!open_ || failed_) return;
     player_->play();
+    decodersMayBeNew();
   }
 
   void pause() override {
@@ -278,6 +288,11 @@ class QtMediaPlayer final : public MediaPlayer {
       Done done = std::move(openDone_);
       if (done) done(ok);
     });
+  }
+
+  void decodersMayBeNew() {
+    std::lock_guard lock(bridge_->mutex);
+    bridge_->decodersLowered = false;
   }
 
   void onStatus(QMediaPlayer::MediaStatus status) {

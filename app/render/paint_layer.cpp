@@ -1,5 +1,8 @@
 #include "app/render/paint_layer.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -7,8 +10,8 @@
 
 namespace vantrel {
 
-QImage newLayer(QSize size) {
-  QImage image = largeImage(size.expandedTo(QSize(1, 1)), kLayerFormat);
+QImage newLayer(QSize size, QImage::Format format) {
+  QImage image = largeImage(size.expandedTo(QSize(1, 1)), format);
   image.fill(Qt::transparent);
   return image;
 }
@@ -36,6 +39,17 @@ QRect coveringPixels(const QRectF& rect) {
   const int right = static_cast<int>(std::ceil(rect.right()));
   const int bottom = static_cast<int>(std::ceil(rect.bottom()));
   return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& draw) {
+  // The engine splits a drawing of more than 95 rows.
+  constexpr int kBandRows = 64;
+  for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
+    painter.save();
+    painter.setClipRect(QRect(area.left(), y, area.width(), std::min(kBandRows, area.bottom() + 1 - y)), Qt::IntersectClip);
+    draw();
+    painter.restore();
+  }
 }
 
 QPaintDevice* pixelMetricDevice() {

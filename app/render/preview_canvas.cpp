@@ -1,6 +1,7 @@
 #include "app/render/preview_canvas.h"
 
 #include "app/core/paths.h"
+#include "app/core/thread_priority.h"
 #include "app/render/direct_player.h"
 #include "app/render/media_placeholder.h"
 #include "app/render/paint_layer.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
@@ -75,7 +77,9 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
       cancelled_(std::make_shared<std::atomic<bool>>(false)) {
   // Two parts at a time: the one on screen is never queued behind many others.
   pool_.setMaxThreadCount(2);
-  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // Every pixel is painted here (the margins beside the stage in the window's colour), so that Qt does not
+  // fill the page under the whole canvas before each frame: that took a quarter of the UI thread's time.
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   spinnerTimer_ = new QTimer(this);
   spinnerTimer_->setInterval(33);
@@ -171,6 +175,8 @@ void PreviewCanvas::preparePart(int part, QSize size) {
   const int generation = generation_;
   const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
   pool_.start([scene, size, pictures, canvas, generation, part, cancelled] {
+    // The parts after the one on screen are made while it plays.
+    yieldToUiThread();
     if (cancelled->load()) return;
     pictures->load(previewPictureKeys(scene));
     if (cancelled->load()) return;
@@ -195,7 +201,7 @@ QImage PreviewCanvas::noticePicture(int slot, QSize size, bool failed) const {
   QImage& image = notices_[slot];
   const bool wasFailed = !image.isNull() && image.text(QStringLiteral("failed")) == QLatin1String("1");
   if (image.size() == size && failed && wasFailed) return image;
-  if (image.size() != size) image = newLayer(size);
+  if (image.size() != size) image = newLayer(size, kScreenLayerFormat);
   image.fill(Qt::transparent);
   image.setText(QStringLiteral("failed"), failed ? QStringLiteral("1") : QStringLiteral("0"));
   QPainter painter(&image);
@@ -267,9 +273,19 @@ void PreviewCanvas::paintStage(QPainter& qp) const {
   qp.restore();
 }
 
-void PreviewCanvas::paintEvent(QPaintEvent*) {
+void PreviewCanvas::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  paintStage(painter);
+  const QRectF stage = stageRect();
+  // The stage's edge pixels are only partly covered when it lies between pixels: they get the window's
+  // colour under them, as before.
+  const QRect inside(QPoint(int(std::ceil(stage.left())), int(std::ceil(stage.top()))),
+                     QPoint(int(std::floor(stage.right())) - 1, int(std::floor(stage.bottom())) - 1));
+  const bool stageShown = !stage.isEmpty() && part_ < int(prepared_.size());
+  for (const QRect& margin : event->region() - (stageShown ? QRegion(inside) : QRegion()))
+    painter.fillRect(margin, palette().color(QPalette::Window));
+  // Mostly blits of pictures prepared ahead, which the UI thread does faster itself than by waiting for
+  // helper threads behind the video decoders.
+  paintInBands(painter, event->rect(), [&] { paintStage(painter); });
 }
 
 }  // namespace vantrel

@@ -28,6 +28,7 @@ ScenePaintOptions ScenePaintOptions::preview() {
   o.labelsAsStudioText = false;
   o.watermarkFillsBox = true;
   o.showUnavailablePhotos = true;
+  o.layerFormat = kScreenLayerFormat;
   return o;
 }
 
@@ -122,14 +123,28 @@ FittedPicture fitIntoSlot(const QImage& picture, const SlotFitting& fitting, QIm
   }
   layer.fill(Qt::transparent);
   {
+    // On this thread, which gives way to the UI thread where the caller asked for it.
     QPainter painter(&layer);
-    painter.translate(-area.topLeft());
-    drawFittedImage(painter, source, fitting.rect, fitting.fit, fitting.crop);
+    paintInBands(painter, layer.rect(), [&] {
+      painter.translate(-area.topLeft());
+      drawFittedImage(painter, source, fitting.rect, fitting.fit, fitting.crop);
+    });
   }
-  if (bytesKept) {
-    layer.reinterpretAsFormat(kLayerFormat);
-  } else {
-    layer.convertTo(kLayerFormat);
+  // The layer holds premultiplied ARGB32 pixels, in RGBA byte order when the picture's bytes were kept. On
+  // a little-endian machine the two orders differ only in red and blue: swapping them in place also keeps
+  // the work on this thread, where Qt's conversion spreads it over its own pool.
+  const QImage::Format painted = bytesKept ? kLayerFormat : QImage::Format_ARGB32_Premultiplied;
+  layer.reinterpretAsFormat(painted);
+  const auto swappable = [](QImage::Format f) {
+    return f == QImage::Format_ARGB32_Premultiplied || f == QImage::Format_RGBA8888_Premultiplied;
+  };
+  if (fitting.format != painted) {
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian && swappable(fitting.format)) {
+      layer.rgbSwap();
+      layer.reinterpretAsFormat(fitting.format);
+    } else {
+      layer.convertTo(fitting.format);
+    }
   }
   fitted.placed = {std::move(layer), area.topLeft()};
   return fitted;
@@ -307,7 +322,7 @@ class ScenePainter::Maker {
   PlacedImage rasterise(const QRectF& area, const std::function<void(QPainter&)>& draw) const {
     const QRect pixelsTouched = coveringPixels(area).intersected(QRect(QPoint(0, 0), frame_));
     if (pixelsTouched.isEmpty()) return PlacedImage{};
-    PlacedImage placed{newLayer(pixelsTouched.size()), pixelsTouched.topLeft()};
+    PlacedImage placed{newLayer(pixelsTouched.size(), options_.layerFormat), pixelsTouched.topLeft()};
     QPainter painter(&placed.image);
     painter.translate(-pixelsTouched.topLeft());
     draw(painter);
@@ -327,6 +342,7 @@ class ScenePainter::Maker {
     o.maxLines = lines;
     o.scale = unit_;
     o.animation = animation;
+    o.format = options_.layerFormat;
     return o;
   }
 
@@ -374,7 +390,7 @@ void ScenePainter::makeStaticLayer(const Maker& maker) {
     staticLayer_ = old->staticLayer_;
     return;
   }
-  staticLayer_ = QImage(size_, kLayerFormat);
+  staticLayer_ = QImage(size_, options_.layerFormat);
   // The editor shows a base colour where the backdrop leaves the frame open.
   staticLayer_.fill(!options_.editorLook        ? QColor(Qt::black)
                     : layout_.media.empty() ? argb(layout_.color)
@@ -529,7 +545,8 @@ void ScenePainter::makeTicker(const Maker& maker) {
   }
   const StudioTextStyle style = studioTextStyle(tickerInputs_.settings, argb(layout_.tickerTextColor));
   ticker_ = TickerCrawl::make(scene_.ticker, style, tickerBand_,
-                              options_.tickerRule == TickerCrawl::Rule::Canvas ? unit_ : 1.0, options_.tickerRule);
+                              options_.tickerRule == TickerCrawl::Rule::Canvas ? unit_ : 1.0, options_.tickerRule,
+                              options_.layerFormat);
 }
 
 void ScenePainter::makeLogo(const Maker& maker) {
@@ -665,7 +682,7 @@ SlotFitting ScenePainter::fitting(int slot, const Clip& clip) const {
   if (slot < 0 || slot >= static_cast<int>(mediaRects_.size())) return {};
   const ImageFit fit = clip.fillFrame.value_or(scene_.fillMedia) ? ImageFit::Cover : ImageFit::Contain;
   const bool crop = clip.video || options_.cropPhotos;
-  return {size_, mediaRects_[slot], fit, crop ? std::optional<Rect>(clip.crop) : std::nullopt};
+  return {size_, mediaRects_[slot], fit, crop ? std::optional<Rect>(clip.crop) : std::nullopt, options_.layerFormat};
 }
 
 SlotFitting ScenePainter::videoFitting(const Scene& scene, QSize size, int slot, const Clip& clip) {
@@ -790,7 +807,8 @@ void ScenePainter::paint(QPainter& painter, const SlotPictures& slots, double t)
 }
 
 void ScenePainter::paintFrame(QImage& target, const SlotPictures& slots, double t) const {
-  if (target.size() != size_ || target.format() != kLayerFormat) target = largeImage(size_, kLayerFormat);
+  // In the format of the backdrop it starts from, copied byte for byte.
+  if (target.size() != size_ || target.format() != staticLayer_.format()) target = largeImage(size_, staticLayer_.format());
   std::memcpy(target.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
   QPainter painter(&target);
   paintOverStatic(painter, slots, t);

@@ -26,6 +26,7 @@ struct SlotFitting {
   QRectF rect;
   ImageFit fit = ImageFit::Contain;
   std::optional<Rect> crop;
+  QImage::Format format = kLayerFormat;  // of the scaled picture
 
   bool isNull() const { return frame.isEmpty(); }
   friend bool operator==(const SlotFitting&, const SlotFitting&) = default;
@@ -70,6 +71,7 @@ struct ScenePaintOptions {
   // The editor's own picture: the base colour under the backdrop, headline cards with rounded corners,
   // the slanted news badge and rounded name boxes, the reporter photo on a white card.
   bool editorLook = false;
+  QImage::Format layerFormat = kLayerFormat;  // of every cached picture
 
   friend bool operator==(const ScenePaintOptions&, const ScenePaintOptions&) = default;
 
@@ -136,7 +138,8 @@ class ScenePainter {
   // Paints the frame at t seconds into the part, over whatever the painter holds.
   void paint(QPainter& painter, const SlotPictures& slots, double t) const;
 
-  // Paints the frame into `target`, made `size()` and kLayerFormat when it is not. The frame is opaque.
+  // Paints the frame into `target`, made `size()` and of the options' layer format when it is not. The
+  // frame is opaque.
   void paintFrame(QImage& target, const SlotPictures& slots, double t) const;
 
  private:

@@ -57,7 +57,7 @@ Line layOutLine(const QString& text, const QFont& font) {
 }  // namespace
 
 TickerCrawl TickerCrawl::make(const QString& text, const StudioTextStyle& style, const QRectF& band, double unit,
-                              Rule rule) {
+                              Rule rule, QImage::Format format) {
   TickerCrawl crawl;
   if (!(band.width() > 0) || !(band.height() > 0) || !(unit > 0)) return crawl;
   const QString cleaned = cleanTickerText(text);
@@ -83,7 +83,7 @@ TickerCrawl TickerCrawl::make(const QString& text, const StudioTextStyle& style,
   const int first = -pad;
   const int last = static_cast<int>(std::ceil(line.width)) + pad;
   for (int x = first; x < last; x += kTileWidth) {
-    Tile tile{newLayer(QSize(std::min(kTileWidth, last - x), height)), x};
+    Tile tile{newLayer(QSize(std::min(kTileWidth, last - x), height), format), x};
     QPainter painter(&tile.image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(style.color);

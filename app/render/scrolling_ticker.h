@@ -35,7 +35,7 @@ class TickerCrawl {
 
   TickerCrawl() = default;
   static TickerCrawl make(const QString& text, const StudioTextStyle& style, const QRectF& band, double unit,
-                          Rule rule);
+                          Rule rule, QImage::Format format = kLayerFormat);
 
   bool isEmpty() const { return tiles_.empty(); }
   double lineWidth() const { return lineWidth_; }

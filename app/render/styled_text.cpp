@@ -295,7 +295,7 @@ TextBlock TextBlock::make(const QString& rawText, const StudioTextStyle& style, 
   const QPoint origin(static_cast<int>(std::floor(left)) - pad, static_cast<int>(std::floor(top)) - pad);
   const QSize pixels(static_cast<int>(std::ceil(size.width())) + 2 * pad + 1,
                      static_cast<int>(std::ceil(size.height())) + 2 * pad + 1);
-  block.image_ = newLayer(pixels);
+  block.image_ = newLayer(pixels, options.format);
   block.imagePos_ = origin;
   QPainter painter(&block.image_);
   painter.setRenderHint(QPainter::TextAntialiasing);

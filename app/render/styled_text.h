@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/render/paint_layer.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -49,6 +51,7 @@ struct TextBlockOptions {
   int maxLines = 3;
   double scale = 1;  // frame scale: pixels per frame unit; the style's size is multiplied by it
   QString animation = QStringLiteral("None");
+  QImage::Format format = kLayerFormat;  // of the rasterised block
 };
 
 // The result of the shrink search, before anything is drawn.

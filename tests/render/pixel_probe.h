@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vantrel::test {
 
 // The bounding box of the pixels whose alpha is at least `minAlpha`; empty when there are none.
@@ -42,6 +45,20 @@ inline int maxAlpha(const QImage& image) {
 inline bool near(QRgb pixel, QRgb expected, int tolerance = 3) {
   return std::abs(qRed(pixel) - qRed(expected)) <= tolerance && std::abs(qGreen(pixel) - qGreen(expected)) <= tolerance &&
          std::abs(qBlue(pixel) - qBlue(expected)) <= tolerance && std::abs(qAlpha(pixel) - qAlpha(expected)) <= tolerance;
+}
+
+// The largest difference of any channel between two pictures of one size; 256 when the sizes differ.
+inline int largestDifference(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 256;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+  int worst = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int column = 0; column < x.width(); ++column) {
+      const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+    }
+  return worst;
 }
 
 inline QRgb pixelAt(const QImage& image, int x, int y) {

@@ -109,6 +109,28 @@ TEST(PreviewCanvasTest, ForegroundPanelsCoverTheVideoAndTheHeadlineCardCoversThe
                                                         << std::hex << card;
 }
 
+// The canvas paints every pixel itself, Qt filling nothing under it: the margins beside a stage of another
+// shape than the canvas get the window's colour, and only they.
+TEST(PreviewCanvasTest, TheMarginsBesideTheStageAreInTheWindowsColour) {
+  Scene scene(Scene::Args{.theme = 111});
+  scene.clips = {videoClip()};
+  Stage stage(scene);
+  stage.canvas.resize(900, 405);
+  waitFor([&] { return stage.canvas.isPrepared(0); });
+  stage.canvas.showFrame(0, 1, {PreviewSlot{&stage.part.clips[0], nullptr}});
+  QImage shot(stage.canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  shot.fill(Qt::transparent);
+  stage.canvas.render(&shot);
+  const QRgb window = stage.canvas.palette().color(QPalette::Window).rgba();
+  const QRectF drawn = stage.canvas.stageRect();
+  ASSERT_GT(drawn.left(), 40);
+  for (const int x : {0, int(drawn.left()) - 1, int(std::ceil(drawn.right())), 899})
+    for (const int y : {0, 200, 404}) EXPECT_EQ(test::pixelAt(shot, x, y), window) << x << ", " << y;
+  const QImage inside = shot.copy(drawn.toRect().adjusted(1, 1, -1, -1));
+  EXPECT_EQ(test::differingBounds(inside, QColor::fromRgba(window), 8).size(), inside.size())
+      << "the stage is painted over the whole of its place";
+}
+
 TEST(PreviewCanvasTest, AVideoSlotShowsASpinnerWhileOpeningAndANoticeWhenItFailed) {
   const int theme = darkSlotTheme();
   ASSERT_GE(theme, 0);

@@ -395,10 +395,11 @@ TEST(ScenePainter, AVideoFrameScaledOnceShowsTheBytesOfOneScaledInEachPaint) {
     clip.path = "/videos/clip.mp4";
     clip.video = true;
     clip.seconds = 4;
-    for (const QSize size : {QSize(733, 0)}) {
-      const QSize frame(size.width(), qRound(size.width() / scene.aspect()));
+    // The export's pictures in the encoder's byte order, the previews' in the window's.
+    for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()}) {
+      const QSize frame(733, qRound(733 / scene.aspect()));
       const ScenePainter painter = ScenePainter::make(
-          scene, frame, [](const QString&) { return solid(QSize(16, 9), kBackdrop); }, ScenePaintOptions::exportFrame());
+          scene, frame, [](const QString&) { return solid(QSize(16, 9), kBackdrop); }, options);
       const int slot = static_cast<int>(scene.layout().media.size()) - 1;
       for (const Case& c : pictures)
         for (const bool cover : {false, true})
@@ -421,16 +422,32 @@ TEST(ScenePainter, AVideoFrameScaledOnceShowsTheBytesOfOneScaledInEachPaint) {
             painter.paintFrame(elsewhere, slots, 0);
             EXPECT_TRUE(elsewhere == direct) << theme << " format " << c.format;
           }
-      if (theme == test::landscapeTheme(1)) {
+      if (theme == test::landscapeTheme(1) && options == ScenePaintOptions::exportFrame()) {
         EXPECT_EQ(ScenePainter::videoFitting(scene, frame, slot, clip), painter.fitting(slot, clip));
       }
     }
   }
 }
 
-// A painter made over an earlier one keeps the pictures whose inputs did not change; every edit must still
-// show exactly what a painter made afresh shows, at every time and by both sets of rules.
-TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
+// A part with every kind of picture: photos, logo, reporter, labels, rotating headlines, ticker, watermark.
+Scene busyScene() {
+  Scene s(Scene::Args{.theme = 102});
+  s.clips = {test::photoClip("/p/street.png", 4), test::photoClip("/p/other.png", 3)};
+  s.logoPath = "/p/logo.png";
+  s.reporterPath = "/p/reporter.png";
+  for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
+           {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
+           {"headlineCards", "[\"Second message\",\"Third message with more words\"]"},
+           {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
+    s.content.set(k, v);
+  s.headline = "First message";
+  s.ticker = "Rain ahead • Roads closed • ";
+  return s;
+}
+
+// The busy part's photos, as gradients.
+QHash<QString, QImage> busyPictures() {
   const auto gradient = [](QSize size, QRgb a, QRgb b) {
     QImage image(size, QImage::Format_ARGB32);
     QPainter p(&image);
@@ -440,25 +457,17 @@ TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
     p.fillRect(image.rect(), g);
     return image;
   };
-  QHash<QString, QImage> pictures{{"/p/street.png", gradient({320, 200}, 0xFF1E5AA0, 0xFFDC963C)},
-                                  {"/p/other.png", gradient({200, 320}, 0xFF10A050, 0xFF202020)},
-                                  {"/p/logo.png", gradient({64, 64}, 0xFFC82828, 0xFF280A0A)},
-                                  {"/p/reporter.png", gradient({80, 100}, 0xFF5A5A5A, 0xFFF0DCC8)}};
-  const auto busy = [] {
-    Scene s(Scene::Args{.theme = 102});
-    s.clips = {test::photoClip("/p/street.png", 4), test::photoClip("/p/other.png", 3)};
-    s.logoPath = "/p/logo.png";
-    s.reporterPath = "/p/reporter.png";
-    for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
-             {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
-             {"headlineCards", "[\"Second message\",\"Third message with more words\"]"},
-             {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
-      s.content.set(k, v);
-    s.headline = "First message";
-    s.ticker = "Rain ahead • Roads closed • ";
-    return s;
-  };
+  return {{"/p/street.png", gradient({320, 200}, 0xFF1E5AA0, 0xFFDC963C)},
+          {"/p/other.png", gradient({200, 320}, 0xFF10A050, 0xFF202020)},
+          {"/p/logo.png", gradient({64, 64}, 0xFFC82828, 0xFF280A0A)},
+          {"/p/reporter.png", gradient({80, 100}, 0xFF5A5A5A, 0xFFF0DCC8)}};
+}
+
+// A painter made over an earlier one keeps the pictures whose inputs did not change; every edit must still
+// show exactly what a painter made afresh shows, at every time and by both sets of rules.
+TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
+  const QHash<QString, QImage> pictures = busyPictures();
+  const auto busy = busyScene;
   struct Case {
     const char* edit;
     std::function<void(Scene&, QHash<QString, QImage>&)> apply;
@@ -509,6 +518,43 @@ TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
         over.paintFrame(b, slots, t);
         ASSERT_TRUE(a == b) << "at " << t << " s";
       }
+    }
+  }
+}
+
+// The previews make their pictures in the window's byte order, which blits faster on screen: at any time
+// the frame must look the same as the one made in the encoder's order, with every kind of picture and a
+// scaled video.
+TEST(ScenePainter, PicturesInTheWindowsByteOrderPaintTheSameFrame) {
+  const QHash<QString, QImage> pictures = busyPictures();
+  const SceneImages lookup = [&pictures](const QString& key) {
+    if (key.startsWith("asset:")) return solid(QSize(64, 36), 0xFF000000u | qHash(key));
+    return pictures.value(key);
+  };
+  Scene scene = busyScene();
+  Clip video;
+  video.path = "/videos/clip.mp4";
+  video.video = true;
+  video.seconds = 4;
+  video.crop = {0.1, 0.2, 0.7, 0.6};
+  scene.clips[0] = video;
+  for (ScenePaintOptions options : {ScenePaintOptions::preview(), ScenePaintOptions::editor()}) {
+    ASSERT_EQ(options.layerFormat, kScreenLayerFormat);
+    const ScenePainter screen = ScenePainter::make(scene, QSize(640, 360), lookup, options);
+    options.layerFormat = kLayerFormat;
+    const ScenePainter encoder = ScenePainter::make(scene, QSize(640, 360), lookup, options);
+    const QImage frame = pictures.value("/p/other.png").convertToFormat(QImage::Format_RGBA8888);
+    for (double t : {0.0, 1.4, 6.25}) {
+      SlotPictures slots(scene.layout().media.size());
+      slots[0] = SlotPicture{&scene.clips[0], frame, fitIntoSlot(frame, screen.fitting(0, scene.clips[0]))};
+      ASSERT_EQ(slots[0]->fitted->placed.image.format(), kScreenLayerFormat);
+      QImage a, b;
+      screen.paintFrame(a, slots, t);
+      slots[0]->fitted = fitIntoSlot(frame, encoder.fitting(0, scene.clips[0]));
+      encoder.paintFrame(b, slots, t);
+      EXPECT_EQ(a.format(), kScreenLayerFormat);
+      // Blending in the other order rounds a few pixels the other way.
+      ASSERT_LE(test::largestDifference(a, b), 1) << "at " << t << " s, editor look " << options.editorLook;
     }
   }
 }

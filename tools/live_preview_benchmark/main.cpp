@@ -262,6 +262,13 @@ int main(int argc, char** argv) {
   std::printf("late frames: %d of %d intervals of %d ms\n", late, intervals, LiveProjectPreviewState::kTickMillis);
   std::printf("paint wall ms: median %.2f  p95 %.2f  worst %.2f\n", bench::percentile(wall, 0.5),
               bench::percentile(wall, 0.95), wall.empty() ? 0 : *std::max_element(wall.begin(), wall.end()));
+  std::vector<const PaintClock::Paint*> over;  // paints over the 8 ms target
+  for (const PaintClock::Paint& p : paints.paints)
+    if (p.wall > 8) over.push_back(&p);
+  std::printf("paints over 8 ms: %zu", over.size());
+  for (const PaintClock::Paint* p : over)
+    std::printf("  %.1f ms (CPU %.1f) at %.2f s", p->wall, p->cpu, (p->start - startMs) / 1000);
+  std::printf("\n");
   std::printf("paint UI-thread CPU ms: median %.2f  worst %.2f\n", bench::percentile(cpu, 0.5),
               cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()));
   std::printf("UI thread CPU: %.0f%% of the run; whole process (decoding included): %.0f%%\n", 100 * uiMs / runMs,

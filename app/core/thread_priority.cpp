@@ -1,0 +1,50 @@
+#include "app/core/thread_priority.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtGlobal>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#elif defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel {
+
+namespace {
+#if defined(Q_OS_LINUX)
+// Linux gives each thread a niceness of its own; 10 weighs a tenth of the UI thread's share.
+constexpr int kBelowUi = 10;
+#endif
+}  // namespace
+
+void yieldToUiThread() {
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+#if defined(Q_OS_WIN)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#elif defined(Q_OS_LINUX)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowUi);
+#endif
+}
+
+void yieldVideoDecodersToUiThread() {
+#if defined(Q_OS_LINUX)
+  // Thread names are cut at 15 characters.
+  static const QList<QByteArray> decoders{"VideoDecoderThr", "VideoRenderThre"};
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+    if (!name.open(QIODevice::ReadOnly) || !decoders.contains(name.readAll().trimmed())) continue;
+    bool number = false;
+    const id_t thread = task.toUInt(&number);
+    if (number && getpriority(PRIO_PROCESS, thread) < kBelowUi) setpriority(PRIO_PROCESS, thread, kBelowUi);
+  }
+#endif
+}
+
+}  // namespace vantrel

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vantrel {
+
+// Lets the calling thread give way to the UI thread when the two share a processor, so that a paint
+// is not held up by work that can as well finish a few milliseconds later (the thread still gets the
+// processor whenever the UI thread is idle). For threads of our own only: an ordinary user cannot
+// raise a thread's priority back, so a shared pool's thread would stay lowered for all its work.
+void yieldToUiThread();
+
+// The same for the threads Qt's media back end decodes video on, which it makes for each playback and
+// names; call it once playback has started. Audio threads are left alone, so sound never stutters.
+void yieldVideoDecodersToUiThread();
+
+}  // namespace vantrel
