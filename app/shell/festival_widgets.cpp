@@ -244,8 +244,9 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
   head->addWidget(explore, 0, Qt::AlignLeft);
   column->addLayout(head);
 
-  auto* row = new QScrollArea(this);
-  row->setFrameShape(QFrame::NoFrame);
+  // The cards are made when they come near the view: below the first screen, not before it paints.
+  auto* row = new LazyArea(this);
+  row->setWidgetResizable(false);
   row->setFixedHeight(rowHeight);
   row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -256,9 +257,9 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
   cards->setContentsMargins(16, 0, 16, 0);
   cards->setSpacing(12);
   for (const QString& festival : festivals()) {
-    auto* card = new FestivalCard(festival, context, onSelect, strip);
-    card->setFixedSize(cardWidth, rowHeight - 14);
-    cards->addWidget(card);
+    cards->addWidget(new LazyBox(QSize(cardWidth, rowHeight - 14), [festival, context, onSelect](QWidget* box) {
+      (new FestivalCard(festival, context, onSelect, box))->setFixedSize(box->size());
+    }, strip));
   }
   strip->adjustSize();
   column->addWidget(row);
