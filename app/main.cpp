@@ -35,6 +35,7 @@
 #include "app/export/export_page.h"
 #include "app/export/exports_page.h"
 #include "app/media/storage_page.h"
+#include "app/render/asset_images.h"
 #include "app/render/media_player.h"
 #include "app/render/media_thumbnail.h"
 #include "app/model/profile_store.h"
@@ -48,6 +49,7 @@
 #include "app/shell/useful_app_row.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
+#include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -114,8 +116,8 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
 // Starts, once, what the first screen needs and workers can prepare while the root builds it:
-// fontconfig's settings and the list of installed fonts (with the icon font), the fallback fonts
-// of Latin and Devanagari text (shared by every thread), and the TLS library of the first requests.
+// fontconfig's settings and the list of installed fonts (with the icon font) and the fallback
+// fonts of Latin and Devanagari text (shared by every thread).
 void prepareInBackground() {
   static bool started = false;
   if (started) return;
@@ -125,6 +127,14 @@ void prepareInBackground() {
     QFontDatabase::families();
     QFontMetrics(look::font(14)).horizontalAdvance(QStringLiteral("Vantrel \u0938\u092E\u093E\u091A\u093E\u0930"));
   });
+}
+
+// Loads the TLS library of the first requests, once, on a worker: after the first frame, which
+// needs none of it.
+void prepareConnections() {
+  static bool started = false;
+  if (started) return;
+  started = true;
   QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
 }
 
@@ -161,6 +171,12 @@ Root::Root(QWidget* content, Services services)
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
   prepareInBackground();
+  // The first frame goes before the pictures and the connections: the workers would take
+  // processor time and locks from it.
+  afterNextFrame(content, [release = holdPictureWork()] {
+    release();
+    prepareConnections();
+  });
   if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

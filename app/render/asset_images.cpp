@@ -12,7 +12,11 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -55,6 +59,18 @@ QHash<QString, std::shared_ptr<Entry>>& shared() {
   return images;
 }
 
+struct Hold {
+  std::mutex mutex;
+  std::condition_variable released;
+  int holds = 0;
+  std::chrono::steady_clock::time_point until;
+};
+
+Hold& pictureHold() {
+  static Hold hold;
+  return hold;
+}
+
 void resolve(const QString& key, const std::shared_ptr<Entry>& entry, const QImage& image) {
   if (image.isNull()) {
     // Forgotten, so the next caller tries again.
@@ -82,6 +98,31 @@ void yieldToInterface() {
   // A Linux thread has a nice value of its own.
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
 #endif
+}
+
+std::function<void()> holdPictureWork() {
+  Hold& hold = pictureHold();
+  {
+    std::lock_guard lock(hold.mutex);
+    ++hold.holds;
+    hold.until = std::max(hold.until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+  }
+  auto done = std::make_shared<std::atomic_bool>(false);
+  return [done] {
+    if (done->exchange(true)) return;
+    Hold& hold = pictureHold();
+    {
+      std::lock_guard lock(hold.mutex);
+      --hold.holds;
+    }
+    hold.released.notify_all();
+  };
+}
+
+void waitWhilePictureWorkHeld() {
+  Hold& hold = pictureHold();
+  std::unique_lock lock(hold.mutex);
+  hold.released.wait_until(lock, hold.until, [&hold] { return hold.holds == 0; });
 }
 
 QThreadPool* pictureWorkers() {

@@ -33,10 +33,19 @@ void forgetDecodedAssets();
 // Lowers the calling worker's scheduling priority once, so pictures never slow the UI thread.
 void yieldToInterface();
 
+// Holds picture work back until the returned function is called (once is enough; later calls do
+// nothing) or a second has passed, whichever comes first: jobs queue meanwhile and start after.
+// At start-up the window's first frame goes first, as the workers would otherwise take processor
+// time, memory and the font lock from it.
+std::function<void()> holdPictureWork();
+// Waits, on a worker, while picture work is held.
+void waitWhilePictureWorkHeld();
+
 template <class Job>
 auto runPictureJob(Job job) {
   return SerialQueue(pictureWorkers()).enqueue([job = std::move(job)]() mutable {
     yieldToInterface();
+    waitWhilePictureWorkHeld();
     return job();
   });
 }

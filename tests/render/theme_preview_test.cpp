@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -119,6 +120,28 @@ TEST(AnimatedThemePreview, AThemeChangedBeforeItsPhotoArrivedShowsTheNewThemesPh
   ASSERT_TRUE(ui.waitFor([&] { return decoder.count(sheet) == 1 && preview->hasPhoto(); }));
   ui.waitFor([] { return false; }, 400);  // the sheet arrives too, and is dropped
   EXPECT_EQ(preview->photo().width(), 400 + int(qHash(festival) % 50));
+}
+
+// Held picture work waits for its release, or a second when nobody releases it (a window that
+// never paints); releasing twice counts once.
+TEST(PictureWork, HeldJobsStartWhenReleasedOrAfterASecond) {
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "never released");
+    const std::function<void()> release = holdPictureWork();
+    QElapsedTimer clock;
+    clock.start();
+    const QFuture<qint64> job = runPictureJob([clock] { return clock.elapsed(); });
+    QThread::msleep(150);
+    EXPECT_FALSE(job.isFinished());
+    if (released) {
+      release();
+      release();
+    }
+    const qint64 startedAt = job.result();
+    if (released) EXPECT_LT(startedAt, 900);
+    else EXPECT_GE(startedAt, 950);
+    release();
+  }
 }
 
 TEST(AnimatedThemePreview, OnlyMovingPreviewsRunTheSharedClock) {
