@@ -515,8 +515,11 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     services.exportBridge = &rootServices->exportBridge;
     services.push = &VantrelPush::instance();
     new Root(area, services);
-    VantrelPush::instance().initialize();
-    if (account.user()) refreshSignedInUser();
+    // Started without waiting, after the home screen's first frame.
+    afterNextFrame(area, [&account] {
+      VantrelPush::instance().initialize();
+      if (account.user()) refreshSignedInUser();
+    });
   });
   return 0;
 }
