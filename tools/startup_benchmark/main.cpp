@@ -5,6 +5,7 @@
 //   vantrel_startup_benchmark --bare     one bare run (a plain window)
 //   vantrel_startup_benchmark --home     one run of the home screen through the real root
 #include "app/main.h"
+#include "app/render/animated_theme_preview.h"
 #include "app/render/asset_images.h"
 #include "app/shell/theme_card.h"
 #include "app/ui/look.h"
@@ -38,6 +39,21 @@ void phase(const char* name) {
   }
 }
 
+// With the phases shown, the run goes on until the theme cards in view show their finished
+// pictures (decoded and composed on the workers).
+void waitForPictures(QWidget* window) {
+  auto* poll = new QTimer(window);
+  poll->setInterval(2);
+  QObject::connect(poll, &QTimer::timeout, window, [window] {
+    for (auto* preview : window->findChildren<vantrel::AnimatedThemePreview*>()) {
+      if (preview->isVisible() && !preview->visibleRegion().isEmpty() && !preview->prepared()) return;
+    }
+    phase("pictures of the cards in view ready");
+    QCoreApplication::exit(0);
+  });
+  poll->start();
+}
+
 // Ends the process at the window's first paint.
 class FirstPaint : public QObject {
  public:
@@ -49,10 +65,11 @@ class FirstPaint : public QObject {
         std::fprintf(stderr, "          %d theme cards built\n", int(watched->findChildren<vantrel::ThemeCard*>().size()));
       }
       // After this paint has finished.
-      QTimer::singleShot(0, [] {
+      QTimer::singleShot(0, [window = static_cast<QWidget*>(watched)] {
         phase("painted");
         std::printf("painted\n");
         std::fflush(stdout);
+        if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) return waitForPictures(window);
         QCoreApplication::exit(0);
       });
     }
