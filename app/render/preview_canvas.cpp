@@ -261,16 +261,18 @@ void PreviewCanvas::paintStage(QPainter& qp) const {
   }
   std::vector<Clip> shownClips;
   const SlotPictures pictures = slotPictures(*prepared.painter, shownClips);
-  qp.save();
-  qp.translate(stage.topLeft());
-  qp.setClipRect(QRectF(QPointF(0, 0), stage.size()), Qt::IntersectClip);
   const QSize made = prepared.painter->size();
-  if (made.width() != stage.width() || made.height() != stage.height()) {
-    qp.setRenderHint(QPainter::SmoothPixmapTransform);
-    qp.scale(stage.width() / made.width(), stage.height() / made.height());
-  }
-  prepared.painter->paint(qp, pictures, time_);
-  qp.restore();
+  // Mostly blits of pictures prepared ahead, which the UI thread does faster itself than by waiting for
+  // helper threads behind the video decoders.
+  paintInBands(qp, stage.toAlignedRect(), [&] {
+    qp.translate(stage.topLeft());
+    qp.setClipRect(QRectF(QPointF(0, 0), stage.size()), Qt::IntersectClip);
+    if (made.width() != stage.width() || made.height() != stage.height()) {
+      qp.setRenderHint(QPainter::SmoothPixmapTransform);
+      qp.scale(stage.width() / made.width(), stage.height() / made.height());
+    }
+    prepared.painter->paint(qp, pictures, time_);
+  });
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent* event) {
@@ -283,9 +285,7 @@ void PreviewCanvas::paintEvent(QPaintEvent* event) {
   const bool stageShown = !stage.isEmpty() && part_ < int(prepared_.size());
   for (const QRect& margin : event->region() - (stageShown ? QRegion(inside) : QRegion()))
     painter.fillRect(margin, palette().color(QPalette::Window));
-  // Mostly blits of pictures prepared ahead, which the UI thread does faster itself than by waiting for
-  // helper threads behind the video decoders.
-  paintInBands(painter, event->rect(), [&] { paintStage(painter); });
+  paintStage(painter);
 }
 
 }  // namespace vantrel

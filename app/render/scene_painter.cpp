@@ -738,13 +738,15 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
   for (const PlacedImage& panel : frontPanels_)
     if (!panel.isNull()) painter.drawImage(panel.pos, panel.image);
 
-  const QString message = scene_.headlineAt(t);
+  // The messages in turn, as the part's own rule picks them; by their place, so that a frame parses nothing.
   const Headline* headline = nullptr;
-  for (const auto& [text, h] : headlines_)
-    if (text == message) {
-      headline = &h;
-      break;
-    }
+  if (!headlines_.empty()) {
+    const double n = static_cast<double>(headlines_.size());
+    const double step = std::floor(t / headlinePeriod_);
+    double index = std::isfinite(step) ? std::fmod(step, n) : 0;
+    if (index < 0) index += n;
+    headline = &headlines_[static_cast<size_t>(index)].second;
+  }
   const auto drawHeadline = [&] {
     if (cardColor_.alpha() > 0 && options_.editorLook) {
       painter.save();
