@@ -538,7 +538,9 @@ TEST_F(InboxPageTest, TheBellShowsTheCountAndOpensTheInbox) {
   f.server.clearRequests();
   ui.click(bell);
   EXPECT_EQ(inboxes, 1);
-  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("push_inbox").size() == 1; }, 20000))
+  // At least once: on a busy machine a second question from the bell's first showing (shown, then made
+  // active) can reach the server only now.
+  ASSERT_TRUE(ui.waitFor([&] { return !f.server.requests("push_inbox").empty(); }, 20000))
       << "asked again once the inbox closed";
   f.api.clearSession();
   EXPECT_EQ(bell->toolTip(), "Notifications");
