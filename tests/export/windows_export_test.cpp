@@ -113,6 +113,10 @@ TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
   p.scenes = {Scene(args), part({test::photoClip(media.photo, 0.5), test::photoClip(media.photo2, 0.5)})};
   const Project project(p);
 
+  // One part at a time: parts encoded side by side get their processors spread again when one ends,
+  // and an encoder that had not yet met its first frame then sizes its thread pool differently, which
+  // changes the encoded bytes (not the frames) whenever the machine's load shifts that moment.
+  engine.setConcurrentParts(1);
   const auto videoDigest = [&](int threads) {
     engine.setPaintingThreads(threads);
     const QString out = engine.exportProject(project, 360, std::nullopt);
