@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(Q_OS_LINUX)
@@ -16,8 +18,9 @@ namespace vantrel {
 
 namespace {
 #if defined(Q_OS_LINUX)
-// Linux gives each thread a niceness of its own; 10 weighs a tenth of the UI thread's share.
-constexpr int kBelowUi = 10;
+// Linux gives each thread a niceness of its own; 10 more than the process's weighs a tenth of the UI
+// thread's share. (For a process id, the niceness read is that of its first thread, the UI thread.)
+int belowUi() { return std::min(19, getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())) + 10); }
 #endif
 }  // namespace
 
@@ -28,7 +31,7 @@ void yieldToUiThread() {
 #if defined(Q_OS_WIN)
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 #elif defined(Q_OS_LINUX)
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowUi);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), belowUi());
 #endif
 }
 
@@ -36,13 +39,14 @@ void yieldVideoDecodersToUiThread() {
 #if defined(Q_OS_LINUX)
   // Thread names are cut at 15 characters.
   static const QList<QByteArray> decoders{"VideoDecoderThr", "VideoRenderThre"};
+  const int lowered = belowUi();
   const QDir tasks(QStringLiteral("/proc/self/task"));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile name(tasks.filePath(task + QStringLiteral("/comm")));
     if (!name.open(QIODevice::ReadOnly) || !decoders.contains(name.readAll().trimmed())) continue;
     bool number = false;
     const id_t thread = task.toUInt(&number);
-    if (number && getpriority(PRIO_PROCESS, thread) < kBelowUi) setpriority(PRIO_PROCESS, thread, kBelowUi);
+    if (number && getpriority(PRIO_PROCESS, thread) < lowered) setpriority(PRIO_PROCESS, thread, lowered);
   }
 #endif
 }

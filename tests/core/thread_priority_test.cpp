@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <latch>
 #include <map>
 #include <memory>
@@ -55,12 +56,13 @@ struct NamedThreads {
 
 TEST(ThreadPriority, TheCallerAndThePlayersVideoThreadsGiveWayAndNoOtherThread) {
   const int before = niceness(thisThread());
+  const int below = std::min(19, before + 10);
   NamedThreads named({"VideoDecoderThread", "VideoRenderThread", "AudioDecoderThread", "AudioRenderThread",
                       "Demuxer", "Thread (pooled)"});
   yieldVideoDecodersToUiThread();
   for (const auto& [name, id] : named.ids) {
     const bool video = name.startsWith("Video");
-    EXPECT_EQ(niceness(id), video ? 10 : before) << name.toStdString();
+    EXPECT_EQ(niceness(id), video ? below : before) << name.toStdString();
   }
   EXPECT_EQ(niceness(thisThread()), before) << "the calling thread keeps its priority";
 
@@ -74,7 +76,7 @@ TEST(ThreadPriority, TheCallerAndThePlayersVideoThreadsGiveWayAndNoOtherThread) 
   }));
   thread->start();
   thread->wait();
-  EXPECT_EQ(lowered, 10);
+  EXPECT_EQ(lowered, below);
   EXPECT_EQ(niceness(thisThread()), before);
 }
 #endif
