@@ -17,12 +17,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #include <stdexcept>
 
 namespace vantrel {
@@ -89,16 +83,6 @@ void resolve(const QString& key, const std::shared_ptr<Entry>& entry, const QIma
 }
 
 }  // namespace
-
-void yieldToInterface() {
-#ifdef Q_OS_LINUX
-  thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
-  // A Linux thread has a nice value of its own.
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-}
 
 std::function<void()> holdPictureWork() {
   Hold& hold = pictureHold();

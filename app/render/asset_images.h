@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/core/serial_queue.h"
+#include "app/core/thread_priority.h"
 
 #include <functional>
 
@@ -30,8 +31,6 @@ using AssetDecoder = std::function<QImage(const QString& asset, int width)>;
 void setAssetDecoder(AssetDecoder decoder);
 void forgetDecodedAssets();
 
-// Lowers the calling worker's scheduling priority once, so pictures never slow the UI thread.
-void yieldToInterface();
 
 // Holds picture work back until the returned function is called (once is enough; later calls do
 // nothing) or a second has passed, whichever comes first: jobs queue meanwhile and start after.
@@ -44,7 +43,7 @@ void waitWhilePictureWorkHeld();
 template <class Job>
 auto runPictureJob(Job job) {
   return SerialQueue(pictureWorkers()).enqueue([job = std::move(job)]() mutable {
-    yieldToInterface();
+    yieldToUiThread();  // pictures never slow the UI thread
     waitWhilePictureWorkHeld();
     return job();
   });
