@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "tools/bench_pictures.h"
+
 namespace vantrel::benchmark {
 
 using namespace std::chrono_literals;
@@ -20,12 +22,9 @@ namespace {
 QString photo(const QString& folder, int i) {
   const QString path = QString("%1/photo-%2.jpg").arg(folder).arg(i);
   if (QFile::exists(path)) return path;
-  QImage image(1920, 1080, QImage::Format_RGB32);
+  QImage image = bench::gradientPicture(QSize(1920, 1080), QColor::fromHsv((i * 67) % 360, 180, 200),
+                                        QColor::fromHsv((i * 67 + 120) % 360, 200, 90));
   QPainter p(&image);
-  QLinearGradient g(0, 0, 1920, 1080);
-  g.setColorAt(0, QColor::fromHsv((i * 67) % 360, 180, 200));
-  g.setColorAt(1, QColor::fromHsv((i * 67 + 120) % 360, 200, 90));
-  p.fillRect(image.rect(), g);
   for (int k = 0; k < 40; ++k)
     p.fillRect((k * 197 + i * 31) % 1800, (k * 113) % 1000, 120, 80, QColor::fromHsv((k * 29) % 360, 160, 230));
   p.end();

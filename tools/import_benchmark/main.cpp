@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +26,8 @@
 #include "tools/bench_editor.h"
 #include "tools/bench_timing.h"
 
+#include "tools/bench_pictures.h"
+
 namespace {
 
 using vantrel::bench::percentile;
@@ -35,13 +36,8 @@ using vantrel::bench::threadMs;
 
 // A photo-like picture: a gradient with fine noise, so the JPEG is as large as a camera's.
 QString writePhoto(const QString& folder, int index) {
-  QImage image(4000, 3000, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient gradient(0, 0, 4000, 3000);
-  gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 220));
-  gradient.setColorAt(1, QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
-  painter.fillRect(image.rect(), gradient);
-  painter.end();
+  QImage image = vantrel::bench::gradientPicture(QSize(4000, 3000), QColor::fromHsv((index * 37) % 360, 160, 220),
+                                        QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
   QRandomGenerator random(quint32(index + 1));
   for (int y = 0; y < image.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

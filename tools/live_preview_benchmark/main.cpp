@@ -17,8 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QSet>
 #include <QTimer>
@@ -33,6 +31,8 @@
 
 #include "tools/bench_scene.h"
 #include "tools/bench_timing.h"
+
+#include "tools/bench_pictures.h"
 
 using namespace vantrel;
 
@@ -56,13 +56,7 @@ QProcess* startVideo(const QString& path, const QString& source) {
 }
 
 QString photo(const QString& path, QSize size, QColor a, QColor b) {
-  QImage image(size, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient gradient(0, 0, size.width(), size.height());
-  gradient.setColorAt(0, a);
-  gradient.setColorAt(1, b);
-  painter.fillRect(image.rect(), gradient);
-  painter.end();
+  const QImage image = bench::gradientPicture(size, a, b);
   if (!image.save(path, "JPG", 90)) throw std::runtime_error("cannot write " + path.toStdString());
   return path;
 }

@@ -25,16 +25,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "tools/bench_pictures.h"
+
 namespace vantrel::tour {
 namespace {
 
 QString writePicture(const QString& name, QColor a, QColor b, QSize size) {
-  QImage image(size, QImage::Format_RGB32);
+  QImage image = bench::gradientPicture(size, a, b);
   QPainter painter(&image);
-  QLinearGradient gradient(0, 0, size.width(), size.height());
-  gradient.setColorAt(0, a);
-  gradient.setColorAt(1, b);
-  painter.fillRect(image.rect(), gradient);
   painter.setPen(QPen(Qt::white, size.width() / 60.0));
   painter.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.6));
   painter.end();

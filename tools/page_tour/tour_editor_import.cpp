@@ -29,6 +29,8 @@
 
 #include <algorithm>
 
+#include "tools/bench_pictures.h"
+
 namespace vantrel::tour {
 namespace {
 
@@ -37,12 +39,8 @@ QString picture(const QString& name, QColor a, QColor b, QSize size) {
   QDir().mkpath(folder);
   const QString path = folder + QLatin1Char('/') + name;
   if (QFileInfo::exists(path)) return path;
-  QImage image(size, QImage::Format_RGB32);
+  QImage image = bench::gradientPicture(size, a, b);
   QPainter painter(&image);
-  QLinearGradient gradient(0, 0, size.width(), size.height());
-  gradient.setColorAt(0, a);
-  gradient.setColorAt(1, b);
-  painter.fillRect(image.rect(), gradient);
   painter.setPen(QPen(Qt::white, size.width() / 50.0));
   painter.drawEllipse(QRectF(size.width() * 0.3, size.height() * 0.2, size.width() * 0.4, size.height() * 0.6));
   painter.end();

@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +28,8 @@
 #include <vector>
 
 #include "tools/bench_timing.h"
+
+#include "tools/bench_pictures.h"
 
 namespace {
 
@@ -58,13 +59,8 @@ struct Figure {
 };
 
 QString writePhoto(const QString& folder, int index) {
-  QImage image(640, 360, QImage::Format_RGB32);
-  QPainter painter(&image);
-  QLinearGradient gradient(0, 0, 640, 360);
-  gradient.setColorAt(0, QColor::fromHsv((index * 37) % 360, 160, 220));
-  gradient.setColorAt(1, QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
-  painter.fillRect(image.rect(), gradient);
-  painter.end();
+  const QImage image = bench::gradientPicture(QSize(640, 360), QColor::fromHsv((index * 37) % 360, 160, 220),
+                                              QColor::fromHsv((index * 37 + 120) % 360, 200, 90));
   const QString path = folder + QStringLiteral("/part-%1.jpg").arg(index, 3, 10, QLatin1Char('0'));
   image.save(path, "JPG", 90);
   return path;

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include "tools/bench_pictures.h"
+
 using namespace vantrel;
 
 namespace {
@@ -23,12 +25,8 @@ QTemporaryDir* scratch = nullptr;
 QString picture(const QString& name, QSize size, QColor a, QColor b) {
   const QString path = scratch->path() + "/" + name;
   if (QFile::exists(path)) return path;
-  QImage image(size, QImage::Format_RGB32);
+  QImage image = bench::gradientPicture(size, a, b);
   QPainter painter(&image);
-  QLinearGradient gradient(0, 0, size.width(), size.height());
-  gradient.setColorAt(0, a);
-  gradient.setColorAt(1, b);
-  painter.fillRect(image.rect(), gradient);
   painter.setPen(QPen(Qt::white, 8));
   for (int x = 0; x < size.width(); x += 97) painter.drawLine(x, 0, size.width() - x, size.height());
   painter.end();
@@ -77,13 +75,7 @@ double processMs() {
 
 // A decoded 1280 x 720 video frame as the export's decoder hands it over: straight RGBA, opaque.
 QImage decodedVideoFrame() {
-  QImage frame(1280, 720, QImage::Format_RGBA8888);
-  QPainter painter(&frame);
-  QLinearGradient gradient(0, 0, 1280, 720);
-  gradient.setColorAt(0, QColor(30, 90, 150));
-  gradient.setColorAt(1, QColor(200, 120, 40));
-  painter.fillRect(frame.rect(), gradient);
-  return frame;
+  return bench::gradientPicture(QSize(1280, 720), QColor(30, 90, 150), QColor(200, 120, 40), QImage::Format_RGBA8888);
 }
 
 enum class Video { None, ScaledOnArrival, ScaledInPaint };
