@@ -13,6 +13,7 @@
 #include "app/account/push_notifications_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
+#include "app/account/server_connection.h"
 #include "app/account/windows_updates.h"
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
@@ -116,8 +117,8 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
 // Starts, once, what the first screen needs and workers can prepare while the root builds it:
-// fontconfig's settings and the list of installed fonts (with the icon font) and the fallback
-// fonts of Latin and Devanagari text (shared by every thread).
+// fontconfig's settings and the list of installed fonts (with the icon font), the fallback fonts
+// of Latin and Devanagari text (shared by every thread) and the theme catalogue.
 void prepareInBackground() {
   static bool started = false;
   if (started) return;
@@ -127,6 +128,8 @@ void prepareInBackground() {
     QFontDatabase::families();
     QFontMetrics(look::font(14)).horizontalAdvance(QStringLiteral("Vantrel \u0938\u092E\u093E\u091A\u093E\u0930"));
   });
+  // The catalogue's tables, which the home screen reads as it builds its sections.
+  QThreadPool::globalInstance()->start([] { themeCategories(galleryThemes().front()); });
 }
 
 // Loads the TLS library of the first requests, once, on a worker: after the first frame, which
@@ -172,9 +175,10 @@ Root::Root(QWidget* content, Services services)
       audioKeeper_(new AudioPanelKeeper(this)) {
   prepareInBackground();
   // The first frame goes before the pictures and the connections: the workers would take
-  // processor time and locks from it.
-  afterNextFrame(content, [release = holdPictureWork()] {
-    release();
+  // processor time and locks from it, and opening a connection the UI thread's own time.
+  afterNextFrame(content, [pictures = holdPictureWork(), exchanges = holdExchanges()] {
+    pictures();
+    exchanges();
     prepareConnections();
   });
   if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);

@@ -2,15 +2,18 @@
 
 #include "app/core/deployment.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace vantrel {
 namespace {
@@ -89,38 +92,11 @@ struct Exchange {
   }
 };
 
-}  // namespace
-
-QUrl serverFileUrl(const QString& file) {
-  QUrl base(deployment::serverUrl(), QUrl::StrictMode);
-  if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
-      !base.userInfo().isEmpty())
-    return {};
-  QString path = base.path();
-  if (!path.endsWith('/')) path += '/';
-  base.setPath(path + QStringLiteral("vantrel/api/v1/") + file);
-  base.setQuery(QString());
-  base.setFragment(QString());
-  return base;
-}
-
-QFuture<ExchangeResult> exchange(ExchangeRequest request) {
-  auto state = std::make_shared<Exchange>();
-  state->request = std::move(request);
-  state->promise.start();
-  QFuture<ExchangeResult> future = state->promise.future();
-  const QUrl& url = state->request.url;
-  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-    state->done = true;
-    state->promise.addResult(ExchangeResult{ExchangeResult::Outcome::ConnectFailed, 0, {}});
-    state->promise.finish();
-    return future;
-  }
-
+void startExchange(const std::shared_ptr<Exchange>& state) {
   state->client = new QNetworkAccessManager;
   state->client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   state->client->setStrictTransportSecurityEnabled(false);
-  QNetworkRequest http(url);
+  QNetworkRequest http(state->request.url);
   http.setSslConfiguration(tlsConfiguration());
   http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   http.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -176,6 +152,69 @@ QFuture<ExchangeResult> exchange(ExchangeRequest request) {
       state->end(ExchangeResult::Outcome::TooLarge);
   });
   QObject::connect(reply, &QNetworkReply::finished, reply, [state] { state->finished(); });
+}
+
+// Exchanges held back while the program's first frame is made (see holdExchanges).
+struct ExchangeHold {
+  int holds = 0;
+  QThread* thread = nullptr;
+  std::vector<std::function<void()>> waiting;
+};
+
+ExchangeHold& exchangeHold() {
+  static ExchangeHold hold;
+  return hold;
+}
+
+}  // namespace
+
+QUrl serverFileUrl(const QString& file) {
+  QUrl base(deployment::serverUrl(), QUrl::StrictMode);
+  if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty() ||
+      !base.userInfo().isEmpty())
+    return {};
+  QString path = base.path();
+  if (!path.endsWith('/')) path += '/';
+  base.setPath(path + QStringLiteral("vantrel/api/v1/") + file);
+  base.setQuery(QString());
+  base.setFragment(QString());
+  return base;
+}
+
+std::function<void()> holdExchanges() {
+  ExchangeHold& hold = exchangeHold();
+  ++hold.holds;
+  hold.thread = QThread::currentThread();
+  auto released = std::make_shared<bool>(false);
+  auto release = [released] {
+    if (std::exchange(*released, true)) return;
+    ExchangeHold& hold = exchangeHold();
+    if (--hold.holds > 0) return;
+    for (auto& go : std::exchange(hold.waiting, {})) go();
+  };
+  QTimer::singleShot(1000, QCoreApplication::instance(), release);
+  return release;
+}
+
+QFuture<ExchangeResult> exchange(ExchangeRequest request) {
+  auto state = std::make_shared<Exchange>();
+  state->request = std::move(request);
+  state->promise.start();
+  QFuture<ExchangeResult> future = state->promise.future();
+  const QUrl& url = state->request.url;
+  if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+    state->done = true;
+    state->promise.addResult(ExchangeResult{ExchangeResult::Outcome::ConnectFailed, 0, {}});
+    state->promise.finish();
+    return future;
+  }
+
+  ExchangeHold& hold = exchangeHold();
+  if (hold.holds > 0 && QThread::currentThread() == hold.thread) {
+    hold.waiting.push_back([state] { startExchange(state); });
+    return future;
+  }
+  startExchange(state);
   return future;
 }
 

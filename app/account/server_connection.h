@@ -57,4 +57,9 @@ struct ExchangeRequest {
 // is dropped (connections closed) before the future finishes.
 QFuture<ExchangeResult> exchange(ExchangeRequest request);
 
+// Holds back the exchanges this thread starts until the returned function is called, or a second
+// has passed, so that the program's first frame does not wait for the set-up of its first
+// connections. Called, released and expiring on the UI thread; exchanges of other threads go at once.
+std::function<void()> holdExchanges();
+
 }  // namespace vantrel

@@ -33,6 +33,9 @@ class LazyBox : public QWidget {
   // Prepares the next of the built content that waits for it; false when none waits.
   bool prepareNext();
 
+ protected:
+  bool event(QEvent* event) override;
+
  private:
   std::vector<Part> parts_;
   size_t next_ = 0;
