@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 #include <QStaticText>
 #include <QTextLayout>
 
@@ -141,18 +140,10 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-  // A slight shadow under a white card. The card hides all of it but what lies under its rounded
-  // ends and its sides, so only there is it blended: the whole of it was a third of a card's paint.
+  // A slight shadow under a white card.
   painter.setPen(Qt::NoPen);
-  {
-    const int end = int(std::ceil(radius)) + 3;
-    painter.save();
-    painter.setClipRegion(QRegion(0, 0, width(), end) + QRegion(0, height() - end, width(), end) +
-                          QRegion(0, 0, 2, height()) + QRegion(width() - 2, 0, 2, height()));
-    painter.setBrush(QColor(0, 0, 0, 22));
-    painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
-    painter.restore();
-  }
+  painter.setBrush(QColor(0, 0, 0, 22));
+  painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(card, radius, radius);
 

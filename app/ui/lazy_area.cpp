@@ -71,17 +71,10 @@ LazyBox::LazyBox(QSize size, Part build, QWidget* parent) : LazyBox(size, std::v
 
 LazyBox::LazyBox(QSize size, std::vector<Part> parts, QWidget* parent) : QWidget(parent), parts_(std::move(parts)) {
   setFixedSize(size);
-  // An empty box keeps its place hidden: showing, styling and announcing the dozens of boxes of a
-  // long page cost its first frame several milliseconds.
-  QSizePolicy policy = sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  setSizePolicy(policy);
-  hide();
 }
 
 int LazyBox::materialize(int parts) {
   const size_t first = next_;
-  if (isHidden() && next_ < parts_.size()) show();
   while (next_ < parts_.size() && int(next_ - first) < parts) {
     Part build = std::move(parts_[next_]);
     parts_[next_++] = nullptr;
@@ -101,7 +94,8 @@ int LazyBox::materialize(int parts) {
 }
 
 bool LazyBox::event(QEvent* event) {
-  // The box itself shows nothing to style; its content is styled as it is shown.
+  // The box itself shows nothing to style, and styling the dozens of boxes of a long page took
+  // several milliseconds of its first frame; its content is styled as it is shown.
   if (event->type() == QEvent::Polish) return true;
   return QWidget::event(event);
 }
