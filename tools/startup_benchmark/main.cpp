@@ -4,6 +4,11 @@
 //   vantrel_startup_benchmark [RUNS]     compares the two, alternating, and prints medians
 //   vantrel_startup_benchmark --bare     one bare run (a plain window)
 //   vantrel_startup_benchmark --home     one run of the home screen through the real root
+//
+// With VANTREL_STARTUP_PHASES set, a run tells where its time goes (see phase()); with
+// VANTREL_STARTUP_EVENTS set, it tells the UI thread's own time until the paint by receiver class
+// and event type and the window's widgets by class, then ends at once, so that a profiler run
+// beside it records the start-up alone.
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"
 #include "app/render/asset_images.h"
@@ -15,13 +20,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "tools/bench_timing.h"
@@ -31,13 +41,66 @@ namespace {
 QElapsedTimer phases;
 double phasesCpu = 0;
 // With VANTREL_STARTUP_PHASES set, where the time of one run goes (wall time since the start,
-// and the UI thread's own processor time).
+// the UI thread's own processor time, and its page faults since the process began: on this kind
+// of virtual machine each costs about 10 microseconds).
 void phase(const char* name) {
   if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) {
-    std::fprintf(stderr, "%8.1f ms  (UI thread %6.1f ms)  %s\n", phases.nsecsElapsed() / 1e6,
-                 vantrel::bench::threadMs() - phasesCpu, name);
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    std::fprintf(stderr, "%8.1f ms  (UI thread %6.1f ms, %5ld page faults)  %s\n", phases.nsecsElapsed() / 1e6,
+                 vantrel::bench::threadMs() - phasesCpu, usage.ru_minflt, name);
   }
 }
+
+// Counts the UI thread's time per kind of event: each event's own time, without the events sent
+// while it was handled.
+class CountingApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!counting_) return QApplication::notify(receiver, event);
+    QElapsedTimer clock;
+    clock.start();
+    nested_.push_back(0);
+    const bool handled = QApplication::notify(receiver, event);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    Tally& tally = tallies_[{receiver->metaObject()->className(), event->type()}];
+    tally.ms += ms - nested_.back();
+    ++tally.count;
+    nested_.pop_back();
+    if (!nested_.empty()) nested_.back() += ms;
+    return handled;
+  }
+
+  bool counting() const { return counting_; }
+
+  void report(const QWidget* window) const {
+    std::vector<std::pair<double, std::string>> lines;
+    const QMetaEnum types = QMetaEnum::fromType<QEvent::Type>();
+    for (const auto& [key, tally] : tallies_) {
+      const char* type = types.valueToKey(key.second);
+      lines.emplace_back(tally.ms, std::string(key.first) + " / " + (type ? type : std::to_string(key.second)) + " x" +
+                                       std::to_string(tally.count));
+    }
+    std::sort(lines.rbegin(), lines.rend());
+    std::fprintf(stderr, "the UI thread's own time in events until the paint, by receiver and event:\n");
+    for (size_t i = 0; i < std::min<size_t>(25, lines.size()); ++i) std::fprintf(stderr, "%8.2f ms  %s\n", lines[i].first, lines[i].second.c_str());
+    std::map<std::string, int> widgets;
+    for (const QWidget* w : window->findChildren<QWidget*>()) ++widgets[std::string(w->metaObject()->className()) + (w->isVisible() ? "" : " (hidden)")];
+    std::fprintf(stderr, "the window's widgets:\n");
+    for (const auto& [name, count] : widgets) std::fprintf(stderr, "%5d  %s\n", count, name.c_str());
+  }
+
+ private:
+  struct Tally {
+    double ms = 0;
+    int count = 0;
+  };
+  const bool counting_ = qEnvironmentVariableIsSet("VANTREL_STARTUP_EVENTS");
+  std::vector<double> nested_;  // time of the events sent inside each event being handled
+  std::map<std::pair<const char*, int>, Tally> tallies_;
+};
 
 // With the phases shown, the run goes on until the theme cards in view show their finished
 // pictures (decoded and composed on the workers).
@@ -69,6 +132,11 @@ class FirstPaint : public QObject {
         phase("painted");
         std::printf("painted\n");
         std::fflush(stdout);
+        if (auto* app = static_cast<CountingApplication*>(QCoreApplication::instance()); app->counting()) {
+          app->report(window);
+          std::fflush(stderr);
+          std::_Exit(0);
+        }
         if (qEnvironmentVariableIsSet("VANTREL_STARTUP_PHASES")) return waitForPictures(window);
         QCoreApplication::exit(0);
       });
@@ -83,7 +151,7 @@ class FirstPaint : public QObject {
 int runOnce(int argc, char** argv, bool home) {
   phases.start();
   phasesCpu = vantrel::bench::threadMs();
-  QApplication app(argc, argv);
+  CountingApplication app(argc, argv);
   phase("application");
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
