@@ -615,14 +615,18 @@ int Scene::headlineInterval() const {
   return content.value(QStringLiteral("headlineInterval")) == QLatin1String("4") ? 4 : 3;
 }
 
+qsizetype Scene::headlineIndexAt(double t, double interval, qsizetype count) {
+  const double step = std::floor(t / interval);
+  if (!std::isfinite(step)) return 0;
+  double index = std::fmod(step, static_cast<double>(count));
+  if (index < 0) index += static_cast<double>(count);
+  return static_cast<qsizetype>(index);
+}
+
 QString Scene::headlineAt(double t) const {
   if (!rotatingHeadlines()) return headline;
   const QStringList messages = headlineMessages();
-  const double step = std::floor(t / headlineInterval());
-  if (!std::isfinite(step)) return messages.first();
-  double index = std::fmod(step, static_cast<double>(messages.size()));
-  if (index < 0) index += messages.size();
-  return messages[static_cast<qsizetype>(index)];
+  return messages[headlineIndexAt(t, headlineInterval(), messages.size())];
 }
 
 double Scene::watermarkOpacity() const {

@@ -183,6 +183,8 @@ struct Scene {
   bool rotatingHeadlines() const;
   int headlineInterval() const;
   QString headlineAt(double t) const;
+  // Which of `count` messages shown in turn, `interval` seconds each, is on show at `t`.
+  static qsizetype headlineIndexAt(double t, double interval, qsizetype count);
   double watermarkOpacity() const;
   double mediaSeconds() const;
   double seconds() const;

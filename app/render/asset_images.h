@@ -31,7 +31,6 @@ using AssetDecoder = std::function<QImage(const QString& asset, int width)>;
 void setAssetDecoder(AssetDecoder decoder);
 void forgetDecodedAssets();
 
-
 // Holds picture work back until the returned function is called (once is enough; later calls do
 // nothing) or a second has passed, whichever comes first: jobs queue meanwhile and start after.
 // At start-up the window's first frame goes first, as the workers would otherwise take processor

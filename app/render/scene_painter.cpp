@@ -740,13 +740,8 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
 
   // The messages in turn, as the part's own rule picks them; by their place, so that a frame parses nothing.
   const Headline* headline = nullptr;
-  if (!headlines_.empty()) {
-    const double n = static_cast<double>(headlines_.size());
-    const double step = std::floor(t / headlinePeriod_);
-    double index = std::isfinite(step) ? std::fmod(step, n) : 0;
-    if (index < 0) index += n;
-    headline = &headlines_[static_cast<size_t>(index)].second;
-  }
+  if (!headlines_.empty())
+    headline = &headlines_[size_t(Scene::headlineIndexAt(t, headlinePeriod_, qsizetype(headlines_.size())))].second;
   const auto drawHeadline = [&] {
     if (cardColor_.alpha() > 0 && options_.editorLook) {
       painter.save();

@@ -1,5 +1,6 @@
 #include "app/render/prepared_video_picture.h"
 #include "app/render/video_surface.h"
+#include "tests/render/pixel_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 using namespace vantrel;
+using vantrel::test::largestDifference;
 
 namespace {
 
@@ -42,17 +44,6 @@ QImage paintPrepared(PreparedVideoPicture& prepared, const QImage& picture, cons
   QPainter painter(&out);
   prepared.paint(painter, picture, crop, fit, box);
   return out;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-  int worst = 0;
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                        std::abs(qBlue(p) - qBlue(q))});
-    }
-  return worst;
 }
 
 TEST(PreparedVideoPictureTest, ShowsWhatTheSurfacePaints) {
