@@ -23,6 +23,7 @@
 #include "app/core/paths.h"
 #include "app/core/promises.h"
 #include "app/core/serial_queue.h"
+#include "app/core/startup_heap.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
@@ -64,6 +65,7 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QSslSocket>
 #include <QThreadPool>
 #include <QTimer>
@@ -119,10 +121,16 @@ void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")
 // Starts, once, what the first screen needs and workers can prepare while the root builds it:
 // fontconfig's settings and the list of installed fonts (with the icon font), the fallback fonts
 // of Latin and Devanagari text (shared by every thread) and the theme catalogue.
-void prepareInBackground() {
+void prepareInBackground(const QWidget* window) {
   static bool started = false;
   if (started) return;
   started = true;
+  // The widgets' few megabytes and the window's first backing store, as large as the window or, if
+  // it is restored maximised, its screen.
+  const QSize screen = window->screen() ? window->screen()->availableSize() : QSize();
+  const qreal scale = window->devicePixelRatioF();
+  const double pixels = std::max(window->width() * window->height(), screen.width() * screen.height()) * scale * scale;
+  warmHeapForStartup((4 << 20) + std::size_t(std::min(pixels * 4, double(24 << 20))));
   QThreadPool::globalInstance()->start([] {
     icons::family();
     QFontDatabase::families();
@@ -173,7 +181,7 @@ Root::Root(QWidget* content, Services services)
       audio_(std::make_shared<VantrelAudio>(
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
-  prepareInBackground();
+  prepareInBackground(content->window());
   // The first frame goes before the pictures and the connections: the workers would take
   // processor time and locks from it, and opening a connection the UI thread's own time.
   afterNextFrame(content, [pictures = holdPictureWork(), exchanges = holdExchanges()] {
@@ -486,7 +494,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
                                             char** /*argv*/) {
   using namespace vantrel;
   if (!messenger || !content) return 1;
-  prepareInBackground();
+  prepareInBackground(content->window());
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

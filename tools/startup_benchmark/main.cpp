@@ -14,6 +14,7 @@
 #include "app/render/asset_images.h"
 #include "app/shell/theme_card.h"
 #include "app/ui/look.h"
+#include "host/font_configuration.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QMetaEnum>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <vector>
 
@@ -59,13 +62,17 @@ class CountingApplication : public QApplication {
   using QApplication::QApplication;
 
   bool notify(QObject* receiver, QEvent* event) override {
-    if (!counting_) return QApplication::notify(receiver, event);
+    // Other threads' events (the network thread has an event loop) go uncounted: the tallies are
+    // the UI thread's alone.
+    if (!counting_ || QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
+    // Read before the event is handled: a deferred delete ends the receiver.
+    const std::pair<const char*, int> key{receiver->metaObject()->className(), event->type()};
     QElapsedTimer clock;
     clock.start();
     nested_.push_back(0);
     const bool handled = QApplication::notify(receiver, event);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    Tally& tally = tallies_[{receiver->metaObject()->className(), event->type()}];
+    Tally& tally = tallies_[key];
     tally.ms += ms - nested_.back();
     ++tally.count;
     nested_.pop_back();
@@ -151,6 +158,9 @@ class FirstPaint : public QObject {
 int runOnce(int argc, char** argv, bool home) {
   phases.start();
   phasesCpu = vantrel::bench::threadMs();
+  // As the program starts, only without the host's other parts.
+  std::future<void> fontConfiguration;
+  if (home) fontConfiguration = vantrel::host::readFontConfigurationAhead();
   CountingApplication app(argc, argv);
   phase("application");
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
@@ -162,6 +172,7 @@ int runOnce(int argc, char** argv, bool home) {
     vantrel::look::apply(app);
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_NO_PICTURES")) vantrel::setAssetDecoder([](const QString&, int) { return QImage(); });
     phase("look");
+    if (fontConfiguration.valid()) fontConfiguration.wait();
     new vantrel::Root(&window, {});
     phase("root");
   }
