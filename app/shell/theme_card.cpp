@@ -10,8 +10,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QStaticText>
 #include <QTextLayout>
 
@@ -78,28 +76,6 @@ Line placed(const QString& text, const QFont& font, QPointF baseline) {
   return placed;
 }
 
-// A white card with a slight shadow under it, drawn once for each size: every card of a row has the
-// same, and rasterising its rounded edges was a third of a card's paint.
-QPixmap background(QSize size, qreal scale) {
-  const QString key = QStringLiteral("vantrel-theme-card-%1x%2@%3").arg(size.width()).arg(size.height()).arg(scale);
-  QPixmap pixmap;
-  if (QPixmapCache::find(key, &pixmap)) return pixmap;
-  pixmap = QPixmap(size * scale);
-  pixmap.setDevicePixelRatio(scale);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -1.5);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 22));
-  painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
-  painter.setBrush(Qt::white);
-  painter.drawRoundedRect(card, radius, radius);
-  painter.end();
-  QPixmapCache::insert(key, pixmap);
-  return pixmap;
-}
-
 }  // namespace
 
 // The card's texts as a paint draws them: shaped and placed once for the card's width and fonts.
@@ -164,7 +140,12 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
-  painter.drawPixmap(0, 0, background(size(), devicePixelRatioF()));
+  // A slight shadow under a white card.
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 22));
+  painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
+  painter.setBrush(Qt::white);
+  painter.drawRoundedRect(card, radius, radius);
 
   auto draw = [&painter](const Line& line, const QFont& font) {
     painter.setFont(font);
