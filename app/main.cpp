@@ -118,9 +118,9 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 // Refreshes the restored user's details ("me") without waiting; failures are swallowed.
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
-// Starts, once, what the first screen needs and workers can prepare while the root builds it:
-// fontconfig's settings and the list of installed fonts (with the icon font), the fallback fonts
-// of Latin and Devanagari text (shared by every thread) and the theme catalogue.
+// Starts, once, what the first screen needs and workers can prepare while the root builds it: the
+// heap it takes, the list of installed fonts (with the icon font), the fallback fonts of Latin and
+// Devanagari text (shared by every thread) and the theme catalogue.
 void prepareInBackground(const QWidget* window) {
   static bool started = false;
   if (started) return;
