@@ -172,7 +172,7 @@ int runOnce(int argc, char** argv, bool home) {
     vantrel::look::apply(app);
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_NO_PICTURES")) vantrel::setAssetDecoder([](const QString&, int) { return QImage(); });
     phase("look");
-    if (fontConfiguration.valid()) fontConfiguration.wait();
+    fontConfiguration.wait();
     new vantrel::Root(&window, {});
     phase("root");
   }
