@@ -41,6 +41,10 @@ namespace vantrel {
 namespace {
 
 constexpr int bottomBarHeight = 72;
+// The festival section's height, for the guess before it is built: its row of cards and margins,
+// and its texts at text scale 1.
+constexpr double festivalRowAndMargins = 300;
+constexpr double festivalTexts = 122;
 
 QString css(QColor c) { return c.name(QColor::HexArgb); }
 
@@ -427,11 +431,7 @@ void ThemeGallery::rebuild() {
     if (section.title == QLatin1String("Browse Categories") && mode_ == Mode::Home) {
       column->addWidget(categoryStrip());
     } else if (section.title == QLatin1String("Festivals") && mode_ == Mode::Home) {
-      auto* holder = new QWidget(sections_);
-      auto* margins = new QVBoxLayout(holder);
-      margins->setContentsMargins(12, 18, 12, 10);
-      margins->addWidget(new FestivalHighlight(context_, choice(), holder));
-      column->addWidget(holder);
+      column->addWidget(festivalSection());
     } else if (!section.themes.isEmpty()) {
       column->addWidget(cardRow(section, mode_ == Mode::Home));
     }
@@ -541,6 +541,19 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   connect(row->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, key](int value) { rowScroll_[key] = value; });
   column->addWidget(row);
   return holder;
+}
+
+QWidget* ThemeGallery::festivalSection() {
+  // Built as it comes near the view, like the cards: below the first screen its texts and fonts
+  // would cost the first frame a few milliseconds. Until then its height is about what it takes:
+  // its row of cards and margins, and its texts at the text scale.
+  const int guess = int(std::lround(festivalRowAndMargins + festivalTexts * UiSettings::textScale()));
+  return LazyBox::fitting(builtWidth_, guess, [this](QWidget* box) {
+    auto* holder = new QWidget(box);
+    auto* margins = new QVBoxLayout(holder);
+    margins->setContentsMargins(12, 18, 12, 10);
+    margins->addWidget(new FestivalHighlight(context_, choice(), holder));
+  }, sections_);
 }
 
 QWidget* ThemeGallery::categoryStrip() {

@@ -64,6 +64,7 @@ class ThemeGallery : public QWidget {
   Routes::ThemeChoice choiceAsRoute();
   QWidget* cardRow(const gallery::Section& section, bool home);
   QWidget* categoryStrip();
+  QWidget* festivalSection();
   QWidget* sectionHeader(const QString& section, bool home, QWidget* parent);
   void openCategory(const QString& category);
   void scrollHome();

@@ -73,6 +73,26 @@ LazyBox::LazyBox(QSize size, std::vector<Part> parts, QWidget* parent) : QWidget
   setFixedSize(size);
 }
 
+LazyBox* LazyBox::fitting(int width, int guessedHeight, Part build, QWidget* parent) {
+  auto* box = new LazyBox(QSize(width, guessedHeight), std::move(build), parent);
+  box->fitting_ = true;
+  return box;
+}
+
+void LazyBox::fitContent() {
+  for (QObject* child : children()) {
+    auto* content = qobject_cast<QWidget*>(child);
+    if (!content || content->isHidden()) continue;
+    const int hint = content->hasHeightForWidth() ? content->heightForWidth(width()) : content->sizeHint().height();
+    const int height = std::max(hint, content->minimumHeight());
+    content->setGeometry(0, 0, width(), height);
+    // Nested areas in it tell what they show from where its layouts put them.
+    place(content);
+    setFixedHeight(height);
+    return;
+  }
+}
+
 int LazyBox::materialize(int parts) {
   const size_t first = next_;
   while (next_ < parts_.size() && int(next_ - first) < parts) {
@@ -90,6 +110,7 @@ int LazyBox::materialize(int parts) {
       }
     }
   }
+  if (fitting_ && built()) fitContent();
   return int(next_ - first);
 }
 
@@ -205,8 +226,18 @@ bool LazyArea::build(double margin, int limit) {
     for (LazyBox* box : boxesNear(margin)) {
       if (box->built()) continue;
       if (built == limit) return true;
+      const int height = box->height();
+      const int bottom = box->mapTo(widget(), QPoint(0, height)).y();
       built += box->materialize(limit - built);
       again = true;
+      if (box->height() != height) {
+        // What follows the box moved: place it again, and keep the view on what it showed when
+        // the box lies above it.
+        const int view = verticalScrollBar()->value();
+        layOutContent();
+        if (bottom <= view) verticalScrollBar()->setValue(view + box->height() - height);
+        break;
+      }
     }
   }
   // The areas inside this one build what this one shows of them.

@@ -20,6 +20,10 @@ class Preparable {
 // A box of a fixed size whose content is built the first time it comes near the screen, so a
 // long gallery costs only what is seen. Its content may come in parts (the cards of a row), so
 // that building it ahead of the view takes one part per event-loop turn.
+//
+// A box can also take its content's height once built (`fitting`): until then its height is a
+// guess. For a section whose height only its texts tell, and whose texts are worth not measuring
+// before it comes near; the area keeps what is in view in place when such a box above it grows.
 class LazyBox : public QWidget {
   Q_OBJECT
 
@@ -27,6 +31,9 @@ class LazyBox : public QWidget {
   using Part = std::function<void(QWidget* box)>;
   LazyBox(QSize size, Part build, QWidget* parent = nullptr);
   LazyBox(QSize size, std::vector<Part> parts, QWidget* parent = nullptr);
+  // A box `width` wide whose one part builds one widget: the box is `guessedHeight` high until it
+  // is built, then as high as that widget at its width.
+  static LazyBox* fitting(int width, int guessedHeight, Part build, QWidget* parent = nullptr);
   bool built() const { return next_ == parts_.size(); }
   // Builds up to `parts` of the parts left (all by default) and tells how many it built.
   int materialize(int parts = INT_MAX);
@@ -37,8 +44,11 @@ class LazyBox : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  void fitContent();
+
   std::vector<Part> parts_;
   size_t next_ = 0;
+  bool fitting_ = false;
   std::vector<QPointer<QWidget>> unprepared_;
 };
 

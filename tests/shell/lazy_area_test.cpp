@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -79,6 +81,67 @@ TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
     UiDriver::waitFor([&] { return state() == expected; }, 5000);
     ui.settle();
     EXPECT_EQ(state(), expected);  // nothing is prepared twice
+  }
+}
+
+TEST(LazyArea, AFittingBoxTakesItsContentsHeightWithoutMovingTheView) {
+  // A 300 px high view over twenty boxes of 100 px, one of which guesses its height until built
+  // and then fits its content. What the view shows must stay where it is, and every box that
+  // comes into view as the fitting one changes must be built before a frame shows it.
+  const struct {
+    const char* name;
+    int fitting;  // which box fits its content
+    int guess, content;
+    int open, scrollTo;  // where the view opens, and where it is scrolled then
+  } cases[] = {
+      {"grows as it comes into view", 12, 100, 250, 0, 1200},
+      {"shrinks as it comes into view", 12, 250, 100, 0, 1200},
+      {"grows above the view, reached scrolling up", 0, 100, 250, 1400, 350},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LazyArea area;
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    std::vector<LazyBox*> boxes;
+    for (int i = 0; i < 20; ++i) {
+      if (i == c.fitting) {
+        const int height = c.content;
+        boxes.push_back(LazyBox::fitting(200, c.guess, [height](QWidget* box) { (new QWidget(box))->setFixedHeight(height); }));
+      } else {
+        boxes.push_back(new LazyBox(QSize(200, 100), [](QWidget* box) { new QWidget(box); }));
+      }
+      rows->addWidget(boxes.back());
+    }
+    area.setWidget(column);
+    area.startAt([&] { return QPoint(0, c.open); });
+    UiDriver ui(&area, {240, 300});
+    ui.settle();
+    ASSERT_FALSE(boxes[c.fitting]->built());
+    auto emptyInView = [&] {
+      QStringList empty;
+      for (LazyBox* box : boxes) {
+        if (!box->built() && QRect(box->mapTo(area.viewport(), QPoint()), box->size()).intersects(area.viewport()->rect())) {
+          empty << QString::number(box->mapTo(column, QPoint()).y());
+        }
+      }
+      return empty.join(' ').toStdString();
+    };
+    area.verticalScrollBar()->setValue(c.scrollTo);
+    EXPECT_EQ(emptyInView(), "");  // at once, before any frame
+    const int at = area.verticalScrollBar()->value();
+    LazyBox* top = *std::find_if(boxes.begin(), boxes.end(), [&](LazyBox* box) {
+      return box->mapTo(column, QPoint(0, box->height())).y() > at;
+    });
+    const int shown = top->mapTo(area.viewport(), QPoint()).y();
+    ASSERT_TRUE(UiDriver::waitFor([&] { return boxes[c.fitting]->built(); }));
+    ui.settle();
+    EXPECT_EQ(boxes[c.fitting]->height(), c.content);
+    EXPECT_EQ(boxes[c.fitting + 1]->mapTo(column, QPoint()).y(), boxes[c.fitting]->mapTo(column, QPoint()).y() + c.content);
+    EXPECT_EQ(top->mapTo(area.viewport(), QPoint()).y(), shown);
+    EXPECT_EQ(emptyInView(), "");
   }
 }
 
