@@ -62,6 +62,47 @@ QLabel* plain(const QString& text, QWidget* parent) {
   return label;
 }
 
+// A category's chip on the home screen: a push button (focus, keys, clicks, its accessible name)
+// that draws itself, where a style sheet of its own for each of the eighteen chips cost the first
+// frame their parsing and resolving.
+class CategoryChip : public QPushButton {
+ public:
+  CategoryChip(const QString& category, QColor colour, QWidget* parent)
+      : QPushButton(buttonText(category), parent),
+        text_(colour),
+        fill_(mixTowardsWhite(colour, 0.92)),
+        border_(mixTowardsWhite(colour, 0.78)) {
+    setAttribute(Qt::WA_Hover);
+    setFont(look::font(14, QFont::DemiBold));
+  }
+
+  QSize sizeHint() const override {
+    return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * (padX + 1), 2 * (padY + 1));
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(border_);
+    painter.setBrush(underMouse() || isDown() ? border_ : fill_);
+    painter.drawRoundedRect(box, radius - 0.5, radius - 0.5);
+    painter.setPen(text_);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    if (hasFocus()) {
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(look::scheme().primary, 2));
+      painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+  }
+
+ private:
+  static constexpr int padX = 14, padY = 8, radius = 14;
+  QColor text_, fill_, border_;
+};
+
 // The help destination's disc, drawn the first time the bottom bar is painted.
 class HelpDisc : public QIconEngine {
  public:
@@ -578,12 +619,7 @@ QWidget* ThemeGallery::categoryStrip() {
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(8);
   for (const QString& category : homeCategories()) {
-    auto* button = new QPushButton(buttonText(category), strip);
-    const QColor colour = QColor::fromRgba(homeCategoryColor(category));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 14px; padding: 8px 14px; font-weight: 600; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(colour.name(), mixTowardsWhite(colour, 0.92).name(), mixTowardsWhite(colour, 0.78).name()));
+    auto* button = new CategoryChip(category, QColor::fromRgba(homeCategoryColor(category)), strip);
     connect(button, &QPushButton::clicked, this, [this, category] { openCategory(category); });
     row->addWidget(button);
   }
