@@ -52,6 +52,34 @@ void paintInBands(QPainter& painter, const QRect& area, const std::function<void
   }
 }
 
+void drawShadowUnderCard(QPainter& painter, const QRectF& card, double radius, double drop, const QColor& colour) {
+  const QRectF shadow = card.translated(0, drop);
+  const qreal scale = painter.device()->devicePixelRatioF();
+  // Bands meet on device pixels' edges, or a row would be blended twice.
+  auto row = [scale](double y) { return std::round(y * scale) / scale; };
+  // Between these rows both shapes have straight sides, and the card hides all but the shadow's
+  // side edges.
+  const double straightTop = row(shadow.top() + radius + 1), straightBottom = row(card.bottom() - radius - 1);
+  const QRectF around = shadow.united(card).adjusted(-1, -1, 1, 1);
+  painter.save();
+  painter.setBrush(colour);
+  for (const QRectF& ends : {QRectF(around.left(), around.top(), around.width(), straightTop - around.top()),
+                             QRectF(around.left(), straightBottom, around.width(), around.bottom() - straightBottom)}) {
+    painter.save();
+    painter.setClipRect(ends, Qt::IntersectClip);
+    painter.drawRoundedRect(shadow, radius, radius);
+    painter.restore();
+  }
+  // Under 96 rows of spans a band, which the engine draws on the calling thread.
+  for (double y = straightTop; y < straightBottom;) {
+    const double next = std::min(straightBottom, row(y + 30 / scale));
+    painter.drawRect(QRectF(shadow.left(), y, 1, next - y));
+    painter.drawRect(QRectF(shadow.right() - 1, y, 1, next - y));
+    y = next;
+  }
+  painter.restore();
+}
+
 QPaintDevice* pixelMetricDevice() {
   // 2835 dots per metre is 72.009 dpi, which QImage reports as 72.
   static QImage device = [] {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QColor;
 class QPaintDevice;
 class QPainter;
 
@@ -43,6 +44,13 @@ QRect coveringPixels(const QRectF& rect);
 // and waits for it; those threads take their turn with every other thread of the process, so on a busy
 // processor the wait could take several times the work. A band it draws on the calling thread.
 void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& draw);
+
+// Draws, with an antialiasing painter and no pen, the shadow `drop` below a card that is then filled
+// opaque over `card` with corners of `radius`: the same pixels as filling the whole shadow's rounded
+// rectangle, but only its corners' rows and its side edges are drawn, in short bands. Filling a tall
+// translucent shape went through the raster engine's thread pool row batch by row batch, about
+// 0.3 ms for a gallery card.
+void drawShadowUnderCard(QPainter& painter, const QRectF& card, double radius, double drop, const QColor& colour);
 
 // A paint device of 72 dots per inch, so that a font's point size is its size in pixels and fractional
 // sizes stay exact. Only its metrics are used; safe to share between threads.

@@ -2,6 +2,7 @@
 
 #include "app/model/theme_layout.h"
 #include "app/render/animated_theme_preview.h"
+#include "app/render/paint_layer.h"
 #include "app/shell/gallery_layout.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/look.h"
@@ -142,8 +143,7 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
   // A slight shadow under a white card.
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 22));
-  painter.drawRoundedRect(card.translated(0, 1.5), radius, radius);
+  drawShadowUnderCard(painter, card, radius, 1.5, QColor(0, 0, 0, 22));
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(card, radius, radius);
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace vantrel {
@@ -155,6 +157,44 @@ TEST(PaintLayer, LargePicturesAreLaidOutPaintedAndSharedLikeOrdinaryOnes) {
     copy.setPixelColor(0, 0, Qt::black);
     EXPECT_EQ(large.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(copy.pixelColor(0, 0), QColor(Qt::black));
+  }
+}
+
+// A card's shadow drawn only where it shows leaves the pixels of the whole shadow under the card.
+TEST(PaintLayer, AShadowUnderACardShowsAsTheWholeShadowWould) {
+  const struct {
+    qreal scale;
+    int tolerance;  // at one and a half, a band's edge row blends a level apart
+  } scales[] = {{1, 0}, {1.25, 0}, {1.5, 1}, {2, 0}};
+  for (const auto& s : scales) {
+    for (const QRectF card : {QRectF(16.5, 20.5, 359, 288), QRectF(10.5, 30.5, 163, 220), QRectF(4.5, 6.5, 60, 40)}) {
+      SCOPED_TRACE(testing::Message() << s.scale << " " << card.width() << "x" << card.height());
+      QImage whole(QSize(400, 330) * s.scale, QImage::Format_ARGB32_Premultiplied);
+      whole.setDevicePixelRatio(s.scale);
+      whole.fill(0xFFF7F7F8);
+      QImage shown = whole;
+      for (QImage* image : {&whole, &shown}) {
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        if (image == &whole) {
+          painter.setBrush(QColor(0, 0, 0, 22));
+          painter.drawRoundedRect(card.translated(0, 1.5), 12, 12);
+        } else {
+          drawShadowUnderCard(painter, card, 12, 1.5, QColor(0, 0, 0, 22));
+        }
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(card, 12, 12);
+      }
+      int worst = 0;
+      for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+          const QRgb a = whole.pixel(x, y), b = shown.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+      }
+      EXPECT_LE(worst, s.tolerance);
+    }
   }
 }
 
