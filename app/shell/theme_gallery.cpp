@@ -20,6 +20,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/ui_settings.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIconEngine>
@@ -62,26 +63,45 @@ QLabel* plain(const QString& text, QWidget* parent) {
   return label;
 }
 
-// A category's chip on the home screen: a push button (focus, keys, clicks, its accessible name)
-// that draws itself, where a style sheet of its own for each of the eighteen chips cost the first
-// frame their parsing and resolving.
-class CategoryChip : public QPushButton {
+// A category's chip on the home screen: a button (focus, keys, clicks, its accessible name) that
+// draws itself, where a push button with a style sheet of its own for each of the eighteen chips
+// cost the first frame their parsing and resolving.
+class CategoryChip : public QAbstractButton {
  public:
   CategoryChip(const QString& category, QColor colour, QWidget* parent)
-      : QPushButton(buttonText(category), parent),
-        text_(colour),
-        fill_(mixTowardsWhite(colour, 0.92)),
-        border_(mixTowardsWhite(colour, 0.78)) {
+      : QAbstractButton(parent), text_(colour), fill_(mixTowardsWhite(colour, 0.92)), border_(mixTowardsWhite(colour, 0.78)) {
+    setText(buttonText(category));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     setFont(look::font(14, QFont::DemiBold));
   }
 
   QSize sizeHint() const override {
-    return fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * (padX + 1), 2 * (padY + 1));
+    if (!hint_.isValid()) hint_ = fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * (padX + 1), 2 * (padY + 1));
+    return hint_;
   }
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      hint_ = QSize();
+      updateGeometry();
+    }
+    QAbstractButton::changeEvent(event);
+  }
+  void enterEvent(QEnterEvent* event) override {
+    update();
+    QAbstractButton::enterEvent(event);
+  }
+  void leaveEvent(QEvent* event) override {
+    update();
+    QAbstractButton::leaveEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
+    QAbstractButton::keyPressEvent(event);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -101,6 +121,7 @@ class CategoryChip : public QPushButton {
  private:
   static constexpr int padX = 14, padY = 8, radius = 14;
   QColor text_, fill_, border_;
+  mutable QSize hint_;
 };
 
 // The help destination's disc, drawn the first time the bottom bar is painted.

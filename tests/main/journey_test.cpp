@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSet>
 
 #include "app/ui/lazy_area.h"
+#include "app/shell/category_themes.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery.h"
 #include "app/ui/navigator.h"
@@ -74,6 +76,38 @@ TEST(GalleryJourney, BrowseSearchOpenAThemeAndComeBackWithTheFiltersKept) {
   EXPECT_EQ(themes->filters().search, "DIWALI");
   EXPECT_EQ(ui.find<QLineEdit>("Search news, reels, festivals…")->text(), "DIWALI");
   EXPECT_EQ(cardIds(themes), QSet<int>({58, 59, 46, 47, 11, 12}));
+}
+
+TEST(GalleryJourney, ACategoryChipOpensItsCategoryByAClickOrByEnter) {
+  QWidget content;
+  Root root(&content, {});
+  UiDriver ui(&content, {1280, 860});
+  auto chip = [&](const QString& category) -> QAbstractButton* {
+    for (auto* button : root.navigator().home()->findChildren<QAbstractButton*>()) {
+      if (button->text() == QString(category).replace("&", "&&")) return button;
+    }
+    return nullptr;
+  };
+  const struct {
+    const char* category;
+    bool byKey;
+  } cases[] = {{"News & Breaking", false}, {"Weather News", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    QAbstractButton* button = chip(c.category);
+    ASSERT_NE(button, nullptr);
+    if (c.byKey) {
+      ui.key(button, Qt::Key_Return);
+    } else {
+      ui.click(button);
+    }
+    ui.settle();
+    ASSERT_EQ(root.navigator().depth(), 2);
+    EXPECT_NE(qobject_cast<CategoryThemes*>(root.navigator().top()), nullptr);
+    EXPECT_TRUE(ui.visibleText().contains(QString::fromUtf8(c.category)));
+    ui.click("Back");
+    ASSERT_EQ(root.navigator().depth(), 1);
+  }
 }
 
 }  // namespace
