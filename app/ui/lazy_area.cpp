@@ -118,6 +118,8 @@ bool LazyBox::event(QEvent* event) {
   // The box itself shows nothing to style, and styling the dozens of boxes of a long page took
   // several milliseconds of its first frame; its content is styled as it is shown.
   if (event->type() == QEvent::Polish) return true;
+  // The content's height changed later (its fonts, its texts): the box follows it.
+  if (event->type() == QEvent::LayoutRequest && fitting_ && built()) fitContent();
   return QWidget::event(event);
 }
 

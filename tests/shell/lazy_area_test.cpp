@@ -142,6 +142,12 @@ TEST(LazyArea, AFittingBoxTakesItsContentsHeightWithoutMovingTheView) {
     EXPECT_EQ(boxes[c.fitting + 1]->mapTo(column, QPoint()).y(), boxes[c.fitting]->mapTo(column, QPoint()).y() + c.content);
     EXPECT_EQ(top->mapTo(area.viewport(), QPoint()).y(), shown);
     EXPECT_EQ(emptyInView(), "");
+
+    // Content that changes its height later (its fonts) takes the box along.
+    boxes[c.fitting]->findChild<QWidget*>()->setFixedHeight(180);
+    EXPECT_TRUE(UiDriver::waitFor([&] { return boxes[c.fitting]->height() == 180; }));
+    ui.settle();
+    EXPECT_EQ(boxes[c.fitting + 1]->mapTo(column, QPoint()).y(), boxes[c.fitting]->mapTo(column, QPoint()).y() + 180);
   }
 }
 
