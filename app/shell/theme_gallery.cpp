@@ -641,7 +641,7 @@ QWidget* ThemeGallery::categoryStrip() {
   row->setSpacing(8);
   for (const QString& category : homeCategories()) {
     auto* button = new CategoryChip(category, QColor::fromRgba(homeCategoryColor(category)), strip);
-    connect(button, &QPushButton::clicked, this, [this, category] { openCategory(category); });
+    connect(button, &QAbstractButton::clicked, this, [this, category] { openCategory(category); });
     row->addWidget(button);
   }
   row->addStretch();

@@ -22,8 +22,9 @@ class Preparable {
 // that building it ahead of the view takes one part per event-loop turn.
 //
 // A box can also take its content's height once built, and follow it (`fitting`): until then its
-// height is a guess. For a section whose height only its texts tell, and whose texts are worth not measuring
-// before it comes near; the area keeps what is in view in place when such a box above it grows.
+// height is a guess. For a section whose height only its texts tell, and whose texts are worth not
+// measuring before it comes near; the area keeps what is in view in place when such a box above it
+// changes.
 class LazyBox : public QWidget {
   Q_OBJECT
 

@@ -27,14 +27,21 @@ struct Probe : QWidget, Preparable {
   int prepared = 0;
 };
 
+// The area's content: `rows` one under the other, with no margins or spacing.
+QWidget* stacked(LazyArea& area, const std::vector<QWidget*>& rows) {
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  for (QWidget* row : rows) layout->addWidget(row);
+  area.setWidget(column);
+  return column;
+}
+
 TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
   // A 300 px high view over twenty boxes of 100 px and a Preparable outside boxes below them: a
   // screen of reach is 300 px each way.
   LazyArea area;
-  auto* column = new QWidget;
-  auto* rows = new QVBoxLayout(column);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
   std::vector<LazyBox*> boxes;
   // Two to prepare in each box, in separate turns; every other box is made in two parts.
   for (int i = 0; i < 20; ++i) {
@@ -47,12 +54,12 @@ TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
       const LazyBox::Part probe = [](QWidget* box) { new Probe(box); };
       boxes.push_back(new LazyBox(QSize(200, 100), std::vector<LazyBox::Part>{probe, probe}));
     }
-    rows->addWidget(boxes.back());
   }
   auto* loose = new Probe;
   loose->setFixedSize(200, 50);
-  rows->addWidget(loose);
-  area.setWidget(column);
+  std::vector<QWidget*> rows(boxes.begin(), boxes.end());
+  rows.push_back(loose);
+  stacked(area, rows);
   UiDriver ui(&area, {240, 300});
   ui.settle();
   const int height = area.viewport()->height();
@@ -101,10 +108,6 @@ TEST(LazyArea, AFittingBoxTakesItsContentsHeightWithoutMovingTheView) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LazyArea area;
-    auto* column = new QWidget;
-    auto* rows = new QVBoxLayout(column);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
     std::vector<LazyBox*> boxes;
     for (int i = 0; i < 20; ++i) {
       if (i == c.fitting) {
@@ -113,9 +116,8 @@ TEST(LazyArea, AFittingBoxTakesItsContentsHeightWithoutMovingTheView) {
       } else {
         boxes.push_back(new LazyBox(QSize(200, 100), [](QWidget* box) { new QWidget(box); }));
       }
-      rows->addWidget(boxes.back());
     }
-    area.setWidget(column);
+    QWidget* column = stacked(area, std::vector<QWidget*>(boxes.begin(), boxes.end()));
     area.startAt([&] { return QPoint(0, c.open); });
     UiDriver ui(&area, {240, 300});
     ui.settle();
