@@ -60,8 +60,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
@@ -119,8 +117,9 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
 // Starts, once, what the first screen needs and workers can prepare while the root builds it: the
-// heap it takes, the list of installed fonts (with the icon font), the fallback fonts of Latin and
-// Devanagari text (shared by every thread) and the theme catalogue.
+// heap it takes, the list of installed fonts (with the icon font) and the theme catalogue. Nothing
+// more is measured ahead: the font list's lock is shared, and a worker's text held it just as the UI
+// thread, done with the list, asked for its own fonts.
 void prepareInBackground(const QWidget* window) {
   static bool started = false;
   if (started) return;
@@ -131,11 +130,7 @@ void prepareInBackground(const QWidget* window) {
   const qreal scale = window->devicePixelRatioF();
   const double pixels = std::max(window->width() * window->height(), screen.width() * screen.height()) * scale * scale;
   warmHeapForStartup((4 << 20) + std::size_t(std::min(pixels * 4, double(24 << 20))));
-  QThreadPool::globalInstance()->start([] {
-    icons::family();
-    QFontDatabase::families();
-    QFontMetrics(look::font(14)).horizontalAdvance(QStringLiteral("Vantrel \u0938\u092E\u093E\u091A\u093E\u0930"));
-  });
+  QThreadPool::globalInstance()->start([] { icons::family(); });
   // The catalogue's tables, which the home screen reads as it builds its sections.
   QThreadPool::globalInstance()->start([] { themeCategories(galleryThemes().front()); });
 }
