@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStaticText>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <cmath>
@@ -56,25 +56,52 @@ namespace {
 
 int textLayoutCount = 0;
 
-// A line of text shaped once, and where a paint puts its top left.
+// A line of text shaped once: its glyphs, and the origin a paint draws them from.
 struct Line {
-  QStaticText text;
+  QList<QGlyphRun> glyphs;
   QPointF at;
 };
 
-// A line drawn with its baseline where QPainter::drawText(QPointF) would put it. A static text is
-// placed by its top, one line ascent above its baseline, and that ascent is the largest of the
-// fonts the text uses (a Devanagari title's fallback font reaches higher than the Latin one).
-Line placed(const QString& text, const QFont& font, QPointF baseline) {
-  QTextLayout probe(text, font);
-  probe.beginLayout();
-  QTextLine line = probe.createLine();
+// Shapes text as one line.
+QTextLine layOutLine(QTextLayout& layout) {
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
   line.setLineWidth(1e6);
-  probe.endLayout();
-  Line placed{QStaticText(text), QPointF(baseline.x(), baseline.y() - line.ascent())};
-  placed.text.setTextFormat(Qt::PlainText);
-  placed.text.prepare(QTransform(), font);
-  return placed;
+  layout.endLayout();
+  return line;
+}
+
+// A line drawn with its baseline where QPainter::drawText(QPointF) would put it; its ascent is the
+// largest of the fonts the line uses (a Devanagari title's fallback font reaches higher than the
+// Latin one).
+Line placed(const QTextLine& line, QPointF baseline) {
+  return {line.glyphRuns(), QPointF(baseline.x() - line.x(), baseline.y() - line.y() - line.ascent())};
+}
+
+Line placed(const QString& text, const QFont& font, QPointF baseline) {
+  QTextLayout layout(text, font);
+  return placed(layOutLine(layout), baseline);
+}
+
+// Text elided to a width, shaped once where it fits.
+Line placedWithin(const QString& text, const QFont& font, double width, QPointF baseline) {
+  QTextLayout layout(text, font);
+  const QTextLine line = layOutLine(layout);
+  if (line.naturalTextWidth() <= width) return placed(line, baseline);
+  return placed(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), font, baseline);
+}
+
+// Every card's last line reads the same: it is shaped once for each font.
+Line ctaLine(const QString& text, const QFont& font) {
+  static QFont shapedFont;
+  static QString shapedText;
+  static Line shaped;
+  if (shapedText != text || shapedFont != font) {
+    shaped = placed(text, font, QPointF());
+    shapedText = text;
+    shapedFont = font;
+  }
+  return shaped;
 }
 
 }  // namespace
@@ -113,8 +140,7 @@ const ThemeCard::Texts& ThemeCard::texts() {
   const QRectF strip(12, pictureHeight_ + 8 * s, std::max(10, right - 12), height() - pictureHeight_ - 8 * s);
   const QFontMetricsF tm(texts->title), sm(texts->small);
   double y = strip.top();
-  texts->titleLine = placed(tm.elidedText(theme_.title, Qt::ElideRight, strip.width()), texts->title,
-                            QPointF(strip.left(), y + tm.ascent()));
+  texts->titleLine = placedWithin(theme_.title, texts->title, strip.width(), QPointF(strip.left(), y + tm.ascent()));
   y += tm.height() + 2;
   // The requirement line, at most two lines.
   QTextLayout layout(requirements_, texts->small);
@@ -122,16 +148,19 @@ const ThemeCard::Texts& ThemeCard::texts() {
   int lines = 0;
   for (QTextLine line = layout.createLine(); line.isValid() && lines < 2; line = layout.createLine(), ++lines) {
     line.setLineWidth(strip.width());
-    QString text = requirements_.mid(line.textStart(), line.textLength()).trimmed();
+    const QPointF baseline(strip.left(), y + sm.ascent());
     if (lines == 1 && line.textStart() + line.textLength() < requirements_.size()) {
-      text = sm.elidedText(requirements_.mid(line.textStart()), Qt::ElideRight, strip.width());
+      texts->requirementLines.push_back(
+          placed(sm.elidedText(requirements_.mid(line.textStart()), Qt::ElideRight, strip.width()), texts->small, baseline));
+    } else {
+      texts->requirementLines.push_back(placed(line, baseline));
     }
-    texts->requirementLines.push_back(placed(text, texts->small, QPointF(strip.left(), y + sm.ascent())));
     y += sm.height();
   }
   layout.endLayout();
   y += 2;
-  texts->ctaLine = placed(tr("Try this theme"), texts->cta, QPointF(strip.left(), y + QFontMetricsF(texts->cta).ascent()));
+  texts->ctaLine = ctaLine(tr("Try this theme"), texts->cta);
+  texts->ctaLine.at += QPointF(strip.left(), y + QFontMetricsF(texts->cta).ascent());
   texts_ = std::move(texts);
   return *texts_;
 }
@@ -147,16 +176,15 @@ void ThemeCard::paintEvent(QPaintEvent*) {
   painter.setBrush(Qt::white);
   painter.drawRoundedRect(card, radius, radius);
 
-  auto draw = [&painter](const Line& line, const QFont& font) {
-    painter.setFont(font);
-    painter.drawStaticText(line.at, line.text);
+  auto draw = [&painter](const Line& line) {
+    for (const QGlyphRun& run : line.glyphs) painter.drawGlyphRun(line.at, run);
   };
   painter.setPen(look::scheme().onSurface);
-  draw(texts.titleLine, texts.title);
+  draw(texts.titleLine);
   painter.setPen(QColor::fromRgba(requirementGrey));
-  for (const Line& line : texts.requirementLines) draw(line, texts.small);
+  for (const Line& line : texts.requirementLines) draw(line);
   painter.setPen(look::scheme().primary);
-  draw(texts.ctaLine, texts.cta);
+  draw(texts.ctaLine);
 
   if (pressed_ || hovered_) {
     painter.setPen(Qt::NoPen);
