@@ -91,19 +91,6 @@ Line placedWithin(const QString& text, const QFont& font, double width, QPointF 
   return placed(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width), font, baseline);
 }
 
-// Every card's last line reads the same: it is shaped once for each font.
-Line ctaLine(const QString& text, const QFont& font) {
-  static QFont shapedFont;
-  static QString shapedText;
-  static Line shaped;
-  if (shapedText != text || shapedFont != font) {
-    shaped = placed(text, font, QPointF());
-    shapedText = text;
-    shapedFont = font;
-  }
-  return shaped;
-}
-
 }  // namespace
 
 // The card's texts as a paint draws them: shaped and placed once for the card's width and fonts.
@@ -159,8 +146,7 @@ const ThemeCard::Texts& ThemeCard::texts() {
   }
   layout.endLayout();
   y += 2;
-  texts->ctaLine = ctaLine(tr("Try this theme"), texts->cta);
-  texts->ctaLine.at += QPointF(strip.left(), y + QFontMetricsF(texts->cta).ascent());
+  texts->ctaLine = placed(tr("Try this theme"), texts->cta, QPointF(strip.left(), y + QFontMetricsF(texts->cta).ascent()));
   texts_ = std::move(texts);
   return *texts_;
 }
