@@ -116,7 +116,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(12);
   auto* heading = plainLabel(QStringLiteral("Permanently delete your account"), look::Role::Title);
-  heading->setFont(look::font(22, QFont::Bold));
+  look::setFont(heading, 22, QFont::Bold);
   form->addWidget(heading);
   form->addWidget(plainLabel(QStringLiteral("This removes your account on our server: the account itself, your "
                                             "channel registration details, your support messages and your "
@@ -168,7 +168,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   doneColumn->setSpacing(12);
   doneColumn->addWidget(icons::label(QStringLiteral("check_circle"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
   auto* doneTitle = plainLabel(kDeleted, look::Role::Title);
-  doneTitle->setFont(look::font(20, QFont::Bold));
+  look::setFont(doneTitle, 20, QFont::Bold);
   doneTitle->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneTitle);
   auto* doneText = plainLabel(

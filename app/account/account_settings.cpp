@@ -155,7 +155,7 @@ AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, Message
   accountRow->addWidget(icons::label(QStringLiteral("person"), 32, look::scheme().primary), 0, Qt::AlignTop);
   auto* accountTexts = new QVBoxLayout;
   heading_ = plainLabel(QString(), look::Role::Title);
-  heading_->setFont(look::font(20, QFont::Bold));
+  look::setFont(heading_, 20, QFont::Bold);
   detail_ = plainLabel(QString(), look::Role::Body);
   accountTexts->addWidget(heading_);
   accountTexts->addWidget(detail_);
@@ -229,7 +229,7 @@ QWidget* AccountSettingsPage::rows(const std::vector<Row>& entries) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleLabel = plainLabel(title, look::Role::Body);
-    titleLabel->setFont(look::font(16, QFont::Medium));
+    look::setFont(titleLabel, 16, QFont::Medium);
     texts->addWidget(titleLabel);
     texts->addWidget(plainLabel(subtitle, look::Role::Caption));
     line->addLayout(texts, 1);
@@ -290,13 +290,13 @@ VantrelServicePage::VantrelServicePage(QString kind, QWidget* parent) : QWidget(
   auto* lead = plainLabel(QStringLiteral("Create news videos, reels and image stories with your own media, channel "
                                          "branding, text and audio."),
                           look::Role::Title);
-  lead->setFont(look::font(22, QFont::Normal));
+  look::setFont(lead, 22, QFont::Normal);
   body->addWidget(lead);
   auto* more = new QLabel;
   more->setTextFormat(Qt::RichText);
   more->setWordWrap(true);
   look::setRole(more, look::Role::Body);
-  more->setFont(look::font(16));
+  look::setFont(more, 16);
   // Rich text only for the line height; the words are ours.
   more->setText(
       QStringLiteral("<p style=\"line-height: 150%\">Projects are saved on this device. Keep a copy of "
@@ -328,7 +328,7 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   makerRow->addWidget(logo);
   auto* makerTexts = new QVBoxLayout;
   auto* name = plainLabel(QStringLiteral("Corvail"), look::Role::Title);
-  name->setFont(look::font(24, QFont::Bold));
+  look::setFont(name, 24, QFont::Bold);
   makerTexts->addWidget(name);
   makerTexts->addWidget(plainLabel(QStringLiteral("Developer of Vantrel"), look::Role::Body));
   makerRow->addLayout(makerTexts, 1);
@@ -428,7 +428,7 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
                            ? QString::fromStdString(nameValue.get<std::string>())
                            : QStringLiteral("My account");
   auto* nameLabel = plainLabel(name, look::Role::Title);
-  nameLabel->setFont(look::font(20, QFont::ExtraBold));
+  look::setFont(nameLabel, 20, QFont::ExtraBold);
   headerTexts->addWidget(nameLabel);
   const Json mobile = user_.is_object() ? user_.value("mobile", Json()) : Json();
   if (mobile.is_string() && !mobile.get<std::string>().empty())
@@ -437,7 +437,7 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   signedIn->setSpacing(4);
   signedIn->addWidget(icons::label(QStringLiteral("lock"), 14, look::scheme().primary));
   auto* signedInText = plainLabel(QStringLiteral("Signed in"), look::Role::Caption);
-  signedInText->setFont(look::font(12));
+  look::setFont(signedInText, 12);
   signedInText->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().primary.name()));
   signedIn->addWidget(signedInText);
   signedIn->addStretch();
@@ -447,14 +447,14 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
 
   auto* titleRow = new QHBoxLayout;
   auto* title = plainLabel(QStringLiteral("Creator profile"), look::Role::Title);
-  title->setFont(look::font(18, QFont::Bold));
+  look::setFont(title, 18, QFont::Bold);
   titleRow->addWidget(title, 1);
   auto* editButton =
       parts::button(QStringLiteral("edit"), QStringLiteral("Edit profile"), look::Role::TextButton, this);
   titleRow->addWidget(editButton);
   column->addLayout(titleRow);
   auto* saved = plainLabel(QStringLiteral("Branding and contact details saved on this device."), look::Role::Caption);
-  saved->setFont(look::font(12));
+  look::setFont(saved, 12);
   column->addWidget(saved);
   progress_ = parts::busyBar(this);
   column->addWidget(progress_);
@@ -584,10 +584,10 @@ void AccountProfileSummary::refresh() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* caption = plainLabel(label, look::Role::Caption);
-    caption->setFont(look::font(12));
+    look::setFont(caption, 12);
     texts->addWidget(caption);
     auto* value = plainLabel(shown(profile_, key), look::Role::Body);
-    value->setFont(look::font(15, QFont::Medium));
+    look::setFont(value, 15, QFont::Medium);
     value->setAccessibleName(label);
     texts->addWidget(value);
     line->addLayout(texts, 1);

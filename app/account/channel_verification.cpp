@@ -111,7 +111,7 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   cardRow->addWidget(badge_, 0, Qt::AlignTop);
   auto* cardTexts = new QVBoxLayout;
   heading_ = plainLabel(QString(), look::Role::Title);
-  heading_->setFont(look::font(22, QFont::Bold));
+  look::setFont(heading_, 22, QFont::Bold);
   cardTexts->addWidget(heading_);
   cardTexts->addWidget(plainLabel(QStringLiteral("Provide your registration details for admin review. Resubmitting "
                                                  "removes any previous approval."),
@@ -126,7 +126,7 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   auto* limits = plainLabel(QStringLiteral("PDF, JPG or PNG · Up to 2 MB. This document is uploaded to our server for "
                                            "authorized admin review."),
                             look::Role::Caption);
-  limits->setFont(look::font(12));
+  look::setFont(limits, 12);
   in->addWidget(limits);
   previous_ = plainLabel(QStringLiteral("A document was previously submitted. To resubmit, select a copy again or "
                                         "enter a registration number."),
@@ -226,7 +226,7 @@ ChannelVerificationTile::ChannelVerificationTile(std::function<QFuture<Json>()> 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   title_ = plainLabel(QString(), look::Role::Body);
-  title_->setFont(look::font(16, QFont::Medium));
+  look::setFont(title_, 16, QFont::Medium);
   subtitle_ = plainLabel(QString(), look::Role::Caption);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);

@@ -211,7 +211,7 @@ void LoginDevicesPage::refresh() {
   }
   if (!s.signedIn()) return;
   auto* heading = new QLabel(QStringLiteral("Device login limit: 3"));
-  heading->setFont(look::font(22, QFont::Bold));
+  look::setFont(heading, 22, QFont::Bold);
   list_->addWidget(heading);
   list_->addWidget(plainLabel(
       QStringLiteral("Your devices and latest login. Green means signed in; grey means signed out."), look::Role::Body));
@@ -223,7 +223,7 @@ void LoginDevicesPage::refresh() {
     const bool active = isActive(device);
     row->addWidget(icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E)));
     auto* name = plainLabel(LoginDevicesState::deviceName(device), look::Role::Body);
-    name->setFont(look::font(16, QFont::Bold));
+    look::setFont(name, 16, QFont::Bold);
     row->addWidget(name, 1);
     if (!isCurrent(device) && active) {
       auto* logout = new QPushButton(icons::icon(QStringLiteral("logout")), QStringLiteral("Logout"));

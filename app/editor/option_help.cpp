@@ -1,6 +1,7 @@
 #include "app/editor/option_help.h"
 
 #include "app/editor/editor_widgets.h"
+#include "app/ui/look.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ OptionHelp::OptionHelp(const QString& title, const QString& body, QWidget* paren
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   auto* heading = ew::label(title, QString(), this);
-  QFont f = heading->font();
-  f.setPixelSize(14);
-  f.setWeight(QFont::DemiBold);
-  heading->setFont(f);
+  look::setFont(heading, 14, QFont::DemiBold);
   row->addWidget(heading, 1);
   auto* info = ew::iconButton(QStringLiteral("info_outline"), QStringLiteral("About ") + title, this);
   info->setMinimumSize(40, 40);

@@ -383,10 +383,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
     auto* v = new QVBoxLayout(frame);
     if (!card.title.isEmpty()) {
       auto* title = ew::label(card.title, QString(), frame);
-      QFont f = title->font();
-      f.setPixelSize(16);
-      f.setWeight(QFont::DemiBold);
-      title->setFont(f);
+      look::setFont(title, 16, QFont::DemiBold);
       v->addWidget(title);
     }
     for (const QString& key : card.singleKeys) v->addWidget(input(key, frame));

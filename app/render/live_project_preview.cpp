@@ -135,9 +135,6 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
   auto* note = new QLabel(QStringLiteral("Live playback • No video processing"), this);
   note->setAlignment(Qt::AlignCenter);
   look::setRole(note, look::Role::Caption);
-  QFont small = note->font();
-  small.setPixelSize(12);
-  note->setFont(small);
   controls->addWidget(note);
   auto* back = new QPushButton(QStringLiteral("Back to editing"), this);
   look::setRole(back, look::Role::TextButton);

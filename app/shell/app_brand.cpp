@@ -2,7 +2,6 @@
 
 #include "app/core/paths.h"
 #include "app/ui/look.h"
-#include "app/ui/ui_settings.h"
 
 #include <QEvent>
 #include <QFuture>
@@ -127,8 +126,7 @@ AppBrandTitle::AppBrandTitle(QWidget* parent) : QWidget(parent) {
   logo->setAccessibleName(QString());  // decoration: the name beside it says it
   row->addWidget(logo);
   auto* name = new OneLineLabel(QStringLiteral("Vantrel"), this);
-  name->setFont(look::font(18, QFont::DemiBold));
-  name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;").arg(qRound(18 * UiSettings::textScale())));
+  look::setFont(name, 18, QFont::DemiBold);
   row->addWidget(name, 1);
 }
 

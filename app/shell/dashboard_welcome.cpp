@@ -142,7 +142,7 @@ DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Links links, QW
   texts->setSpacing(2);
   auto* title = new QLabel(tr("Continue editing"), this);
   title->setTextFormat(Qt::PlainText);
-  title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600;"));
+  look::setFont(title, 15, QFont::DemiBold);
   texts->addWidget(title);
   name_ = new OneLineLabel(QString(), this);
   look::setRole(name_, look::Role::Caption);

@@ -32,8 +32,9 @@ constexpr int gridCellHeight = 210;
 QLabel* text(const QString& value, double units, int weight, QRgb color, QWidget* parent) {
   auto* label = new QLabel(value, parent);
   label->setTextFormat(Qt::PlainText);
-  label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')));
-  label->setFont(look::font(units, weight));
+  label->setStyleSheet(QStringLiteral("color: #%1; background: transparent; %2")
+                           .arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                           .arg(look::fontRules(units, weight)));
   return label;
 }
 
@@ -182,8 +183,7 @@ FestivalCard::FestivalCard(const QString& festival, ShellContext context, ThemeC
   column->addWidget(name);
   auto* count = new QLabel(QString::number(designCount(festival)) + QStringLiteral(" designs · Personalise"), this);
   count->setTextFormat(Qt::PlainText);
-  count->setFont(look::font(12));
-  count->setStyleSheet(QStringLiteral("color: #6c7079;"));
+  count->setStyleSheet(QStringLiteral("color: #6c7079; ") + look::fontRules(12));
   count->setContentsMargins(12, 0, 12, 0);
   column->addWidget(count);
   for (QLabel* l : {name, count}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -225,7 +225,7 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
   kicker->setSpacing(6);
   kicker->addWidget(icons::label(QStringLiteral("auto_awesome"), 16, QColor::fromRgba(0xFF9B2936), this));
   auto* special = text(QStringLiteral("FESTIVAL SPECIAL"), 12, QFont::Bold, 0xFF9B2936, this);
-  QFont spaced = special->font();
+  QFont spaced = special->font();  // its sheet gives the size and weight, not the spacing
   spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
   special->setFont(spaced);
   kicker->addWidget(special);

@@ -274,8 +274,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     bottom->setObjectName(QStringLiteral("bottomBar"));
     bottom->setAttribute(Qt::WA_StyledBackground, true);
     bottom->setStyleSheet(QStringLiteral("QWidget#bottomBar { background: #ffffff; border-top: 1px solid #ece6e7; }"
-                                         "QWidget#bottomBar QToolButton { border: none; background: transparent;"
-                                         " font-weight: 500; }"));
+                                         "QWidget#bottomBar QToolButton { border: none; background: transparent; %1 }")
+                              .arg(look::fontRules(11, QFont::Medium)));
     bottom->setFixedHeight(bottomBarHeight);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(8, 4, 8, 4);
@@ -289,7 +289,6 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
       button->setText(tr(destinations[i].label));
       button->setAccessibleName(tr(destinations[i].label));
       button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-      button->setFont(look::font(11, QFont::Medium));
       if (destinations[i].icon) {
         button->setIcon(icons::icon(QString::fromLatin1(destinations[i].icon),
                                     i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant));
@@ -544,8 +543,7 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
     row->addWidget(accent);
   }
   auto* name = plain(featured ? tr("Featured themes") : title, header);
-  name->setFont(look::font(16, QFont::DemiBold));
-  name->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;").arg(std::lround(16 * UiSettings::textScale())));
+  look::setFont(name, 16, QFont::DemiBold);
   name->setMinimumWidth(40);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(name, 1);
@@ -626,7 +624,7 @@ QWidget* ThemeGallery::categoryStrip() {
   auto* head = new QHBoxLayout;
   head->setContentsMargins(16, 0, 16, 0);
   auto* title = plain(tr("Browse Categories"), holder);
-  title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700;").arg(std::lround(18 * UiSettings::textScale())));
+  look::setFont(title, 18, QFont::Bold);
   head->addWidget(title, 1);
   head->addWidget(icons::label(QStringLiteral("swipe_left"), 22, look::scheme().onSurfaceVariant, holder));
   column->addLayout(head);

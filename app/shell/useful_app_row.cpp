@@ -89,7 +89,7 @@ UsefulAppRow::UsefulAppRow(nlohmann::ordered_json resource, std::function<void()
   column->setSpacing(4);
   const QString title = textOf(resource, "title");
   auto* name = parts::text(title, look::Role::Body, this);
-  name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700;"));
+  look::setFont(name, 15, QFont::Bold);
   column->addWidget(name);
   const QString description = textOf(resource, "description");
   if (!description.trimmed().isEmpty()) {

@@ -143,6 +143,59 @@ QFont font(double units, int weight) {
   return f;
 }
 
+namespace {
+
+// A widget's own font of the look. Polishing a widget (when it is first shown, after a role, after
+// the text scale restyled the application) sets the stylesheet's font size over the widget's font;
+// the widget's font is given back at once.
+class KeptFont : public QObject {
+ public:
+  explicit KeptFont(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+
+  static KeptFont* of(QWidget* widget) { return widget->findChild<KeptFont*>(QString(), Qt::FindDirectChildrenOnly); }
+
+  void keep(double units, int weight) {
+    units_ = units;
+    weight_ = weight;
+    restore(static_cast<QWidget*>(parent()));
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FontChange && watched == parent()) restore(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  void restore(QWidget* widget) {
+    const QFont wanted = look::font(units_, weight_);
+    const QFont now = widget->font();
+    // Compared on what it sets: the rest is resolved from the parent's font.
+    if (restoring_ ||
+        (now.pixelSize() == wanted.pixelSize() && now.weight() == wanted.weight() && now.family() == wanted.family())) {
+      return;
+    }
+    restoring_ = true;
+    widget->setFont(wanted);
+    restoring_ = false;
+  }
+
+  double units_ = 14;
+  int weight_ = QFont::Normal;
+  bool restoring_ = false;
+};
+
+}  // namespace
+
+QString fontRules(double units, int weight) {
+  return QStringLiteral("font-size: %1px; font-weight: %2;").arg(font(units).pixelSize()).arg(weight);
+}
+
+void setFont(QWidget* widget, double units, int weight) {
+  KeptFont* kept = KeptFont::of(widget);
+  if (!kept) kept = new KeptFont(widget);
+  kept->keep(units, weight);
+}
+
 QString styleSheet(double s) {
   const Scheme& k = scheme();
   auto fs = [&](double units) { return px(units * s); };

@@ -73,6 +73,14 @@ QString styleSheet(double textScale);
 // A font of the look at a design size in units (scaled by the text scale), for painted text.
 QFont font(double units, int weight = QFont::Normal);
 
+// Gives a widget a font of the look that it keeps: the stylesheet's size for every widget would
+// otherwise replace it at each polish. It follows the text scale. Under a stylesheet of the widget's
+// own or of a parent's, that sheet's font holds: give the font there, with fontRules().
+void setFont(QWidget* widget, double units, int weight = QFont::Normal);
+
+// The stylesheet declarations of font(units, weight).
+QString fontRules(double units, int weight = QFont::Normal);
+
 // Spacing the Parts use between cards.
 inline constexpr int cardMargin = 8;
 inline constexpr int cardRadius = 12;

@@ -139,6 +139,40 @@ TEST(Look, TheTextScaleResizesEveryRoleAndPaintedFont) {
   EXPECT_EQ(changed.count(), 2);
 }
 
+TEST(Look, AWidgetKeepsItsOwnFontOverTheStyleSheetAndFollowsTheTextScale) {
+  look::apply(*qApp);
+  const double before = UiSettings::textScale();
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* heading = new QLabel("Device login limit: 3");
+  look::setFont(heading, 22, QFont::Bold);
+  auto* titled = new QLabel("Verified channel");  // a role of its own, polished at once
+  look::setRole(titled, look::Role::Title);
+  look::setFont(titled, 20, QFont::ExtraBold);
+  auto* again = new QLabel("Creator profile");
+  look::setFont(again, 12, QFont::Normal);
+  look::setFont(again, 18, QFont::Bold);  // given again: the later font holds
+  auto* plain = new QLabel("Body");
+  for (QLabel* label : {heading, titled, again, plain}) column->addWidget(label);
+  UiDriver ui(&page, {400, 300});
+
+  const struct {
+    QLabel* label;
+    double units;
+    int weight;
+  } cases[] = {{heading, 22, QFont::Bold}, {titled, 20, QFont::ExtraBold}, {again, 18, QFont::Bold}, {plain, 14, QFont::Normal}};
+  for (double scale : {before, 1.5}) {
+    UiSettings::setTextScale(scale);
+    ui.settle();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.label->text().toStdString() + " at " + std::to_string(scale));
+      EXPECT_EQ(c.label->font().pixelSize(), std::lround(c.units * scale));
+      EXPECT_EQ(c.label->font().weight(), c.weight);
+    }
+  }
+  UiSettings::setTextScale(before);
+}
+
 TEST(UiSettings, ReduceMotionIsOffUntilSetAndIsKept) {
   EXPECT_FALSE(UiSettings::reduceMotion());
   QSignalSpy changed(&UiSettings::notifier(), &UiSettings::changed);
