@@ -229,7 +229,7 @@ QWidget* AccountSettingsPage::rows(const std::vector<Row>& entries) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleLabel = plainLabel(title, look::Role::Body);
-    look::setFont(titleLabel, 16, QFont::Medium);
+    titleLabel->setStyleSheet(look::fontRules(16, QFont::Medium));  // under the tile's own sheet
     texts->addWidget(titleLabel);
     texts->addWidget(plainLabel(subtitle, look::Role::Caption));
     line->addLayout(texts, 1);
@@ -328,7 +328,7 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   makerRow->addWidget(logo);
   auto* makerTexts = new QVBoxLayout;
   auto* name = plainLabel(QStringLiteral("Corvail"), look::Role::Title);
-  look::setFont(name, 24, QFont::Bold);
+  name->setStyleSheet(look::fontRules(24, QFont::Bold));  // under the card's own sheet
   makerTexts->addWidget(name);
   makerTexts->addWidget(plainLabel(QStringLiteral("Developer of Vantrel"), look::Role::Body));
   makerRow->addLayout(makerTexts, 1);
@@ -428,7 +428,7 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
                            ? QString::fromStdString(nameValue.get<std::string>())
                            : QStringLiteral("My account");
   auto* nameLabel = plainLabel(name, look::Role::Title);
-  look::setFont(nameLabel, 20, QFont::ExtraBold);
+  nameLabel->setStyleSheet(look::fontRules(20, QFont::ExtraBold));  // under the header's own sheet
   headerTexts->addWidget(nameLabel);
   const Json mobile = user_.is_object() ? user_.value("mobile", Json()) : Json();
   if (mobile.is_string() && !mobile.get<std::string>().empty())

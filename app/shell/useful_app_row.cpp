@@ -89,7 +89,7 @@ UsefulAppRow::UsefulAppRow(nlohmann::ordered_json resource, std::function<void()
   column->setSpacing(4);
   const QString title = textOf(resource, "title");
   auto* name = parts::text(title, look::Role::Body, this);
-  look::setFont(name, 15, QFont::Bold);
+  name->setStyleSheet(look::fontRules(15, QFont::Bold));  // under the row's own sheet
   column->addWidget(name);
   const QString description = textOf(resource, "description");
   if (!description.trimmed().isEmpty()) {
