@@ -437,7 +437,6 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   signedIn->setSpacing(4);
   signedIn->addWidget(icons::label(QStringLiteral("lock"), 14, look::scheme().primary));
   auto* signedInText = plainLabel(QStringLiteral("Signed in"), look::Role::Caption);
-  look::setFont(signedInText, 12);
   signedInText->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().primary.name()));
   signedIn->addWidget(signedInText);
   signedIn->addStretch();
@@ -454,7 +453,6 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   titleRow->addWidget(editButton);
   column->addLayout(titleRow);
   auto* saved = plainLabel(QStringLiteral("Branding and contact details saved on this device."), look::Role::Caption);
-  look::setFont(saved, 12);
   column->addWidget(saved);
   progress_ = parts::busyBar(this);
   column->addWidget(progress_);
@@ -584,7 +582,6 @@ void AccountProfileSummary::refresh() {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto* caption = plainLabel(label, look::Role::Caption);
-    look::setFont(caption, 12);
     texts->addWidget(caption);
     auto* value = plainLabel(shown(profile_, key), look::Role::Body);
     look::setFont(value, 15, QFont::Medium);

@@ -126,7 +126,6 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   auto* limits = plainLabel(QStringLiteral("PDF, JPG or PNG · Up to 2 MB. This document is uploaded to our server for "
                                            "authorized admin review."),
                             look::Role::Caption);
-  look::setFont(limits, 12);
   in->addWidget(limits);
   previous_ = plainLabel(QStringLiteral("A document was previously submitted. To resubmit, select a copy again or "
                                         "enter a registration number."),
