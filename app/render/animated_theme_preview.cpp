@@ -160,6 +160,13 @@ void AnimatedThemePreview::paintPicture(QPainter& painter, QSizeF size, const Ga
   painter.restore();
 }
 
+bool AnimatedThemePreview::event(QEvent* event) {
+  // A picture only: the style sheet has nothing to give it, and styling every card's preview cost
+  // the first frame.
+  if (event->type() == QEvent::Polish) return true;
+  return QWidget::event(event);
+}
+
 void AnimatedThemePreview::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QSizeF size = this->size();

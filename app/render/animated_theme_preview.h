@@ -55,6 +55,7 @@ class AnimatedThemePreview : public QWidget {
                            const QImage& backdrop, const QImage& advert, double t);
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

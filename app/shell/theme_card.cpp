@@ -151,6 +151,13 @@ const ThemeCard::Texts& ThemeCard::texts() {
   return *texts_;
 }
 
+bool ThemeCard::event(QEvent* event) {
+  // Drawn in the look's fonts and colours alone: styling each card cost the first frame its share
+  // of the style sheet's matching, for nothing it shows.
+  if (event->type() == QEvent::Polish) return true;
+  return QWidget::event(event);
+}
+
 void ThemeCard::paintEvent(QPaintEvent*) {
   const Texts& texts = this->texts();
   QPainter painter(this);

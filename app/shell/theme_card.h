@@ -35,6 +35,7 @@ class ThemeCard : public QWidget, public Preparable {
   static int textLayouts();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -6,6 +6,8 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 
+#include <QEvent>
+#include <QPainter>
 #include <QPromise>
 #include <QStyle>
 
@@ -18,6 +20,7 @@ ThemeFavoriteButton::ThemeFavoriteButton(int themeId, MessageBar* messages, QWid
   setFixedSize(40, 40);
   setIconSize(QSize(25, 25));
   setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_Hover);
   connect(this, &QToolButton::clicked, this, &ThemeFavoriteButton::press);
   connect(&ThemeFavorites::changes(), &ChangeCounter::changed, this, [this] { refresh(); });
   display();
@@ -75,11 +78,29 @@ void ThemeFavoriteButton::display() {
                       isFavorite_ ? look::scheme().primary : look::scheme().onSurfaceVariant));
   setToolTip(tip);
   setAccessibleName(tip);
-  setProperty("selected", isFavorite_);
-  if (testAttribute(Qt::WA_WState_Polished)) {
-    style()->unpolish(this);
-    style()->polish(this);
-  }
+  update();
+}
+
+bool ThemeFavoriteButton::event(QEvent* event) {
+  // It draws its own disc: styled by the style sheet, each card's heart cost the first frame.
+  if (event->type() == QEvent::Polish) return true;
+  if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+  return QToolButton::event(event);
+}
+
+void ThemeFavoriteButton::paintEvent(QPaintEvent*) {
+  const look::Scheme& k = look::scheme();
+  const QColor disc = !isEnabled()   ? k.surfaceContainer
+                      : isFavorite_  ? k.secondaryContainer
+                      : underMouse() ? k.surfaceContainerHigh
+                                     : k.surfaceContainerHighest;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(disc);
+  painter.drawEllipse(QRectF(rect()));
+  const QRect square = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, iconSize(), rect());
+  painter.drawPixmap(square, icon().pixmap(iconSize(), isEnabled() ? QIcon::Normal : QIcon::Disabled));
 }
 
 }  // namespace vantrel

@@ -29,6 +29,10 @@ class ThemeFavoriteButton : public QToolButton {
   // Reads the store; a failed read leaves the heart as it was. Completes once applied or dropped.
   QFuture<void> refresh();
 
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void press();
   void display();

@@ -8,6 +8,7 @@
 #include "app/shell/category_themes.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
+#include "app/shell/gallery_controls.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
@@ -49,80 +50,11 @@ constexpr double festivalTexts = 122;
 
 QString css(QColor c) { return c.name(QColor::HexArgb); }
 
-QColor mixTowardsWhite(QColor c, double amount) {
-  return QColor::fromRgbF(float(c.redF() + (1 - c.redF()) * amount), float(c.greenF() + (1 - c.greenF()) * amount),
-                          float(c.blueF() + (1 - c.blueF()) * amount));
-}
-
-// A button label shows "&" as itself, not as a shortcut mark.
-QString buttonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 QLabel* plain(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   return label;
 }
-
-// A category's chip on the home screen: a button (focus, keys, clicks, its accessible name) that
-// draws itself, where a push button with a style sheet of its own for each of the eighteen chips
-// cost the first frame their parsing and resolving.
-class CategoryChip : public QAbstractButton {
- public:
-  CategoryChip(const QString& category, QColor colour, QWidget* parent)
-      : QAbstractButton(parent), text_(colour), fill_(mixTowardsWhite(colour, 0.92)), border_(mixTowardsWhite(colour, 0.78)) {
-    setText(buttonText(category));
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
-    setFont(look::font(14, QFont::DemiBold));
-  }
-
-  QSize sizeHint() const override {
-    if (!hint_.isValid()) hint_ = fontMetrics().size(Qt::TextShowMnemonic, text()) + QSize(2 * (padX + 1), 2 * (padY + 1));
-    return hint_;
-  }
-  QSize minimumSizeHint() const override { return sizeHint(); }
-
- protected:
-  void changeEvent(QEvent* event) override {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-      hint_ = QSize();
-      updateGeometry();
-    }
-    QAbstractButton::changeEvent(event);
-  }
-  void enterEvent(QEnterEvent* event) override {
-    update();
-    QAbstractButton::enterEvent(event);
-  }
-  void leaveEvent(QEvent* event) override {
-    update();
-    QAbstractButton::leaveEvent(event);
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
-    QAbstractButton::keyPressEvent(event);
-  }
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(border_);
-    painter.setBrush(underMouse() || isDown() ? border_ : fill_);
-    painter.drawRoundedRect(box, radius - 0.5, radius - 0.5);
-    painter.setPen(text_);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
-    if (hasFocus()) {
-      painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(look::scheme().primary, 2));
-      painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
-  }
-
- private:
-  static constexpr int padX = 14, padY = 8, radius = 14;
-  QColor text_, fill_, border_;
-  mutable QSize hint_;
-};
 
 // The help destination's disc, drawn the first time the bottom bar is painted.
 class HelpDisc : public QIconEngine {
@@ -270,12 +202,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   list->addStretch();
 
   if (mode_ == Mode::Home) {
-    auto* bottom = new QWidget(this);
+    auto* bottom = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
     bottom->setObjectName(QStringLiteral("bottomBar"));
-    bottom->setAttribute(Qt::WA_StyledBackground, true);
-    bottom->setStyleSheet(QStringLiteral("QWidget#bottomBar { background: #ffffff; border-top: 1px solid #ece6e7; }"
-                                         "QWidget#bottomBar QToolButton { border: none; background: transparent; %1 }")
-                              .arg(look::fontRules(11, QFont::Medium)));
     bottom->setFixedHeight(bottomBarHeight);
     auto* row = new QHBoxLayout(bottom);
     row->setContentsMargins(8, 4, 8, 4);
@@ -285,21 +213,12 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     } destinations[] = {{"Home", "home"}, {"Themes", "dashboard"}, {"Help", nullptr}, {"Favorite", "favorite_border"},
                         {"Profile", "person_outline"}};
     for (int i = 0; i < 5; ++i) {
-      auto* button = new QToolButton(bottom);
-      button->setText(tr(destinations[i].label));
-      button->setAccessibleName(tr(destinations[i].label));
-      button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-      if (destinations[i].icon) {
-        button->setIcon(icons::icon(QString::fromLatin1(destinations[i].icon),
-                                    i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant));
-        button->setIconSize(QSize(24, 24));
-      } else {
-        button->setIcon(helpDisc());
-        button->setIconSize(QSize(42, 42));
-      }
-      if (i == 0) button->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().primary.name()));
-      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-      connect(button, &QToolButton::clicked, this, [this, i] { openDestination(i); });
+      const QColor colour = i == 0 ? look::scheme().primary : look::scheme().onSurface;
+      const QIcon icon = destinations[i].icon ? icons::icon(QString::fromLatin1(destinations[i].icon),
+                                                            i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant)
+                                              : helpDisc();
+      auto* button = new BarDestination(tr(destinations[i].label), icon, destinations[i].icon ? 24 : 42, colour, bottom);
+      connect(button, &QAbstractButton::clicked, this, [this, i] { openDestination(i); });
       row->addWidget(button);
     }
     column->addWidget(bottom);
@@ -536,10 +455,9 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
   row->setSpacing(8);
   const bool featured = home && title == QLatin1String("Special / Latest");
   if (home) {
-    auto* accent = new QFrame(header);
-    accent->setFixedSize(4, 20);
     const QColor colour = QColor::fromRgba(title == QLatin1String("Reels & Shorts") ? 0xFF245BA8 : homeCategoryColor(title));
-    accent->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
+    auto* accent = new PaintedPanel(PaintedPanel::Kind::SectionMark, colour, header);
+    accent->setFixedSize(4, 20);
     row->addWidget(accent);
   }
   auto* name = plain(featured ? tr("Featured themes") : title, header);
@@ -547,17 +465,16 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
   name->setMinimumWidth(40);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(name, 1);
-  auto* viewAll = new QPushButton(tr("View all"), header);
-  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr("Featured themes") : title));
+  QAbstractButton* viewAll = nullptr;
   if (home) {
-    viewAll->setStyleSheet(QStringLiteral("QPushButton { color: #ad3540; background: #ffedef; border: none;"
-                                          " border-radius: 15px; padding: 6px 14px; font-weight: 600; }"
-                                          "QPushButton:hover { background: #ffdfe3; }"));
+    viewAll = new ViewAllButton(tr("View all"), header);
   } else {
+    viewAll = new QPushButton(tr("View all"), header);
     look::setRole(viewAll, look::Role::TextButton);
   }
+  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr("Featured themes") : title));
   const QString category = featured ? QStringLiteral("Featured") : title;
-  connect(viewAll, &QPushButton::clicked, this, [this, category] { openCategory(category); });
+  connect(viewAll, &QAbstractButton::clicked, this, [this, category] { openCategory(category); });
   row->addWidget(viewAll);
   return header;
 }

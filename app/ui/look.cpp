@@ -245,13 +245,6 @@ QString styleSheet(double s) {
            " min-height: 40px; }\n"
            "QToolButton[role=\"icon\"]:hover { background: %1; }\n")
            .arg(css(k.surfaceContainerHigh));
-  // The heart on a theme card, one sheet for all of them (a sheet of its own per card is slow).
-  q += QStringLiteral("QToolButton#favoriteButton { border: none; border-radius: 20px; background: %1; }\n"
-                      "QToolButton#favoriteButton:hover { background: %2; }\n"
-                      "QToolButton#favoriteButton[selected=\"true\"] { background: %3; }\n"
-                      "QToolButton#favoriteButton:disabled { background: %4; }\n")
-           .arg(css(k.surfaceContainerHighest), css(k.surfaceContainerHigh), css(k.secondaryContainer),
-                css(k.surfaceContainer));
   q += QStringLiteral("QWidget[role=\"appbar\"] { background: %1; }\n").arg(css(QColor(pageColor)));
   q += QStringLiteral("QLabel[role=\"appbar-title\"] { font-size: %1; font-weight: 600; color: #261d20; }\n").arg(fs(18));
   q += QStringLiteral("QLabel[role=\"title\"] { font-size: %1; font-weight: 700; }\n").arg(fs(18));
