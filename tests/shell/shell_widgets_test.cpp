@@ -1,5 +1,6 @@
-// The shell's small shared widgets: the profile picture of the home screen's bar, and the link and
-// picture rules of a useful-app row.
+// The shell's small shared widgets: the profile picture of the home screen's bar, the link and
+// picture rules of a useful-app row, and the home screen's painted buttons.
+#include "app/shell/gallery_controls.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/useful_app_row.h"
 
@@ -9,7 +10,10 @@
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
@@ -35,6 +39,31 @@ QString logo(const QString& name, QColor colour) {
   QDir().mkpath(test::homeDir() + "/logos");
   image.save(path);
   return path;
+}
+
+// Drawn by themselves, they are still buttons: keys press them, and assistive technology reads their
+// text as it is shown ("&" itself, not a shortcut mark).
+TEST(PaintedButton, KeysPressItAndItsNameIsItsText) {
+  QWidget page;
+  const struct {
+    const char* what;
+    QAbstractButton* button;
+    QString name;
+  } cases[] = {
+      {"a category chip", new CategoryChip("Advertisement & Promotion", Qt::red, &page), "Advertisement & Promotion"},
+      {"View all", new ViewAllButton("View all", &page), "View all"},
+      {"a bottom bar destination", new BarDestination("Home", QIcon(), 24, Qt::red, &page), "Home"},
+  };
+  page.show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSignalSpy clicks(c.button, &QAbstractButton::clicked);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(c.button, key);
+    EXPECT_EQ(clicks.count(), 3);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(c.button);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+  }
 }
 
 TEST(HeaderProfileIcon, ShowsTheProfileLogoOnlyWhenItIsAPictureOnDisk) {
