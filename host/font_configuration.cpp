@@ -15,6 +15,7 @@ namespace {
 
 void* readConfiguration(void* promise) {
   std::unique_ptr<std::promise<void>> done(static_cast<std::promise<void>*>(promise));
+  // Qt's own reading later finds it done (the first reading is the one kept).
   FcInit();
   done->set_value();
   return nullptr;
@@ -33,7 +34,8 @@ std::future<void> readFontConfigurationAhead() {
   pthread_attr_init(&attributes);
   cpu_set_t others;
   const int here = sched_getcpu();
-  if (here >= 0 && sched_getaffinity(0, sizeof others, &others) == 0 && CPU_ISSET(here, &others) && CPU_COUNT(&others) > 1) {
+  if (here >= 0 && sched_getaffinity(0, sizeof others, &others) == 0 && CPU_ISSET(here, &others) &&
+      CPU_COUNT(&others) > 1) {
     CPU_CLR(here, &others);
     pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
   }
