@@ -26,8 +26,10 @@ QFuture<QImage> logoSource() {
     QFuture<QImage> future = promise->future();
     const QString file = paths::asset(QStringLiteral("assets/branding/vantrel-square.png"));
     QThreadPool::globalInstance()->start([promise, file] {
-      QImageReader reader(file);
-      reader.setScaledSize(QSize(144, 144));  // never shown larger; a smaller decode is quicker
+      // Named, the format is read by the built-in reader: asked to find it, the reader would load every
+      // image plugin while the first screen is built, which held up the UI thread for several ms.
+      QImageReader reader(file, "png");
+      reader.setAutoDetectImageFormat(false);
       promise->addResult(reader.read());
       promise->finish();
     });

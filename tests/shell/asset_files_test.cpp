@@ -32,7 +32,7 @@ std::map<QString, QSize> namedAssets() {
     if (const auto ad = demoAdvertisement(theme)) assets[*ad] = adSizes.at(*ad);
     if (const auto preview = festivalPreviewAsset(theme)) assets[*preview] = thumbnail;
   }
-  assets["assets/branding/vantrel-square.png"] = QSize(512, 512);
+  assets["assets/branding/vantrel-square.png"] = QSize(168, 168);
   assets["assets/previews/news-scenes.webp"] = landscape;
   return assets;
 }
@@ -57,9 +57,10 @@ TEST(AssetFiles, EveryNamedPictureExistsDecodesAndHasItsSize) {
 TEST(AssetFiles, BrandLogoMatchesTheBuiltInRoundMark) {
   const QImage logo = QImage(built("assets/branding/vantrel-square.png")).convertToFormat(QImage::Format_ARGB32);
   ASSERT_FALSE(logo.isNull());
-  EXPECT_EQ(qAlpha(logo.pixel(2, 2)), 0);                         // outside the disc: transparent
-  EXPECT_EQ(logo.pixel(256, 4), qRgb(255, 255, 255));             // white ring
-  EXPECT_EQ(logo.pixel(256, 60), qRgb(0xC7, 0x19, 0x30));         // red inner disc above the letters
+  const int side = logo.width();
+  EXPECT_EQ(qAlpha(logo.pixel(2, 2)), 0);                             // outside the disc: transparent
+  EXPECT_EQ(logo.pixel(side / 2, side / 64), qRgb(255, 255, 255));    // white ring
+  EXPECT_EQ(logo.pixel(side / 2, side / 8), qRgb(0xC7, 0x19, 0x30));  // red inner disc above the letters
 }
 
 TEST(AssetFiles, GeneratorWritesTheSameBytesEveryRun) {

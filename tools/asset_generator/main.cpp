@@ -50,7 +50,9 @@ std::vector<Job> jobs() {
     list.push_back({"previews/festival-" + name + ".webp",
                     [=] { return festival(name, thumbnail, FestivalFraming::Preview, s + 50); }});
   }
-  list.push_back({"branding/vantrel-square.png", [] { return brandLogo(512); }});
+  // As large as the logo is ever shown (56 units at three device pixels to the unit), no larger: the
+  // home screen's first frame waits on its decoding.
+  list.push_back({"branding/vantrel-square.png", [] { return brandLogo(168); }});
   list.push_back({"advertisements/vantrel-portrait.png",
                   [] { return sampleAdvertisement(AdShape::Portrait, QSize(720, 1200)); }});
   list.push_back(
