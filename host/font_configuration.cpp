@@ -1,10 +1,15 @@
 #include "host/font_configuration.h"
 
 #if defined(VANTREL_HAS_FONTCONFIG)
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pthread.h>
 #include <sched.h>
+
+#include <cstring>
 #endif
+
+#include <atomic>
 
 #include <memory>
 
@@ -55,3 +60,60 @@ std::future<void> readFontConfigurationAhead() {
 }
 
 }  // namespace vantrel::host
+
+namespace {
+std::atomic<int> decidedByFile{0};
+}  // namespace
+
+int vantrel::host::fontMatchesDecidedByFile() { return decidedByFile.load(std::memory_order_relaxed); }
+
+#if defined(VANTREL_HAS_FONTCONFIG)
+namespace {
+
+// The font a pattern naming a file matches, found without ranking every installed font: the matcher
+// ranks the file above all else, so when every font has a file and only one has the pattern's, that
+// one wins. Null where that does not hold (a file registered twice leaves the ranking to decide).
+FcPattern* onlyFontOfFile(FcConfig* config, FcPattern* pattern) {
+  FcChar8* file = nullptr;
+  FcChar8* another = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch ||
+      FcPatternGetString(pattern, FC_FILE, 1, &another) == FcResultMatch) {
+    return nullptr;
+  }
+  FcPattern* found = nullptr;
+  for (const FcSetName name : {FcSetSystem, FcSetApplication}) {
+    const FcFontSet* set = FcConfigGetFonts(config, name);
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcChar8* its = nullptr;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &its) != FcResultMatch) return nullptr;
+      if (std::strcmp(reinterpret_cast<const char*>(its), reinterpret_cast<const char*>(file)) != 0) continue;
+      if (found) return nullptr;
+      found = set->fonts[i];
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Qt matches each new font engine's pattern, which names the engine's file, against every installed
+// font to read its rendering settings: with a few hundred fonts that took the first screen several
+// milliseconds. Where the file decides the match on its own, the answer is the same for the cost of a
+// scan. Defined here, it stands in for the library's own for the whole process.
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
+  using Match = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
+  static const auto library = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
+  FcConfig* current = FcConfigReference(config);
+  FcPattern* prepared = nullptr;
+  if (FcPattern* font = current ? onlyFontOfFile(current, pattern) : nullptr) {
+    prepared = FcFontRenderPrepare(current, pattern, font);
+  }
+  if (current) FcConfigDestroy(current);
+  if (prepared) {
+    decidedByFile.fetch_add(1, std::memory_order_relaxed);
+    *result = FcResultMatch;
+    return prepared;
+  }
+  return library(config, pattern, result);
+}
+#endif
