@@ -14,6 +14,7 @@
 #include "app/render/asset_images.h"
 #include "app/shell/theme_card.h"
 #include "app/ui/look.h"
+#include "host/allocator_arenas.h"
 #include "host/font_configuration.h"
 
 #include <QApplication>
@@ -160,7 +161,10 @@ int runOnce(int argc, char** argv, bool home) {
   phasesCpu = vantrel::bench::threadMs();
   // As the program starts, only without the host's other parts.
   std::future<void> fontConfiguration;
-  if (home) fontConfiguration = vantrel::host::readFontConfigurationAhead();
+  if (home) {
+    vantrel::host::boundAllocatorArenas();
+    fontConfiguration = vantrel::host::readFontConfigurationAhead();
+  }
   CountingApplication app(argc, argv);
   phase("application");
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
