@@ -10,7 +10,6 @@
 #endif
 
 #include <atomic>
-
 #include <memory>
 
 namespace vantrel::host {
@@ -113,6 +112,10 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
     decidedByFile.fetch_add(1, std::memory_order_relaxed);
     *result = FcResultMatch;
     return prepared;
+  }
+  if (!library) {
+    *result = FcResultNoMatch;
+    return nullptr;
   }
   return library(config, pattern, result);
 }

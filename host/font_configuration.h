@@ -10,8 +10,8 @@ namespace vantrel::host {
 // future where there is no fontconfig (other platforms).
 std::future<void> readFontConfigurationAhead();
 
-// How many of the process's font matches were decided by the font's file alone, without ranking the
-// installed fonts (see font_configuration.cpp); always 0 where there is no fontconfig.
+// How many of the process's font matches this layer decided by the font's file alone, without
+// ranking every installed font; always 0 where there is no fontconfig.
 int fontMatchesDecidedByFile();
 
 }  // namespace vantrel::host
