@@ -69,9 +69,21 @@ int vantrel::host::fontMatchesDecidedByFile() { return decidedByFile.load(std::m
 #if defined(VANTREL_HAS_FONTCONFIG)
 namespace {
 
+// Whether two fonts are the same font (a file registered again, as an application font). Compared
+// as copies: the comparison reads a cached font's values as if they were in memory.
+bool sameFont(FcPattern* a, FcPattern* b) {
+  FcPattern* copyA = FcPatternDuplicate(a);
+  FcPattern* copyB = FcPatternDuplicate(b);
+  const bool same = copyA && copyB && FcPatternEqual(copyA, copyB);
+  if (copyA) FcPatternDestroy(copyA);
+  if (copyB) FcPatternDestroy(copyB);
+  return same;
+}
+
 // The font a pattern naming a file matches, found without ranking every installed font: the matcher
 // ranks the file above all else, so when every font has a file and only one has the pattern's, that
-// one wins. Null where that does not hold (a file registered twice leaves the ranking to decide).
+// one wins; where others have it too and are the same font, the first wins the tie. Null where that
+// does not hold.
 FcPattern* onlyFontOfFile(FcConfig* config, FcPattern* pattern) {
   FcChar8* file = nullptr;
   FcChar8* another = nullptr;
@@ -86,8 +98,11 @@ FcPattern* onlyFontOfFile(FcConfig* config, FcPattern* pattern) {
       FcChar8* its = nullptr;
       if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &its) != FcResultMatch) return nullptr;
       if (std::strcmp(reinterpret_cast<const char*>(its), reinterpret_cast<const char*>(file)) != 0) continue;
-      if (found) return nullptr;
-      found = set->fonts[i];
+      if (!found) {
+        found = set->fonts[i];
+      } else if (!sameFont(found, set->fonts[i])) {
+        return nullptr;
+      }
     }
   }
   return found;

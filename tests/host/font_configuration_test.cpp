@@ -93,13 +93,23 @@ TEST(FontConfiguration, AMatchByTheFileAloneEqualsTheLibrarysRanking) {
   const int compared = compareAll(installed->nfont);
   EXPECT_EQ(fontMatchesDecidedByFile() - before, compared) << "some matches still ranked every font";
 
-  // A font registered again as an application font (as the icon font is) and a file no font has:
-  // the library's ranking answers, and those matches are not counted.
+  // A font registered again as an application font, as the icon font is: the same font, so still
+  // decided by the file.
   FcChar8* file = nullptr;
   FcPatternGetString(installed->fonts[0], FC_FILE, 0, &file);
   ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, file));
-  const int counted = fontMatchesDecidedByFile();
+  int counted = fontMatchesDecidedByFile();
+  const int again = compareAll(1);
+  EXPECT_EQ(fontMatchesDecidedByFile() - counted, again);
+  // Another font claiming the same file, and a file no font has: the library's ranking answers, and
+  // those matches are not counted.
+  FcPattern* imposter = FcPatternDuplicate(installed->fonts[0]);
+  FcPatternDel(imposter, FC_FAMILY);
+  FcPatternAddString(imposter, FC_FAMILY, reinterpret_cast<const FcChar8*>("Imposter"));
+  ASSERT_TRUE(FcFontSetAdd(FcConfigGetFonts(nullptr, FcSetApplication), imposter));
+  counted = fontMatchesDecidedByFile();
   compareAll(1);
+  EXPECT_EQ(fontMatchesDecidedByFile(), counted);
   FcConfigAppFontClear(nullptr);
   FcPattern* pattern = enginePattern(reinterpret_cast<const FcChar8*>("Sans Serif"),
                                      reinterpret_cast<const FcChar8*>("/nonexistent/font.ttf"), 0, 14);
