@@ -14,6 +14,12 @@
 
 namespace vantrel::host {
 
+namespace {
+std::atomic<int> decidedByFile{0};
+}  // namespace
+
+int fontMatchesDecidedByFile() { return decidedByFile.load(std::memory_order_relaxed); }
+
 #if defined(VANTREL_HAS_FONTCONFIG)
 namespace {
 
@@ -24,50 +30,6 @@ void* readConfiguration(void* promise) {
   done->set_value();
   return nullptr;
 }
-
-}  // namespace
-#endif
-
-std::future<void> readFontConfigurationAhead() {
-#if defined(VANTREL_HAS_FONTCONFIG)
-  auto* promise = new std::promise<void>;
-  std::future<void> read = promise->get_future();
-  // The first thread a process makes tends to start on its maker's processor and to take it from the
-  // UI thread for a whole time slice: it is kept to the others where there are others.
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  cpu_set_t others;
-  const int here = sched_getcpu();
-  if (here >= 0 && sched_getaffinity(0, sizeof others, &others) == 0 && CPU_ISSET(here, &others) &&
-      CPU_COUNT(&others) > 1) {
-    CPU_CLR(here, &others);
-    pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
-  }
-  pthread_t thread;
-  if (pthread_create(&thread, &attributes, readConfiguration, promise) == 0) {
-    pthread_detach(thread);
-  } else {
-    readConfiguration(promise);
-  }
-  pthread_attr_destroy(&attributes);
-  return read;
-#else
-  std::promise<void> done;
-  done.set_value();
-  return done.get_future();
-#endif
-}
-
-}  // namespace vantrel::host
-
-namespace {
-std::atomic<int> decidedByFile{0};
-}  // namespace
-
-int vantrel::host::fontMatchesDecidedByFile() { return decidedByFile.load(std::memory_order_relaxed); }
-
-#if defined(VANTREL_HAS_FONTCONFIG)
-namespace {
 
 // Whether two fonts are the same font (a file registered again, as an application font). Compared
 // as copies: the comparison reads a cached font's values as if they were in memory.
@@ -109,7 +71,41 @@ FcPattern* onlyFontOfFile(FcConfig* config, FcPattern* pattern) {
 }
 
 }  // namespace
+#endif
 
+std::future<void> readFontConfigurationAhead() {
+#if defined(VANTREL_HAS_FONTCONFIG)
+  auto* promise = new std::promise<void>;
+  std::future<void> read = promise->get_future();
+  // The first thread a process makes tends to start on its maker's processor and to take it from the
+  // UI thread for a whole time slice: it is kept to the others where there are others.
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  cpu_set_t others;
+  const int here = sched_getcpu();
+  if (here >= 0 && sched_getaffinity(0, sizeof others, &others) == 0 && CPU_ISSET(here, &others) &&
+      CPU_COUNT(&others) > 1) {
+    CPU_CLR(here, &others);
+    pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
+  }
+  pthread_t thread;
+  if (pthread_create(&thread, &attributes, readConfiguration, promise) == 0) {
+    pthread_detach(thread);
+  } else {
+    readConfiguration(promise);
+  }
+  pthread_attr_destroy(&attributes);
+  return read;
+#else
+  std::promise<void> done;
+  done.set_value();
+  return done.get_future();
+#endif
+}
+
+}  // namespace vantrel::host
+
+#if defined(VANTREL_HAS_FONTCONFIG)
 // Qt matches each new font engine's pattern, which names the engine's file, against every installed
 // font to read its rendering settings: with a few hundred fonts that took the first screen several
 // milliseconds. Where the file decides the match on its own, the answer is the same for the cost of a
@@ -119,12 +115,12 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
   static const auto library = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
   FcConfig* current = FcConfigReference(config);
   FcPattern* prepared = nullptr;
-  if (FcPattern* font = current ? onlyFontOfFile(current, pattern) : nullptr) {
+  if (FcPattern* font = current ? vantrel::host::onlyFontOfFile(current, pattern) : nullptr) {
     prepared = FcFontRenderPrepare(current, pattern, font);
   }
   if (current) FcConfigDestroy(current);
   if (prepared) {
-    decidedByFile.fetch_add(1, std::memory_order_relaxed);
+    vantrel::host::decidedByFile.fetch_add(1, std::memory_order_relaxed);
     *result = FcResultMatch;
     return prepared;
   }
