@@ -6,7 +6,9 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #endif
 
 #include <atomic>
@@ -23,12 +25,47 @@ int fontMatchesDecidedByFile() { return decidedByFile.load(std::memory_order_rel
 #if defined(VANTREL_HAS_FONTCONFIG)
 namespace {
 
+// Readings ahead still running. Whoever would start the library meanwhile waits for them rather than
+// reading the whole configuration a second time beside them (of two readings the library keeps the
+// first). Never destroyed: a reading may still run while a process that quits at once exits.
+struct ReadsAhead {
+  std::atomic<int> running{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+};
+
+ReadsAhead& readsAhead() {
+  static auto* reads = new ReadsAhead;
+  return *reads;
+}
+
+thread_local bool reading = false;
+
+void awaitReadsAhead() {
+  ReadsAhead& reads = readsAhead();
+  if (reading || reads.running.load(std::memory_order_acquire) == 0) return;
+  std::unique_lock lock(reads.mutex);
+  reads.finished.wait(lock, [&reads] { return reads.running.load(std::memory_order_acquire) == 0; });
+}
+
 void* readConfiguration(void* promise) {
   std::unique_ptr<std::promise<void>> done(static_cast<std::promise<void>*>(promise));
-  // Qt's own reading later finds it done (the first reading is the one kept).
+  reading = true;
   FcInit();
+  reading = false;
   done->set_value();
+  ReadsAhead& reads = readsAhead();
+  {
+    std::lock_guard lock(reads.mutex);
+    reads.running.fetch_sub(1, std::memory_order_release);
+  }
+  reads.finished.notify_all();
   return nullptr;
+}
+
+template <typename Function>
+Function libraryOwn(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 // Whether two fonts are the same font (a file registered again, as an application font). Compared
@@ -88,6 +125,7 @@ std::future<void> readFontConfigurationAhead() {
     CPU_CLR(here, &others);
     pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
   }
+  readsAhead().running.fetch_add(1, std::memory_order_release);
   pthread_t thread;
   if (pthread_create(&thread, &attributes, readConfiguration, promise) == 0) {
     pthread_detach(thread);
@@ -106,13 +144,27 @@ std::future<void> readFontConfigurationAhead() {
 }  // namespace vantrel::host
 
 #if defined(VANTREL_HAS_FONTCONFIG)
+// The library's ways in that start it when it has not started, as Qt and this layer call them: they
+// wait for a reading ahead.
+extern "C" FcBool FcInit() {
+  static const auto library = vantrel::host::libraryOwn<FcBool (*)()>("FcInit");
+  vantrel::host::awaitReadsAhead();
+  return library ? library() : FcFalse;
+}
+
+extern "C" FcConfig* FcConfigGetCurrent() {
+  static const auto library = vantrel::host::libraryOwn<FcConfig* (*)()>("FcConfigGetCurrent");
+  vantrel::host::awaitReadsAhead();
+  return library ? library() : nullptr;
+}
+
 // Qt matches each new font engine's pattern, which names the engine's file, against every installed
 // font to read its rendering settings: with a few hundred fonts that took the first screen several
 // milliseconds. Where the file decides the match on its own, the answer is the same for the cost of a
 // scan. Defined here, it stands in for the library's own for the whole process.
 extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result) {
-  using Match = FcPattern* (*)(FcConfig*, FcPattern*, FcResult*);
-  static const auto library = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
+  static const auto library = vantrel::host::libraryOwn<FcPattern* (*)(FcConfig*, FcPattern*, FcResult*)>("FcFontMatch");
+  vantrel::host::awaitReadsAhead();
   FcConfig* current = FcConfigReference(config);
   FcPattern* prepared = nullptr;
   if (FcPattern* font = current ? vantrel::host::onlyFontOfFile(current, pattern) : nullptr) {

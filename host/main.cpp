@@ -16,8 +16,7 @@ using namespace vantrel;
 namespace {
 
 // The window and the module's pages live only as long as this call.
-int runWindow(QApplication& app, host::SingleInstance& instance, std::future<void> fontConfiguration, int argc,
-              char** argv) {
+int runWindow(QApplication& app, host::SingleInstance& instance, int argc, char** argv) {
   const QString modulePath = host::defaultModulePath();
   const host::LoadedModule module = host::loadModule(modulePath);
   if (!module.entry) {
@@ -27,7 +26,6 @@ int runWindow(QApplication& app, host::SingleInstance& instance, std::future<voi
 
   engine::MessageLink link;
   host::HostWindow window(link.host());
-  fontConfiguration.wait();
   if (module.entry(&link.module(), window.content(), argc, argv) != 0) {
     std::fprintf(stderr, "Vantrel cannot start: its application module %s failed to start.\n",
                  qUtf8Printable(modulePath));
@@ -43,7 +41,7 @@ int runWindow(QApplication& app, host::SingleInstance& instance, std::future<voi
 int main(int argc, char** argv) {
   // Before any thread exists, or the threads' pools escape the bound.
   host::boundAllocatorArenas();
-  std::future<void> fontConfiguration = host::readFontConfigurationAhead();
+  host::readFontConfigurationAhead();
   // Qt Multimedia picks its backend once, when first used. Its default here, GStreamer, crashed offscreen,
   // and the players are built and tested on ffmpeg's; a user's own choice stays.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
@@ -52,7 +50,7 @@ int main(int argc, char** argv) {
   host::SingleInstance instance;
   if (instance.start() == host::SingleInstance::Role::Secondary) return 0;
 
-  const int code = runWindow(app, instance, std::move(fontConfiguration), argc, argv);
+  const int code = runWindow(app, instance, argc, argv);
   // Work the closed pages left on the pool (a last save among it) ends before the fonts and the
   // display it may still use go with the application.
   QThreadPool::globalInstance()->waitForDone();

@@ -1,11 +1,14 @@
 // The font configuration is read on a thread of its own, kept off the caller's processor where the
-// process may use others; a caller held to one processor must still get it. A font engine's match
-// decided by its file alone gives what the library's ranking of every font gives.
+// process may use others; a caller held to one processor must still get it, and whoever starts the
+// library meanwhile waits for that reading. A font engine's match decided by its file alone gives
+// what the library's ranking of every font gives.
 #include "host/font_configuration.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <utility>
 
 #if defined(VANTREL_HAS_FONTCONFIG)
 #include <dlfcn.h>
@@ -39,6 +42,30 @@ TEST(FontConfiguration, IsReadWhetherTheCallerMayUseOneProcessorOrMany) {
 }
 
 #if defined(VANTREL_HAS_FONTCONFIG)
+TEST(FontConfiguration, WhoStartsTheLibraryDuringTheReadingAheadWaitsForIt) {
+  // Each way in that starts the library, as Qt's font list, a registered font file and a font
+  // engine's setup take it. Each returns with the reading finished, not beside it with a second one.
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"FcInit", [] { EXPECT_TRUE(FcInit()); }},
+      {"FcConfigGetCurrent", [] { EXPECT_NE(FcConfigGetCurrent(), nullptr); }},
+      {"FcFontMatch",
+       [] {
+         FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+         FcResult result = FcResultNoMatch;
+         if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) FcPatternDestroy(match);
+         FcPatternDestroy(pattern);
+       }},
+  };
+  for (const auto& [name, start] : ways) {
+    SCOPED_TRACE(name);
+    FcFini();  // unread again
+    std::future<void> read = readFontConfigurationAhead();
+    start();
+    EXPECT_EQ(read.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    read.wait();
+  }
+}
+
 // A pattern as a font engine's setup builds it: a family, the engine's file and face, a size.
 FcPattern* enginePattern(const FcChar8* family, const FcChar8* file, int index, double pixels) {
   FcPattern* pattern = FcPatternCreate();

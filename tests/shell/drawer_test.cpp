@@ -113,7 +113,9 @@ TEST(VantrelDrawer, GreetingStatusAndLogoutFollowEveryAccountChangeWhileOpen) {
     const QStringList text = ui.visibleText();
     EXPECT_TRUE(text.contains(c.status));
     EXPECT_EQ(text.contains(c.status == "Signed in" ? "Not signed in" : "Signed in"), false);
-    if (!c.phone.isEmpty()) EXPECT_TRUE(text.contains(c.phone));
+    if (!c.phone.isEmpty()) {
+      EXPECT_TRUE(text.contains(c.phone));
+    }
     QStringList expected = kSignedOutEntries;
     if (c.user) expected << "Logout";
     EXPECT_EQ(f.drawer->entryTitles(), expected);

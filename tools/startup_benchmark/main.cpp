@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <map>
 #include <vector>
 
@@ -160,10 +159,9 @@ int runOnce(int argc, char** argv, bool home) {
   phases.start();
   phasesCpu = vantrel::bench::threadMs();
   // As the program starts, only without the host's other parts.
-  std::future<void> fontConfiguration;
   if (home) {
     vantrel::host::boundAllocatorArenas();
-    fontConfiguration = vantrel::host::readFontConfigurationAhead();
+    vantrel::host::readFontConfigurationAhead();
   }
   CountingApplication app(argc, argv);
   phase("application");
@@ -176,7 +174,6 @@ int runOnce(int argc, char** argv, bool home) {
     vantrel::look::apply(app);
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_NO_PICTURES")) vantrel::setAssetDecoder([](const QString&, int) { return QImage(); });
     phase("look");
-    fontConfiguration.wait();
     new vantrel::Root(&window, {});
     phase("root");
   }
