@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/serial_queue.h"
 #include "app/editor/editor_state.h"
 #include "app/model/account_workspace.h"
 #include "tests/support/test_support.h"
@@ -39,9 +40,16 @@ inline bool waitWithoutEvents(const std::function<bool()>& done, int ms = 3000) 
   return true;
 }
 
+// A Documents folder of its own, removed only once the saves its editors queued as they closed are
+// written (or they would make its folders again).
+struct TestDocuments : QTemporaryDir {
+  TestDocuments() : QTemporaryDir(QDir::tempPath() + "/vantrel-docs-XXXXXX") {}
+  ~TestDocuments() { SerialQueue::finishAll(); }
+};
+
 // An editor in a Documents folder of its own, signed in as `key`.
 struct EditorFixture : ::testing::Test {
-  QTemporaryDir documents{QDir::tempPath() + "/vantrel-docs-XXXXXX"};
+  TestDocuments documents;
   QString key = QStringLiteral("guest");
   QStringList messages;
 

@@ -258,7 +258,9 @@ TEST_F(EditorPageFixture, TheTuneButtonSitsInsideItsInputClearOfTheText) {
       const bool scrolls = c.input != field;  // the headline shows four lines; a field all of them
       EXPECT_EQ(c.input->verticalScrollBar()->isVisible(), scrolls);
       const QScrollBar* bar = c.input->verticalScrollBar();
-      if (scrolls) EXPECT_FALSE(QRect(bar->mapTo(c.input, QPoint()), bar->size()).intersects(tune->geometry()));
+      if (scrolls) {
+        EXPECT_FALSE(QRect(bar->mapTo(c.input, QPoint()), bar->size()).intersects(tune->geometry()));
+      }
 
       c.input->setFocus();
       ui.key(c.input, Qt::Key_Tab);

@@ -3,6 +3,7 @@
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
 #include "app/media/audio_panel.h"
+#include "tests/editor/editor_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
 TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
   QWidget content;
   Root root(&content, {});
-  QTemporaryDir documents(QDir::tempPath() + "/vantrel-docs-XXXXXX");
+  test::TestDocuments documents;
   EditorServices services;
   services.documents = documents.path();
   services.accountKey = [] { return QStringLiteral("guest"); };
