@@ -32,9 +32,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "tools/bench_timing.h"
@@ -204,6 +206,15 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Where the median of all such pairs lies, with 95 % confidence, from the ranks around this run's
+// median (no assumption about the pairs' spread): single pairs vary far more than the medians.
+std::pair<double, double> medianInterval(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const double n = double(v.size()), reach = 0.98 * std::sqrt(n);
+  const auto rank = [&](double r) { return v[std::size_t(std::clamp(r, 0.0, n - 1))]; };
+  return {rank(std::floor(n / 2 - reach)), rank(std::ceil(n / 2 + reach))};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -236,7 +247,9 @@ int main(int argc, char** argv) {
   std::printf("runs: %d (alternating, after one warm-up each)\n", runs);
   std::printf("bare window, start to first paint: median %.1f ms\n", median(bare));
   std::printf("home screen, start to first paint: median %.1f ms\n", median(homeScreen));
-  std::printf("ratio home / bare, pair by pair: median %.2f (min %.2f, max %.2f)\n", median(ratios),
-              *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+  const auto [low, high] = medianInterval(ratios);
+  std::printf("ratio home / bare, pair by pair: median %.2f (95 %% interval %.2f to %.2f; min %.2f, max %.2f)\n",
+              median(ratios), low, high, *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
   return 0;
 }
