@@ -10,8 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QTemporaryDir>
 
 namespace vantrel {
 namespace {
