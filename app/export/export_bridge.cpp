@@ -170,7 +170,17 @@ QFuture<Value> openSupport(engine::Messenger* host, QString phone) {
   return openBrowser(host, deployment::supportChatUrl() + phone);
 }
 
-// Shows the file selected in the file manager, or opens its folder when none answers.
+// Whether the program ran to a good end; one that cannot be started did not.
+bool ranWell(const ProcessSpec& spec) {
+  try {
+    return runProcess(spec).succeeded();
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+// Shows the file selected in the file manager, or opens its folder when none answers. Fails when
+// neither could be done, so the page can say so instead of showing nothing.
 Value revealFile(const QString& path) {
   QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
   uri.replace(',', "%2C");  // dbus-send splits array items at commas
@@ -184,21 +194,13 @@ Value revealFile(const QString& path) {
                     "array:string:" + uri,
                     "string:"};
   show.timeLimit = 10s;
-  bool shown = false;
-  try {
-    shown = runProcess(show).succeeded();
-  } catch (const Failure&) {
-  }
-  if (!shown) {
-    ProcessSpec open;
-    open.program = "xdg-open";
-    open.arguments = {QFileInfo(path).absolutePath()};
-    open.timeLimit = 10s;
-    try {
-      runProcess(open);
-    } catch (const Failure&) {
-    }
-  }
+  if (ranWell(show)) return Value();
+  ProcessSpec open;
+  open.program = "xdg-open";
+  open.arguments = {QFileInfo(path).absolutePath()};
+  open.timeLimit = 10s;
+  // xdg-open's own exit code tells whether a file manager took the folder.
+  if (!ranWell(open)) throw Failure("The file manager could not be started.");
   return Value();
 }
 

@@ -192,6 +192,40 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
   EXPECT_EQ(test::readFile(source), "video bytes");
 }
 
+// "Show in folder" asks the file manager over the session bus, else opens the folder with
+// xdg-open; when neither can be done it fails, so the pages can say so.
+TEST_F(BridgeTest, ShowInFolderFailsWhenNoFileManagerCanBeStarted) {
+  const QString folder = test::homeDir() + "/Videos";
+  const QString video = folder + "/Vantrel-1.mp4";
+  test::writeFile(video, "video bytes");
+  const QString log = test::homeDir() + "/opened.txt";
+  const QString record = "echo \"$@\" >> '" + log + "'; exit ";
+  const std::string missing = "failure: The file manager could not be started.";
+  const struct {
+    const char* name;
+    std::map<QString, QString> programs;
+    std::string outcome;
+    QString opened;  // what xdg-open was given
+  } cases[] = {
+      {"neither program exists", {}, missing, ""},
+      {"no file manager on the bus and no xdg-open", {{"dbus-send", "exit 1"}}, missing, ""},
+      {"xdg-open finds no file manager", {{"dbus-send", "exit 1"}, {"xdg-open", record + "3"}}, missing, folder},
+      {"xdg-open opens the folder", {{"dbus-send", "exit 1"}, {"xdg-open", record + "0"}}, "ok", folder},
+      {"the file manager shows the file", {{"dbus-send", "exit 0"}, {"xdg-open", record + "0"}}, "ok", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(log);
+    std::string got;
+    {
+      const test::DesktopPrograms programs(test::homeDir() + "/bin", c.programs);
+      got = outcome(bridge.invokeMethod("shareVideo", Map{{Value("path"), Value(video.toStdString())}}));
+    }
+    EXPECT_EQ(got, c.outcome);
+    EXPECT_EQ(QFile::exists(log) ? QString::fromUtf8(test::readFile(log)).trimmed() : QString(), c.opened);
+  }
+}
+
 TEST_F(BridgeTest, SimpleActionsAndTheirArguments) {
   EXPECT_EQ(outcome(bridge.invokeMethod("shareVideo", Map{{Value("path"), Value("/nowhere/Vantrel-1.mp4")}})),
             "failure: The exported file is missing.");

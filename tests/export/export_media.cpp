@@ -33,6 +33,22 @@ QString picture(const QString& path, int w, int h, QColor colour) {
 
 }  // namespace
 
+DesktopPrograms::DesktopPrograms(const QString& folder, const std::map<QString, QString>& programs)
+    : path_(qgetenv("PATH")) {
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  for (const auto& [name, body] : programs) {
+    QFile file(folder + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(("#!/bin/sh\n" + body + "\n").toUtf8()) < 0)
+      throw std::runtime_error("cannot write " + file.fileName().toStdString());
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+  }
+  qputenv("PATH", folder.toUtf8());
+}
+
+DesktopPrograms::~DesktopPrograms() { qputenv("PATH", path_); }
+
 ExportMedia::ExportMedia(const QString& f) : folder(f) {
   QDir().mkpath(folder);
   photo = picture(folder + "/photo.png", 320, 180, QColor(200, 30, 40));

@@ -24,6 +24,19 @@ struct ExportMedia {
   QString silentVideo;  // 1 s, no sound
 };
 
+// While it lives, PATH holds only `folder`, with a shell stand-in for each program given (name and
+// script body): the desktop's file manager tools, missing or failing as a test needs.
+class DesktopPrograms {
+ public:
+  DesktopPrograms(const QString& folder, const std::map<QString, QString>& programs);
+  ~DesktopPrograms();
+  DesktopPrograms(const DesktopPrograms&) = delete;
+  DesktopPrograms& operator=(const DesktopPrograms&) = delete;
+
+ private:
+  QByteArray path_;
+};
+
 // Runs ffmpeg quietly with `args`, overwriting its output; throws with its error output on failure.
 void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono::seconds(60),
                const QStringList& environment = {});

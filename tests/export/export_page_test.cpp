@@ -263,6 +263,12 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
   EXPECT_TRUE(ui.visibleText().contains("Video ready"));
   const QString video = *page->state().resultPath();
+  {
+    // No file manager can be started: the page says so instead of showing nothing.
+    const test::DesktopPrograms none(test::homeDir() + "/bin", {});
+    ui.click("Show in folder");
+    EXPECT_TRUE(ui.waitFor([&] { return messages->text() == "Could not share. Please try again."; }));
+  }
 
   ui.click("Saved videos");
   auto* list = qobject_cast<ExportsPage*>(navigator->top());
@@ -285,6 +291,11 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   EXPECT_EQ(playback->player()->picture().size(), QSize(640, 360));
   const QImage shown = playUi.shot(playback->findChild<ExportVideoView*>());
   EXPECT_FALSE(shown.isNull());
+  {
+    const test::DesktopPrograms none(test::homeDir() + "/bin", {});
+    playUi.click("Show video in folder");
+    EXPECT_TRUE(playUi.waitFor([&] { return messages->text() == "Could not share this video. Please try again."; }));
+  }
 
   saveAnswer = test::homeDir() + "/Desktop copy";
   playUi.click("Save MP4 as…");
