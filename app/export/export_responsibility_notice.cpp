@@ -54,7 +54,13 @@ ExportResponsibilityNotice::ExportResponsibilityNotice(QWidget* parent, ChannelS
   column->addWidget(verify_, 0, Qt::AlignLeft);
   connect(verify_, &QPushButton::clicked, this, [this] {
     if (!openVerification_) return;
-    whenSettled(openVerification_(), this, [this](Settled<void>) { requestStatus(); });
+    // Shown, the modal notice would take every click and key meant for the page opened behind it:
+    // it steps aside until that page closes.
+    hide();
+    whenSettled(openVerification_(), this, [this](Settled<void>) {
+      show();
+      requestStatus();
+    });
   });
 
   auto* buttons = new QHBoxLayout;

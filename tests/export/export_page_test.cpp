@@ -15,6 +15,7 @@
 #include "tests/export/page_fixture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
+#include "tests/support/window_input.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -32,6 +35,8 @@ namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
+using test::clickThroughWindow;
+using test::typeThroughWindow;
 using test::UiDriver;
 using test::waitUntil;
 
@@ -201,6 +206,59 @@ TEST(ExportNotice, StatusSentences) {
   EXPECT_EQ(asked, 2);
   ui.click("Cancel");
   EXPECT_EQ(notice.result(), ExportResponsibilityNotice::Cancel);
+}
+
+// "Verify registration details" opens the verification page over the export page; the notice
+// steps aside, so the page takes clicks and keys, and comes back with the channel's new status.
+TEST_F(ExportPages, TheNoticeLetsTheVerificationPageBeUsedAndAsksAgain) {
+  identity.signIn();
+  bool verified = false;
+  int asked = 0;
+  services.channelStatus = [&] {
+    ++asked;
+    return QtFuture::makeReadyFuture(
+        nlohmann::ordered_json{{"channel", {{"verification_status", verified ? "approved" : "pending"}}}});
+  };
+  // A stand-in for the verification page: a field and a button that sends it and closes the page.
+  QLineEdit* number = nullptr;
+  services.routes.channelVerification = [&]() -> QFuture<void> {
+    auto* verification = new QWidget;
+    auto* column = new QVBoxLayout(verification);
+    number = new QLineEdit(verification);
+    auto* send = new QPushButton("Send for verification", verification);
+    column->addWidget(number);
+    column->addWidget(send);
+    QObject::connect(send, &QPushButton::clicked, verification, [&, verification] {
+      verified = number->text() == "GST123";
+      navigator->close(verification);
+    });
+    return navigator->push(verification).then([](QVariant) {});
+  };
+  const test::ExportMedia media(test::homeDir() + "/media");
+  services.routes.exportPage(Project(Project::Args{.scenes = {part(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
+  UiDriver ui(&window, {1100, 800});
+  clickThroughWindow(ui.find<QAbstractButton>("Export video"));
+  ExportResponsibilityNotice* asking = notice();
+  ASSERT_TRUE(asking);
+  UiDriver dialog(asking, {520, 360});
+  ASSERT_TRUE(dialog.waitFor([&] { return dialog.visibleText().contains("Your channel is not yet verified by our team."); }));
+
+  clickThroughWindow(dialog.find("Verify registration details"));
+  ASSERT_TRUE(number);
+  EXPECT_FALSE(asking->isVisible());
+  clickThroughWindow(number);
+  typeThroughWindow(number, "GST123");
+  EXPECT_EQ(number->text(), "GST123");
+  clickThroughWindow(ui.find("Send for verification"));
+
+  ASSERT_TRUE(dialog.waitFor([&] { return asking->isVisible(); }));
+  EXPECT_TRUE(dialog.waitFor([&] { return dialog.visibleText().join(' ').contains("Channel verified by our team."); }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(dialog.find("Verify registration details"), nullptr);
+  clickThroughWindow(dialog.find("Cancel"));
+  EXPECT_TRUE(ui.waitFor([&] { return !page->state().starting(); }));
+  EXPECT_FALSE(page->state().exporting());
+  EXPECT_EQ(navigator->top(), page);
 }
 
 TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
