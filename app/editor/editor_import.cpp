@@ -340,6 +340,11 @@ void EditorPage::stopImport() {
 }
 
 void EditorPage::closeEvent(QCloseEvent* event) {
+  if (const QString why = leaveRefusal(); !why.isEmpty()) {
+    event->ignore();
+    showMessage(why);
+    return;
+  }
   stopImport();
   // The pages above were opened from this one (its trim, crop and preview pages): they go first.
   if (Navigator* navigator = Navigator::of(this)) {

@@ -8,6 +8,7 @@
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/text_options.h"
+#include "app/media/audio_panel.h"
 #include "app/media/media_storage.h"
 #include "app/model/background_task.h"
 #include "app/model/placement_preferences.h"
@@ -109,9 +110,19 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
 EditorPage::~EditorPage() {
   stopImport();
   qApp->removeEventFilter(this);
-  // The workspace's widgets read the state while they go; they go first.
+  // The workspace's widgets read the state while they go; they go first. Whatever the state
+  // announces meanwhile reaches no widget half torn down. A recording still running is stored in
+  // the project before the state's last save.
+  const QSignalBlocker quiet(state_.get());
+  for (AudioPanel* panel : findChildren<AudioPanel*>()) panel->state().closeWithEditor();
   delete pages_;
   pages_ = nullptr;
+}
+
+QString EditorPage::leaveRefusal() const {
+  for (const AudioPanel* panel : findChildren<AudioPanel*>())
+    if (QString why = panel->leaveRefusal(); !why.isEmpty()) return why;
+  return {};
 }
 
 void EditorPage::openClip(const Clip& clip) {
@@ -313,6 +324,14 @@ void EditorPage::showMessage(const QString& text) {
 }
 
 bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
+  // Closing the window leaves this page too: it asks first, as the back button does.
+  if (event->type() == QEvent::Close && watched != this && watched == window()) {
+    const QString why = leaveRefusal();
+    if (why.isEmpty()) return false;
+    event->ignore();
+    showMessage(why);
+    return true;
+  }
   if (event->type() != QEvent::KeyPress || !workspace_ || !state_->loaded || state_->placementMode) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !(widget == workspace_ || workspace_->isAncestorOf(widget)) || !workspace_->isVisible()) return false;

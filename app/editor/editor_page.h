@@ -40,6 +40,8 @@ class EditorPage : public QWidget, public EditorOps {
   void receiveDesktopFiles(const QStringList& paths);
   // "Export": checks and saves the project, then opens the export page, or signs a guest in first.
   void exportProject();
+  // Why the page must stay (its audio panel records or works), or empty when it may be left.
+  QString leaveRefusal() const;
 
   // EditorOps
   void importMedia(const ImportRequest& request) override;
@@ -62,7 +64,8 @@ class EditorPage : public QWidget, public EditorOps {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // A running import stops, and the pages above, opened from this one, close first.
+  // Refused while the audio panel records or works; otherwise a running import stops, and the
+  // pages above, opened from this one, close first.
   void closeEvent(QCloseEvent* event) override;
 
  private:

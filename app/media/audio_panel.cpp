@@ -207,7 +207,13 @@ AudioPanel::AudioPanel(AudioPanelServices services, AudioPanelBinding binding, O
 
 AudioPanel::~AudioPanel() { state_->close(); }
 
-bool AudioPanel::mayLeave() const { return !state_->busy() && !state_->recording(); }
+bool AudioPanel::mayLeave() const { return leaveRefusal().isEmpty(); }
+
+QString AudioPanel::leaveRefusal() const {
+  if (state_->recording()) return QStringLiteral("Recording in progress. Tap Stop & save before leaving.");
+  if (state_->busy()) return QStringLiteral("Audio is still being prepared. Please wait, then try again.");
+  return {};
+}
 
 void AudioPanel::build(const OptionHelpFactory& optionHelp) {
   auto* outer = new QVBoxLayout(this);

@@ -67,6 +67,8 @@ class AudioPanel : public QWidget {
   AudioPanelState& state() { return *state_; }
   // False while an action or a recording runs: the page must not be left then.
   bool mayLeave() const;
+  // The sentence that tells why the page stays, while it must; empty when it may be left.
+  QString leaveRefusal() const;
 
  private:
   void build(const OptionHelpFactory& optionHelp);

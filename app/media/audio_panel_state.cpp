@@ -492,7 +492,11 @@ void AudioPanelState::applicationStateChanged(Qt::ApplicationState state) {
     toggleRecording();
 }
 
-void AudioPanelState::close() {
+void AudioPanelState::close() { close(false); }
+
+void AudioPanelState::closeWithEditor() { close(true); }
+
+void AudioPanelState::close(bool storeAtOnce) {
   if (closed_) return;
   closed_ = true;
   recordTimer_.stop();
@@ -502,16 +506,27 @@ void AudioPanelState::close() {
   if (recording_ && binding.owner) {
     recording_ = false;
     // The answer outlives this panel: it is stored through the editor's state, or dropped with it.
-    whenDone(audio.invokeMapMethod("recordStop"), binding.owner.data(),
-             [binding](const std::optional<Map>& answer, std::exception_ptr failure) {
-               if (failure || !answer || !binding.owner || !binding.part) return;
-               Scene* scene = binding.part();
-               if (!scene) return;
-               scene->content.set("voicePath", textOf(*answer, "path"));
-               scene->content.set("voiceSeconds", formatDecimal(numberOf(*answer, "seconds")));
-               scene->content.set("voiceName", "Recorded voice");
-               if (binding.onChanged) binding.onChanged();
-             });
+    auto store = [binding](const std::optional<Map>& answer, std::exception_ptr failure) {
+      Scene* scene = !failure && answer && binding.owner && binding.part ? binding.part() : nullptr;
+      if (!scene) return;
+      scene->content.set("voicePath", textOf(*answer, "path"));
+      scene->content.set("voiceSeconds", formatDecimal(numberOf(*answer, "seconds")));
+      scene->content.set("voiceName", "Recorded voice");
+      if (binding.onChanged) binding.onChanged();
+    };
+    QFuture<std::optional<Map>> stopped = audio.invokeMapMethod("recordStop");
+    if (storeAtOnce && stopped.isFinished()) {
+      std::exception_ptr failure;
+      std::optional<Map> answer;
+      try {
+        answer = stopped.result();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      store(answer, failure);
+    } else {
+      whenDone(stopped, binding.owner.data(), store);
+    }
   } else if (recording_) {
     recording_ = false;
     audio.invokeMethod("recordStop");

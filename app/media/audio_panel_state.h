@@ -111,6 +111,9 @@ class AudioPanelState : public QObject {
   // The panel goes away (the step is left, another part is chosen, the editor closes). A running
   // recording is stopped and saved into the part through the editor's living state.
   void close();
+  // The same as the editor itself goes: a stop the host answers at once is stored in the part
+  // before this returns, so that the editor's last save holds the recording.
+  void closeWithEditor();
 
  Q_SIGNALS:
   void redraw();
@@ -130,6 +133,7 @@ class AudioPanelState : public QObject {
   void stopRecording(Done done);
   void finishImport(const QString& copy, const QString& name, double seconds, bool voiceover);
   void applyVoiceList(const VantrelAudio::List& list);
+  void close(bool storeAtOnce);
 
   AudioPanelServices services_;
   AudioPanelBinding binding_;
