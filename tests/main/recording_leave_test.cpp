@@ -65,6 +65,20 @@ struct Account : AccountIdentity {
   std::optional<AccountUser> signedIn;
 };
 
+// The host's end of the link, with its real session channel over `microphone`, reached by the
+// module while it lives.
+struct Host {
+  explicit Host(std::shared_ptr<host::Microphones> microphone) {
+    host::SessionServices services;
+    services.recorder = std::make_shared<host::WindowsRecorder>(std::move(microphone));
+    session = host::openSessionChannel(link.host(), services);
+    hostchannel::setMessenger(&link.module());
+  }
+  ~Host() { hostchannel::setMessenger(nullptr); }
+  engine::MessageLink link;
+  std::unique_ptr<engine::MethodChannel> session;
+};
+
 // The voiceover's length in the saved project, once its last write has landed.
 QString savedVoiceSeconds(const QString& workspace) {
   QString seconds;
@@ -99,12 +113,8 @@ TEST(RecordingLeave, EveryWayOutAsksFirstAndTheRecordingIsKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QDir(workspace).removeRecursively();
-    engine::MessageLink link;
     auto microphone = std::make_shared<Microphone>();
-    host::SessionServices hostServices;
-    hostServices.recorder = std::make_shared<host::WindowsRecorder>(microphone);
-    const auto session = host::openSessionChannel(link.host(), hostServices);
-    hostchannel::setMessenger(&link.module());
+    const Host hostEnd(microphone);
     Account account;
     auto* content = new QWidget;
     Root::Services services;
@@ -128,7 +138,6 @@ TEST(RecordingLeave, EveryWayOutAsksFirstAndTheRecordingIsKept) {
     if (c.way == Way::ProgramTornDown) {
       delete content;
       EXPECT_EQ(savedVoiceSeconds(workspace), "1.5");
-      hostchannel::setMessenger(nullptr);
       continue;
     }
 
@@ -155,7 +164,6 @@ TEST(RecordingLeave, EveryWayOutAsksFirstAndTheRecordingIsKept) {
           break;
       }
       ui.settle();
-      ui.waitFor([] { return false; }, 100);
     };
     leave();
     ASSERT_TRUE(editor) << "the editor went while recording";
@@ -172,7 +180,6 @@ TEST(RecordingLeave, EveryWayOutAsksFirstAndTheRecordingIsKept) {
     else EXPECT_TRUE(ui.waitFor([&] { return editor.isNull(); }));
     delete content;
     EXPECT_EQ(savedVoiceSeconds(workspace), "1.5");
-    hostchannel::setMessenger(nullptr);
   }
 }
 
