@@ -151,6 +151,29 @@ TEST_F(AudioPanelTest, RecordsANarrationIntoThePart) {
   EXPECT_TRUE(ui.visibleText().contains(QString::fromUtf8("00:13 • Added to this scene")));
 }
 
+// The page must stay while the microphone starts and while it records, and says why.
+TEST_F(AudioPanelTest, ThePageStaysWhileTheMicrophoneStartsOrRecords) {
+  std::optional<engine::MethodResult> starting;
+  host.setMethodCallHandler([&](const engine::MethodCall& call, const engine::MethodResult& result) {
+    if (call.method == "recordStart") return void(starting = result);
+    if (call.method == "recordStop") return result.success(Map{{"path", recording.toStdString()}, {"seconds", 2.0}});
+    result.notImplemented();
+  });
+  AudioPanel panel(services(), binding(0));
+  test::UiDriver ui(&panel);
+  EXPECT_EQ(panel.leaveRefusal(), "");
+  ui.click("Start recording");
+  ASSERT_TRUE(starting);
+  EXPECT_EQ(panel.leaveRefusal(), "Audio is still being prepared. Please wait, then try again.");
+  starting->success();
+  ASSERT_TRUE(test::waitUntil([&] { return panel.state().recording() && !panel.state().busy(); }));
+  EXPECT_EQ(panel.leaveRefusal(), "Recording in progress. Tap Stop & save before leaving.");
+  panel.state().toggleRecording();
+  ASSERT_TRUE(idle(panel.state()));
+  EXPECT_EQ(panel.leaveRefusal(), "");
+  EXPECT_TRUE(panel.mayLeave());
+}
+
 TEST_F(AudioPanelTest, ThePartLengthReachedAndAPartWithoutLength) {
   scene().clips = {photoClip("/p.png", 1)};
   AudioPanel panel(services(), binding(0));
