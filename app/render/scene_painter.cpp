@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ ScenePaintOptions ScenePaintOptions::preview() {
   o.reporterCornerRadius = 8;
   o.labelsAboveReporter = false;
   o.labelsAsStudioText = false;
-  o.watermarkFillsBox = true;
+  o.watermarkFit = TextFit::ScaleToFit;
   o.showUnavailablePhotos = true;
   o.layerFormat = kScreenLayerFormat;
   return o;
@@ -35,7 +36,7 @@ ScenePaintOptions ScenePaintOptions::preview() {
 ScenePaintOptions ScenePaintOptions::editor() {
   ScenePaintOptions o = preview();
   o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
-  o.watermarkFillsBox = false;      // one line, only ever made smaller
+  o.watermarkFit = TextFit::ScaleDown;
   o.editorLook = true;
   return o;
 }
@@ -672,8 +673,11 @@ void ScenePainter::makeWatermark(const Maker& maker) {
     style.size = 24;
     style.weight = 700;
     TextBlockOptions o = maker.textOptions(true, 3, QStringLiteral("None"));
-    if (options_.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
-    const TextBlock text = TextBlock::make(in.text, style, rect, o);
+    o.fit = options_.watermarkFit;
+    // On one line, a text with line breaks shows its first line only.
+    const QString shown = o.fit == TextFit::ScaleDown ? in.text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0)
+                                                      : in.text;
+    const TextBlock text = TextBlock::make(shown, style, rect, o);
     if (!text.isEmpty()) watermark_ = maker.rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
   }
 }

@@ -66,7 +66,9 @@ struct ScenePaintOptions {
   double reporterCornerRadius = 0;   // in frame units
   bool labelsAboveReporter = true;   // the export paints the label boxes over the reporter photo
   bool labelsAsStudioText = true;    // export: fitted, animated text; previews: shrunk to fit, unscaled
-  bool watermarkFillsBox = false;    // previews enlarge a short watermark text to fill its box
+  // The watermark text: the export wraps it as its other texts, the live preview fills its box with
+  // it, the editor keeps it on one line and only makes it smaller.
+  TextFit watermarkFit = TextFit::Canvas;
   bool showUnavailablePhotos = false;  // previews say "Image unavailable" where a photo cannot be read
   // The editor's own picture: the base colour under the backdrop, headline cards with rounded corners,
   // the slanted news badge and rounded name boxes, the reporter photo on a white card.
