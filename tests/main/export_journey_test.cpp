@@ -67,6 +67,8 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_TRUE(editor);
   ASSERT_TRUE(ui.waitFor([&] { return editor->state().loaded; }));
   ASSERT_EQ(editor->state().project.scenes.size(), 2u);
+  // As opened: the signed-in account's profile is applied to every part.
+  const QByteArray opened = editor->state().project.toJsonText();
 
   // The editor saves, then opens the export page on a copy of the project.
   ui.click("Export");
@@ -114,7 +116,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == page; }));
   ui.click("Back");
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor; }));
-  EXPECT_EQ(editor->state().project.toJsonText(), Project(args).toJsonText());
+  EXPECT_EQ(editor->state().project.toJsonText(), opened);
 }
 
 }  // namespace
