@@ -23,7 +23,7 @@
 #include "app/model/project_store.h"
 #include "app/render/image_crop_page.h"
 #include "app/ui/navigator.h"
-#include "tests/main/journey_media.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {

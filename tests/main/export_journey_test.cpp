@@ -16,11 +16,9 @@
 #include "app/export/export_page_state.h"
 #include "app/export/exports_page.h"
 #include "app/export/exports_page_state.h"
-#include "app/model/account_workspace.h"
-#include "app/model/project_store.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
-#include "tests/main/journey_media.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
@@ -59,13 +57,8 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});
   Navigator& nav = root.navigator();
-  const QString workspace = accountWorkspace(paths::documents(), root.accountKey());
-  ASSERT_NO_THROW(await(ProjectStore(workspace).save(Project(args))));
-
-  root.routes().onOpenProject(workspace);
-  auto* editor = qobject_cast<EditorPage*>(nav.top());
+  EditorPage* editor = openDraft(root, Project(args));
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(ui.waitFor([&] { return editor->state().loaded; }));
   ASSERT_EQ(editor->state().project.scenes.size(), 2u);
   // As opened: the signed-in account's profile is applied to every part.
   const QByteArray opened = editor->state().project.toJsonText();

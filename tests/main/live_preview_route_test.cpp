@@ -15,7 +15,7 @@
 #include "app/render/live_project_preview_state.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
-#include "tests/main/journey_media.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
@@ -32,12 +32,9 @@ TEST(LivePreviewRoute, PreviewSpaceAndTheBrandingStepOpenTheLivePreview) {
   UiDriver ui(&content, {1280, 860});
   Navigator& nav = root.navigator();
   const QString workspace = accountWorkspace(paths::documents(), root.accountKey());
-  ASSERT_NO_THROW(await(ProjectStore(workspace).save(Project(args))));
-  root.routes().onOpenProject(workspace);
-  auto* editor = qobject_cast<EditorPage*>(nav.top());
+  EditorPage* editor = openDraft(root, Project(args));
   ASSERT_TRUE(editor);
   EditorState& state = editor->state();
-  ASSERT_TRUE(ui.waitFor([&] { return state.loaded; }));
 
   const struct {
     const char* way;

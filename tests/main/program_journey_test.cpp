@@ -31,7 +31,7 @@
 #include "app/shell/theme_card.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
-#include "tests/main/journey_media.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel::test {

@@ -9,6 +9,13 @@
 #include <QStringList>
 
 #include "app/core/paths.h"
+#include "app/editor/editor_page.h"
+#include "app/main.h"
+#include "app/model/account_workspace.h"
+#include "app/model/project_store.h"
+#include "app/ui/navigator.h"
+#include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
 
 namespace vantrel::test {
 
@@ -38,6 +45,19 @@ inline QString writeVideo(const QString& path, double seconds, QSize size = {320
   ffmpeg.start("ffmpeg", args);
   if (!ffmpeg.waitForFinished(60000)) return QStringLiteral("ffmpeg did not finish");
   return ffmpeg.exitCode() == 0 ? QString() : QString::fromUtf8(ffmpeg.readAllStandardError());
+}
+
+// Saves the project as the signed-in account's draft and opens it in the editor through the root;
+// the editor once it has loaded, or null.
+inline EditorPage* openDraft(Root& root, const Project& project) {
+  const QString workspace = accountWorkspace(paths::documents(), root.accountKey());
+  auto saved = ProjectStore(workspace).save(project);
+  if (!UiDriver::waitFor([&] { return saved.isFinished(); }, 30000)) return nullptr;
+  awaited(saved);
+  root.routes().onOpenProject(workspace);
+  auto* editor = qobject_cast<EditorPage*>(root.navigator().top());
+  if (!editor || !UiDriver::waitFor([&] { return editor->state().loaded; })) return nullptr;
+  return editor;
 }
 
 }  // namespace vantrel::test
