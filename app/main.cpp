@@ -38,6 +38,7 @@
 #include "app/export/exports_page.h"
 #include "app/media/storage_page.h"
 #include "app/render/asset_images.h"
+#include "app/render/live_project_preview.h"
 #include "app/render/media_player.h"
 #include "app/render/media_thumbnail.h"
 #include "app/model/profile_store.h"
@@ -70,6 +71,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <type_traits>
 
@@ -242,6 +244,15 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   services.documents = paths::documents();
   AccountIdentity* account = services_.account;
   services.accountKey = [account] { return ProfileStore::accountKey(account ? account->user() : std::nullopt); };
+  services.loadProfile = [account] {
+    return ProfileStore::forAccount(paths::documents(), account ? account->user() : std::nullopt).load();
+  };
+  services.profileChanges = &ProfileStore::changes();
+  services.players = platformMediaPlayers();
+  services.animationClock = [] {
+    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+  };
   services.openLivePreview = [this](const Project& project) {
     return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
   };
@@ -370,6 +381,9 @@ void Root::fillRoutes() {
   auto placeholder = [nav](const QString& destination) { return PlaceholderPage::open(*nav, destination); };
   routes_.onSelectTheme = [this](int theme) { return openEditor(std::nullopt, theme); };
   routes_.onOpenProject = [this](const QString& folder) { return openEditor(folder, std::nullopt); };
+  routes_.livePreview = [this, nav](const Project& project) {
+    return LiveProjectPreview::open(*nav, messages_, project);
+  };
   // One picture cache for every list of drafts and the editor, fed by the export service's frame maker.
   clipPictures_ = new ClipPictures(exportClient_ ? VideoFrames([client = exportClient_.get()](const QString& path, double seconds) {
     return client->thumbnail(path, seconds);

@@ -31,6 +31,7 @@ class EditorPage : public QWidget, public EditorOps {
   ~EditorPage() override;
 
   EditorState& state() { return *state_; }
+  const EditorLinks& links() const { return links_; }
   PreviewImages& images() { return *images_; }
   EditorWorkspace* workspace() const { return workspace_; }
   ScenePreview* placementPreview() const { return placementPreview_; }

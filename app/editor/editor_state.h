@@ -41,6 +41,9 @@ struct EditorServices {
   std::function<QFuture<void>()> stopAudio;
   // Players of the preview's video slots; unset: the platform's.
   MediaPlayerFactory players;
+  // Milliseconds of a steady clock, by which the preview's texts animate and its ticker crawls; unset:
+  // the system's.
+  std::function<qint64()> animationClock;
 };
 
 // The keyboard shortcuts of the editor's workspace.

@@ -128,7 +128,7 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
   setAccessibleName(QStringLiteral("Scene preview"));
   connect(&state_, &EditorState::rebuild, this, &ScenePreview::stateChanged);
   connect(&state_, &EditorState::headlineTicked, this, [this] {
-    sinceTick_.restart();
+    noteHeadline();
     update();
   });
   connect(&images_, &PreviewImages::ready, this, [this] {
@@ -138,7 +138,8 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
   // Texts animate and the ticker crawls on their own loops.
   animation_.setInterval(33);
   connect(&animation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-  sinceTick_.start();
+  steady_.start();
+  startMs_ = state_.services().animationClock ? state_.services().animationClock() : 0;
   loading_.start();
   stateChanged();
 }
@@ -154,8 +155,22 @@ QRectF ScenePreview::frame() const {
   return previewFrame(size(), layoutFor(state_.scene().theme).aspect);
 }
 
-double ScenePreview::now() const {
-  return state_.headlineTick + std::min(0.999, sinceTick_.elapsed() / 1000.0);
+double ScenePreview::seconds() const {
+  const auto& clock = state_.services().animationClock;
+  return double(clock ? clock() - startMs_ : steady_.elapsed()) / 1000.0;
+}
+
+FrameTimes ScenePreview::now() const {
+  const double t = seconds();
+  return {state_.headlineTick, t - headlineSince_, t};
+}
+
+void ScenePreview::noteHeadline() {
+  if (!state_.loaded) return;
+  const QString message = state_.scene().headlineAt(state_.headlineTick);
+  if (message == headlineShown_) return;
+  headlineShown_ = message;
+  headlineSince_ = seconds();
 }
 
 void ScenePreview::showEvent(QShowEvent* event) {
@@ -173,6 +188,7 @@ void ScenePreview::hideEvent(QHideEvent* event) {
 
 void ScenePreview::stateChanged() {
   if (!state_.loaded) return;
+  noteHeadline();
   syncHandles();
   placeFrameButtons();
   syncVideos();
@@ -312,7 +328,7 @@ void ScenePreview::ensurePainter() {
   painterFresh_ = true;
 }
 
-void ScenePreview::paintFrame(QPainter& painter, double t) {
+void ScenePreview::paintFrame(QPainter& painter, const FrameTimes& times) {
   const QRectF f = frame();
   if (f.isEmpty()) return;
   ensurePainter();
@@ -339,7 +355,7 @@ void ScenePreview::paintFrame(QPainter& painter, double t) {
   rounded.addRoundedRect(f, 8, 8);
   painter.setClipPath(rounded);
   painter.translate(f.topLeft());
-  painter_->paint(painter, slots, t);
+  painter_->paint(painter, slots, times);
   painter.restore();
 
   // What the painter leaves to the editor: empty, broken and video slots.
@@ -407,7 +423,7 @@ QImage ScenePreview::render(double t) {
   image.fill(Qt::transparent);
   if (!state_.loaded) return image;
   QPainter painter(&image);
-  paintFrame(painter, t);
+  paintFrame(painter, FrameTimes{t, t, t});
   return image;
 }
 

@@ -69,11 +69,15 @@ class ScenePreview : public QWidget {
  private:
   void stateChanged();
   void ensurePainter();
-  void paintFrame(QPainter& painter, double t);
+  void paintFrame(QPainter& painter, const FrameTimes& times);
   void placeFrameButtons();
   void syncHandles();
   void syncVideos();
-  double now() const;
+  // The clocks of the frame on show: the headline by the editor's counter, everything else running on.
+  FrameTimes now() const;
+  double seconds() const;
+  // Restarts the headline's animation when another message comes on show.
+  void noteHeadline();
 
   struct Press {
     enum Kind { None, Arrange, Drag, Tap } kind = None;
@@ -102,7 +106,10 @@ class ScenePreview : public QWidget {
   QElapsedTimer loading_;          // turns the spinner of videos still opening
   Press press_;
   QTimer animation_;
-  QElapsedTimer sinceTick_;
+  QElapsedTimer steady_;  // when no clock was handed in
+  qint64 startMs_ = 0;
+  QString headlineShown_;
+  double headlineSince_ = 0;
   double lastPaintMs_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ ScenePaintOptions ScenePaintOptions::preview() {
   o.reporterCornerRadius = 8;
   o.labelsAboveReporter = false;
   o.labelsAsStudioText = false;
-  o.watermarkFillsBox = true;
+  o.watermarkFit = TextFit::ScaleToFit;
   o.showUnavailablePhotos = true;
   o.layerFormat = kScreenLayerFormat;
   return o;
@@ -35,7 +36,7 @@ ScenePaintOptions ScenePaintOptions::preview() {
 ScenePaintOptions ScenePaintOptions::editor() {
   ScenePaintOptions o = preview();
   o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
-  o.watermarkFillsBox = false;      // one line, only ever made smaller
+  o.watermarkFit = TextFit::ScaleDown;
   o.editorLook = true;
   return o;
 }
@@ -672,8 +673,11 @@ void ScenePainter::makeWatermark(const Maker& maker) {
     style.size = 24;
     style.weight = 700;
     TextBlockOptions o = maker.textOptions(true, 3, QStringLiteral("None"));
-    if (options_.watermarkFillsBox) o.fit = TextFit::ScaleToFit;
-    const TextBlock text = TextBlock::make(in.text, style, rect, o);
+    o.fit = options_.watermarkFit;
+    // On one line, a text with line breaks shows its first line only.
+    const QString shown = o.fit == TextFit::ScaleDown ? in.text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0)
+                                                      : in.text;
+    const TextBlock text = TextBlock::make(shown, style, rect, o);
     if (!text.isEmpty()) watermark_ = maker.rasterise(rect, [&](QPainter& painter) { text.paint(painter, 0); });
   }
 }
@@ -733,7 +737,8 @@ void ScenePainter::paintLabels(QPainter& painter, double t) const {
   }
 }
 
-void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const {
+void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots, const FrameTimes& times) const {
+  const double t = times.animation;
   paintMedia(painter, slots);
   for (const PlacedImage& panel : frontPanels_)
     if (!panel.isNull()) painter.drawImage(panel.pos, panel.image);
@@ -741,7 +746,8 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
   // The messages in turn, as the part's own rule picks them; by their place, so that a frame parses nothing.
   const Headline* headline = nullptr;
   if (!headlines_.empty())
-    headline = &headlines_[size_t(Scene::headlineIndexAt(t, headlinePeriod_, qsizetype(headlines_.size())))].second;
+    headline =
+        &headlines_[size_t(Scene::headlineIndexAt(times.headline, headlinePeriod_, qsizetype(headlines_.size())))].second;
   const auto drawHeadline = [&] {
     if (cardColor_.alpha() > 0 && options_.editorLook) {
       painter.save();
@@ -753,7 +759,7 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     } else if (cardColor_.alpha() > 0) {
       painter.fillRect(headline->card, cardColor_);
     }
-    headline->text.paint(painter, animationPhase(t, headlinePeriod_));
+    headline->text.paint(painter, animationPhase(times.headlineAnimation, headlinePeriod_));
   };
   // A card that has grown above its title area reaches under the theme's advertisement fields: that
   // part is painted after them, so they never cover the headline's first line.
@@ -799,8 +805,12 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
 }
 
 void ScenePainter::paint(QPainter& painter, const SlotPictures& slots, double t) const {
+  paint(painter, slots, FrameTimes{t, t, t});
+}
+
+void ScenePainter::paint(QPainter& painter, const SlotPictures& slots, const FrameTimes& times) const {
   painter.drawImage(QPoint(0, 0), staticLayer_);
-  paintOverStatic(painter, slots, t);
+  paintOverStatic(painter, slots, times);
 }
 
 void ScenePainter::paintFrame(QImage& target, const SlotPictures& slots, double t) const {
@@ -808,7 +818,7 @@ void ScenePainter::paintFrame(QImage& target, const SlotPictures& slots, double 
   if (target.size() != size_ || target.format() != staticLayer_.format()) target = largeImage(size_, staticLayer_.format());
   std::memcpy(target.bits(), staticLayer_.constBits(), static_cast<size_t>(staticLayer_.sizeInBytes()));
   QPainter painter(&target);
-  paintOverStatic(painter, slots, t);
+  paintOverStatic(painter, slots, FrameTimes{t, t, t});
 }
 
 }  // namespace vantrel

@@ -58,6 +58,15 @@ struct SlotPicture {
 // One entry per media slot of the part's layout, in slot order; an absent entry leaves the slot empty.
 using SlotPictures = std::vector<std::optional<SlotPicture>>;
 
+// The clocks of one frame, in seconds. A frame at one part time has all three equal; the editor picks
+// its headline by its own counter, restarts the headline's animation with each new message, and lets
+// every other text and the ticker run on.
+struct FrameTimes {
+  double headline = 0;           // picks the message on show
+  double headlineAnimation = 0;  // into the headline's animation
+  double animation = 0;          // into the loops of the other texts and the ticker
+};
+
 // Where the pictures of a frame are made to differ: the export canvas and the on-screen previews.
 struct ScenePaintOptions {
   TextFit textFit = TextFit::Canvas;
@@ -66,7 +75,9 @@ struct ScenePaintOptions {
   double reporterCornerRadius = 0;   // in frame units
   bool labelsAboveReporter = true;   // the export paints the label boxes over the reporter photo
   bool labelsAsStudioText = true;    // export: fitted, animated text; previews: shrunk to fit, unscaled
-  bool watermarkFillsBox = false;    // previews enlarge a short watermark text to fill its box
+  // The watermark text: the export wraps it as its other texts, the live preview fills its box with
+  // it, the editor keeps it on one line and only makes it smaller.
+  TextFit watermarkFit = TextFit::Canvas;
   bool showUnavailablePhotos = false;  // previews say "Image unavailable" where a photo cannot be read
   // The editor's own picture: the base colour under the backdrop, headline cards with rounded corners,
   // the slanted news badge and rounded name boxes, the reporter photo on a white card.
@@ -137,6 +148,7 @@ class ScenePainter {
 
   // Paints the frame at t seconds into the part, over whatever the painter holds.
   void paint(QPainter& painter, const SlotPictures& slots, double t) const;
+  void paint(QPainter& painter, const SlotPictures& slots, const FrameTimes& times) const;
 
   // Paints the frame into `target`, made `size()` and of the options' layer format when it is not. The
   // frame is opaque.
@@ -229,7 +241,7 @@ class ScenePainter {
   void makeLabels(const Maker& maker);
   void makeWatermark(const Maker& maker);
 
-  void paintOverStatic(QPainter& painter, const SlotPictures& slots, double t) const;
+  void paintOverStatic(QPainter& painter, const SlotPictures& slots, const FrameTimes& times) const;
   void paintMedia(QPainter& painter, const SlotPictures& slots) const;
   void paintLabels(QPainter& painter, double t) const;
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 
@@ -16,8 +17,8 @@ struct Project;
 //
 //   routes.onSelectTheme(12).then(this, [guard = QPointer(this)] { if (guard) reload(); });
 //
-// A future completes when the opened page closes. Adding a destination: one member here, one
-// line in app/main.cpp (a placeholder page until the real page exists).
+// A future completes when the opened page closes. Adding a destination: one member here and in
+// forEachRoute below, one line in app/main.cpp (a placeholder page until the real page exists).
 struct Routes {
   using ThemeChoice = std::function<QFuture<void>(int theme)>;
 
@@ -74,5 +75,39 @@ struct Routes {
   // The side menu; "All themes" calls openAllThemes.
   std::function<Piece(QWidget* parent, ThemeChoice selectTheme, std::function<void()> openAllThemes)> drawer;
 };
+
+// Calls visit(name, member) for every member of Routes, so that a check of the root can name the
+// ones it left empty. Binding the members by position does not compile once a member is added and
+// not listed here.
+template <class R, class Visit>
+  requires std::is_same_v<std::remove_const_t<R>, Routes>
+void forEachRoute(R& routes, Visit&& visit) {
+  auto& [onSelectTheme, onOpenProject, livePreview, onOpenSaved, favouriteThemes, profilePage, accountPage, policies,
+         inbox, helpSheet, exportPage, exportedVideos, storagePage, channelVerification, loginDevices, accountSettings,
+         helpPage, updatesPage, noticeBanner, bell, continueEditingCard, favouriteButton, drawer] = routes;
+  visit("onSelectTheme", onSelectTheme);
+  visit("onOpenProject", onOpenProject);
+  visit("livePreview", livePreview);
+  visit("onOpenSaved", onOpenSaved);
+  visit("favouriteThemes", favouriteThemes);
+  visit("profilePage", profilePage);
+  visit("accountPage", accountPage);
+  visit("policies", policies);
+  visit("inbox", inbox);
+  visit("helpSheet", helpSheet);
+  visit("exportPage", exportPage);
+  visit("exportedVideos", exportedVideos);
+  visit("storagePage", storagePage);
+  visit("channelVerification", channelVerification);
+  visit("loginDevices", loginDevices);
+  visit("accountSettings", accountSettings);
+  visit("helpPage", helpPage);
+  visit("updatesPage", updatesPage);
+  visit("noticeBanner", noticeBanner);
+  visit("bell", bell);
+  visit("continueEditingCard", continueEditingCard);
+  visit("favouriteButton", favouriteButton);
+  visit("drawer", drawer);
+}
 
 }  // namespace vantrel

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -24,6 +23,7 @@
 #include "app/model/project_store.h"
 #include "app/render/image_crop_page.h"
 #include "app/ui/navigator.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -34,14 +34,7 @@ using test::UiDriver;
 QAbstractButton* dialogButton(const QString& text) { return UiDriver::dialogButton(text); }
 bool press(const QString& text) { return UiDriver::pressInDialog(text); }
 
-QString photo(const QString& name, QColor color) {
-  QImage image(1600, 900, QImage::Format_RGB32);
-  image.fill(color);
-  const QString path = paths::documents() + "/Pictures/" + name;
-  QDir().mkpath(paths::documents() + "/Pictures");
-  image.save(path);
-  return path;
-}
+QString photo(const QString& name, QColor color) { return test::writePhoto(name, color); }
 
 TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   const QString pictures = paths::documents() + "/Pictures";
@@ -49,10 +42,7 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   const QString blue = photo("river.png", QColor(30, 60, 200));
   const QString logo = photo("logo.png", QColor(200, 30, 30));
   const QString video = pictures + "/Street Market.MOV";
-  QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25", "-t", "4",
-                          "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "mov", video});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+  ASSERT_EQ(test::writeVideo(video, 4, {640, 360}, false, "mov"), "");
 
   QStringList picked;
   QString pickedImage;

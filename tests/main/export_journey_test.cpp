@@ -7,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QFileInfo>
-#include <QImage>
-#include <QProcess>
 
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
@@ -19,10 +16,9 @@
 #include "app/export/export_page_state.h"
 #include "app/export/exports_page.h"
 #include "app/export/exports_page_state.h"
-#include "app/model/account_workspace.h"
-#include "app/model/project_store.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
@@ -39,18 +35,10 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_EQ(outcome(f.login()), "ok");
 
   // The draft: a photo part and a video part, in the signed-in account's workspace.
-  const QString pictures = paths::documents() + "/Pictures";
-  QDir().mkpath(pictures);
-  QImage image(1280, 720, QImage::Format_RGB32);
-  image.fill(QColor(20, 160, 90));
-  const QString photo = pictures + "/field.png";
-  ASSERT_TRUE(image.save(photo));
-  const QString video = pictures + "/street.mp4";
-  QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24", "-f", "lavfi",
-                          "-i", "sine=frequency=440", "-t", "2", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                          "yuv420p", "-c:a", "aac", "-shortest", video});
-  ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+  const QString photo = writePhoto("field.png", QColor(20, 160, 90), {1280, 720});
+  ASSERT_FALSE(photo.isEmpty());
+  const QString video = paths::documents() + "/Pictures/street.mp4";
+  ASSERT_EQ(writeVideo(video, 2), "");
   const int wide = landscapeTheme(1);
   Project::Args args;
   args.name = "Evening bulletin";
@@ -69,14 +57,11 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});
   Navigator& nav = root.navigator();
-  const QString workspace = accountWorkspace(paths::documents(), root.accountKey());
-  ASSERT_NO_THROW(await(ProjectStore(workspace).save(Project(args))));
-
-  root.routes().onOpenProject(workspace);
-  auto* editor = qobject_cast<EditorPage*>(nav.top());
+  EditorPage* editor = openDraft(root, Project(args));
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(ui.waitFor([&] { return editor->state().loaded; }));
   ASSERT_EQ(editor->state().project.scenes.size(), 2u);
+  // As opened: the signed-in account's profile is applied to every part.
+  const QByteArray opened = editor->state().project.toJsonText();
 
   // The editor saves, then opens the export page on a copy of the project.
   ui.click("Export");
@@ -124,7 +109,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == page; }));
   ui.click("Back");
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor; }));
-  EXPECT_EQ(editor->state().project.toJsonText(), Project(args).toJsonText());
+  EXPECT_EQ(editor->state().project.toJsonText(), opened);
 }
 
 }  // namespace
