@@ -16,13 +16,13 @@
 #include "app/account/server_connection.h"
 #include "app/account/windows_updates.h"
 #include "app/core/account_identity.h"
+#include "app/core/close_work.h"
 #include "app/core/failure.h"
 #include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
-#include "app/core/serial_queue.h"
 #include "app/core/startup_heap.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
@@ -511,11 +511,8 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) look::apply(*app);
   content->window()->setWindowTitle(QStringLiteral("Vantrel"));
   // The window goes after every page in it: what their last moments queued (a save) is finished
-  // while the application still exists.
-  QObject::connect(content->window(), &QObject::destroyed, [] {
-    SerialQueue::finishAll();
-    QThreadPool::globalInstance()->waitForDone();
-  });
+  // while the application still exists, within a few seconds.
+  QObject::connect(content->window(), &QObject::destroyed, [] { finishWorkAtClose(5000); });
   RootServices* rootServices = RootServices::over(content);
 
   QPointer<QWidget> area(content);

@@ -10,10 +10,13 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vantrel;
 
 namespace {
+
+constexpr int kCloseGraceMs = 5000;
 
 // The window and the module's pages live only as long as this call.
 int runWindow(QApplication& app, host::SingleInstance& instance, int argc, char** argv) {
@@ -33,7 +36,10 @@ int runWindow(QApplication& app, host::SingleInstance& instance, int argc, char*
   }
   QObject::connect(&instance, &host::SingleInstance::activationRequested, &window, &host::HostWindow::bringToFront);
   host::showAtSavedPlacement(window);
-  return app.exec();
+  const int code = app.exec();
+  // The window is closed: a later start must not find this process answering while it ends.
+  instance.stop();
+  return code;
 }
 
 }  // namespace
@@ -52,7 +58,12 @@ int main(int argc, char** argv) {
 
   const int code = runWindow(app, instance, argc, argv);
   // Work the closed pages left on the pool (a last save among it) ends before the fonts and the
-  // display it may still use go with the application.
-  QThreadPool::globalInstance()->waitForDone();
+  // display it may still use go with the application. Work that cannot end (a file that never
+  // answers) must not keep a closed program alive: the process ends without it.
+  if (!QThreadPool::globalInstance()->waitForDone(kCloseGraceMs)) {
+    std::fprintf(stderr, "Vantrel: work still running %d ms after closing was abandoned.\n", kCloseGraceMs);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }

@@ -31,6 +31,10 @@ nlohmann::ordered_json parseFeed(const QByteArray& body) {
   return json;
 }
 
+QFuture<JsonFileContent> readFeedCache(const QString& path) {
+  return runInBackground([path] { return readJsonFile(path, FeedLimits{}.maxBytes); });
+}
+
 QFuture<void> writeFeedCache(const QString& path, const QByteArray& body) {
   const QFileInfo info(path);
   const JsonFiles files{info.absolutePath(), info.fileName(), info.completeBaseName() + QStringLiteral(".pending.json"),

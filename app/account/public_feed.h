@@ -4,6 +4,8 @@
 #include <QFuture>
 #include <QString>
 
+#include "app/core/json_file.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vantrel {
@@ -21,6 +23,9 @@ QFuture<QByteArray> fetchFeed(const QString& file, FeedLimits limits = {});
 
 // The body as a JSON value; throws Failure when it is not JSON.
 nlohmann::ordered_json parseFeed(const QByteArray& body);
+
+// A feed's cache file, read off the UI thread within the feed's own size bound.
+QFuture<JsonFileContent> readFeedCache(const QString& path);
 
 // Replaces a feed's cache file in the Documents folder crash-safely, off the UI thread.
 QFuture<void> writeFeedCache(const QString& path, const QByteArray& body);

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -100,11 +99,10 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
   }
   timer_->start();
   if (banner_) {
-    // The cached notice is in the home screen's first frame; the connection is opened after that
-    // frame (opening one waits for the TLS library a worker is still loading).
+    // The connection is opened after the home screen's first frame (opening one waits for the TLS
+    // library a worker is still loading), and after the cache, whose notice is the older.
     loading_ = true;
-    readCache();
-    afterNextFrame(this, [this] { fetch(); });
+    afterNextFrame(this, [this, cached = readCache()] { QFuture<void>(cached).then(this, [this] { fetch(); }); });
   } else {
     load();
   }
@@ -124,20 +122,16 @@ void RemoteAppSettings::apply(const nlohmann::ordered_json& settings) {
 QFuture<void> RemoteAppSettings::load() {
   if (loading_) return QtFuture::makeReadyFuture();
   loading_ = true;
-  readCache();
-  return fetch();
+  return readCache().then(this, [this] { return fetch(); }).unwrap();
 }
 
-void RemoteAppSettings::readCache() {
-  if (!supportNumber_.isEmpty() || !notice_.isEmpty()) return;
-  QFile file(cacheFile());
-  if (file.open(QIODevice::ReadOnly) && file.size() <= FeedLimits{}.maxBytes) {
-    try {
-      const auto cached = parseFeed(file.readAll());
-      if (cached.is_object()) apply(cached);
-    } catch (const std::exception&) {
-    }
-  }
+QFuture<void> RemoteAppSettings::readCache() {
+  if (!supportNumber_.isEmpty() || !notice_.isEmpty()) return QtFuture::makeReadyFuture();
+  return readFeedCache(cacheFile()).then(this, [this](const JsonFileContent& cached) {
+    if (supportNumber_.isEmpty() && notice_.isEmpty() && cached.state == JsonFileContent::State::Parsed &&
+        cached.value.is_object())
+      apply(cached.value);
+  });
 }
 
 QFuture<void> RemoteAppSettings::fetch() {

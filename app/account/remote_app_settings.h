@@ -51,7 +51,7 @@ class RemoteAppSettings : public QWidget {
   void refresh();
   void showNotice();
   // The last good answer, while nothing is known yet.
-  void readCache();
+  QFuture<void> readCache();
   // Asks the server; ends the load under way.
   QFuture<void> fetch();
 

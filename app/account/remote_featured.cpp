@@ -5,7 +5,6 @@
 #include "app/core/paths.h"
 #include "app/core/settled.h"
 
-#include <QFile>
 #include <QPromise>
 #include <QRegularExpression>
 
@@ -64,19 +63,25 @@ QFuture<void> RemoteFeatured::refresh() {
   loading_ = true;
   QString cache = cacheFile_;
   if (cache.isEmpty() && !paths::documents().isEmpty()) cache = paths::documents() + QStringLiteral("/vantrel-featured.json");
-  if (!ids_ && !cache.isEmpty()) {
-    QFile file(cache);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= FeedLimits{}.maxBytes) {
+  auto done = std::make_shared<QPromise<void>>();
+  done->start();
+  QFuture<void> future = done->future();
+  // The cache is read off the UI thread, and before the feed, whose answer is the newer.
+  QFuture<JsonFileContent> cached = !ids_ && !cache.isEmpty() ? readFeedCache(cache) : QtFuture::makeReadyFuture(JsonFileContent());
+  whenSettled(cached, this, [this, cache, done](Settled<JsonFileContent> read) {
+    if (!ids_ && read.ok() && read.value->state == JsonFileContent::State::Parsed) {
       try {
-        take(parse(parseFeed(file.readAll())));
+        take(parse(read.value->value));
       } catch (const std::exception&) {
         // A damaged cache is passed over; the feed decides.
       }
     }
-  }
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
+    fetch(cache, done);
+  });
+  return future;
+}
+
+void RemoteFeatured::fetch(const QString& cache, std::shared_ptr<QPromise<void>> done) {
   whenSettled(fetchFeed(QStringLiteral("featured.php")), this, [this, cache, done](Settled<QByteArray> fetched) {
     try {
       if (!fetched.ok()) std::rethrow_exception(fetched.failure);
@@ -87,7 +92,6 @@ QFuture<void> RemoteFeatured::refresh() {
     loading_ = false;
     done->finish();
   });
-  return future;
 }
 
 }  // namespace vantrel

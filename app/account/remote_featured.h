@@ -5,8 +5,10 @@
 
 #include <QFuture>
 #include <QList>
+#include <QPromise>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace vantrel {
@@ -37,6 +39,7 @@ class RemoteFeatured : public FeaturedFeed {
 
  private:
   void take(QList<int> ids);
+  void fetch(const QString& cache, std::shared_ptr<QPromise<void>> done);
 
   QString cacheFile_;
   std::optional<QList<int>> ids_;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantrel {
@@ -16,9 +17,12 @@ namespace {
 
 std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
-QString sentence(const char* action, const QString& path, int error) {
-  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, errorReason(error));
+QString sentence(const char* action, const QString& path, const QString& reason) {
+  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, reason);
 }
+QString sentence(const char* action, const QString& path, int error) { return sentence(action, path, errorReason(error)); }
+
+const QString kNotRegular = QStringLiteral("not a regular file");
 
 // Best effort: some file systems refuse to sync a folder, and the rename has happened by now.
 void syncFolderOf(const QString& path) {
@@ -35,9 +39,51 @@ FileDescriptor::~FileDescriptor() {
 
 QString errorReason(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
+FileRead readFileBounded(const QString& path, qint64 maxBytes) {
+  FileRead file;
+  auto fail = [&](const auto& reason) {
+    file.state = FileRead::State::Unreadable;
+    file.error = sentence("read", path, reason);
+    file.bytes.clear();
+    return file;
+  };
+  // Non-blocking, so a named pipe in place of the file cannot hang the reader.
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? file : fail(errno);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return fail(errno);
+  if (S_ISDIR(info.st_mode)) return fail(EISDIR);
+  if (!S_ISREG(info.st_mode)) return fail(kNotRegular);
+  if (info.st_size > maxBytes) return fail(EFBIG);
+  // The bound holds for what is read, not for what the size said a moment ago.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (file.bytes.size() + n > maxBytes) return fail(EFBIG);
+    file.bytes.append(buffer, n);
+  }
+  file.state = FileRead::State::Read;
+  return file;
+}
+
 void writeFileSynced(const QString& path, QByteArrayView bytes) {
-  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) throw Failure(sentence("write", path, errno));
+  // Non-blocking, and truncated only once it is known to be a regular file: opening a named pipe
+  // for writing would wait for a reader.
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (fd.get() < 0) {
+    // A named pipe without a reader.
+    if (errno == ENXIO) throw Failure(sentence("write", path, kNotRegular));
+    throw Failure(sentence("write", path, errno));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw Failure(sentence("write", path, errno));
+  if (!S_ISREG(info.st_mode)) throw Failure(sentence("write", path, kNotRegular));
+  if (::ftruncate(fd.get(), 0) != 0) throw Failure(sentence("write", path, errno));
   const char* data = bytes.data();
   qsizetype left = bytes.size();
   while (left > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -13,6 +14,7 @@ class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
@@ -25,7 +27,25 @@ class FileDescriptor {
 // The system's reason for an errno value, as a sentence fragment.
 QString errorReason(int error);
 
-// Writes the whole file and forces it to disk before returning. Throws Failure with a sentence.
+// What reading one of the program's own files gave.
+struct FileRead {
+  enum class State {
+    Missing,     // no such file
+    Unreadable,  // exists but is no regular file, is larger than allowed or failed to read (`error`)
+    Read,        // `bytes` holds the whole file
+  };
+  State state = State::Missing;
+  QString error;
+  QByteArray bytes;
+};
+
+// Reads a regular file (after links) of at most `maxBytes`. A named pipe, a device or a file that
+// grows past the bound while it is read never blocks or swells the reader: it is unreadable.
+FileRead readFileBounded(const QString& path, qint64 maxBytes);
+
+// Writes the whole file and forces it to disk before returning; only a regular file (after links)
+// or a new one is written, so a named pipe or a device in its place fails at once. Throws Failure
+// with a sentence.
 void writeFileSynced(const QString& path, QByteArrayView bytes);
 
 // Puts `pending` in the place of `target` in one step, replacing an existing target, and syncs the

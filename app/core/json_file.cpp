@@ -5,20 +5,11 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace vantrel {
 namespace {
-
-QString sentence(const char* action, const QString& path, int error) {
-  return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(action), path, errorReason(error));
-}
 
 std::filesystem::path nativePath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
@@ -28,34 +19,15 @@ QString JsonFiles::primaryPath() const { return folder + u'/' + primary; }
 QString JsonFiles::pendingPath() const { return folder + u'/' + pending; }
 QString JsonFiles::backupPath() const { return backup.isEmpty() ? QString() : folder + u'/' + backup; }
 
-JsonFileContent readJsonFile(const QString& path) {
+JsonFileContent readJsonFile(const QString& path, qint64 maxBytes) {
   JsonFileContent content;
-  // Non-blocking open, so a named pipe in place of the file cannot hang the reader.
-  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return content;
-    content.state = JsonFileContent::State::Unreadable;
-    content.error = sentence("read", path, errno);
+  FileRead file = readFileBounded(path, maxBytes);
+  if (file.state != FileRead::State::Read) {
+    if (file.state == FileRead::State::Unreadable) content.state = JsonFileContent::State::Unreadable;
+    content.error = std::move(file.error);
     return content;
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    content.state = JsonFileContent::State::Unreadable;
-    content.error = sentence("read", path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    return content;
-  }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      content.state = JsonFileContent::State::Unreadable;
-      content.error = sentence("read", path, errno);
-      return content;
-    }
-    content.bytes.append(buffer, n);
-  }
+  content.bytes = std::move(file.bytes);
   try {
     // The parser rejects malformed UTF-8 inside strings, so no text is silently replaced.
     content.value = parseJson(std::string_view(content.bytes.constData(), size_t(content.bytes.size())));

@@ -48,7 +48,7 @@ struct JsonFiles {
 struct JsonFileContent {
   enum class State {
     Missing,     // no such file
-    Unreadable,  // exists but could not be read (`error` tells why)
+    Unreadable,  // exists but could not be read, or is no regular file, or too large (`error` tells why)
     Malformed,   // read, but not UTF-8 JSON text (`error` tells why)
     Parsed,      // `value` holds the document
   };
@@ -58,7 +58,11 @@ struct JsonFileContent {
   Json value;
 };
 
-JsonFileContent readJsonFile(const QString& path);
+// The most any of the program's JSON files may hold; a larger one counts as unreadable.
+inline constexpr qint64 kMaxJsonFileBytes = qint64(256) << 20;
+
+// Reads through readFileBounded, so a named pipe, a device or an oversized file is Unreadable.
+JsonFileContent readJsonFile(const QString& path, qint64 maxBytes = kMaxJsonFileBytes);
 
 // What a write does with the primary file it is about to replace. Throwing a Failure instead ends
 // the write with it, before the primary changes.

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,12 +104,20 @@ class ImportProgress : public QDialog {
 std::pair<QString, double> storeAndMeasure(const mi::FileItem& item, const QString& folder, const QString& extension,
                                            bool video) {
   QString stored;
+  bool made = false;
   try {
-    stored = storeMediaCopyNow(item.path, folder, extension);
+    stored = storeMediaCopyNow(item.path, folder, extension, &made);
   } catch (...) {
     throw Failure(mi::unreadableReason);
   }
-  return {stored, video ? mi::videoSeconds(stored) : 4.0};
+  if (!video) return {stored, 4.0};
+  try {
+    return {stored, mi::videoSeconds(stored)};
+  } catch (...) {
+    // A refused file leaves no copy behind; one that was already there may be a clip's.
+    if (made) QFile::remove(stored);
+    throw;
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -336,6 +337,30 @@ std::optional<QString> WindowsExport::engineFolder() const {
 
 QString WindowsExport::program(const char* name) const { return engineFolder().value_or(QString()) + '/' + name; }
 
+namespace {
+
+// The folder opened and locked with flock `operation`; the descriptor is -1 when either failed.
+FileDescriptor lockedFolder(const QString& folder, int operation) {
+  FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() >= 0 && ::flock(fd.get(), operation) != 0) return FileDescriptor(-1);
+  return fd;
+}
+
+}  // namespace
+
+// Removes the working folders of exports that ended without their clean-up (the process was
+// killed); those of exports still running, here or in another process, stay. Callers hold the
+// exports folder's lock, under which every working folder is made and locked.
+void WindowsExport::removeAbandonedWork(const QString& exports) {
+  const QStringList folders = QDir(exports).entryList({QStringLiteral(".working-*")},
+                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+  for (const QString& name : folders) {
+    const QString folder = exports + u'/' + name;
+    // A folder whose lock can be taken belongs to an export that no longer runs.
+    if (lockedFolder(folder, LOCK_EX | LOCK_NB).get() >= 0) QDir(folder).removeRecursively();
+  }
+}
+
 QString WindowsExport::directory() {
   const QString dir = paths::appSupport() + "/exports";
   if (!QDir().mkpath(dir)) throw Failure("Could not create the exports folder.");
@@ -536,6 +561,7 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
 
   terminateLive();
   if (!work.isEmpty()) QDir(work).removeRecursively();
+  workLock_.reset();
   running_ = false;
   if (failure) std::rethrow_exception(failure);
   return result;
@@ -801,9 +827,15 @@ QString WindowsExport::makeWorkFolder(const Project& project, EngineCheck& engin
   try {
     checkParts(project);
     const QString exports = directory();
+    const FileDescriptor sweeping = lockedFolder(exports, LOCK_EX);
+    if (sweeping.get() >= 0) removeAbandonedWork(exports);
     QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
     if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
     work = QFile::decodeName(pattern);
+    // Held until the folder is removed: it tells a sweep in this or another process that the
+    // folder is in use.
+    workLock_ = std::make_unique<FileDescriptor>(lockedFolder(work, LOCK_EX | LOCK_NB));
+    if (workLock_->get() < 0) throw Failure("Could not create the export's working folder.");
     return exports;
   } catch (...) {
     engine.require();

@@ -20,6 +20,7 @@
 namespace vantrel {
 
 struct Clip;
+class FileDescriptor;
 class Process;
 struct Project;
 class VideoFrames;
@@ -80,6 +81,7 @@ class WindowsExport {
   };
   class EarlyJoin;
   QString makeWorkFolder(const Project& project, EngineCheck& engine, QString& work);
+  static void removeAbandonedWork(const QString& exports);
   // Encodes every part, a few at once, and gives their files in part order; starts `early` once the
   // first parts' encoders run.
   QStringList encodeParts(const Project& project, const QString& work, QSize size, FrameCount& frames,
@@ -127,6 +129,7 @@ class WindowsExport {
   std::atomic<int> concurrentParts_{0};
   std::atomic<bool> earlyJoin_{true};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
+  std::unique_ptr<FileDescriptor> workLock_;  // the running export's working folder, locked
 
   mutable std::mutex mutex_;  // guards the five below
   std::map<int, std::shared_ptr<Process>> feeding_;

@@ -40,7 +40,8 @@ bool sameBytes(const QString& a, const QString& b) {
 
 }  // namespace
 
-QString storeMediaCopyNow(const QString& file, const QString& folder, const QString& extension) {
+QString storeMediaCopyNow(const QString& file, const QString& folder, const QString& extension, bool* made) {
+  if (made) *made = false;
   std::error_code ec;
   fs::create_directories(fs::path(folder.toStdString()), ec);
   if (ec) fail("Could not create folder", folder, ec);
@@ -72,6 +73,7 @@ QString storeMediaCopyNow(const QString& file, const QString& folder, const QStr
     if (ec != std::errc::file_exists) fs::remove(fs::path(target.toStdString()), ignored);  // no half copy stays
     fail("Could not copy file", file, ec);
   }
+  if (made) *made = true;
   return target;
 }
 

@@ -11,7 +11,8 @@ namespace vantrel {
 // Callers pass the lower-cased extension without its dot. Failures of the folder, the reads
 // or the copy reach the caller.
 QFuture<QString> storeMediaCopy(const QString& file, const QString& folder, const QString& extension);
-// The same, blocking, for work already running off the UI thread.
-QString storeMediaCopyNow(const QString& file, const QString& folder, const QString& extension);
+// The same, blocking, for work already running off the UI thread. `made`, when given, tells
+// whether the path is a new copy (rather than one already there).
+QString storeMediaCopyNow(const QString& file, const QString& folder, const QString& extension, bool* made = nullptr);
 
 }  // namespace vantrel

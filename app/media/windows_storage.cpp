@@ -1,11 +1,11 @@
 #include "app/media/windows_storage.h"
 
 #include "app/core/failure.h"
+#include "app/core/file_write.h"
 #include "app/core/json_file.h"
 #include "app/core/paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -60,10 +60,9 @@ void collectReferences(const json& root, std::unordered_set<std::string>& keys) 
 }
 
 bool readReferences(const QString& path, std::unordered_set<std::string>& keys) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) return false;
+  const FileRead file = readFileBounded(path, kMaxJsonFileBytes);
+  if (file.state != FileRead::State::Read) return false;
+  const QByteArray& bytes = file.bytes;
   try {
     // The parser rejects malformed UTF-8 inside strings.
     collectReferences(parseJson<json>(std::string_view(bytes.constData(), size_t(bytes.size()))), keys);

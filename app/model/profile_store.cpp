@@ -4,6 +4,7 @@
 #include "app/core/serial_queue.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 
@@ -13,6 +14,8 @@
 namespace vantrel {
 
 namespace {
+
+constexpr qsizetype kMaxFolderName = 255;
 
 // A value as text: strings as they are, nothing as empty, anything else in its JSON form.
 QString asText(const AccountUser& user, const char* key) {
@@ -61,8 +64,13 @@ QString ProfileStore::accountKey(const std::optional<AccountUser>& user) {
   if (!user) return QStringLiteral("guest");
   const QString identity = identityText(*user).trimmed().toLower();
   if (identity.isEmpty()) throw ProfileFormatError(QStringLiteral("Account identity missing"));
-  return QString::fromLatin1(
-      identity.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+  const QByteArray bytes = identity.toUtf8();
+  const QByteArray key = bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  // The key names folders, and no file system takes a name over 255 bytes. A long identity is
+  // keyed by its digest instead; the "." never occurs in a short key, so the two cannot meet.
+  if (key.size() <= kMaxFolderName) return QString::fromLatin1(key);
+  return QStringLiteral("sha256.") +
+         QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 ProfileStore ProfileStore::forAccount(const QString& documents, const std::optional<AccountUser>& user) {

@@ -31,7 +31,8 @@ class ProfileStore {
   ProfileStore(QString folder, Profile defaults);
 
   // "guest" for nobody signed in; otherwise the base64url form, without "=", of the user's trimmed,
-  // lower-cased "mobile" (or "email" when there is no "mobile"). Throws ProfileFormatError
+  // lower-cased "mobile" (or "email" when there is no "mobile"), or "sha256." and the hex digest of
+  // that text when the base64url form would not fit a folder name. Throws ProfileFormatError
   // "Account identity missing" when that text is empty.
   static QString accountKey(const std::optional<AccountUser>& user);
 

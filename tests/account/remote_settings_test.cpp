@@ -88,15 +88,15 @@ TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
   EXPECT_EQ(banner->height(), 0);
 }
 
-TEST_F(RemoteSettingsTest, TheBannerShowsTheCacheInItsFirstFrameAndAsksTheServerAfterIt) {
+TEST_F(RemoteSettingsTest, TheBannerShowsTheCacheAndAsksTheServerOnlyAfterTheFirstFrame) {
   writeFile(cache, R"({"support_number":"+919999999999","notice":"Cached notice"})");
   server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", "Fresh notice"}}; });
   QWidget home;
   new QVBoxLayout(&home);
   auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(banner);
-  QTest::qWait(100);
-  EXPECT_EQ(banner->notice(), "Cached notice");
+  // The cache is read off the UI thread, so it arrives through the event loop.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return banner->notice() == "Cached notice"; }, 20000));
   EXPECT_TRUE(banner->loading());
   EXPECT_TRUE(server.requests("app-settings.php").empty()) << "nothing is asked before the window's first frame";
   UiDriver ui(&home);

@@ -192,7 +192,10 @@ TEST_F(ImportPageFixture, ABrokenVideoIsReportedAndTheNextFileStillComes) {
   ASSERT_TRUE(idle());
   EXPECT_TRUE(page->state().scene().clips.empty());
   EXPECT_TRUE(messages.contains("Could not read broken.mov. Check that the file is available locally and plays on this computer."));
-  EXPECT_EQ(mediaFiles(workspace()).size(), 2);  // passed-over copies stay
+  // The refused video's copy is gone; the photo passed over by choice stays.
+  const QStringList kept = mediaFiles(workspace());
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_TRUE(kept[0].endsWith(".png")) << kept[0].toStdString();
 
   // Leaving the trim page with back adds nothing.
   picked = {writeVideo(pictures, "clip.webm.mp4")};

@@ -19,6 +19,10 @@
 #include <cmath>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace vantrel {
 namespace {
 
@@ -275,6 +279,24 @@ TEST_F(ExportTest, CancelDuringEncodingStopsEveryProgramAndCleansUp) {
   Project::Args small;
   small.scenes = {part({test::photoClip(media.photo, 0.5)})};
   EXPECT_TRUE(QFile::exists(engine.exportProject(Project(small), 360, std::nullopt)));
+}
+
+// Folders left by exports whose process was killed go at the next export; one that another
+// process's export holds (its lock on the folder) stays.
+TEST_F(ExportTest, TheNextExportRemovesAbandonedWorkingFoldersOnly) {
+  const QString exports = paths::appSupport() + "/exports";
+  test::writeFile(exports + "/.working-killed/scene-0.mp4", QByteArray(4096, 'v'));
+  test::writeFile(exports + "/.working-running/scene-0.mp4", QByteArray(4096, 'v'));
+  const int held = ::open(QFile::encodeName(exports + "/.working-running").constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  Project::Args small;
+  small.scenes = {part({test::photoClip(media.photo, 0.5)})};
+  EXPECT_TRUE(QFile::exists(engine.exportProject(Project(small), 360, std::nullopt)));
+  EXPECT_EQ(workingFolders(), QStringList{".working-running"});
+  EXPECT_TRUE(QFile::exists(exports + "/.working-running/scene-0.mp4"));
+  ::close(held);
 }
 
 TEST_F(ExportTest, ProgressOnlyRisesAndASecondExportIsRefused) {

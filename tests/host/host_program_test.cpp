@@ -31,7 +31,7 @@ class ProgramTest : public ::testing::Test {
     return program;
   }
 
-  // The program's own temporary folder keeps its single-instance socket apart from other tests.
+  // The test process's own runtime folder keeps the single-instance socket apart from other tests.
   void prepare(QProcess& process, const QString& program) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -86,7 +86,7 @@ TEST_F(ProgramTest, ASecondStartLeavesTheFirstRunningAndEndsWithZero) {
   prepare(first, builtProgram());
   first.start();
   ASSERT_TRUE(first.waitForStarted(kTimeoutMs));
-  const QString socket = dir.path() + "/VantrelDesktop-" + QString::number(::getuid());
+  const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/VantrelDesktop-" + QString::number(::getuid());
   const QDeadlineTimer deadline(kTimeoutMs);
   while (!QFile::exists(socket) && first.state() == QProcess::Running && !deadline.hasExpired())
     QThread::msleep(20);

@@ -6,7 +6,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace vantrel::host {
 namespace {
@@ -38,6 +42,27 @@ TEST(SingleInstance, ASocketLeftByADeadProgramDoesNotBlockTheNextStart) {
   // Only this user may reach the new socket.
   EXPECT_EQ(QFile(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
             QFile::Permissions());
+}
+
+// Another user may create names in the shared temporary folder before this user's first start;
+// only the private runtime folder is asked and listened in.
+TEST(SingleInstance, TheNameLivesInThePrivateRuntimeFolderAndGoesWithTheWindow) {
+  const QString uid = QString::number(::getuid());
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  ASSERT_FALSE(runtime.isEmpty());
+  EXPECT_EQ(SingleInstance::defaultServerName(), runtime + "/VantrelDesktop-" + uid);
+
+  QTemporaryDir shared;
+  qputenv("TMPDIR", shared.path().toUtf8());
+  QLocalServer squatter;
+  ASSERT_TRUE(squatter.listen("VantrelDesktop-" + uid));
+  SingleInstance first;
+  EXPECT_EQ(first.start(), SingleInstance::Role::Primary);
+
+  // A process whose window has closed no longer answers, even while its last work still runs.
+  first.stop();
+  SingleInstance next;
+  EXPECT_EQ(next.start(), SingleInstance::Role::Primary);
 }
 
 }  // namespace

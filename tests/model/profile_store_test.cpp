@@ -1,11 +1,15 @@
 #include "app/model/profile_store.h"
 
+#include "app/model/account_workspace.h"
+#include "app/model/project_store.h"
+
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace vantrel {
 namespace {
@@ -107,6 +111,43 @@ TEST_F(ProfileStoreTest, AFailedSaveChangesNothingAndTheNextStillRuns) {
   QFile::remove(blocked);
   wait(store.save({{"fullName", "B"}}));
   EXPECT_EQ(wait(store.load()).value("fullName"), "B");
+}
+
+// A key names folders: one that would not fit a file name takes a digest, and a key that fits is
+// the plain encoding, so the two forms never meet.
+TEST_F(ProfileStoreTest, KeysOfLongIdentitiesStillNameFolders) {
+  const QString longNumber = QString(233, u'7');
+  const QString otherLongNumber = QString(232, u'7') + u'8';
+  const QRegularExpression digest("^sha256\\.[0-9a-f]{64}$");
+  const struct {
+    QString mobile;
+    bool plain;  // the unpadded base64url of the text, exactly
+  } cases[] = {
+      {QString(191, u'a'), true},  // 255 characters
+      {QString(192, u'a'), false},
+      {longNumber, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mobile.size());
+    const QString key = ProfileStore::accountKey(AccountUser{{"mobile", c.mobile.toStdString()}});
+    EXPECT_LE(key.size(), 255);
+    if (c.plain)
+      EXPECT_EQ(key, QString::fromLatin1(c.mobile.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                                    QByteArray::OmitTrailingEquals)));
+    else
+      EXPECT_TRUE(digest.match(key).hasMatch()) << key.toStdString();
+  }
+  EXPECT_NE(ProfileStore::accountKey(AccountUser{{"mobile", longNumber.toStdString()}}),
+            ProfileStore::accountKey(AccountUser{{"mobile", otherLongNumber.toStdString()}}));
+
+  // That user's profile and draft are saved and read back.
+  const AccountUser user{{"name", "Asha Rao"}, {"mobile", longNumber.toStdString()}};
+  const ProfileStore profile = ProfileStore::forAccount(documents, user);
+  wait(profile.save({{"fullName", "Asha"}}));
+  EXPECT_EQ(wait(profile.load()).value("fullName"), "Asha");
+  ProjectStore drafts(accountWorkspace(documents, ProfileStore::accountKey(user)));
+  wait(drafts.save(Project()));
+  EXPECT_TRUE(wait(drafts.load()).has_value());
 }
 
 }  // namespace
