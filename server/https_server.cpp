@@ -1,14 +1,19 @@
 #include "server/https_server.h"
 
+#include "server/sqlite_store.h"
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -42,9 +47,50 @@ qint64 declaredLength(const QByteArray& bytes) {
   return 0;
 }
 
+QByteArray reasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
+    case 413: return "Payload Too Large";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    default: return "Service Unavailable";
+  }
+}
+
+QByteArray response(int status, const QByteArray& contentType, const QByteArray& body, bool close) {
+  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType +
+         "\r\nContent-Length: " + QByteArray::number(body.size()) + (close ? "\r\nConnection: close" : "") +
+         "\r\n\r\n" + body;
+}
+
+// The rules of the calling worker thread, over its own connection to the database.
+AccountRules& rulesOfThisThread(const QString& database, const std::shared_ptr<SignInThrottle>& throttle) {
+  struct Worker {
+    SqliteStore store;
+    AccountRules rules;
+    Worker(const QString& database, std::shared_ptr<SignInThrottle> throttle)
+        : store(database), rules(store, {}, std::move(throttle)) {}
+  };
+  thread_local std::unique_ptr<Worker> worker;
+  if (!worker) worker = std::make_unique<Worker>(database, throttle);
+  return worker->rules;
+}
+
 }  // namespace
 
-HttpsServer::HttpsServer(AccountRules& rules, const TlsFiles& tls) : rules_(rules) { sslSetup(configuration(tls)); }
+HttpsServer::HttpsServer(QString database, const TlsFiles& tls) : database_(std::move(database)) {
+  sslSetup(configuration(tls));
+  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
+  workers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+  workers_.setExpiryTimeout(-1);  // a thread keeps its database connection
+}
+
+HttpsServer::~HttpsServer() { workers_.waitForDone(); }
 
 quint16 HttpsServer::start(quint16 port) {
   const quint16 listening = listen(QHostAddress::LocalHost, port);
@@ -74,8 +120,7 @@ void HttpsServer::guard(QSslSocket* socket) {
     *refused = true;
     socket->readAll();
     const QByteArray body = R"({"error":"The request is too large."})";
-    socket->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->write(response(413, "application/json; charset=utf-8", body, true));
     socket->disconnectFromHost();
   });
   connect(socket, &QSslSocket::encryptedBytesWritten, socket, [arrived] { *arrived = 0; });
@@ -91,11 +136,24 @@ bool HttpsServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
   r.path = request.url().path(QUrl::FullyEncoded).toUtf8();
   r.query = request.url().query(QUrl::FullyEncoded).toUtf8();
   r.body = request.body();
-  for (const auto& [name, value] : request.headers())
+  bool close = false;
+  for (const auto& [name, value] : request.headers()) {
     if (name.toLower() == "authorization") r.authorization = value;
-  const Reply reply = rules_.respond(r);
-  makeResponder(request, socket)
-      .write(reply.body, reply.contentType, static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (name.toLower() == "connection") close = value.trimmed().toLower() == "close";
+  }
+  QPointer<QTcpSocket> connection(socket);
+  workers_.start([this, r = std::move(r), connection, close] {
+    const Reply reply = rulesOfThisThread(database_, throttle_).respond(r);
+    // The answer goes out on the connection's own thread, if the client still waits for it.
+    QMetaObject::invokeMethod(
+        this,
+        [connection, reply, close] {
+          if (!connection) return;
+          connection->write(response(reply.status, reply.contentType, reply.body, close));
+          if (close) connection->disconnectFromHost();
+        },
+        Qt::QueuedConnection);
+  });
   return true;
 }
 

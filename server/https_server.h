@@ -4,15 +4,18 @@
 #include "server/rules/account_rules.h"
 
 #include <QAbstractHttpServer>
+#include <QThreadPool>
 
 namespace vantrel::server {
 
-// The account API and the feeds over HTTPS on 127.0.0.1, answered by the rules on this thread.
-// A request whose body passes the limit is answered and its connection closed while it is still
-// arriving, so a huge body is never held in memory.
+// The account API and the feeds over HTTPS on 127.0.0.1. Requests are answered on a few worker
+// threads, each with the rules over a database connection of its own, so a slow password hash
+// holds up no other request. A request whose body passes the limit is answered and its
+// connection closed while it is still arriving, so a huge body is never held in memory.
 class HttpsServer : public QAbstractHttpServer {
  public:
-  HttpsServer(AccountRules& rules, const TlsFiles& tls);
+  HttpsServer(QString database, const TlsFiles& tls);
+  ~HttpsServer() override;
   // The port listened on, or 0 when it could not listen.
   quint16 start(quint16 port);
 
@@ -22,7 +25,9 @@ class HttpsServer : public QAbstractHttpServer {
 
  private:
   void guard(QSslSocket* socket);
-  AccountRules& rules_;
+  QString database_;
+  std::shared_ptr<SignInThrottle> throttle_ = std::make_shared<SignInThrottle>();
+  QThreadPool workers_;
 };
 
 }  // namespace vantrel::server

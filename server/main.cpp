@@ -55,9 +55,8 @@ int serve(const QString& data, quint16 port) {
     return fail("another vantrel-server (pid " + std::to_string(pid) + ") uses " + data.toStdString());
   }
   const TlsFiles tls = ensureCertificates(data);
-  SqliteStore store(data + "/vantrel.sqlite");
-  AccountRules rules(store);
-  HttpsServer server(rules, tls);
+  SqliteStore(data + "/vantrel.sqlite");  // makes or updates the tables before any worker opens them
+  HttpsServer server(data + "/vantrel.sqlite", tls);
   const quint16 listening = server.start(port);
   if (listening == 0) return fail("cannot listen on 127.0.0.1 port " + std::to_string(port));
 

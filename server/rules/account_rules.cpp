@@ -101,8 +101,33 @@ Json announcementJson(const Announcement& a) {
 
 }  // namespace
 
-AccountRules::AccountRules(Store& store, RulesOptions options)
-    : clock([] { return QDateTime::currentSecsSinceEpoch(); }), store_(store), options_(options) {}
+bool SignInThrottle::locked(const std::string& mobile, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  const auto it = entries_.find(mobile);
+  return it != entries_.end() && now < it->second.lockedUntil;
+}
+
+void SignInThrottle::failed(const std::string& mobile, std::int64_t now, const RulesOptions& options) {
+  std::lock_guard lock(mutex_);
+  if (entries_.size() > 100000)
+    std::erase_if(entries_, [now](const auto& entry) { return entry.second.lockedUntil <= now; });
+  Entry& entry = entries_[mobile];
+  const int over = ++entry.failures - options.freeSignInFailures;
+  if (over >= 0)
+    entry.lockedUntil = now + std::min<std::int64_t>(std::int64_t(options.firstLockSeconds) << std::min(over, 20),
+                                                     options.longestLockSeconds);
+}
+
+void SignInThrottle::succeeded(const std::string& mobile) {
+  std::lock_guard lock(mutex_);
+  entries_.erase(mobile);
+}
+
+AccountRules::AccountRules(Store& store, RulesOptions options, std::shared_ptr<SignInThrottle> throttle)
+    : clock([] { return QDateTime::currentSecsSinceEpoch(); }),
+      store_(store),
+      options_(options),
+      throttle_(std::move(throttle)) {}
 
 std::string AccountRules::fileOfAction(const std::string& action) {
   if (action.starts_with("channel_")) return "channel.php";
@@ -181,23 +206,15 @@ Answer AccountRules::dispatch(const std::string& action, const Json& body, const
 // is locked no password is tried at all.
 std::optional<User> AccountRules::checkPassword(const std::string& mobile, const std::string& password) {
   const std::int64_t at = clock();
-  if (const auto it = throttles_.find(mobile); it != throttles_.end() && at < it->second.lockedUntil)
-    throw std::out_of_range("locked");
+  if (throttle_->locked(mobile, at)) throw std::out_of_range("locked");
   std::optional<User> user = store_.userByMobile(mobile);
   // An unknown number costs as long as a known one, so timing does not tell which numbers exist.
   if (!user && dummyHash_.empty()) dummyHash_ = hashPassword("not a password", options_.hashCost);
   if (passwordMatches(password, user ? user->passwordHash : dummyHash_) && user) {
-    throttles_.erase(mobile);
+    throttle_->succeeded(mobile);
     return user;
   }
-  if (throttles_.size() > 100000)
-    std::erase_if(throttles_, [at](const auto& entry) { return entry.second.lockedUntil <= at; });
-  Throttle& throttle = throttles_[mobile];
-  const int over = ++throttle.failures - options_.freeSignInFailures;
-  if (over >= 0)
-    throttle.lockedUntil =
-        at + std::min<std::int64_t>(std::int64_t(options_.firstLockSeconds) << std::min(over, 20),
-                                    options_.longestLockSeconds);
+  throttle_->failed(mobile, at, options_);
   return std::nullopt;
 }
 

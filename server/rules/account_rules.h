@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace vantrel::server {
@@ -48,11 +50,29 @@ struct RulesOptions {
   std::int64_t sessionSeconds = 2592000;  // 30 days, as long as the program keeps a sign-in
 };
 
-// The rules of the account API and the public feeds, over a store. Not thread-safe: one caller
-// at a time.
+// Failed sign-ins by number, shared by every thread's rules.
+class SignInThrottle {
+ public:
+  // Whether the number is locked at `now` (seconds).
+  bool locked(const std::string& mobile, std::int64_t now);
+  void failed(const std::string& mobile, std::int64_t now, const RulesOptions& options);
+  void succeeded(const std::string& mobile);
+
+ private:
+  struct Entry {
+    int failures = 0;
+    std::int64_t lockedUntil = 0;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+};
+
+// The rules of the account API and the public feeds, over a store. One caller at a time; threads
+// each have rules of their own over a store of their own, sharing one throttle.
 class AccountRules {
  public:
-  explicit AccountRules(Store& store, RulesOptions options = {});
+  explicit AccountRules(Store& store, RulesOptions options = {},
+                        std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>());
 
   // One HTTP request under "/vantrel/api/v1/": an action posted as JSON, or a feed.
   Reply respond(const Request& request);
@@ -68,10 +88,6 @@ class AccountRules {
   static Json userJson(const User& user);
 
  private:
-  struct Throttle {
-    int failures = 0;
-    std::int64_t lockedUntil = 0;
-  };
   Answer dispatch(const std::string& action, const Json& body, const std::string& bearerToken);
   Answer login(const Json& body);
   Answer registerUser(const Json& body);
@@ -87,7 +103,7 @@ class AccountRules {
 
   Store& store_;
   RulesOptions options_;
-  std::map<std::string, Throttle> throttles_;
+  std::shared_ptr<SignInThrottle> throttle_;
   std::string dummyHash_;
 };
 

@@ -22,14 +22,18 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
     SCOPED_TRACE("round " + std::to_string(round));
     ServerProcess server(data);
     ASSERT_TRUE(server.start()) << server.standardError().toStdString();
-    const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(20, 900)(random));
+    // The kill lands while the round's later registrations are under way.
+    const auto delay = std::chrono::milliseconds(std::uniform_int_distribution(0, 400)(random));
     const pid_t pid = static_cast<pid_t>(server.pid());
+    std::atomic<bool> first{false};
     std::atomic<bool> killed{false};
     std::thread killer([&] {
+      for (int waited = 0; !first && waited < 120000; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       std::this_thread::sleep_for(delay);
       ::kill(pid, SIGKILL);
       killed = true;
     });
+    const std::size_t before = confirmed.size();
     // Registrations one after another until the server is gone; at most 200 a round.
     for (int i = 0; i < 200 && !killed; ++i) {
       char mobile[16];
@@ -39,16 +43,20 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
                                                          {"password", "secret1"}, {"name", "Crash"},
                                                          {"accepted_terms", true}, {"terms_version", "1"},
                                                          {"privacy_version", "1"}});
-        if (reply.status == 200) confirmed.push_back(mobile);
-        else if (reply.status != 0) ADD_FAILURE() << "status " << reply.status << " " << reply.body.toStdString();
+        if (reply.status == 200) {
+          confirmed.push_back(mobile);
+          first = true;
+        } else if (reply.status != 0) {
+          ADD_FAILURE() << "status " << reply.status << " " << reply.body.toStdString();
+        }
       } catch (const std::exception&) {
         // The connection died with the server.
       }
     }
     killer.join();
     server.kill();
+    EXPECT_GT(confirmed.size(), before) << "the server restarted on its data and took registrations again";
   }
-  ASSERT_GT(confirmed.size(), 50u) << "the rounds wrote too little to test anything";
   const auto [accounts, code] = ServerProcess::run({"--data", data, "accounts"});
   ASSERT_EQ(code, 0);
   std::size_t missing = 0;
