@@ -85,12 +85,16 @@ AccountRules& rulesOfThisThread(const QString& database, const std::shared_ptr<S
 
 HttpsServer::HttpsServer(QString database, const TlsFiles& tls) : database_(std::move(database)) {
   sslSetup(configuration(tls));
-  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
   workers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
-  workers_.setExpiryTimeout(-1);  // a thread keeps its database connection
+  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
+  hashing_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+  for (QThreadPool* pool : {&workers_, &hashing_}) pool->setExpiryTimeout(-1);  // threads keep their connections
 }
 
-HttpsServer::~HttpsServer() { workers_.waitForDone(); }
+HttpsServer::~HttpsServer() {
+  workers_.waitForDone();
+  hashing_.waitForDone();
+}
 
 quint16 HttpsServer::start(quint16 port) {
   const quint16 listening = listen(QHostAddress::LocalHost, port);
@@ -142,7 +146,12 @@ bool HttpsServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* s
     if (name.toLower() == "connection") close = value.trimmed().toLower() == "close";
   }
   QPointer<QTcpSocket> connection(socket);
-  workers_.start([this, r = std::move(r), connection, close] {
+  // Only the queue depends on this, so a look at the body's text is enough.
+  static const QByteArrayList hashingActions = {"\"login\"", "\"register\"", "\"delete\"", "\"delete_external\"",
+                                                "\"revoke_device\""};
+  const bool hashes = std::any_of(hashingActions.begin(), hashingActions.end(),
+                                  [&](const QByteArray& action) { return r.body.contains(action); });
+  (hashes ? hashing_ : workers_).start([this, r = std::move(r), connection, close] {
     const Reply reply = rulesOfThisThread(database_, throttle_).respond(r);
     // The answer goes out on the connection's own thread, if the client still waits for it.
     QMetaObject::invokeMethod(

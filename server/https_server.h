@@ -8,9 +8,9 @@
 
 namespace vantrel::server {
 
-// The account API and the feeds over HTTPS on 127.0.0.1. Requests are answered on a few worker
-// threads, each with the rules over a database connection of its own, so a slow password hash
-// holds up no other request. A request whose body passes the limit is answered and its
+// The account API and the feeds over HTTPS on 127.0.0.1. Requests are answered on worker threads,
+// each with the rules over a database connection of its own; actions that hash a password have
+// threads of their own, so sign-ins waiting for them never hold up the other requests. A request whose body passes the limit is answered and its
 // connection closed while it is still arriving, so a huge body is never held in memory.
 class HttpsServer : public QAbstractHttpServer {
  public:
@@ -28,6 +28,7 @@ class HttpsServer : public QAbstractHttpServer {
   QString database_;
   std::shared_ptr<SignInThrottle> throttle_ = std::make_shared<SignInThrottle>();
   QThreadPool workers_;
+  QThreadPool hashing_;
 };
 
 }  // namespace vantrel::server
