@@ -1,8 +1,9 @@
-// Load on a vantrel-server of its own on 127.0.0.1: N simulated programs, each signing in, polling
-// its inbox and signing out again, one new TLS connection per request as the program makes them.
-// Prints requests per second, latency percentiles, errors and the server's peak memory.
+// Load on a vantrel-server of its own on 127.0.0.1: N simulated programs, each signed in first (not
+// measured), then polling its inbox and now and then signing out and in again, one new TLS
+// connection per request as the program makes them. Prints requests per second, latency
+// percentiles by action, errors and the server's peak memory.
 //
-//   vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--max-requests R]
+//   vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P] [--max-requests R]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,7 +33,7 @@ struct Settings {
   int seconds = 60;
   int pauseMs = 100;        // between one client's requests
   long maxRequests = 2000000;
-  int pollsPerSignIn = 10;
+  int pollsPerSignIn = 20;
   int devicesPerAccount = 3;  // the server's device limit
 };
 
@@ -84,12 +85,16 @@ class Load {
   // One simulated program: sign in, poll, sign out, again, until time is up.
   void run(int client) {
     if (stopped()) return;
+    signIn(client, true, [this, client](const QByteArray& token) {
+      if (token.isEmpty()) return later([this, client] { run(client); });
+      poll(client, token, s_.pollsPerSignIn);
+    });
+  }
+
+  void signIn(int client, bool counted, std::function<void(const QByteArray&)> done) {
     const std::string mobile = mobileOf(client / s_.devicesPerAccount);
-    post({{"action", "login"}, {"mobile", mobile}, {"password", "secret1"}, {"device_name", "Load client"}}, {}, true,
-         [this, client](const Json& reply) {
-           if (reply.is_null()) return later([this, client] { run(client); });
-           poll(client, QByteArray::fromStdString(reply["token"].get<std::string>()), s_.pollsPerSignIn);
-         });
+    post({{"action", "login"}, {"mobile", mobile}, {"password", "secret1"}, {"device_name", "Load client"}}, {}, counted,
+         [done](const Json& reply) { done(reply.is_null() ? QByteArray() : QByteArray::fromStdString(reply["token"])); });
   }
 
   void poll(int client, const QByteArray& token, int left) {
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
     else if (args[i] == "--seconds") s.seconds = std::clamp(value, 1, 3600);
     else if (args[i] == "--pause-ms") s.pauseMs = std::clamp(value, 0, 60000);
     else if (args[i] == "--max-requests") s.maxRequests = std::max(value, 1);
+    else if (args[i] == "--polls") s.pollsPerSignIn = std::clamp(value, 1, 100000);
   }
 
   QTemporaryDir data;
@@ -176,9 +182,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Every program signs in first; the measured time starts with all of them polling.
+  std::vector<QByteArray> tokens(s.clients);
+  for (int c = 0; c < s.clients; ++c) load.signIn(c, false, [&tokens, c](const QByteArray& token) { tokens[c] = token; });
+  waitUntil([&] { return load.inFlight_ == 0; }, 600000);
+  if (std::count(tokens.begin(), tokens.end(), QByteArray()) > 0) {
+    std::fprintf(stderr, "not every program could sign in\n");
+    return 1;
+  }
   QElapsedTimer elapsed;
   elapsed.start();
-  for (int c = 0; c < s.clients; ++c) load.run(c);
+  for (int c = 0; c < s.clients; ++c) load.poll(c, tokens[c], s.pollsPerSignIn);
   waitUntil([&] { return load.stopped(); }, s.seconds * 1000);
   load.running = false;
   const double seconds = elapsed.nsecsElapsed() / 1e9;
@@ -190,7 +204,8 @@ int main(int argc, char** argv) {
   };
   long errors = 0;
   for (const auto& [what, count] : load.tally.errors) errors += count;
-  std::printf("clients %d, %d s, pause %d ms, %d accounts\n", s.clients, s.seconds, s.pauseMs, accounts);
+  std::printf("clients %d, %d s, pause %d ms, %d polls per sign-in, %d accounts\n", s.clients, s.seconds, s.pauseMs,
+              s.pollsPerSignIn, accounts);
   std::printf("requests %ld in %.1f s: %.1f requests/s\n", load.tally.requests, seconds, load.tally.requests / seconds);
   std::printf("latency p50 %.1f ms, p99 %.1f ms\n", percentile(load.tally.latencyMs, 0.5),
               percentile(load.tally.latencyMs, 0.99));
