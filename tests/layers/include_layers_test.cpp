@@ -24,12 +24,12 @@ QByteArray readText(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The layer of a source file by its path from the repository root: "engine", "host", "main" (the
-// module's root) or the folder of app/. Empty for files outside the three trees.
+// The layer of a source file by its path from the repository root: "engine", "host", "server",
+// "main" (the module's root) or the folder of app/. Empty for files outside the four trees.
 QString layerOf(const QString& path) {
   const QStringList parts = path.split('/');
   if (parts.size() < 2) return {};
-  if (parts[0] == "engine" || parts[0] == "host") return parts[0];
+  if (parts[0] == "engine" || parts[0] == "host" || parts[0] == "server") return parts[0];
   if (parts[0] != "app") return {};
   return parts.size() == 2 ? QStringLiteral("main") : parts[1];
 }
@@ -66,6 +66,9 @@ bool reaches(const std::map<QString, std::set<QString>>& links, const QString& f
 // Why `from` may not include `to`, or empty when it may.
 QString ruleAgainst(const std::map<QString, std::set<QString>>& links, const QString& from, const QString& to) {
   if (from == to || to.isEmpty()) return {};
+  // The account server and the program share only the wire.
+  if (from == "server") return "the server includes only itself";
+  if (to == "server") return "the program never includes the server";
   if (from == "engine") return "the engine includes only itself";
   if (from == "host") return to == "engine" ? QString() : "the host never includes the module";
   if (to == "host") return "the module reaches the host only through channels";
@@ -84,7 +87,7 @@ QStringList layerViolations(const QString& root) {
   const auto links = declaredLinks(root);
   QStringList out;
   std::map<std::pair<QString, QString>, QString> edges;  // (from, to) -> first file seen
-  for (const char* tree : {"app", "engine", "host"}) {
+  for (const char* tree : {"app", "engine", "host", "server"}) {
     QDirIterator it(root + '/' + QLatin1String(tree), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next().mid(root.size() + 1);
@@ -128,6 +131,10 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
       {"app/editor/a.cpp", "app/account/b.h", "the folder's CMake file does not link it"},
       {"app/shell/a.cpp", "app/main.h", "nothing includes the module's root"},
       {"engine/a.h", "app/core/b.h", "the engine includes only itself"},
+      {"server/rules/a.cpp", "app/core/b.h", "the server includes only itself"},
+      {"server/a.cpp", "engine/b.h", "the server includes only itself"},
+      {"app/account/a.cpp", "server/rules/b.h", "the program never includes the server"},
+      {"host/a.cpp", "server/b.h", "the program never includes the server"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "server/rules/account_rules.h"
+
 #include <QByteArray>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,26 +15,8 @@ namespace vantrel::test {
 
 using Json = nlohmann::ordered_json;
 
-struct ServerUser {
-  std::int64_t id = 0;
-  std::string name;
-  std::string mobile;  // "+91" and 10 digits
-  std::string email;
-  std::string password;
-  bool announcements = true;
-  Json channel;  // null until submitted
-};
-
-struct ServerSession {
-  std::int64_t id = 0;
-  std::int64_t userId = 0;
-  std::string token;
-  Json deviceName;  // string, or null for an old sign-in
-  Json deviceOs;
-  std::string signedInAt;  // "YYYY-MM-DD HH:MM:SS", UTC
-  std::string lastSeenAt;
-  bool active = true;
-};
+using ServerUser = server::User;
+using ServerSession = server::Session;
 
 struct ServerAnnouncement {
   std::int64_t id = 0;
@@ -42,60 +25,48 @@ struct ServerAnnouncement {
   Json destination;
   Json buttonLabel;
   std::string createdAt;
-  std::set<std::int64_t> readBy;  // user ids
+  std::map<std::int64_t, std::string> readAt;  // by user id
 };
 
-// What the server answers to an account action.
-struct Answer {
-  int status = 200;
-  Json body;
-};
-
-// A feed's answer.
-struct FeedAnswer {
-  int status = 200;
-  QByteArray body;
-  QByteArray contentType = "application/json; charset=utf-8";
-};
-
-// The server's accounts and feeds, all in memory.
+// The server's accounts and feeds, all in memory, under the server's own rules, so a test can
+// set up and inspect any state directly.
 struct ServerState {
   ServerState();
+  ~ServerState();
+  ServerState(const ServerState&) = delete;
+  ServerState& operator=(const ServerState&) = delete;
 
   std::vector<ServerUser> users;
   std::vector<ServerSession> sessions;
   std::vector<ServerAnnouncement> announcements;
+  std::map<std::int64_t, QByteArray> channelDocuments;  // by user id
   Json terms;
   Json privacy;
   Json appSettings;
   Json featured;
   Json helpResources;
   Json documents;
-  QByteArray helpImage;  // a PNG
+  QByteArray helpImage;  // a PNG, served for every id
   int deviceLimit = 3;
   int devicePageSize = 10;
   int inboxPageSize = 20;
 
   ServerUser& addUser(const std::string& mobile, const std::string& password, const std::string& name,
                       const std::string& email = "");
+  // A session whose token nobody holds, as an older sign-in elsewhere.
   ServerSession& addSession(std::int64_t userId, Json deviceName, const std::string& signedInAt, bool active = true);
   ServerAnnouncement& addAnnouncement(const std::string& title, const std::string& body,
                                       const std::string& createdAt = "2026-01-05 09:30:00");
   ServerUser* userByMobile(const std::string& mobile);
   const ServerUser* userByMobile(const std::string& mobile) const;
-  std::vector<const ServerSession*> activeSessions(std::int64_t userId) const;
 
-  Answer handle(const std::string& action, const Json& body, const std::string& bearerToken);
-  FeedAnswer feed(const std::string& file) const;
+  // An HTTP request as the server answers it.
+  server::Reply respond(const server::Request& request);
 
  private:
-  ServerUser* userOfToken(const std::string& token, ServerSession** session = nullptr);
-  Json userJson(const ServerUser& user) const;
-  Json deviceJson(const ServerSession& session, const ServerSession* current) const;
-  Json announcementJson(const ServerAnnouncement& a, std::int64_t userId) const;
-  Answer login(const Json& body);
-  Answer registerUser(const Json& body);
-  Answer authorised(const std::string& action, const Json& body, ServerUser& user, ServerSession& session);
+  class Memory;
+  std::unique_ptr<Memory> memory_;
+  std::unique_ptr<server::AccountRules> rules_;
   std::int64_t nextId_ = 100;
 };
 

@@ -52,12 +52,6 @@ QByteArray reasonPhrase(int status) {
   }
 }
 
-// The file an account action is posted to.
-std::string fileOfAction(const std::string& action) {
-  if (action.starts_with("channel_")) return "channel.php";
-  if (action.starts_with("push_")) return "notifications.php";
-  return "index.php";
-}
 
 }  // namespace
 
@@ -207,18 +201,12 @@ void Listener::answer(QSslSocket* socket, const RecordedRequest& request) {
       break;
     }
     if (!reply) {
-      const bool underApi = request.path.startsWith("/vantrel/api/v1/");
-      if (underApi && request.method == "POST" && file.toStdString() == fileOfAction(action)) {
-        QByteArray token = request.header("authorization");
-        token = token.startsWith("Bearer ") ? token.mid(7) : QByteArray();
-        const Answer answer = impl_->state.handle(action, request.json(), token.toStdString());
-        reply = ScriptedReply::json(answer.status, answer.body);
-      } else if (underApi && request.method == "GET") {
-        const FeedAnswer feed = impl_->state.feed(file.toStdString());
-        reply = ScriptedReply::raw(feed.status, feed.body, feed.contentType);
-      } else {
-        reply = ScriptedReply::raw(404, "<html><body>Not found</body></html>");
-      }
+      const server::Reply answer = impl_->state.respond({.method = request.method,
+                                                         .path = request.path,
+                                                         .query = request.query,
+                                                         .body = request.body,
+                                                         .authorization = request.header("authorization")});
+      reply = ScriptedReply::raw(answer.status, answer.body, answer.contentType);
     }
   }
   if (reply->never) return;

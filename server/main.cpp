@@ -1,0 +1,124 @@
+// vantrel-server: the product's account server on this computer.
+#include "server/admin.h"
+#include "server/certificates.h"
+#include "server/https_server.h"
+#include "server/sqlite_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace vantrel::server;
+
+const char kUsage[] =
+    "Usage: vantrel-server [--data DIR] [--port N]\n"
+    "       vantrel-server [--data DIR] COMMAND [ARGUMENTS...]\n"
+    "\n"
+    "Serves the Vantrel account API and feeds over HTTPS on 127.0.0.1 and prints one line,\n"
+    "\"ready URL CA-FILE\", once it accepts connections. Point the program at it with\n"
+    "VANTREL_SERVER_URL=URL and VANTREL_SERVER_CA=CA-FILE. SIGTERM ends it.\n"
+    "\n"
+    "  --data DIR  its data folder (default: $XDG_DATA_HOME/vantrel-server)\n"
+    "  --port N    the port to listen on (default 0: any free port)\n"
+    "\n";
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "vantrel-server: %s\n", message.c_str());
+  return 1;
+}
+
+int serve(const QString& data, quint16 port) {
+  QLockFile lock(data + "/server.lock");
+  lock.setStaleLockTime(0);
+  if (!lock.tryLock(0)) {
+    qint64 pid = 0;
+    QString host, app;
+    lock.getLockInfo(&pid, &host, &app);
+    return fail("another vantrel-server (pid " + std::to_string(pid) + ") uses " + data.toStdString());
+  }
+  const TlsFiles tls = ensureCertificates(data);
+  SqliteStore(data + "/vantrel.sqlite");  // makes or updates the tables before any worker opens them
+  HttpsServer server(data + "/vantrel.sqlite", tls);
+  const quint16 listening = server.start(port);
+  if (listening == 0) return fail("cannot listen on 127.0.0.1 port " + std::to_string(port));
+
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return fail("no socket pair for signals");
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+  std::signal(SIGTERM, onSignal);
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const QString url = QStringLiteral("https://127.0.0.1:%1").arg(listening);
+  // Where scripts find a running server: its address, authority and process.
+  QSaveFile found(data + "/server.url");
+  if (found.open(QIODevice::WriteOnly)) {
+    found.write((url + ' ' + tls.authority + ' ' + QString::number(::getpid()) + '\n').toUtf8());
+    found.commit();
+  }
+  std::printf("ready %s %s\n", url.toUtf8().constData(), tls.authority.toUtf8().constData());
+  std::fflush(stdout);
+  const int code = QCoreApplication::exec();
+  QFile::remove(data + "/server.url");
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::umask(077);  // the data folder holds keys and password hashes
+  QCoreApplication app(argc, argv);
+  QString data;
+  long port = 0;
+  QStringList command;
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (!command.isEmpty()) {
+      command << a;
+    } else if (a == "--help" || a == "-h") {
+      std::printf("%s%s", kUsage, kAdminHelp);
+      return 0;
+    } else if (a == "--data" && i + 1 < arguments.size()) {
+      data = arguments[++i];
+    } else if (a == "--port" && i + 1 < arguments.size()) {
+      bool ok = false;
+      port = arguments[++i].toLong(&ok);
+      if (!ok || port < 0 || port > 65535) return fail("not a port: " + arguments[i].toStdString());
+    } else if (a.startsWith('-')) {
+      std::fprintf(stderr, "vantrel-server: unknown option %s\n\n%s", a.toUtf8().constData(), kUsage);
+      return 2;
+    } else {
+      command << a;
+    }
+  }
+  if (data.isEmpty()) data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vantrel-server";
+  if (!QDir().mkpath(data)) return fail("cannot make " + data.toStdString());
+  QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  data = QDir(data).absolutePath();
+  try {
+    if (command.isEmpty()) return serve(data, static_cast<quint16>(port));
+    SqliteStore store(data + "/vantrel.sqlite");
+    return runAdminCommand(store, command, stdout, stderr);
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  }
+}

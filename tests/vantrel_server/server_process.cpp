@@ -1,0 +1,124 @@
+#include "tests/vantrel_server/server_process.h"
+
+#include <QDeadlineTimer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QUrl>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace vantrel::test {
+
+nlohmann::ordered_json RawReply::json() const {
+  return nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+}
+
+ServerProcess::ServerProcess(QString data) : data_(std::move(data)) {
+  if (data_.isEmpty()) {
+    temporary_ = std::make_unique<QTemporaryDir>();
+    data_ = temporary_->path() + "/server";
+  }
+}
+
+ServerProcess::~ServerProcess() {
+  if (process_.state() != QProcess::NotRunning) kill();
+}
+
+bool ServerProcess::start() {
+  process_.start(QStringLiteral(VANTREL_SERVER_PROGRAM), {"--data", data_, "--port", "0"});
+  if (!process_.waitForStarted(30000)) return false;
+  QByteArray line;
+  QDeadlineTimer deadline(120000);
+  while (!line.contains('\n') && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+    process_.waitForReadyRead(1000);
+    line += process_.readAllStandardOutput();
+  }
+  const QList<QByteArray> words = line.trimmed().split(' ');
+  if (words.size() != 3 || words[0] != "ready") return false;
+  url_ = QString::fromUtf8(words[1]);
+  authority_ = QString::fromUtf8(words[2]);
+  return true;
+}
+
+int ServerProcess::stop() {
+  ::kill(static_cast<pid_t>(process_.processId()), SIGTERM);
+  if (!process_.waitForFinished(60000) || process_.exitStatus() != QProcess::NormalExit) return -1;
+  return process_.exitCode();
+}
+
+void ServerProcess::kill() {
+  process_.kill();
+  process_.waitForFinished(60000);
+}
+
+quint16 ServerProcess::port() const { return static_cast<quint16>(QUrl(url_).port()); }
+
+QByteArray ServerProcess::standardError() { return process_.readAllStandardError(); }
+
+void ServerProcess::useEnvironment() const {
+  qputenv("VANTREL_SERVER_URL", url_.toUtf8());
+  qputenv("VANTREL_SERVER_CA", authority_.toUtf8());
+}
+
+std::pair<QByteArray, int> ServerProcess::run(const QStringList& arguments) {
+  QProcess process;
+  process.start(QStringLiteral(VANTREL_SERVER_PROGRAM), arguments);
+  if (!process.waitForFinished(120000)) throw std::runtime_error("vantrel-server did not finish");
+  return {process.readAllStandardOutput(), process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+}
+
+std::pair<QByteArray, int> ServerProcess::admin(const QStringList& arguments) const {
+  return run(QStringList{"--data", data_} + arguments);
+}
+
+RawReply ServerProcess::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                             const QByteArray& token, qint64 padding) const {
+  QSslSocket socket;
+  QSslConfiguration tls = socket.sslConfiguration();
+  tls.addCaCertificates(authority_);
+  socket.setSslConfiguration(tls);
+  socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port());
+  if (!socket.waitForEncrypted(60000)) throw std::runtime_error("no TLS connection to the server");
+  QByteArray head = method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  if (!token.isEmpty()) head += "Authorization: Bearer " + token + "\r\n";
+  head += "Content-Length: " + QByteArray::number(body.size() + padding) + "\r\n\r\n";
+  socket.write(head + body);
+  QByteArray received;
+  const QByteArray piece(1 << 20, 'a');
+  for (qint64 left = padding; left > 0 && socket.state() == QAbstractSocket::ConnectedState;) {
+    const qint64 size = std::min<qint64>(left, piece.size());
+    socket.write(piece.constData(), size);
+    left -= size;
+    while (socket.bytesToWrite() > (4 << 20) && socket.state() == QAbstractSocket::ConnectedState)
+      socket.waitForBytesWritten(1000);
+    received += socket.readAll();
+    if (received.contains("\r\n\r\n")) break;
+  }
+  // Read until the whole declared body is in, or the server closes.
+  QDeadlineTimer deadline(120000);
+  while (!deadline.hasExpired()) {
+    received += socket.readAll();
+    const qsizetype end = received.indexOf("\r\n\r\n");
+    if (end >= 0) {
+      qint64 length = -1;
+      for (const QByteArray& line : received.left(end).split('\n'))
+        if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+      if (length >= 0 && received.size() >= end + 4 + length) break;
+    }
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+    socket.waitForReadyRead(1000);
+  }
+  RawReply reply;
+  const qsizetype end = received.indexOf("\r\n\r\n");
+  if (end < 0) return reply;
+  reply.status = received.split(' ').value(1).toInt();
+  reply.body = received.mid(end + 4);
+  return reply;
+}
+
+RawReply ServerProcess::post(const QByteArray& file, const nlohmann::ordered_json& body, const QByteArray& token) const {
+  return send("POST", "/vantrel/api/v1/" + file, QByteArray::fromStdString(body.dump()), token);
+}
+
+}  // namespace vantrel::test

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace vantrel::test {
+
+// One HTTP reply as it came over the wire.
+struct RawReply {
+  int status = 0;  // 0: the connection ended without a reply
+  QByteArray body;
+  nlohmann::ordered_json json() const;
+};
+
+// A vantrel-server process of the test's own, on 127.0.0.1 with a data folder of its own.
+class ServerProcess {
+ public:
+  // `data` empty: a new temporary folder.
+  explicit ServerProcess(QString data = {});
+  ~ServerProcess();
+
+  // Starts the server and waits for its ready line; false when it ended first.
+  bool start();
+  // SIGTERM, then the exit code (-1 when it did not end normally).
+  int stop();
+  void kill();  // SIGKILL, waiting until it is gone
+  qint64 pid() const { return process_.processId(); }
+
+  const QString& data() const { return data_; }
+  const QString& url() const { return url_; }
+  const QString& authority() const { return authority_; }
+  quint16 port() const;
+  QByteArray standardError();
+  // Points the program's client at this server.
+  void useEnvironment() const;
+
+  // Runs a staff command on this data folder: its standard output, and the exit code.
+  static std::pair<QByteArray, int> run(const QStringList& arguments);
+  std::pair<QByteArray, int> admin(const QStringList& arguments) const;
+
+  // One request on a connection of its own. `padding` bytes of 'a' follow `body`, sent piece by
+  // piece, so a huge body needs no memory here; sending stops once the server answers or closes.
+  RawReply send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                const QByteArray& token = {}, qint64 padding = 0) const;
+  RawReply post(const QByteArray& file, const nlohmann::ordered_json& body, const QByteArray& token = {}) const;
+
+ private:
+  std::unique_ptr<QTemporaryDir> temporary_;
+  QString data_;
+  QProcess process_;
+  QString url_;
+  QString authority_;
+};
+
+}  // namespace vantrel::test
