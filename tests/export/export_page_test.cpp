@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSlider>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -285,6 +287,16 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   EXPECT_EQ(playback->player()->picture().size(), QSize(640, 360));
   const QImage shown = playUi.shot(playback->findChild<ExportVideoView*>());
   EXPECT_FALSE(shown.isNull());
+
+  // Paused, a click on the position bar three quarters along moves the video there.
+  if (playback->player()->isPlaying()) playUi.click("Pause");
+  ASSERT_TRUE(playUi.waitFor([&] { return !playback->player()->isPlaying() && playback->player()->duration() > 0; }));
+  auto* bar = playUi.find<QSlider>("Video position");
+  ASSERT_TRUE(bar);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() * 3 / 4, bar->height() / 2});
+  const qint64 length = playback->player()->duration();
+  EXPECT_TRUE(playUi.waitFor([&] { return std::abs(playback->player()->position() - length * 3 / 4) < length / 10; }, 20000))
+      << playback->player()->position() << " of " << length;
 
   saveAnswer = test::homeDir() + "/Desktop copy";
   playUi.click("Save MP4 as…");
