@@ -126,7 +126,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
 
   services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {photo})}}));
   UiDriver ui(page, {1100, 800});
-  EXPECT_TRUE(ui.visibleText().contains("1 scenes · 3 seconds · 720p"));
+  EXPECT_TRUE(ui.visibleText().contains("1 scene · 3 seconds · 720p"));
   EXPECT_EQ(ui.find("Current scene only"), nullptr);  // one part: no switch
   EXPECT_TRUE(ui.find<QAbstractButton>("Export video")->isEnabled());
   ui.click("1080p");
@@ -147,7 +147,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
   ASSERT_TRUE(only);
   EXPECT_TRUE(only->isChecked());
   EXPECT_TRUE(mixed.visibleText().contains("Different video formats must be exported separately."));
-  EXPECT_TRUE(mixed.visibleText().contains("1 scenes · 4 seconds · 720p"));
+  EXPECT_TRUE(mixed.visibleText().contains("1 scene · 4 seconds · 720p"));
   EXPECT_TRUE(mixed.visibleText().contains("720 × 720 · 24 fps · About " +
                                            QString::number(ExportQuality{720}.estimatedMB(4), 'f', 1) + " MB"));
   mixed.click(only);
@@ -233,7 +233,7 @@ TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
     way.pull();
     // Nothing else reads the folder again: the new video shows only through the pull.
     ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing() && ui.visibleText().contains(name); }));
-    EXPECT_TRUE(ui.visibleText().contains(QString("%1 exported videos").arg(made)));
+    EXPECT_TRUE(ui.visibleText().contains(made == 1 ? QString("1 exported video") : QString("%1 exported videos").arg(made)));
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   // Cards are made in turns after the listing arrives.
   ASSERT_TRUE(listUi.waitFor([&] { return listUi.visibleText().contains("Evening bulletin"); }));
   const QStringList texts = listUi.visibleText();
-  EXPECT_TRUE(texts.contains("1 exported videos"));
+  EXPECT_TRUE(texts.contains("1 exported video"));
   EXPECT_TRUE(texts.contains("Evening bulletin"));
   const QString expected = QString("0:03 · ") + exportsrules::sizeText(QFileInfo(video).size());
   EXPECT_TRUE(texts.contains(expected)) << texts.join(" | ").toStdString();
