@@ -4,4 +4,6 @@ namespace vantrel {
 
 QString programVersion() { return QStringLiteral(VANTREL_VERSION); }
 
+QString versionText() { return QStringLiteral("Version ") + programVersion(); }
+
 }  // namespace vantrel
