@@ -24,10 +24,11 @@ bool isSupportNumber(const QString& number);
 QString compactPhone(const QString& display);
 
 // The server's app settings, shown as the home screen's notice banner or as the "Help & Support"
-// card. While the server has given no usable support number, the card offers the program's own
-// (the contact page's), so the help and contact pages never disagree on whether there is one. Each shown instance loads on its own (at once, the banner after its window's next frame,
+// card. Each shown instance loads on its own (at once, the banner after its window's next frame,
 // every 120 s and when the program returns to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
-// Documents folder, read while nothing is known yet.
+// Documents folder, read while nothing is known yet. While the server has given no usable support
+// number, the card offers the program's own (the contact page's), so the help and contact pages
+// never disagree on whether there is one.
 class RemoteAppSettings : public QWidget {
   Q_OBJECT
 

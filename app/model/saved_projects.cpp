@@ -129,8 +129,9 @@ QList<DraftEntry> visibleEntries(const QList<DraftEntry>& entries, const std::op
 
 QString details(const Project& project) {
   const double seconds = project.seconds();
-  return countText(qsizetype(project.scenes.size()), QStringLiteral("scene"), QStringLiteral("scenes")) + QStringLiteral(" · ") +
-         QString::number(std::isfinite(seconds) ? std::llround(seconds) : 0) + QStringLiteral(" sec");
+  const long long whole = std::isfinite(seconds) ? std::llround(seconds) : 0;
+  return countText(qsizetype(project.scenes.size()), QStringLiteral("scene"), QStringLiteral("scenes")) +
+         QStringLiteral(" · ") + QString::number(whole) + QStringLiteral(" sec");
 }
 
 QString modifiedText(const QDateTime& time) {

@@ -240,11 +240,13 @@ QString requirementsOf(const GalleryTheme& theme) {
   if (theme.category == QLatin1String("Video with Images")) return format + dot + QStringLiteral("Photos only · No video needed");
   const auto ads = std::count_if(layout.fields.begin(), layout.fields.end(), isSponsor);
   if (ads >= 1) {
-    return format + dot + QStringLiteral("Video + ") + countText(ads, QStringLiteral("ad image"), QStringLiteral("ad images"));
+    return format + dot + QStringLiteral("Video + ") +
+           countText(ads, QStringLiteral("ad image"), QStringLiteral("ad images"));
   }
   if (layout.media.empty()) return format + dot + QStringLiteral("Text & images");
   const auto m = layout.media.size();
-  return format + dot + countText(qsizetype(m), QStringLiteral("video"), QStringLiteral("videos")) + QStringLiteral(" / photos");
+  return format + dot + countText(qsizetype(m), QStringLiteral("video"), QStringLiteral("videos")) +
+         QStringLiteral(" / photos");
 }
 
 const std::vector<Derived>& derivedById() {

@@ -13,12 +13,8 @@ int SeekSlider::valueAt(QPoint point) const {
   initStyleOption(&option);
   const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
   const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  if (orientation() == Qt::Horizontal) {
-    return QStyle::sliderValueFromPosition(minimum(), maximum(), point.x() - groove.x() - handle.width() / 2,
-                                           groove.width() - handle.width(), option.upsideDown);
-  }
-  return QStyle::sliderValueFromPosition(minimum(), maximum(), point.y() - groove.y() - handle.height() / 2,
-                                         groove.height() - handle.height(), option.upsideDown);
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), point.x() - groove.x() - handle.width() / 2,
+                                         groove.width() - handle.width(), option.upsideDown);
 }
 
 void SeekSlider::mousePressEvent(QMouseEvent* event) {

@@ -12,11 +12,12 @@ class SeekSlider : public QSlider {
  public:
   explicit SeekSlider(QWidget* parent = nullptr);
 
-  // The value under a point of the widget, as the handle's centre would have it there.
-  int valueAt(QPoint point) const;
-
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  // The value under a point of the track, as the handle's centre would have it there.
+  int valueAt(QPoint point) const;
 };
 
 }  // namespace vantrel
