@@ -129,13 +129,6 @@ QString issueReportTemplate() {
       "Steps to reproduce:\n");
 }
 
-QString compactPhone(const QString& display) {
-  QString digits;
-  for (const QChar c : display)
-    if (c >= '0' && c <= '9') digits += c;
-  return QStringLiteral("+") + digits;
-}
-
 // -- the hub ------------------------------------------------------------------------------------
 
 AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, MessageBar& messages,

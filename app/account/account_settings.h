@@ -20,8 +20,6 @@ class MessageBar;
 
 // The issue report template the help page copies, in this platform's words.
 QString issueReportTemplate();
-// "+" and the digits of a phone number's display form: what a chat link takes.
-QString compactPhone(const QString& display);
 
 // "Account & settings": the account state with one button to the sign-in page, then rows that
 // open the other account, help and storage pages.

@@ -2,6 +2,7 @@
 
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
+#include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -39,6 +40,13 @@ QString label() { return QStringLiteral("Important Note: "); }
 bool isSupportNumber(const QString& number) {
   static const QRegularExpression pattern(QStringLiteral("^\\+[1-9][0-9]{7,14}$"));
   return pattern.match(number).hasMatch();
+}
+
+QString compactPhone(const QString& display) {
+  QString digits;
+  for (const QChar c : display)
+    if (c >= '0' && c <= '9') digits += c;
+  return QStringLiteral("+") + digits;
 }
 
 RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, MessageBar* messages, QWidget* parent)
@@ -87,7 +95,7 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     connect(chat_, &QPushButton::clicked, this, [this] {
       if (!openSupport_) return;
       QPointer<RemoteAppSettings> self(this);
-      openSupport_(supportNumber_).then(this, [self](QFuture<void> opened) {
+      openSupport_(shownSupportNumber()).then(this, [self](QFuture<void> opened) {
         try {
           opened.waitForFinished();
         } catch (...) {
@@ -177,8 +185,9 @@ void RemoteAppSettings::refresh() {
     update();
     return;
   }
-  const bool usable = isSupportNumber(supportNumber_);
-  number_->setText(supportNumber_);
+  const QString number = loading_ && !isSupportNumber(supportNumber_) ? QString() : shownSupportNumber();
+  const bool usable = !number.isEmpty();
+  number_->setText(number);
   number_->setVisible(usable);
   chat_->setVisible(usable);
   status_->setVisible(!usable);
@@ -187,6 +196,12 @@ void RemoteAppSettings::refresh() {
   error_->setText(refreshError_.value_or(QString()));
   error_->setVisible(refreshError_.has_value());
   refresh_->setEnabled(!loading_);
+}
+
+QString RemoteAppSettings::shownSupportNumber() const {
+  if (isSupportNumber(supportNumber_)) return supportNumber_;
+  const QString own = compactPhone(deployment::supportPhone());
+  return isSupportNumber(own) ? own : QString();
 }
 
 void RemoteAppSettings::paintEvent(QPaintEvent*) {

@@ -20,11 +20,15 @@ class MessageBar;
 
 // A support number the chat button may use: "+" and 8 to 15 digits, the first not 0.
 bool isSupportNumber(const QString& number);
+// "+" and the digits of a phone number's display form: what a chat link takes.
+QString compactPhone(const QString& display);
 
 // The server's app settings, shown as the home screen's notice banner or as the "Help & Support"
 // card. Each shown instance loads on its own (at once, the banner after its window's next frame,
 // every 120 s and when the program returns to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
-// Documents folder, read while nothing is known yet.
+// Documents folder, read while nothing is known yet. While the server has given no usable support
+// number, the card offers the program's own (the contact page's), so the help and contact pages
+// never disagree on whether there is one.
 class RemoteAppSettings : public QWidget {
   Q_OBJECT
 
@@ -36,6 +40,8 @@ class RemoteAppSettings : public QWidget {
 
   bool banner() const { return banner_; }
   const QString& supportNumber() const { return supportNumber_; }
+  // The number the card offers: the server's when usable, else the program's; empty when neither is.
+  QString shownSupportNumber() const;
   const QString& notice() const { return notice_; }
   bool loading() const { return loading_; }
   const std::optional<QString>& refreshError() const { return refreshError_; }

@@ -1,6 +1,7 @@
 #include "app/account/windows_updates.h"
 
 #include "app/account/plain_label.h"
+#include "app/core/program_version.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -37,7 +38,7 @@ WindowsUpdatesPage::WindowsUpdatesPage(QWidget* parent)
   rows->addWidget(icons::label(QStringLiteral("computer"), 56, look::scheme().primary), 0, Qt::AlignHCenter);
   auto* name = parts::text(QStringLiteral("Vantrel for ") + desktopPlatformName(), look::Role::Body, this);
   setTextSize(name, 24, QFont::Bold);
-  auto* version = parts::text(QStringLiteral("Version 5.0.12 · Local unsigned release"), look::Role::Body, this);
+  auto* version = parts::text(versionText() + QStringLiteral(" · Local unsigned release"), look::Role::Body, this);
   auto* status = parts::text(statusText_, look::Role::Body, this);
   for (QLabel* line : {name, version, status}) line->setAlignment(Qt::AlignHCenter);
   rows->addWidget(name);

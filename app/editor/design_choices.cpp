@@ -30,20 +30,26 @@
 #include "app/render/animated_theme_preview.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 
 namespace vantrel {
 namespace {
 
-// The list of the chooser: rebuilt at once on every search key and chip.
+// The list of the chooser: rebuilt at once on every search key and chip. Each card, with its
+// animated sample, is built when it comes near the view, so a long list costs what is seen.
 class ThemeList : public QWidget {
  public:
   ThemeList(EditorState& state, const DesignChoiceLinks& links, theme_choice::Filter filter, BottomSheet* sheet)
       : state_(&state), links_(links), filter_(filter), sheet_(sheet) {
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
+    area_ = new LazyArea;
+    area_->setWidget(this);
     rebuild();
   }
+
+  LazyArea* area() const { return area_; }
 
   void setSearch(const QString& text) {
     filter_.search = text;
@@ -58,7 +64,12 @@ class ThemeList : public QWidget {
  private:
   void rebuild() {
     while (QLayoutItem* item = column_->takeAt(0)) {
-      if (item->widget()) item->widget()->deleteLater();
+      if (QWidget* old = item->widget()) {
+        // Out of the list at once, so the area never builds a card into a box on its way out.
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+      }
       delete item;
     }
     const QList<int> themes = theme_choice::matching(state_->project, filter_, editorThemeName);
@@ -68,14 +79,22 @@ class ThemeList : public QWidget {
       column_->addWidget(none, 0, Qt::AlignHCenter);
     }
     const int current = state_->scene().theme;
-    for (int t : themes) column_->addWidget(card(t, t == current), 0, Qt::AlignHCenter);
+    for (int t : themes) {
+      // Until its card is built, a box is about as high as the card will be.
+      const int guess = previewHeight(t) + 110;
+      auto build = [this, t, current](QWidget* box) { card(t, t == current)->setParent(box); };
+      column_->addWidget(LazyBox::fitting(cardWidth, guess, build), 0, Qt::AlignHCenter);
+    }
     column_->addStretch();
+    if (area_->isVisible()) area_->materializeVisible();
   }
+
+  static constexpr int cardWidth = 560;
+  static int previewHeight(int t) { return std::min(320, int(520 / layoutFor(t).aspect)); }
 
   QWidget* card(int t, bool current) {
     auto* frame = new QFrame;
     look::setRole(frame, look::Role::Card);
-    frame->setMaximumWidth(560);
     // The card's own frame only: its labels are frames too.
     frame->setObjectName(QStringLiteral("themeCard"));
     frame->setStyleSheet(current ? QStringLiteral("#themeCard { border: 2px solid %1; }").arg(look::scheme().primary.name())
@@ -85,7 +104,7 @@ class ThemeList : public QWidget {
     const GalleryTheme gallery = links_.galleryTheme ? links_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
     auto* preview = new AnimatedThemePreview(gallery, true, frame);
     preview->setAccessibleName(gallery.title + QStringLiteral(" layout preview"));
-    const int height = std::min(320, int(520 / aspect));
+    const int height = previewHeight(t);
     preview->setFixedSize(int(height * aspect), height);
     column->addWidget(preview, 0, Qt::AlignHCenter);
     auto* row = new QHBoxLayout;
@@ -126,6 +145,7 @@ class ThemeList : public QWidget {
   theme_choice::Filter filter_;
   BottomSheet* sheet_;
   QVBoxLayout* column_;
+  LazyArea* area_;
 };
 
 void makeResizedCopy(QPointer<EditorState> state, QWidget* parent, const DesignChoiceLinks& links, int theme) {
@@ -184,11 +204,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& l
   chipScroll->setFixedHeight(chipRow->sizeHint().height() + 16);
   sheet->body()->addWidget(chipScroll);
   QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) { list->setSearch(text); });
-  auto* scroll = new QScrollArea;
-  scroll->setWidget(list);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  sheet->body()->addWidget(scroll, 1);
+  sheet->body()->addWidget(list->area(), 1);
 
   QPointer<EditorState> guard(&state);
   QPointer<QWidget> page(parent);

@@ -1,5 +1,6 @@
 #include "app/editor/editor_parts.h"
 
+#include "app/core/count_text.h"
 #include "app/core/numbers.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_panels.h"
@@ -312,7 +313,8 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     name->setMinimumWidth(60);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(name);
-    middle->addWidget(ew::label(parts::wholeSeconds(clip.seconds) + QStringLiteral(" seconds"), QStringLiteral("small"), rowWidget));
+    const QString length = countText(std::llround(clip.seconds), QStringLiteral("second"), QStringLiteral("seconds"));
+    middle->addWidget(ew::label(length, QStringLiteral("small"), rowWidget));
     QList<QWidget*> buttons;
     auto clipButton = [&](const QString& text, bool enabled, std::function<void()> run) {
       auto* b = ew::button(text, QString(), QStringLiteral("text"), rowWidget);

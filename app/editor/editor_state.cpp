@@ -112,6 +112,7 @@ EditorShortcut editorShortcut(int key, Qt::KeyboardModifiers modifiers, bool aut
   if (control && key == Qt::Key_S) return EditorShortcut::Save;
   if (inTextInput) return EditorShortcut::None;
   if (control && key == Qt::Key_Z) return modifiers.testFlag(Qt::ShiftModifier) ? EditorShortcut::Redo : EditorShortcut::Undo;
+  if (control && key == Qt::Key_Y) return EditorShortcut::Redo;  // the other desktop habit
   if (key == Qt::Key_Space) return EditorShortcut::Preview;
   return EditorShortcut::None;
 }

@@ -1,6 +1,7 @@
 #include "app/export/export_page_state.h"
 
 #include "app/core/account_identity.h"
+#include "app/core/count_text.h"
 #include "app/core/settled.h"
 #include "app/export/export_client.h"
 #include "app/model/theme_layout.h"
@@ -56,10 +57,8 @@ int wholeSeconds(const Project& project) { return int(std::ceil(std::max(0.0, pr
 }  // namespace
 
 QString summary(const Project& exportProject, int exportHeight) {
-  return QString("%1 scenes · %2 seconds · %3p")
-      .arg(exportProject.scenes.size())
-      .arg(wholeSeconds(exportProject))
-      .arg(exportHeight);
+  return countText(qsizetype(exportProject.scenes.size()), "scene", "scenes") + " · " +
+         countText(wholeSeconds(exportProject), "second", "seconds") + QString(" · %1p").arg(exportHeight);
 }
 
 QString frameLine(const Project& exportProject, int exportHeight) {

@@ -9,6 +9,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 #include "app/ui/pull_refresh.h"
+#include "app/ui/seek_slider.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -280,7 +281,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   playPause_->setIconSize(QSize(28, 28));
   look::setRole(playPause_, look::Role::IconButton);
   controls->addWidget(playPause_);
-  position_ = new QSlider(Qt::Horizontal, playing);
+  position_ = new SeekSlider(playing);
   position_->setAccessibleName("Video position");
   controls->addWidget(position_, 1);
   playingColumn->addLayout(controls);

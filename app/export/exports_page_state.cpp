@@ -1,5 +1,6 @@
 #include "app/export/exports_page_state.h"
 
+#include "app/core/count_text.h"
 #include "app/core/settled.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ QString lengthAndSize(const ExportedVideo& video) {
   return lengthText(video.durationMs) + " · " + sizeText(video.bytes);
 }
 
-QString countLine(std::size_t count) { return QString("%1 exported videos").arg(count); }
+QString countLine(std::size_t count) { return countText(qsizetype(count), "exported video", "exported videos"); }
 
 QString failureText(const std::exception_ptr& failure, const QString& fallback) {
   return failureSentence(failure, fallback);

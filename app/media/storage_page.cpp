@@ -1,5 +1,6 @@
 #include "app/media/storage_page.h"
 
+#include "app/core/count_text.h"
 #include "app/core/settled.h"
 #include "app/media/storage_page_state.h"
 #include "app/ui/app_bar.h"
@@ -265,7 +266,7 @@ void StorageFilesPage::refresh() {
   const bool any = !s.items().empty();
   countRow_->setVisible(!s.loading() && any);
   none_->setVisible(!s.loading() && !any);
-  count_->setText(QString("%1 files · %2 can be deleted").arg(s.items().size()).arg(s.eligibleCount()));
+  count_->setText(countText(s.items().size(), "file", "files") + QString(" · %1 can be deleted").arg(s.eligibleCount()));
   toggle_->setText(s.selectedCount() == 0 ? "Select available" : "Select all / clear");
   toggle_->setEnabled(!s.loading());
   for (std::size_t i = 0; i < boxes_.size() && i < s.items().size(); ++i) {
@@ -273,9 +274,8 @@ void StorageFilesPage::refresh() {
     boxes_[i]->setChecked(s.isSelected(item.path));
     boxes_[i]->setEnabled(!s.loading() && item.eligible);
   }
-  delete_->setText(QString("Delete %1 files · %2")
-                       .arg(s.selectedCount())
-                       .arg(storagerules::size(double(s.selectedBytes()))));
+  delete_->setText("Delete " + countText(s.selectedCount(), "file", "files") + " · " +
+                   storagerules::size(double(s.selectedBytes())));
   delete_->setEnabled(!s.loading() && s.selectedCount() > 0);
 }
 
@@ -284,7 +284,7 @@ QFuture<bool> StorageFilesPage::confirmDeleteFiles(QWidget* parent, int count, s
   promise->start();
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  const QString title = QString("Delete %1 files?").arg(count);
+  const QString title = "Delete " + countText(count, "file", "files") + "?";
   dialog->setWindowTitle(title);
   dialog->setMaximumWidth(480);
   auto* column = new QVBoxLayout(dialog);

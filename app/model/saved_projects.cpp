@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/core/clock.h"
+#include "app/core/count_text.h"
 #include "app/core/settled.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
@@ -128,8 +129,9 @@ QList<DraftEntry> visibleEntries(const QList<DraftEntry>& entries, const std::op
 
 QString details(const Project& project) {
   const double seconds = project.seconds();
-  return QString::number(project.scenes.size()) + QStringLiteral(" scenes · ") +
-         QString::number(std::isfinite(seconds) ? std::llround(seconds) : 0) + QStringLiteral(" sec");
+  const long long whole = std::isfinite(seconds) ? std::llround(seconds) : 0;
+  return countText(qsizetype(project.scenes.size()), QStringLiteral("scene"), QStringLiteral("scenes")) +
+         QStringLiteral(" · ") + QString::number(whole) + QStringLiteral(" sec");
 }
 
 QString modifiedText(const QDateTime& time) {
@@ -140,11 +142,11 @@ QString modifiedText(const QDateTime& time) {
 }
 
 QString deleteQuestion(int count) {
-  return QStringLiteral("Delete ") + QString::number(count) + (count == 1 ? QStringLiteral(" draft?") : QStringLiteral(" drafts?"));
+  return QStringLiteral("Delete ") + countText(count, QStringLiteral("draft"), QStringLiteral("drafts")) + QLatin1Char('?');
 }
 
 QString deletedMessage(const DraftDeletionResult& result) {
-  QString text = QString::number(result.drafts) + QStringLiteral(" drafts deleted · ") +
+  QString text = countText(result.drafts, QStringLiteral("draft"), QStringLiteral("drafts")) + QStringLiteral(" deleted · ") +
                  QString::number(double(result.bytes) / 1048576.0, 'f', 1) + QStringLiteral(" MB freed");
   if (result.incomplete) text += QStringLiteral(". Some media was kept because its references could not be checked.");
   return text;

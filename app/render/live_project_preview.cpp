@@ -9,6 +9,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/seek_slider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,7 +109,7 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
   status_->setAlignment(Qt::AlignCenter);
   look::setRole(status_, look::Role::Body);
   controls->addWidget(status_);
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new SeekSlider(this);
   slider_->setAccessibleName(QStringLiteral("Position"));
   controls->addWidget(slider_);
   connect(slider_, &QSlider::valueChanged, this, [this](int millis) { state_->seek(millis / 1000.0); });

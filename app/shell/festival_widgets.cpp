@@ -1,5 +1,6 @@
 #include "app/shell/festival_widgets.h"
 
+#include "app/core/count_text.h"
 #include "app/model/backgrounds.h"
 #include "app/render/asset_images.h"
 #include "app/shell/category_themes.h"
@@ -181,7 +182,8 @@ FestivalCard::FestivalCard(const QString& festival, ShellContext context, ThemeC
   name->setFont(look::font(14, QFont::DemiBold));
   name->setContentsMargins(12, 6, 12, 0);
   column->addWidget(name);
-  auto* count = new QLabel(QString::number(designCount(festival)) + QStringLiteral(" designs · Personalise"), this);
+  const QString designs = countText(designCount(festival), QStringLiteral("design"), QStringLiteral("designs"));
+  auto* count = new QLabel(designs + QStringLiteral(" · Personalise"), this);
   count->setTextFormat(Qt::PlainText);
   count->setStyleSheet(QStringLiteral("color: #6c7079; ") + look::fontRules(12));
   count->setContentsMargins(12, 0, 12, 0);

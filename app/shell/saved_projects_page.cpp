@@ -1,5 +1,6 @@
 #include "app/shell/saved_projects_page.h"
 
+#include "app/core/count_text.h"
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/pull_refresh.h"
@@ -614,7 +615,7 @@ void SavedProjectsPage::refresh() {
   deleteSelected_->setAccessibleName(deleteSelected_->text());
   deleteSelected_->setEnabled(!busy && !s.selected().isEmpty());
   count_->setVisible(!s.selecting());
-  count_->setText(QString::number(visible) + QStringLiteral(" drafts"));
+  count_->setText(countText(visible, QStringLiteral("draft"), QStringLiteral("drafts")));
   deleteMonth_->setVisible(!s.selecting() && month.has_value());
   deleteMonth_->setEnabled(!busy);
 }

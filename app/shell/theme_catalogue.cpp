@@ -1,5 +1,6 @@
 #include "app/shell/theme_catalogue.h"
 
+#include "app/core/count_text.h"
 #include "app/model/theme_layout.h"
 
 #include <QSet>
@@ -239,12 +240,12 @@ QString requirementsOf(const GalleryTheme& theme) {
   if (theme.category == QLatin1String("Video with Images")) return format + dot + QStringLiteral("Photos only · No video needed");
   const auto ads = std::count_if(layout.fields.begin(), layout.fields.end(), isSponsor);
   if (ads >= 1) {
-    return format + dot + QStringLiteral("Video + ") + QString::number(ads) + QStringLiteral(" ad image") +
-           (ads != 1 ? QStringLiteral("s") : QString());
+    return format + dot + QStringLiteral("Video + ") +
+           countText(ads, QStringLiteral("ad image"), QStringLiteral("ad images"));
   }
   if (layout.media.empty()) return format + dot + QStringLiteral("Text & images");
   const auto m = layout.media.size();
-  return format + dot + QString::number(m) + (m == 1 ? QStringLiteral(" video") : QStringLiteral(" videos")) +
+  return format + dot + countText(qsizetype(m), QStringLiteral("video"), QStringLiteral("videos")) +
          QStringLiteral(" / photos");
 }
 

@@ -674,6 +674,18 @@ void ThemeGallery::openDrawer() {
   }
 }
 
+void ThemeGallery::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) covered_ = true;
+}
+
+void ThemeGallery::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Back on top: the page that covered it may have renamed, deleted or saved drafts.
+  if (covered_ && !event->spontaneous() && card_.refresh) card_.refresh();
+  covered_ = false;
+}
+
 bool ThemeGallery::eventFilter(QObject* watched, QEvent* event) {
   if (card_.widget && watched == card_.widget && cardHeader_ &&
       (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {

@@ -54,6 +54,8 @@ class ThemeGallery : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QFuture<void> reload();
@@ -90,6 +92,7 @@ class ThemeGallery : public QWidget {
   Routes::Piece banner_, card_, drawer_;
   QWidget* cardHeader_ = nullptr;
   LifecycleWatcher* lifecycle_ = nullptr;
+  bool covered_ = false;  // a page was pushed over this one
 };
 
 }  // namespace vantrel

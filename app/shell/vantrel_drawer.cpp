@@ -2,6 +2,7 @@
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
+#include "app/core/program_version.h"
 #include "app/core/settled.h"
 #include "app/model/theme_favorites.h"
 #include "app/shell/app_brand.h"
@@ -154,8 +155,8 @@ VantrelDrawer::VantrelDrawer(DrawerLinks links, QWidget* page) : QWidget(page), 
   entries_->setContentsMargins(10, 10, 10, 6);
   entries_->setSpacing(2);
   list->addWidget(entryBox);
-  auto* footer = sized(QStringLiteral("Vantrel · Development build 0.1\nProjects saved on this device"), 11, 400, body,
-                       look::scheme().onSurfaceVariant);
+  auto* footer = sized(QStringLiteral("Vantrel · ") + versionText() + QStringLiteral("\nProjects saved on this device"), 11,
+                       400, body, look::scheme().onSurfaceVariant);
   footer->setContentsMargins(24, 8, 24, 8);
   list->addWidget(footer);
   list->addStretch();

@@ -1,4 +1,5 @@
 #include "app/account/remote_app_settings.h"
+#include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "tests/account/account_fixture.h"
 #include "tests/support/test_support.h"
@@ -135,9 +136,43 @@ TEST_F(RemoteSettingsTest, ADamagedCacheIsIgnored) {
     EXPECT_EQ(card->supportNumber(), "");
     EXPECT_EQ(card->notice(), "");
     UiDriver ui(card.get());
-    EXPECT_TRUE(ui.visibleText().contains("Support number is not available yet."));
+    EXPECT_TRUE(ui.visibleText().contains(compactPhone(deployment::supportPhone()))) << "the program's own number";
     EXPECT_EQ(readFile(cache), bytes) << "a failed load writes nothing";
   }
+}
+
+// The contact page shows the program's support number; the help card must not say there is none.
+TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersTheContactPagesNumber) {
+  qputenv("VANTREL_SUPPORT_PHONE", "+44 20 7946 0000");
+  struct Case {
+    const char* name;
+    ScriptedReply reply;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"offline", ScriptedReply::closed(), "+442079460000"},
+      {"no number", ScriptedReply::json(200, {{"support_number", ""}, {"notice", ""}}), "+442079460000"},
+      {"not international", ScriptedReply::json(200, {{"support_number", "+0123456789"}, {"notice", ""}}), "+442079460000"},
+      {"the server's own", ScriptedReply::json(200, {{"support_number", "+911234567890"}, {"notice", ""}}), "+911234567890"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(cache);
+    server.script("app-settings.php", c.reply, 10);
+    QStringList chats;
+    RemoteAppSettings card(false, [&](const QString& phone) {
+      chats << phone;
+      return QtFuture::makeReadyFuture();
+    }, nullptr);
+    UiDriver ui(&card);
+    ASSERT_TRUE(ui.waitFor([&] { return !card.loading(); }, 20000));
+    server.clearScripts();
+    EXPECT_TRUE(ui.visibleText().contains(c.shown)) << ui.visibleText().join(" | ").toStdString();
+    EXPECT_FALSE(ui.visibleText().contains("Support number is not available yet."));
+    ui.click("Chat on WhatsApp");
+    EXPECT_EQ(chats, QStringList{c.shown});
+  }
+  qunsetenv("VANTREL_SUPPORT_PHONE");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "app/editor/editor_workspace.h"
 #include "app/editor/project_moves.h"
@@ -13,7 +14,9 @@
 #include "app/model/draft_deletion.h"
 #include "app/model/backgrounds.h"
 #include "app/model/project_store.h"
+#include "app/render/animated_theme_preview.h"
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -43,6 +46,17 @@ struct DesignChoicesTest : test::EditorFixture {
     });
     return found;
   }
+  // Scrolls the chooser's list to its end a screen at a time, as a reader would, so every card
+  // has come into view and been built.
+  static void readToTheEnd(BottomSheet* themes) {
+    auto* area = themes->findChild<LazyArea*>();
+    ASSERT_TRUE(area);
+    QScrollBar* bar = area->verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+      bar->setValue(bar->value() + area->viewport()->height());
+      QApplication::processEvents();
+    }
+  }
   QPushButton* button(QWidget* in, const QString& name) {
     for (auto* b : in->findChildren<QPushButton*>())
       if (b->accessibleName() == name || b->text() == name) return b;
@@ -56,6 +70,7 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   chooseTheme(*state, &page, links, true);
   BottomSheet* themes = sheet();
   ASSERT_TRUE(themes);
+  readToTheEnd(themes);
   const QString other = editorThemeName(16);
   QPushButton* use = button(themes, "Use " + other);
   ASSERT_TRUE(use);  // a landscape news design is offered in a landscape project
@@ -70,6 +85,34 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   const int choice = backgroundChoices(16).last();
   button(backdrops, studioBackgrounds()[choice].label)->click();
   ASSERT_TRUE(test::waitUntil([&] { return state->scene().backgroundIndex == choice; }));
+}
+
+TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  theme_choice::Filter all;
+  all.targetAspect = state->project.canvasAspect;
+  const QList<int> offered = theme_choice::matching(state->project, all, editorThemeName);
+  ASSERT_GT(offered.size(), 20);
+  chooseTheme(*state, &page, links, true);
+  BottomSheet* themes = sheet();
+  ASSERT_TRUE(themes);
+  const auto samples = [&] { return themes->findChildren<AnimatedThemePreview*>().size(); };
+  const auto useButton = [&](int theme) { return button(themes, "Use " + editorThemeName(theme)); };
+  // What is in view comes with the sheet; at most the screen below it follows until a scroll.
+  EXPECT_TRUE(useButton(offered.first()));
+  auto* area = themes->findChild<LazyArea*>();
+  ASSERT_TRUE(area);
+  area->materializeNear();
+  EXPECT_LT(samples(), offered.size() / 2);
+  EXPECT_FALSE(useButton(offered.last()));
+
+  area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  ASSERT_TRUE(test::waitUntil([&] {
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());  // boxes grow as they are built
+    return useButton(offered.last()) != nullptr;
+  }));
+  EXPECT_LT(samples(), offered.size());
 }
 
 TEST_F(DesignChoicesTest, OnlyTheCardOfTheCurrentDesignIsFramedInThePrimaryColour) {

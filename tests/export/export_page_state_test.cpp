@@ -55,7 +55,7 @@ TEST(ExportRules, SettingsFollowThePartsShapes) {
   const int wide = test::landscapeTheme(1);
   const Project one = project({part(wide, {test::photoClip("/p.png", 4.2)})});
   EXPECT_FALSE(exportrules::mixedFormats(one));
-  EXPECT_EQ(exportrules::summary(one, 720), "1 scenes · 5 seconds · 720p");
+  EXPECT_EQ(exportrules::summary(one, 720), "1 scene · 5 seconds · 720p");
   EXPECT_EQ(exportrules::frameLine(one, 360), "640 × 360 · 24 fps · About " +
                                                   QString::number(ExportQuality{360}.estimatedMB(4.2), 'f', 1) +
                                                   " MB");
@@ -70,7 +70,7 @@ TEST(ExportRules, SettingsFollowThePartsShapes) {
   EXPECT_EQ(alone.activeScene, 0);
   EXPECT_TRUE(alone.favorites.isEmpty());
   EXPECT_EQ(alone.canvasAspect, 1.0);
-  EXPECT_EQ(exportrules::summary(alone, 1080), "1 scenes · 2 seconds · 1080p");
+  EXPECT_EQ(exportrules::summary(alone, 1080), "1 scene · 2 seconds · 1080p");
   EXPECT_EQ(exportrules::exportProject(mixed, false), mixed);
 }
 

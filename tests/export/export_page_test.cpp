@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -129,7 +131,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
 
   services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {photo})}}));
   UiDriver ui(page, {1100, 800});
-  EXPECT_TRUE(ui.visibleText().contains("1 scenes · 3 seconds · 720p"));
+  EXPECT_TRUE(ui.visibleText().contains("1 scene · 3 seconds · 720p"));
   EXPECT_EQ(ui.find("Current scene only"), nullptr);  // one part: no switch
   EXPECT_TRUE(ui.find<QAbstractButton>("Export video")->isEnabled());
   ui.click("1080p");
@@ -150,7 +152,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
   ASSERT_TRUE(only);
   EXPECT_TRUE(only->isChecked());
   EXPECT_TRUE(mixed.visibleText().contains("Different video formats must be exported separately."));
-  EXPECT_TRUE(mixed.visibleText().contains("1 scenes · 4 seconds · 720p"));
+  EXPECT_TRUE(mixed.visibleText().contains("1 scene · 4 seconds · 720p"));
   EXPECT_TRUE(mixed.visibleText().contains("720 × 720 · 24 fps · About " +
                                            QString::number(ExportQuality{720}.estimatedMB(4), 'f', 1) + " MB"));
   mixed.click(only);
@@ -289,7 +291,7 @@ TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
     way.pull();
     // Nothing else reads the folder again: the new video shows only through the pull.
     ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing() && ui.visibleText().contains(name); }));
-    EXPECT_TRUE(ui.visibleText().contains(QString("%1 exported videos").arg(made)));
+    EXPECT_TRUE(ui.visibleText().contains(made == 1 ? QString("1 exported video") : QString("%1 exported videos").arg(made)));
   }
 }
 
@@ -335,7 +337,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   // Cards are made in turns after the listing arrives.
   ASSERT_TRUE(listUi.waitFor([&] { return listUi.visibleText().contains("Evening bulletin"); }));
   const QStringList texts = listUi.visibleText();
-  EXPECT_TRUE(texts.contains("1 exported videos"));
+  EXPECT_TRUE(texts.contains("1 exported video"));
   EXPECT_TRUE(texts.contains("Evening bulletin"));
   const QString expected = QString("0:03 · ") + exportsrules::sizeText(QFileInfo(video).size());
   EXPECT_TRUE(texts.contains(expected)) << texts.join(" | ").toStdString();
@@ -354,6 +356,16 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
     playUi.click("Show video in folder");
     EXPECT_TRUE(playUi.waitFor([&] { return messages->text() == "Could not share this video. Please try again."; }));
   }
+
+  // Paused, a click on the position bar three quarters along moves the video there.
+  if (playback->player()->isPlaying()) playUi.click("Pause");
+  ASSERT_TRUE(playUi.waitFor([&] { return !playback->player()->isPlaying() && playback->player()->duration() > 0; }));
+  auto* bar = playUi.find<QSlider>("Video position");
+  ASSERT_TRUE(bar);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() * 3 / 4, bar->height() / 2});
+  const qint64 length = playback->player()->duration();
+  EXPECT_TRUE(playUi.waitFor([&] { return std::abs(playback->player()->position() - length * 3 / 4) < length / 10; }, 20000))
+      << playback->player()->position() << " of " << length;
 
   saveAnswer = test::homeDir() + "/Desktop copy";
   playUi.click("Save MP4 as…");

@@ -31,7 +31,7 @@ TEST(ExportsRules, CardTexts) {
   EXPECT_EQ(exportsrules::dateLine(exported.toMSecsSinceEpoch()), "3/3/2025 · 09:05");
   const QDateTime evening(QDate(2025, 12, 24), QTime(23, 0), Qt::LocalTime);
   EXPECT_EQ(exportsrules::dateLine(evening.toMSecsSinceEpoch()), "24/12/2025 · 23:00");
-  EXPECT_EQ(exportsrules::countLine(1), "1 exported videos");
+  EXPECT_EQ(exportsrules::countLine(1), "1 exported video");
 }
 
 class ExportsState : public ::testing::Test {

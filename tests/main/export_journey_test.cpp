@@ -89,7 +89,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading(); }));
   ui.settle();
   const QStringList texts = ui.visibleText();
-  EXPECT_TRUE(texts.contains("1 exported videos"));
+  EXPECT_TRUE(texts.contains("1 exported video"));
   EXPECT_TRUE(texts.contains("Evening bulletin"));
   EXPECT_TRUE(texts.contains("0:03 · " + exportsrules::sizeText(QFileInfo(exported).size())))
       << texts.join(" | ").toStdString();

@@ -1,18 +1,25 @@
-// The saved-projects journey through the real root: home's menu → "My Projects" → a draft's card →
-// the editor on that draft, with its headline, its photo and its part picture.
+// The saved-projects journeys through the real root: home's menu → "My Projects" → a draft's card →
+// the editor on that draft, with its headline, its photo and its part picture; and a rename there
+// that the home's "Continue editing" card shows on the way back.
 #include "app/main.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/shell/dashboard_welcome.h"
+#include "app/shell/theme_gallery.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"
@@ -74,6 +81,49 @@ TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
   ui.click("2. Text");
   ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPlainTextEdit>("Headline · multiple lines") != nullptr; }, 20000));
   EXPECT_EQ(ui.find<QPlainTextEdit>("Headline · multiple lines")->toPlainText(), "Harbour bridge opens");
+}
+
+TEST(SavedProjectsJourney, ARenameInMyProjectsShowsOnTheContinueEditingCard) {
+  const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
+  ProjectStore::writeFolder(workspace, draft("Morning", "Rain expected", {}).toJsonText());
+
+  QWidget content;
+  Root root(&content, {});
+  UiDriver ui(&content, {1280, 860});
+  auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
+  ASSERT_NE(home, nullptr);
+  auto* card = qobject_cast<DashboardWelcome*>(home->continueEditingCard());
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(ui.waitFor([&] { return card->isVisible() && card->accessibleName() == "Continue editing: Morning"; }, 20000));
+
+  ui.click("Open menu");
+  ui.click("My Projects");
+  auto* saved = qobject_cast<SavedProjectsPage*>(root.navigator().top());
+  ASSERT_NE(saved, nullptr);
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Morning") != nullptr; }, 20000));
+  QWidget* draftCard = ui.find("Morning");
+  QTest::mouseClick(draftCard, Qt::RightButton, {}, draftCard->rect().center());
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  QAction* rename = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Rename") rename = action;
+  ASSERT_NE(rename, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rename).center());
+  QLineEdit* name = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    auto* focus = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return (name = focus && focus->accessibleName() == "Project name" ? focus : nullptr) != nullptr;
+  }));
+  QTest::keyClicks(name, "Night desk");  // the old name is selected: typing replaces it
+  ASSERT_TRUE(UiDriver::pressInDialog("Save"));
+  // The new name is saved once the page's progress bar has gone.
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Night desk") != nullptr && !saved->state().busy(); }, 20000));
+
+  ui.click("Back");
+  ASSERT_TRUE(ui.waitFor([&] { return root.navigator().depth() == 1; }));
+  EXPECT_TRUE(ui.waitFor([&] { return card->accessibleName() == "Continue editing: Night desk"; }, 20000))
+      << card->accessibleName().toStdString();
 }
 
 }  // namespace

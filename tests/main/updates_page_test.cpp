@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "app/account/mandatory_update.h"
@@ -44,6 +45,29 @@ TEST(UpdatesPage, OpensOverHomeInsideTheGateAndBackReturnsHome) {
   ui.click(bar->backButton());
   ASSERT_TRUE(ui.waitFor([&] { return closed; }));
   EXPECT_EQ(root.navigator().top(), root.navigator().home());
+}
+
+// The menu's footer and the updates page name one version, the program's own.
+TEST(UpdatesPage, TheMenuAndTheUpdatesPageNameTheSameVersion) {
+  QWidget content;
+  Root root(&content, {});
+  UiDriver ui(&content, {1280, 860});
+  ui.click("Open menu");
+  const QRegularExpression version(QStringLiteral("Version \\d+\\.\\d+\\.\\d+"));
+  auto versionsShown = [&] {
+    QStringList found;
+    for (const QString& text : ui.visibleText())
+      for (const QRegularExpressionMatch& match : version.globalMatch(text)) found << match.captured();
+    return found;
+  };
+  const QStringList inMenu = versionsShown();
+  ASSERT_EQ(inMenu.size(), 1) << ui.visibleText().join(" | ").toStdString();
+  EXPECT_TRUE(ui.visibleText().contains("Vantrel · " + inMenu.first() + "\nProjects saved on this device"));
+  ui.click("Update App");
+  ASSERT_TRUE(ui.waitFor([&] { return root.navigator().depth() == 2; }));
+  ui.settle();
+  EXPECT_EQ(versionsShown(), inMenu);
+  EXPECT_EQ(inMenu.first(), "Version 5.0.12");
 }
 
 TEST(HelpSheet, OpensFromTheRouteAndClosesWithItsButton) {

@@ -74,7 +74,7 @@ TEST(SavedProjectRules, Sentences) {
     DraftDeletionResult result;
     const char* text;
   } deleted[] = {
-      {{1, 314573, false}, "1 drafts deleted · 0.3 MB freed"},
+      {{1, 314573, false}, "1 draft deleted · 0.3 MB freed"},
       {{3, 0, false}, "3 drafts deleted · 0.0 MB freed"},
       {{2, 5 * 1048576 + 10000, true},
        "2 drafts deleted · 5.0 MB freed. Some media was kept because its references could not be checked."},
@@ -87,7 +87,7 @@ TEST(SavedProjectRules, Sentences) {
   EXPECT_EQ(sp::details(project), QString("3 scenes · %1 sec").arg(std::llround(project.seconds())));
   Project one = projectWithMedia("One", {"/a.jpg"});
   one.scenes.front().clips.front().seconds = 2.5;
-  EXPECT_EQ(sp::details(one), QString("1 scenes · %1 sec").arg(std::llround(one.seconds())));
+  EXPECT_EQ(sp::details(one), QString("1 scene · %1 sec").arg(std::llround(one.seconds())));
 }
 
 // The state over a real workspace of the account "YWJj", with answers scripted per test.

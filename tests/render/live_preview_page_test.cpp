@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vantrel;
@@ -85,6 +86,16 @@ TEST(LivePreviewPageTest, ControlsDriveTheClock) {
   EXPECT_FALSE(p.page.state().playing()) << "a seek keeps the page paused";
   pause->click();
   EXPECT_EQ(pause->text(), "Pause");
+}
+
+TEST(LivePreviewPageTest, AClickOnThePositionBarJumpsThere) {
+  Page p;
+  auto* slider = p.page.findChild<QSlider*>();
+  ASSERT_NE(slider, nullptr);
+  QTest::mouseClick(slider, Qt::LeftButton, {}, {slider->width() * 3 / 4, slider->height() / 2});
+  EXPECT_NEAR(p.page.state().position(), 6, 0.3);
+  EXPECT_TRUE(showsText(p.page, QString::fromUtf8("Scene 2 of 2 · 6 / 8 seconds")));
+  EXPECT_TRUE(p.page.state().playing()) << "a seek leaves playing as it was";
 }
 
 TEST(LivePreviewPageTest, PausesWhenTheApplicationLeavesTheForeground) {

@@ -121,7 +121,7 @@ TEST(VantrelDrawer, GreetingStatusAndLogoutFollowEveryAccountChangeWhileOpen) {
     EXPECT_EQ(f.drawer->entryTitles(), expected);
     EXPECT_EQ(ui.find("Logout") != nullptr, bool(c.user));
   }
-  EXPECT_TRUE(ui.visibleText().contains("Vantrel · Development build 0.1\nProjects saved on this device"));
+  EXPECT_TRUE(ui.visibleText().contains("Vantrel · Version 5.0.12\nProjects saved on this device"));
 }
 
 TEST(VantrelDrawer, EachEntryClosesTheMenuAndOpensItsPage) {

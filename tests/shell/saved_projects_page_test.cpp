@@ -85,6 +85,15 @@ TEST_F(SavedProjectsPageTest, AnEmptyWorkspaceSaysWhereToStart) {
   EXPECT_NE(ui->find("Import older projects"), nullptr);
 }
 
+TEST_F(SavedProjectsPageTest, OneDraftOfOnePartIsCountedInTheSingular) {
+  ProjectStore::writeFolder(ws, named("Morning").toJsonText());  // one part
+  open();
+  ASSERT_NE(ui->find("Morning"), nullptr);
+  EXPECT_TRUE(ui->visibleText().contains("1 draft"));
+  const QString details = ui->find("Morning")->accessibleDescription();
+  EXPECT_TRUE(details.startsWith("1 scene · ")) << details.toStdString();
+}
+
 TEST_F(SavedProjectsPageTest, PullingDownLoadsTheListAgainFromTheEmptyStateAndFromTheList) {
   open();
   for (const char* name : {"Evening", "Late"}) {
@@ -155,8 +164,8 @@ TEST_F(SavedProjectsPageTest, DeletingAsksWithTheCountAndReportsTheResult) {
   UiDriver dialogUi(dialog, dialog->size());
   EXPECT_TRUE(dialogUi.visibleText().contains("Delete 1 draft?"));
   dialogUi.click("Delete");
-  ASSERT_TRUE(ui->waitFor([&] { return messages->text().contains(" drafts deleted · "); }));
-  EXPECT_TRUE(messages->text().startsWith("1 drafts deleted · 0.0 MB freed"));
+  ASSERT_TRUE(ui->waitFor([&] { return messages->text().contains(" deleted · "); }));
+  EXPECT_TRUE(messages->text().startsWith("1 draft deleted · 0.0 MB freed"));
   EXPECT_TRUE(ui->waitFor([&] { return ui->visibleText().contains(
       "No projects for this account yet. Start from Home, or use the import icon above for older drafts."); }));
 }
