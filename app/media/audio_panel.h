@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ElidedLabel;
 class LifecycleWatcher;
 struct Scene;
 
@@ -122,7 +123,7 @@ class AudioPanel : public QWidget {
   QLabel* setupHelp_ = nullptr;
   QPushButton* generate_ = nullptr;
   QWidget* voiceCard_ = nullptr;
-  QLabel* voiceTitle_ = nullptr;
+  ElidedLabel* voiceTitle_ = nullptr;
   QLabel* voiceLine_ = nullptr;
   QToolButton* deleteVoice_ = nullptr;
   QPushButton* testVoice_ = nullptr;
