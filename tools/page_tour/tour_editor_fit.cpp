@@ -4,6 +4,7 @@
 
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
+#include "app/editor/editor_workspace.h"
 #include "app/editor/editor_state.h"
 #include "app/main.h"
 #include "app/model/theme_layout.h"
@@ -12,7 +13,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
+#include <QToolButton>
 
 #include "tools/bench_pictures.h"
 
@@ -73,8 +74,15 @@ const Entry editorFit("editor-fit", [](Tour& t) {
       for (int step = 0; step < 4; ++step) {
         editor->state().step = step;
         editor->state().touch();
-        t.shoot(QStringLiteral("%1-%2x%3-step%4").arg(QLatin1String(kind.name)).arg(size.width()).arg(size.height()).arg(step + 1),
-                content, 250);
+        const QString name =
+            QStringLiteral("%1-%2x%3-step%4").arg(QLatin1String(kind.name)).arg(size.width()).arg(size.height()).arg(step + 1);
+        t.shoot(name, content, 250);
+        // The whole panel at the width it has, every section open.
+        if (QWidget* panel = editor->workspace()->panel()) {
+          for (auto* header : panel->findChildren<QToolButton*>())
+            if (header->isVisible() && header->isCheckable() && !header->isChecked()) header->click();
+          t.shoot(name + QStringLiteral("-panel"), editor->workspace()->panel(), 250);
+        }
         if (step != 2) continue;
         if (QAbstractButton* ai = visibleButton(content, QStringLiteral("AI Voice"))) {
           ai->click();
@@ -83,8 +91,7 @@ const Entry editorFit("editor-fit", [](Tour& t) {
             if (refresh && refresh->isEnabled()) break;
             t.wait(50);
           }
-          t.shoot(QStringLiteral("%1-%2x%3-step3-ai").arg(QLatin1String(kind.name)).arg(size.width()).arg(size.height()),
-                  content, 250);
+          t.shoot(name + QStringLiteral("-ai"), editor->workspace()->panel(), 250);
           if (QAbstractButton* record = visibleButton(content, QStringLiteral("Record"))) record->click();
         }
       }
