@@ -297,9 +297,9 @@ QWidget* EditorWorkspace::buildHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 8, 16, 4);
   auto* texts = new QVBoxLayout;
-  designName_ = new ElidedLabel(header);
+  designName_ = new OneLineLabel(QString(), header);
   look::setRole(designName_, look::Role::Title);
-  statusLine_ = new ElidedLabel(header);
+  statusLine_ = new OneLineLabel(QString(), header);
   look::setRole(statusLine_, look::Role::Caption);
   statusLine_->setAccessibleName(QStringLiteral("Status"));
   texts->addWidget(designName_);

@@ -21,7 +21,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class EditorState;
-class ElidedLabel;
+class OneLineLabel;
 class PreviewImages;
 class ScenePreview;
 
@@ -82,8 +82,8 @@ class EditorWorkspace : public QWidget {
 
   QPointer<ScenePreview> preview_;
   QPointer<QWidget> previewBox_;
-  QPointer<ElidedLabel> designName_;
-  QPointer<ElidedLabel> statusLine_;
+  QPointer<OneLineLabel> designName_;
+  QPointer<OneLineLabel> statusLine_;
   QPointer<QLabel> sideStatus_;
   QPointer<QToolButton> copySize_;
   QPointer<QWidget> changeDesign_;

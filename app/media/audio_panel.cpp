@@ -442,7 +442,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     l->addWidget(icons::label("check_circle", 28, QColor(0xFF2E7D32), voiceCard_));
     auto* texts = new QVBoxLayout;
     // A file name has no spaces to wrap at: it is cut instead.
-    voiceTitle_ = new ElidedLabel(voiceCard_);
+    voiceTitle_ = new OneLineLabel(QString(), voiceCard_);
     look::setRole(voiceTitle_, look::Role::Title);
     voiceLine_ = textLabel({}, look::Role::Caption, voiceCard_);
     texts->addWidget(voiceTitle_);

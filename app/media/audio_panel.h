@@ -22,7 +22,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
-class ElidedLabel;
+class OneLineLabel;
 class LifecycleWatcher;
 struct Scene;
 
@@ -123,7 +123,7 @@ class AudioPanel : public QWidget {
   QLabel* setupHelp_ = nullptr;
   QPushButton* generate_ = nullptr;
   QWidget* voiceCard_ = nullptr;
-  ElidedLabel* voiceTitle_ = nullptr;
+  OneLineLabel* voiceTitle_ = nullptr;
   QLabel* voiceLine_ = nullptr;
   QToolButton* deleteVoice_ = nullptr;
   QPushButton* testVoice_ = nullptr;

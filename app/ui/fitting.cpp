@@ -1,5 +1,6 @@
 #include "app/ui/fitting.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
 #include <QStyleOptionButton>
@@ -184,36 +185,47 @@ void FittingToolButton::resizeEvent(QResizeEvent* event) {
   tipWhenCut(this, fitText(text(), fontMetrics(), textRoom(), lines_));
 }
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  setAccessibleName(text);
+  // Fitted once it has its size: measuring now would load its font before anything is shown.
+  QLabel::setText(text);
 }
 
-void ElidedLabel::setFullText(const QString& text) {
-  if (text == full_) return;
+void OneLineLabel::setFullText(const QString& text) {
+  if (accessibleName().isEmpty() || accessibleName() == full_) setAccessibleName(text);
   full_ = text;
+  setToolTip(QString());
   elide();
   updateGeometry();
 }
 
-QSize ElidedLabel::minimumSizeHint() const {
-  return {fontMetrics().horizontalAdvance(QStringLiteral("Abc…")), QLabel::minimumSizeHint().height()};
+QSize OneLineLabel::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()}; }
+
+QSize OneLineLabel::sizeHint() const {
+  return {fontMetrics().horizontalAdvance(full_) + contentsMargins().left() + contentsMargins().right() + 2,
+          QLabel::sizeHint().height()};
 }
 
-QSize ElidedLabel::sizeHint() const {
-  const QMargins m = contentsMargins();
-  return {fontMetrics().horizontalAdvance(full_) + m.left() + m.right() + 2, QLabel::sizeHint().height()};
-}
-
-void ElidedLabel::resizeEvent(QResizeEvent* event) {
+void OneLineLabel::resizeEvent(QResizeEvent* event) {
   QLabel::resizeEvent(event);
   elide();
 }
 
-void ElidedLabel::elide() {
+void OneLineLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  // Before a layout gave it its size there is nothing to fit yet (and measuring would load a font).
+  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && testAttribute(Qt::WA_Resized)) {
+    elide();
+  }
+}
+
+void OneLineLabel::elide() {
   const int room = contentsRect().width();
   const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
-  if (shown != text()) setText(shown);
+  if (shown != text()) QLabel::setText(shown);
   setToolTip(shown == full_ ? QString() : full_);
 }
 

@@ -70,11 +70,14 @@ class FittingToolButton : public QToolButton {
   int lines_;
 };
 
-// One line of plain text, cut with an ellipsis where it does not fit; the whole text then shows
-// as a tooltip.
-class ElidedLabel : public QLabel {
+// Plain text on one line, cut with an ellipsis when it does not fit; the whole text then shows as
+// a tooltip. Its accessible name follows the text unless it was given one of its own.
+class OneLineLabel : public QLabel {
+  Q_OBJECT
+
  public:
-  explicit ElidedLabel(QWidget* parent = nullptr);
+  explicit OneLineLabel(const QString& text, QWidget* parent = nullptr);
+
   void setFullText(const QString& text);
   const QString& fullText() const { return full_; }
   QSize minimumSizeHint() const override;
@@ -82,6 +85,7 @@ class ElidedLabel : public QLabel {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void elide();
