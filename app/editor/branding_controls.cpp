@@ -68,7 +68,8 @@ QWidget* brandImageControl(EditorState& state, EditorOps& ops, PreviewImages& im
   ew::card(tile);
   auto* h = new QHBoxLayout(tile);
   h->setContentsMargins(8, 8, 8, 8);
-  auto* pick = new QToolButton(tile);
+  // Half a narrow column: the text goes on two lines beside the picture.
+  auto* pick = new FittingToolButton(2, tile);
   pick->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   pick->setAutoRaise(true);
   pick->setIconSize(QSize(48, 48));

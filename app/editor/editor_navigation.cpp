@@ -59,7 +59,8 @@ EditorSteps::EditorSteps(int step, std::function<void(int)> onSelect, QWidget* p
   grid_->setContentsMargins(0, 0, 0, 0);
   grid_->setSpacing(8);
   for (int i = 0; i < 4; ++i) {
-    auto* b = new QToolButton(this);
+    // Four to a row in a narrow column: the label takes two lines there.
+    auto* b = new FittingToolButton(2, this);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setIcon(ew::icon(editorStep(i).icon, i == step ? look::scheme().onPrimary : QColor()));
     b->setIconSize(QSize(22, 22));

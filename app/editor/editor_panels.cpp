@@ -69,7 +69,8 @@ QWidget* collapsible(PanelMemory& memory, const QString& key, const QString& ico
   ew::card(box);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(8, 4, 8, 4);
-  auto* header = new QToolButton(box);
+  // Title and subtitle each keep to one line, cut where the column is narrow.
+  auto* header = new FittingToolButton(1, box);
   header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   header->setIcon(ew::icon(icon));
   header->setText(QString(title + QStringLiteral("\n") + subtitle).replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -126,7 +127,6 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
   v->addWidget(ew::label(title, QStringLiteral("title"), box));
   Clip* clip = clipOf();
   const bool fill = clip && clip->fillFrame ? *clip->fillFrame : state.scene().fillMedia;
-  auto* row = new QHBoxLayout;
   auto* full = ew::button(!clip || clip->video ? QStringLiteral("Show full video") : QStringLiteral("Show full photo"),
                           QString(), QStringLiteral("chip"), box);
   auto* cover = ew::button(QStringLiteral("Fill frame"), QString(), QStringLiteral("chip"), box);
@@ -150,17 +150,15 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
     c->fillFrame = true;
     guard->changed();
   });
-  row->addWidget(full);
-  row->addWidget(cover);
+  QList<QWidget*> row{full, cover};
   if (clip && clip->video) {
     auto* crop = ew::button(QStringLiteral("Adjust crop"), QStringLiteral("crop"), QStringLiteral("text"), box);
     crop->setEnabled(!state.busy());
     EditorOps* o = &ops;
     QObject::connect(crop, &QPushButton::clicked, box, [o, frame] { o->adjustCrop(frame); });
-    row->addWidget(crop);
+    row << crop;
   }
-  row->addStretch(1);
-  v->addLayout(row);
+  v->addWidget(ew::wrapRow(row, 8, box));
   if (fill)
     v->addWidget(ew::label(QStringLiteral("Edges may be cropped. Adjust crop to keep your subject visible."),
                            QStringLiteral("small"), box));

@@ -22,7 +22,7 @@ double textScale() { return UiSettings::textScale(); }
 QIcon icon(const QString& name, const QColor& color) { return icons::icon(name, color); }
 
 QPushButton* button(const QString& text, const QString& iconName, const QString& role, QWidget* parent) {
-  auto* b = new QPushButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
+  auto* b = new FittingButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
   if (!iconName.isEmpty())
     b->setIcon(icons::icon(iconName, role == QLatin1String("filled") ? look::scheme().onPrimary : QColor()));
   if (role == QLatin1String("filled"))
@@ -76,68 +76,6 @@ std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString
   row->addWidget(second);
   if (auto* box = qobject_cast<QBoxLayout*>(into)) box->addLayout(row);
   return {first, second};
-}
-
-FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), gap_(spacing) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
-
-QLayoutItem* FlowLayout::takeAt(int index) { return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr; }
-
-int FlowLayout::heightForWidth(int width) const { return place(QRect(0, 0, width, 0), false); }
-
-QSize FlowLayout::minimumSize() const {
-  QSize size;
-  for (QLayoutItem* item : items_)
-    if (!item->isEmpty()) size = size.expandedTo(item->minimumSize());
-  const QMargins m = contentsMargins();
-  return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
-// Everything on one line.
-QSize FlowLayout::sizeHint() const {
-  int width = 0;
-  int height = 0;
-  for (QLayoutItem* item : items_) {
-    if (item->isEmpty()) continue;
-    width += (width ? gap_ : 0) + item->sizeHint().width();
-    height = std::max(height, item->sizeHint().height());
-  }
-  const QMargins m = contentsMargins();
-  return {width + m.left() + m.right(), height + m.top() + m.bottom()};
-}
-
-void FlowLayout::setGeometry(const QRect& rect) {
-  QLayout::setGeometry(rect);
-  place(rect, true);
-}
-
-int FlowLayout::place(const QRect& rect, bool apply) const {
-  const QRect area = rect.marginsRemoved(contentsMargins());
-  int x = area.x();
-  int y = area.y();
-  int lineHeight = 0;
-  for (QLayoutItem* item : items_) {
-    if (item->isEmpty()) continue;
-    QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX)).expandedTo(item->minimumSize());
-    if (x > area.x() && x + size.width() > area.x() + area.width()) {
-      x = area.x();
-      y += lineHeight + gap_;
-      lineHeight = 0;
-    }
-    if (apply) item->setGeometry(QRect(QPoint(x, y), size));
-    x += size.width() + gap_;
-    lineHeight = std::max(lineHeight, size.height());
-  }
-  return y + lineHeight - rect.y() + contentsMargins().bottom();
 }
 
 QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/fitting.h"
 
 #include <QIcon>
 #include <QLayout>
@@ -59,27 +60,7 @@ class GrowingTextEdit : public QPlainTextEdit {
   QPointer<QToolButton> trailing_;
 };
 
-// Lays its items out left to right and starts a new line where the next one would not fit.
-class FlowLayout : public QLayout {
- public:
-  FlowLayout(int spacing, QWidget* parent = nullptr);
-  ~FlowLayout() override;
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int index) const override;
-  QLayoutItem* takeAt(int index) override;
-  Qt::Orientations expandingDirections() const override { return {}; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize minimumSize() const override;
-  QSize sizeHint() const override;
-  void setGeometry(const QRect& rect) override;
-
- private:
-  int place(const QRect& rect, bool apply) const;
-  QList<QLayoutItem*> items_;
-  int gap_;
-};
+using FlowLayout = vantrel::FlowLayout;
 
 // The controls in a wrapping row, `spacing` apart both ways.
 QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent);

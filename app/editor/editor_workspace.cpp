@@ -5,6 +5,8 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/scene_preview.h"
+#include "app/ui/fitting.h"
+#include "app/ui/look.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -295,10 +297,10 @@ QWidget* EditorWorkspace::buildHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 8, 16, 4);
   auto* texts = new QVBoxLayout;
-  designName_ = ew::label(QString(), QStringLiteral("title"), header);
-  designName_->setWordWrap(false);
-  statusLine_ = ew::label(QString(), QStringLiteral("small"), header);
-  statusLine_->setWordWrap(false);
+  designName_ = new OneLineLabel(QString(), header);
+  look::setRole(designName_, look::Role::Title);
+  statusLine_ = new OneLineLabel(QString(), header);
+  look::setRole(statusLine_, look::Role::Caption);
   statusLine_->setAccessibleName(QStringLiteral("Status"));
   texts->addWidget(designName_);
   texts->addWidget(statusLine_);
@@ -412,9 +414,9 @@ void EditorWorkspace::refresh() {
   if (!state_.loaded || !built_) return;
   const bool busy = state_.busy();
   const Scene& s = state_.scene();
-  if (designName_) designName_->setText(editorThemeName(s.theme));
+  if (designName_) designName_->setFullText(editorThemeName(s.theme));
   const QString status = formatLabel(state_.project.canvasAspect) + QStringLiteral(" · ") + state_.status;
-  if (statusLine_) statusLine_->setText(status);
+  if (statusLine_) statusLine_->setFullText(status);
   if (sideStatus_) sideStatus_->setText(state_.status);
   if (copySize_) copySize_->setEnabled(!busy && bool(links_.copyInAnotherSize));
   if (changeDesign_) changeDesign_->setEnabled(!busy && bool(links_.chooseTheme));

@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class EditorState;
+class OneLineLabel;
 class PreviewImages;
 class ScenePreview;
 
@@ -81,8 +82,8 @@ class EditorWorkspace : public QWidget {
 
   QPointer<ScenePreview> preview_;
   QPointer<QWidget> previewBox_;
-  QPointer<QLabel> designName_;
-  QPointer<QLabel> statusLine_;
+  QPointer<OneLineLabel> designName_;
+  QPointer<OneLineLabel> statusLine_;
   QPointer<QLabel> sideStatus_;
   QPointer<QToolButton> copySize_;
   QPointer<QWidget> changeDesign_;

@@ -5,6 +5,7 @@
 #include "app/render/direct_player.h"
 #include "app/render/live_project_preview.h"
 #include "app/render/media_placeholder.h"
+#include "app/ui/fitting.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
@@ -56,7 +57,7 @@ QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
 }
 
 QPushButton* button(const QString& text, look::Role role, const QString& icon, QWidget* parent) {
-  auto* b = new QPushButton(text, parent);
+  auto* b = new FittingButton(text, parent);
   look::setRole(b, role);
   if (!icon.isEmpty()) b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
   return b;
@@ -66,8 +67,7 @@ QPushButton* button(const QString& text, look::Role role, const QString& icon, Q
 QWidget* chipRow(const std::vector<std::pair<QString, QString>>& chips, std::map<QString, QPushButton*>& out,
                  std::function<void(const QString&)> chosen, QWidget* parent) {
   auto* row = new QWidget(parent);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto* layout = new FlowLayout(8, row);
   auto* group = new QButtonGroup(row);
   group->setExclusive(true);
   for (const auto& [key, label] : chips) {
@@ -79,7 +79,6 @@ QWidget* chipRow(const std::vector<std::pair<QString, QString>>& chips, std::map
     QObject::connect(chip, &QPushButton::clicked, row, [chosen, key = key] { chosen(key); });
     out[key] = chip;
   }
-  layout->addStretch();
   return row;
 }
 
@@ -285,7 +284,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     for (const auto& [key, label] : {std::pair<QString, QString>{"record", "Record"}, {"ai", "AI Voice"}, {"music", "Music"}}) {
-      auto* segment = new QPushButton(label, row);
+      auto* segment = new FittingButton(label, row);
       segment->setCheckable(true);
       look::setRole(segment, look::Role::Segment);
       l->addWidget(segment);
@@ -420,15 +419,15 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     connect(voiceChoice_, &QComboBox::activated, state_,
             [this](int index) { state_->chooseVoice(voiceChoice_->itemData(index).toString()); });
     l->addWidget(voiceChoice_);
-    auto* buttons = new QHBoxLayout;
-    listenVoice_ = button("Listen to voice", look::Role::OutlinedButton, "play_arrow", aiBox_);
-    stopSample_ = button("Stop sample", look::Role::TextButton, "stop", aiBox_);
-    refreshVoices_ = button("Refresh voices", look::Role::TextButton, "refresh", aiBox_);
-    buttons->addWidget(listenVoice_);
-    buttons->addWidget(stopSample_);
-    buttons->addWidget(refreshVoices_);
-    buttons->addStretch();
-    l->addLayout(buttons);
+    auto* buttons = new QWidget(aiBox_);
+    auto* flow = new FlowLayout(8, buttons);
+    listenVoice_ = button("Listen to voice", look::Role::OutlinedButton, "play_arrow", buttons);
+    stopSample_ = button("Stop sample", look::Role::TextButton, "stop", buttons);
+    refreshVoices_ = button("Refresh voices", look::Role::TextButton, "refresh", buttons);
+    flow->addWidget(listenVoice_);
+    flow->addWidget(stopSample_);
+    flow->addWidget(refreshVoices_);
+    l->addWidget(buttons);
     connect(listenVoice_, &QPushButton::clicked, state_, [this] { state_->testVoice(); });
     connect(stopSample_, &QPushButton::clicked, state_, [this] { state_->stopSample(); });
     connect(refreshVoices_, &QPushButton::clicked, state_, [this] { state_->loadVoices(); });
@@ -448,7 +447,9 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     auto* l = new QHBoxLayout(voiceCard_);
     l->addWidget(icons::label("check_circle", 28, QColor(0xFF2E7D32), voiceCard_));
     auto* texts = new QVBoxLayout;
-    voiceTitle_ = textLabel({}, look::Role::Title, voiceCard_);
+    // A file name has no spaces to wrap at: it is cut instead.
+    voiceTitle_ = new OneLineLabel(QString(), voiceCard_);
+    look::setRole(voiceTitle_, look::Role::Title);
     voiceLine_ = textLabel({}, look::Role::Caption, voiceCard_);
     texts->addWidget(voiceTitle_);
     texts->addWidget(voiceLine_);
@@ -623,7 +624,7 @@ void AudioPanel::refresh() {
 
   voiceCard_->setVisible(voiceModes && hasVoice);
   if (hasVoice) {
-    voiceTitle_->setText(contentOr(s, "voiceName", "Voiceover"));
+    voiceTitle_->setFullText(contentOr(s, "voiceName", "Voiceover"));
     voiceLine_->setText(AudioPanelState::timeLabel(s.voiceSeconds()) + QString::fromUtf8(" • Added to this scene"));
     const bool testing = s.playingPath() && *s.playingPath() == s.content("voicePath");
     testVoice_->setText(testing ? "Stop test" : mode == "ai" ? "Test AI voice" : "Test recording");

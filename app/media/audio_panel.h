@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class OneLineLabel;
 class LifecycleWatcher;
 struct Scene;
 
@@ -124,7 +125,7 @@ class AudioPanel : public QWidget {
   QLabel* setupHelp_ = nullptr;
   QPushButton* generate_ = nullptr;
   QWidget* voiceCard_ = nullptr;
-  QLabel* voiceTitle_ = nullptr;
+  OneLineLabel* voiceTitle_ = nullptr;
   QLabel* voiceLine_ = nullptr;
   QToolButton* deleteVoice_ = nullptr;
   QPushButton* testVoice_ = nullptr;

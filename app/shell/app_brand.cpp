@@ -75,50 +75,6 @@ QPixmap brandLogo(int size, qreal devicePixelRatio) {
   return result;
 }
 
-OneLineLabel::OneLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
-  setTextFormat(Qt::PlainText);
-  setWordWrap(false);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  setAccessibleName(text);
-  // Fitted once it has its size: measuring now would load its font before anything is shown.
-  QLabel::setText(text);
-}
-
-void OneLineLabel::setFullText(const QString& text) {
-  full_ = text;
-  setAccessibleName(text);
-  setToolTip(QString());
-  elide();
-  updateGeometry();
-}
-
-QSize OneLineLabel::minimumSizeHint() const { return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 3, QLabel::minimumSizeHint().height()}; }
-
-QSize OneLineLabel::sizeHint() const {
-  return {fontMetrics().horizontalAdvance(full_) + contentsMargins().left() + contentsMargins().right() + 2,
-          QLabel::sizeHint().height()};
-}
-
-void OneLineLabel::resizeEvent(QResizeEvent* event) {
-  QLabel::resizeEvent(event);
-  elide();
-}
-
-void OneLineLabel::changeEvent(QEvent* event) {
-  QLabel::changeEvent(event);
-  // Before a layout gave it its size there is nothing to fit yet (and measuring would load a font).
-  if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) && testAttribute(Qt::WA_Resized)) {
-    elide();
-  }
-}
-
-void OneLineLabel::elide() {
-  const int room = contentsRect().width();
-  const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
-  if (shown != text()) QLabel::setText(shown);
-  setToolTip(shown == full_ ? QString() : full_);
-}
-
 AppBrandTitle::AppBrandTitle(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("appBrandTitle"));
   auto* row = new QHBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "app/ui/look.h"
 
 #include "app/ui/ui_settings.h"
+#include "app/ui/wheel_guard.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -330,6 +331,7 @@ void apply(QApplication& app) {
   if (once) return;
   once = true;
   app.installEventFilter(new FontFollower(&app));
+  installWheelGuard(app);
   QObject::connect(&UiSettings::notifier(), &UiSettings::changed, &app, [&app] {
     static double styled = 0;  // a change of the motion setting alone restyles nothing
     if (styled == UiSettings::textScale()) return;
