@@ -2,6 +2,7 @@
 
 #include "app/core/paths.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QEvent>
 #include <QFuture>
@@ -116,7 +117,7 @@ void OneLineLabel::elide() {
   const int room = contentsRect().width();
   const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
   if (shown != text()) QLabel::setText(shown);
-  setToolTip(shown == full_ ? QString() : full_);
+  setToolTip(shown == full_ ? QString() : parts::plainToolTip(full_));
 }
 
 AppBrandTitle::AppBrandTitle(QWidget* parent) : QWidget(parent) {
