@@ -81,11 +81,13 @@ QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
     const QStringList candidates = QStringList{workspace} + subfolders(workspace + "/saved_projects");
     QList<DraftEntry> entries;
     for (const QString& folder : candidates) {
-      DraftEntry entry{folder == workspace, {}, folder, {}, {}};
+      DraftEntry entry{folder == workspace, {}, folder, {}, {}, {}};
       try {
         std::optional<Project> project = ProjectStore::loadFolder(folder);
         if (!project) continue;
         entry.project = std::move(*project);
+        // Here rather than on the page: a part's length walks its headline, which may be huge.
+        entry.details = savedprojects::details(entry.project);
       } catch (...) {
         entry.failure = QString::fromUtf8(kUnrecoverableProject);
       }

@@ -25,6 +25,7 @@ struct DraftEntry {
   QString path;
   Project project;  // the default project when the draft could not be read
   QString failure;  // why the draft could not be read; empty when it was
+  QString details;  // savedprojects::details of the project, worked out with the listing
 };
 
 // The drafts of a workspace: the current draft first, the others newest first. Folders without

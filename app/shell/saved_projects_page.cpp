@@ -91,7 +91,7 @@ class SavedDraftCard : public QFrame {
     name_ = unreadable_ ? QFileInfo(entry.path).fileName() : entry.project.name;
     // Only two lines are shown: laying out a name of megabytes would stall every paint.
     name_.truncate(kShownNameLength);
-    details_ = unreadable_ ? entry.failure : savedprojects::details(entry.project);
+    details_ = unreadable_ ? entry.failure : entry.details;
     modified_ = savedprojects::modifiedText(entry.modified);
     setAccessibleName(name_);
     QStringList about{details_, modified_};

@@ -32,7 +32,7 @@ QDateTime local(int year, int month, int day, int hour = 12) {
 }
 
 DraftEntry entryAt(const QString& path, const QDateTime& modified, bool current = false) {
-  return DraftEntry{current, modified, path, Project()};
+  return DraftEntry{current, modified, path, Project(), {}, {}};
 }
 
 TEST(SavedProjectRules, MonthKeysLabelsAndTheFilter) {
