@@ -1,5 +1,5 @@
 // The shell's small shared widgets: the profile picture of the home screen's bar, the link and
-// picture rules of a useful-app row, and the home screen's painted buttons.
+// picture rules of a useful-app row, the one-line label, and the home screen's painted buttons.
 #include "app/shell/app_brand.h"
 #include "app/shell/gallery_controls.h"
 #include "app/shell/header_profile_icon.h"
@@ -43,8 +43,6 @@ QString logo(const QString& name, QColor colour) {
   return path;
 }
 
-// Drawn by themselves, they are still buttons: keys press them, and assistive technology reads their
-// text as it is shown ("&" itself, not a shortcut mark).
 TEST(OneLineLabel, ACutProjectNameShowsLiterallyInItsToolTipAndOpensNoFile) {
   test::MarkupProbe probe;
   QWidget host;
@@ -58,6 +56,8 @@ TEST(OneLineLabel, ACutProjectNameShowsLiterallyInItsToolTipAndOpensNoFile) {
   EXPECT_FALSE(probe.opened());
 }
 
+// Drawn by themselves, they are still buttons: keys press them, and assistive technology reads their
+// text as it is shown ("&" itself, not a shortcut mark).
 TEST(PaintedButton, KeysPressItAndItsNameIsItsText) {
   QWidget page;
   const struct {
