@@ -11,10 +11,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel {
 namespace {
+
+constexpr int kDevicesMaxHeight = 360;
 
 QString deviceName(const Json& device) {
   const Json name = device.value("device_name", Json());
@@ -57,8 +62,16 @@ DeviceLimitDialog::DeviceLimitDialog(AccountApi& api, std::vector<Json> devices,
   olderNote_->setWordWrap(true);
   look::setRole(olderNote_, look::Role::Caption);
   column->addWidget(olderNote_);
-  cards_ = new QVBoxLayout;
-  column->addLayout(cards_);
+  // However many devices the server lists, they scroll inside the dialog and its buttons stay in reach.
+  devicesArea_ = new QScrollArea;
+  devicesArea_->setWidgetResizable(true);
+  devicesArea_->setFrameShape(QFrame::NoFrame);
+  devicesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* list = new QWidget;
+  cards_ = new QVBoxLayout(list);
+  cards_->setContentsMargins(0, 0, 0, 0);
+  devicesArea_->setWidget(list);
+  column->addWidget(devicesArea_, 1);
   group_ = new QButtonGroup(this);
   error_ = new QLabel;
   error_->setWordWrap(true);
@@ -112,6 +125,8 @@ void DeviceLimitDialog::showDevices() {
     row->addWidget(radio);
     row->addLayout(texts, 1);
     cards_->addWidget(card);
+    // At once rather than on the next turn of the event loop, so the list's height counts it.
+    card->show();
     const std::string id = idOf(device);
     connect(radio, &QRadioButton::toggled, this, [this, id](bool on) {
       if (on && !busy_) selected_ = id;
@@ -119,6 +134,8 @@ void DeviceLimitDialog::showDevices() {
     });
   }
   olderNote_->setVisible(older);
+  // As tall as the cards up to a limit, so a few devices need no scrolling.
+  devicesArea_->setFixedHeight(std::min(devicesArea_->widget()->sizeHint().height(), kDevicesMaxHeight));
   refresh();
 }
 

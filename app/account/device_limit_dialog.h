@@ -9,6 +9,7 @@
 class QButtonGroup;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace vantrel {
@@ -41,6 +42,7 @@ class DeviceLimitDialog : public QDialog {
   std::optional<std::string> selected_;
   bool busy_ = false;
   QLabel* olderNote_;
+  QScrollArea* devicesArea_;
   QVBoxLayout* cards_;
   QButtonGroup* group_;
   QLabel* error_;

@@ -8,6 +8,7 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
 #include <QDateTime>
@@ -34,6 +35,21 @@ constexpr int kBandHeight = 22;
 constexpr double kCrawlSpeed = 35;  // units per second
 
 QString label() { return QStringLiteral("Important Note: "); }
+
+// The banner shows at most this many characters of the notice; the dialog shows all of it. A
+// crawl of more would only take longer to pass, and laying it out would cost every frame.
+constexpr qsizetype kShownNoticeLength = 600;
+
+QString shownNotice(const QString& notice) {
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+  const bool cut = notice.size() > kShownNoticeLength;
+  QString line = notice.left(kShownNoticeLength);
+  // Never split a surrogate pair at the cut.
+  if (cut && !line.isEmpty() && line.back().isHighSurrogate()) line.chop(1);
+  line.replace(breaks, QStringLiteral(" "));
+  if (cut) line += QChar(0x2026);
+  return line;
+}
 
 }  // namespace
 
@@ -176,7 +192,12 @@ void RemoteAppSettings::refresh() {
     const bool shown = !notice_.trimmed().isEmpty();
     setFixedHeight(shown ? kBannerHeight : 0);
     setVisible(shown);
-    setToolTip(notice_);
+    const QString line = shownNotice(notice_);
+    if (line != shownLine_) {
+      shownLine_ = line;
+      crawlLine_ = QPixmap();
+      setToolTip(parts::plainToolTip(line));
+    }
     if (shown && !UiSettings::reduceMotion()) {
       if (!crawl_->isActive()) crawl_->start();
     } else {
@@ -222,18 +243,32 @@ void RemoteAppSettings::paintEvent(QPaintEvent*) {
   painter.setFont(body);
   painter.setClipRect(band);
   const QFontMetrics metrics(body);
-  const QString line = QString(notice_).replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
   if (UiSettings::reduceMotion()) {
-    painter.drawText(band, Qt::AlignVCenter, metrics.elidedText(line, Qt::ElideRight, band.width()));
+    painter.drawText(band, Qt::AlignVCenter, metrics.elidedText(shownLine_, Qt::ElideRight, band.width()));
     return;
   }
+  // The line is laid out once into a picture; each step of the crawl only copies it.
+  const qreal ratio = devicePixelRatioF();
+  if (crawlLine_.isNull() || crawlLine_.devicePixelRatio() != ratio || crawlFont_ != body || crawlInk_ != ink) {
+    const int advance = std::max(1, metrics.horizontalAdvance(shownLine_));
+    crawlLine_ = QPixmap(QSize(advance, kBandHeight) * ratio);
+    crawlLine_.setDevicePixelRatio(ratio);
+    crawlLine_.fill(Qt::transparent);
+    QPainter line(&crawlLine_);
+    line.setFont(body);
+    line.setPen(ink);
+    line.drawText(QRect(0, 0, advance, kBandHeight), Qt::AlignVCenter, shownLine_);
+    crawlFont_ = body;
+    crawlInk_ = ink;
+  }
   // One copy after another, moving right to left.
-  const double cycle = metrics.horizontalAdvance(line) + band.width() * 0.5;
+  const double lineWidth = crawlLine_.width() / ratio;
+  const double cycle = lineWidth + band.width() * 0.5;
   const double elapsed = (QDateTime::currentMSecsSinceEpoch() - crawlStart_) / 1000.0;
   const double offset = std::fmod(elapsed * kCrawlSpeed, cycle);
   for (double x = band.left() + band.width() - offset; x < band.right() + cycle; x += cycle) {
-    if (x + cycle < band.left()) continue;
-    painter.drawText(QRectF(x, band.top(), cycle, band.height()), Qt::AlignVCenter, line);
+    if (x + lineWidth < band.left()) continue;
+    painter.drawPixmap(QPointF(x, band.top()), crawlLine_);
   }
 }
 

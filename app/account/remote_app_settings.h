@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QFuture>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -71,6 +74,10 @@ class RemoteAppSettings : public QWidget {
   QTimer* timer_;
   QTimer* crawl_ = nullptr;
   qint64 crawlStart_ = 0;
+  QString shownLine_;  // the banner's bounded one-line form of the notice
+  QPixmap crawlLine_;  // shownLine_ drawn once, copied by each step of the crawl
+  QFont crawlFont_;
+  QColor crawlInk_;
   // The support card's parts (none in the banner form).
   QLabel* number_ = nullptr;
   QPushButton* chat_ = nullptr;

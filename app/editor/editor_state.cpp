@@ -214,9 +214,11 @@ void EditorState::openProject() {
         finishOpening(std::move(*held), !held->has_value(), profileLoaded);
       });
     };
-    whenSettled(store_->load(), this, [this, withLoaded, workspace](Settled<std::optional<Project>> f) {
+    whenSettled(store_->open(), this, [this, withLoaded, workspace](Settled<ProjectStore::Opened> f) {
       try {
-        withLoaded(std::move(f.get()));
+        ProjectStore::Opened opened = std::move(f.get());
+        primaryDamaged_ = opened.primaryDamaged;
+        withLoaded(std::move(opened.project));
       } catch (...) {
         const auto error = std::current_exception();
         if (!theme_ || path_) {
@@ -269,7 +271,9 @@ void EditorState::finishOpening(std::optional<Project> loadedProject, bool fresh
   loaded = true;
   if (profileLoaded)
     for (Scene& s : project.scenes) s.applyProfile(profile);
-  status = fresh ? QStringLiteral("New video · Scene 1") : QStringLiteral("Draft restored");
+  status = fresh            ? QStringLiteral("New video · Scene 1")
+           : primaryDamaged_ ? QString::fromUtf8(kRestoredFromBackup)
+                             : QStringLiteral("Draft restored");
   openingStatus_ = true;
   syncText();
   changed();

@@ -25,6 +25,9 @@ class LayoutHandles;
 class PlacementPreferences;
 class ProjectStore;
 
+// The status after opening a draft whose "project.json" was damaged while its backup was good.
+inline constexpr const char* kRestoredFromBackup = "Draft restored from backup · the damaged file is kept beside it";
+
 // What the editor uses of the rest of the program, handed in by the root (tests hand in fakes).
 struct EditorServices {
   QString documents;
@@ -149,6 +152,7 @@ class EditorState : public QObject {
   std::unique_ptr<PlacementPreferences> placementPrefs_;
   bool busy_ = false;
   bool openingStatus_ = false;  // the opening status stays until the first edit
+  bool primaryDamaged_ = false;  // opened from the backup; the first save keeps the damaged file
   bool profileLoaded_ = false;
   QTimer saveTimer_;
   QTimer tickTimer_;

@@ -216,7 +216,7 @@ QWidget* ExportsPage::card(const ExportedVideo& video) {
   name->setTextFormat(Qt::PlainText);
   look::setRole(name, look::Role::Title);
   name->setText(twoLines(video.name, name->font(), 560));
-  name->setToolTip(video.name);
+  name->setToolTip(parts::plainToolTip(video.name));
   texts->addWidget(name);
   texts->addWidget(parts::text(exportsrules::dateLine(video.created), look::Role::Caption, card));
   texts->addWidget(parts::text(exportsrules::lengthAndSize(video), look::Role::Caption, card));

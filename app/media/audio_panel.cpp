@@ -9,6 +9,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -638,7 +639,8 @@ void AudioPanel::refresh() {
   chooseMusic_->setEnabled(!locked);
   musicDetails_->setVisible(hasMusic);
   if (hasMusic) {
-    musicName_->setToolTip(contentOr(s, "musicName", "Background music"));
+    musicFullName_ = contentOr(s, "musicName", "Background music");
+    musicName_->setToolTip(parts::plainToolTip(musicFullName_));
     elideMusicName();
     checkOnly(levelChips_, contentOr(s, "musicLevel", "20"));
     for (auto& [k, chip] : levelChips_) chip->setEnabled(!locked);
@@ -651,7 +653,7 @@ void AudioPanel::refresh() {
 }
 
 void AudioPanel::elideMusicName() {
-  const QString name = musicName_->toolTip();
+  const QString& name = musicFullName_;
   const int width = musicDetails_->contentsRect().width();
   musicName_->setText(QFontMetrics(musicName_->font()).elidedText(name, Qt::ElideRight, std::max(80, width)));
 }

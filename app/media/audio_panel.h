@@ -133,6 +133,7 @@ class AudioPanel : public QWidget {
   QPushButton* chooseMusic_ = nullptr;
   QWidget* musicDetails_ = nullptr;
   QLabel* musicName_ = nullptr;
+  QString musicFullName_;  // the label shows it elided
   std::map<QString, QPushButton*> levelChips_;
   QPushButton* listenMusic_ = nullptr;
   QPushButton* removeMusic_ = nullptr;

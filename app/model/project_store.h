@@ -31,18 +31,32 @@ class ProjectStore {
   // None for a folder without project files. Fails only when a project file exists and neither
   // the primary nor the backup reads as a project. Does not wait for queued writes.
   QFuture<std::optional<Project>> load() const;
+
+  struct Opened {
+    std::optional<Project> project;
+    // The project came from the backup because "project.json" exists but does not read; the next
+    // save keeps that file as "project.damaged.json" before replacing it.
+    bool primaryDamaged = false;
+  };
+  // load(), telling also whether the primary was passed over as damaged.
+  QFuture<Opened> open() const;
   // After the queued writes: archives the current project into "saved_projects/<microseconds>",
   // then saves and returns a new one-part project of the theme that keeps the old favourites.
   QFuture<Project> startNew(int theme);
 
   // The same steps, run in the calling thread, for operations that already run off the UI thread.
   static std::optional<Project> loadFolder(const QString& directory);
+  static Opened openFolder(const QString& directory);
   static void writeFolder(const QString& directory, const QByteArray& text);
 
  private:
   QString directory_;
   SerialQueue queue_;
 };
+
+// Where a save keeps a "project.json" that does not read as a project before replacing it (a
+// timestamped "project.damaged-<microseconds>.json" when that name holds other bytes already).
+inline constexpr const char* kDamagedProjectFile = "project.damaged.json";
 
 // The sentence of a project folder whose files all failed to read.
 inline constexpr const char* kUnrecoverableProject =

@@ -1,6 +1,7 @@
 #include "app/model/saved_projects.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPromise>
@@ -9,9 +10,16 @@
 #include <cmath>
 #include <memory>
 
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "app/core/clock.h"
 #include "app/core/count_text.h"
 #include "app/core/settled.h"
+#include "app/core/utf8.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
 #include "app/model/legacy_project_import.h"
@@ -19,19 +27,75 @@
 
 namespace vantrel {
 
+namespace {
+
+// A name of the same bytes with every byte outside ASCII written as "%XX", so it is UTF-8.
+QByteArray asciiName(const QByteArray& name) {
+  QByteArray out;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x80) out += c;
+    else out += '%' + QByteArray(1, c).toHex().toUpper();
+  }
+  return out;
+}
+
+// Gives the folder `name` inside `parent` a UTF-8 name without replacing anything there; the new
+// name, or none when it could not be renamed.
+std::optional<QString> renameToUtf8(const QByteArray& parent, const QByteArray& name) {
+  const QByteArray from = parent + '/' + name;
+  const QByteArray plain = asciiName(name);
+  for (const QByteArray& to : {plain, QByteArray(plain + '-' + Clock::timestamp().toUtf8())}) {
+    const QByteArray target = parent + '/' + to;
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+      return QString::fromLatin1(to);
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+// The folders directly inside `folder`, in listing order; a link to a folder counts as one (deletion
+// checks links itself), and so do hidden names. Qt names files by text, so a folder whose name is
+// not UTF-8 could be neither read nor opened: it is renamed to its "%XX" form first.
+QStringList subfolders(const QString& folder) {
+  QStringList folders;
+  const QByteArray base = QFile::encodeName(folder);
+  DIR* dir = ::opendir(base.constData());
+  if (!dir) return folders;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    const QByteArray path = base + '/' + name;
+    if (::stat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    const std::optional<QString> text = decodeUtf8(name);
+    if (text && QFile::encodeName(*text) == name) folders.push_back(folder + u'/' + *text);
+    else if (const std::optional<QString> renamed = renameToUtf8(base, name)) folders.push_back(folder + u'/' + *renamed);
+  }
+  ::closedir(dir);
+  return folders;
+}
+
+}  // namespace
+
 QFuture<QList<DraftEntry>> listDrafts(const QString& workspace) {
   return runInBackground([workspace] {
-    QStringList candidates{workspace};
-    // A link to a folder counts as a folder here; deletion checks links itself. Hidden names count too.
-    for (const QFileInfo& info : QDir(workspace + "/saved_projects").entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort))
-      candidates.push_back(info.filePath());
+    const QStringList candidates = QStringList{workspace} + subfolders(workspace + "/saved_projects");
     QList<DraftEntry> entries;
     for (const QString& folder : candidates) {
-      std::optional<Project> project = ProjectStore::loadFolder(folder);
-      if (!project) continue;
+      DraftEntry entry{folder == workspace, {}, folder, {}, {}, {}};
+      try {
+        std::optional<Project> project = ProjectStore::loadFolder(folder);
+        if (!project) continue;
+        entry.project = std::move(*project);
+        // Here rather than on the page: a part's length walks its headline, which may be huge.
+        entry.details = savedprojects::details(entry.project);
+      } catch (...) {
+        entry.failure = QString::fromUtf8(kUnrecoverableProject);
+      }
       const QFileInfo primary(folder + "/project.json");
       const QFileInfo file = primary.exists() ? primary : QFileInfo(folder + "/project.backup.json");
-      entries.push_back({folder == workspace, file.lastModified(), folder, std::move(*project)});
+      entry.modified = file.lastModified();
+      entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(), [](const DraftEntry& a, const DraftEntry& b) {
       if (a.current != b.current) return a.current;
@@ -251,6 +315,8 @@ void SavedProjectsState::chooseMonth(const std::optional<QString>& month) {
 void SavedProjectsState::manage(const QString& action, const QString& path, const Project& project) {
   if (busy_) return;
   if (action == QLatin1String("delete")) return deleteDrafts({path});
+  // Saving the stand-in project over an unreadable draft would replace the files kept for recovery.
+  if (const QString failure = failureOf(path); !failure.isEmpty()) return Q_EMIT message(failure);
   if (action == QLatin1String("rename")) {
     whenSettled(asked(asks_.projectName, std::optional<QString>(), project.name), this,
                 [this, path, project](Settled<std::optional<QString>> answer) {
@@ -333,6 +399,12 @@ void SavedProjectsState::importOlder() {
                   });
                 });
   });
+}
+
+QString SavedProjectsState::failureOf(const QString& path) const {
+  for (const DraftEntry& entry : entries_)
+    if (entry.path == path) return entry.failure;
+  return {};
 }
 
 void SavedProjectsState::setBusy(bool on) {

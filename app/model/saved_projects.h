@@ -23,11 +23,14 @@ struct DraftEntry {
   bool current = false;
   QDateTime modified;  // of "project.json", else of "project.backup.json"
   QString path;
-  Project project;
+  Project project;  // the default project when the draft could not be read
+  QString failure;  // why the draft could not be read; empty when it was
+  QString details;  // savedprojects::details of the project, worked out with the listing
 };
 
 // The drafts of a workspace: the current draft first, the others newest first. Folders without
-// project files are left out; a draft whose files exist but none reads fails the whole listing.
+// project files are left out; a draft whose files exist but none reads is listed with its failure,
+// so one damaged draft never hides the others.
 QFuture<QList<DraftEntry>> listDrafts(const QString& workspace);
 
 // Saves the project under its new name into its own folder.
@@ -117,6 +120,8 @@ class SavedProjectsState : public QObject {
   std::optional<QString> effectiveMonth() const;
   QList<DraftEntry> visible() const;
   bool allVisibleSelected() const;
+  // Why the listed draft at `path` could not be read; empty when it was or is not listed.
+  QString failureOf(const QString& path) const;
 
   // A new listing; the future completes when it ended, whatever the outcome.
   QFuture<void> load();
@@ -129,7 +134,7 @@ class SavedProjectsState : public QObject {
   void selectAllOrClear();
   // None for all months; empties the selection.
   void chooseMonth(const std::optional<QString>& month);
-  // "delete", "rename" or "duplicate" of one draft.
+  // "delete", "rename" or "duplicate" of one draft; an unreadable draft can only be deleted.
   void manage(const QString& action, const QString& path, const Project& project);
   void deleteDrafts(const QStringList& paths);
   void deleteSelected();

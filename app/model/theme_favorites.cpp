@@ -1,12 +1,19 @@
 #include "app/model/theme_favorites.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSet>
 
 #include <climits>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
+#include "app/core/file_write.h"
 #include "app/core/json_file.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
@@ -33,34 +40,78 @@ QPointer<const AccountIdentity>& account() {
 // The signed-in account now, read on the caller's thread.
 QString currentAccountKey() { return ProfileStore::accountKey(account() ? account()->user() : std::nullopt); }
 
-QList<int> idsOf(const Json& json) {
-  if (!json.is_array()) throw Failure("Favourite themes could not be read");
+// Takes the ids of a favourites array as the parser meets them, so a file of millions of ids
+// costs its bytes and the distinct ids rather than a document value per element.
+class IdsReader final : public nlohmann::json_sax<Json> {
+ public:
   QList<int> ids;
-  QSet<int> seen;
-  for (const Json& element : json) {
-    if (!element.is_number_integer()) throw Failure("Favourite themes could not be read");
-    // Read unsigned values as such: beyond the signed range they would wrap to small ids.
-    const bool fits = element.is_number_unsigned() ? element.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
-                                                   : element.get<std::int64_t>() >= INT_MIN && element.get<std::int64_t>() <= INT_MAX;
-    if (!fits) throw Failure("Favourite themes could not be read");
-    const int id = element.get<int>();
-    if (!seen.contains(id)) {
-      seen.insert(id);
+
+  bool start_array(std::size_t) override { return ++depth_ == 1; }
+  bool end_array() override { return --depth_ == 0; }
+  bool number_integer(number_integer_t value) override { return add(value >= INT_MIN && value <= INT_MAX, value); }
+  // Unsigned values are compared as such: beyond the signed range they would wrap to small ids.
+  bool number_unsigned(number_unsigned_t value) override { return add(value <= number_unsigned_t(INT_MAX), value); }
+  bool null() override { return false; }
+  bool boolean(bool) override { return false; }
+  bool number_float(number_float_t, const string_t&) override { return false; }
+  bool string(string_t&) override { return false; }
+  bool binary(binary_t&) override { return false; }
+  bool start_object(std::size_t) override { return false; }
+  bool key(string_t&) override { return false; }
+  bool end_object() override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  template <typename T>
+  bool add(bool fits, T value) {
+    if (depth_ != 1 || !fits) return false;
+    const int id = int(value);
+    if (!seen_.contains(id)) {
+      seen_.insert(id);
       ids.push_back(id);
     }
+    return true;
   }
-  return ids;
+
+  int depth_ = 0;
+  QSet<int> seen_;
+};
+
+// The ids of a favourites file's text; fails on anything but an array of whole numbers that fit.
+QList<int> idsOfText(const QByteArray& text) {
+  IdsReader reader;
+  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) throw Failure("Favourite themes could not be read");
+  return std::move(reader.ids);
+}
+
+// The favourites file's bytes, or none when there is none. Opened without blocking and only when it
+// is a regular file, so a pipe or a device in its place cannot stall or swell the reader.
+std::optional<QByteArray> favouritesBytes(const QString& path) {
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    throw Failure("Favourite themes could not be read");
+  QByteArray bytes;
+  bytes.reserve(qsizetype(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return bytes;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure("Favourite themes could not be read");
+    bytes.append(buffer, n);
+  }
 }
 
 // What the workspace's favourites are; a damaged file fails the read.
 QList<int> loadFrom(const QString& workspace) {
-  const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
-  if (file.state == JsonFileContent::State::Missing) {
+  const std::optional<QByteArray> file = favouritesBytes(workspace + "/favorites.json");
+  if (!file) {
     const std::optional<Project> project = ProjectStore::loadFolder(workspace);
     return project ? project->favorites : QList<int>{};
   }
-  if (file.state != JsonFileContent::State::Parsed) throw Failure(file.error);
-  return idsOf(file.value);
+  return idsOfText(*file);
 }
 
 // The files a toggle writes. The backup only ever receives a damaged file: a toggle starts the set
@@ -72,12 +123,10 @@ JsonFiles favouriteFiles(const QString& workspace) {
 // Set aside a damaged primary before it is replaced; keep a sound one out of the backup.
 BackupStep keepDamaged(const JsonFileContent& primary) {
   if (primary.state == JsonFileContent::State::Unreadable) throw Failure(primary.error);
-  if (primary.state == JsonFileContent::State::Parsed) {
-    try {
-      idsOf(primary.value);
-      return BackupStep::Skip;
-    } catch (const Failure&) {
-    }
+  try {
+    idsOfText(primary.bytes);
+    return BackupStep::Skip;
+  } catch (const Failure&) {
   }
   return BackupStep::Copy;
 }
@@ -109,18 +158,16 @@ QFuture<bool> ThemeFavorites::toggle(int theme) {
 QFuture<bool> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
   ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
   return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
-    const JsonFileContent file = readJsonFile(workspace + "/favorites.json");
+    const std::optional<QByteArray> file = favouritesBytes(workspace + "/favorites.json");
     QList<int> ids;
-    if (file.state == JsonFileContent::State::Missing) {
+    if (!file) {
       ids = loadFrom(workspace);
-    } else if (file.state == JsonFileContent::State::Parsed) {
+    } else {
       try {
-        ids = idsOf(file.value);
+        ids = idsOfText(*file);
       } catch (const Failure&) {
         // Damaged: the set starts empty, and keepDamaged sets the old file aside.
       }
-    } else if (file.state == JsonFileContent::State::Unreadable) {
-      throw Failure(file.error);
     }
     const bool added = !ids.removeOne(theme);
     if (added) ids.push_back(theme);

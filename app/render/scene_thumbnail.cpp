@@ -16,6 +16,8 @@ namespace vantrel {
 
 namespace {
 
+constexpr qsizetype kShownHeadlineLength = 300;
+
 std::optional<Clip> present(const std::optional<Clip>& clip) {
   return clip && !clip->path.isEmpty() ? clip : std::nullopt;
 }
@@ -45,7 +47,8 @@ bool paintLayers(QPainter& painter, const QRectF& box, const Scene& scene, ClipP
     p.setFont(font);
     p.setPen(Qt::white);
     const QRectF line = strip.adjusted(pad, pad, -pad, -pad);
-    QString text = scene.headline;
+    // One short line is shown: eliding a headline of megabytes would lay out all of it.
+    QString text = scene.headline.left(kShownHeadlineLength);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                metrics.elidedText(text, Qt::ElideRight, line.width()));

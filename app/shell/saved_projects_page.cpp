@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <span>
 
 namespace vantrel {
 
@@ -81,19 +83,25 @@ class SavedDraftCard : public QFrame {
   };
 
   SavedDraftCard(const DraftEntry& entry, ClipPictures& pictures, Actions actions, QWidget* parent)
-      : QFrame(parent), actions_(std::move(actions)), name_(entry.project.name), current_(entry.current) {
+      : QFrame(parent), actions_(std::move(actions)), current_(entry.current), unreadable_(!entry.failure.isEmpty()) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    details_ = savedprojects::details(entry.project);
+    // An unreadable draft has no name of its own; its folder's name is what finds it on disk.
+    name_ = unreadable_ ? QFileInfo(entry.path).fileName() : entry.project.name;
+    // Only two lines are shown: laying out a name of megabytes would stall every paint.
+    name_.truncate(kShownNameLength);
+    details_ = unreadable_ ? entry.failure : entry.details;
     modified_ = savedprojects::modifiedText(entry.modified);
     setAccessibleName(name_);
     QStringList about{details_, modified_};
     if (current_) about.push_back(QStringLiteral("Current draft"));
     setAccessibleDescription(about.join(QLatin1Char('\n')));
-    thumbnail_ = new SceneThumbnail(entry.project.scenes.front(), pictures, this);
-    thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!unreadable_) {
+      thumbnail_ = new SceneThumbnail(entry.project.scenes.front(), pictures, this);
+      thumbnail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     placeChildren();
     setFixedHeight(cardHeight());
   }
@@ -101,7 +109,7 @@ class SavedDraftCard : public QFrame {
   // Paints the face and the part picture before the card first shows; false when both were there.
   bool prepare() {
     const bool face = makeFace();
-    const bool picture = thumbnail_->prepare();
+    const bool picture = thumbnail_ && thumbnail_->prepare();
     return face || picture;
   }
   bool prepared() const { return !face_.isNull() && face_.size() == size() * devicePixelRatioF(); }
@@ -192,6 +200,15 @@ class SavedDraftCard : public QFrame {
       p.drawPixmap(menu.center().x() - side / 2 + 1, menu.center().y() - side / 2 + 1,
                    icons::pixmap(QStringLiteral("more_vert"), side, ink, p.device()->devicePixelRatioF()));
     }
+    if (unreadable_) {
+      const QRect box = thumbnailRect();
+      p.setPen(Qt::NoPen);
+      p.setBrush(k.surfaceContainerHigh);
+      p.drawRoundedRect(box, 8, 8);
+      const int side = 32;
+      p.drawPixmap(box.center().x() - side / 2 + 1, box.center().y() - side / 2 + 1,
+                   icons::pixmap(QStringLiteral("broken_image"), side, k.error, p.device()->devicePixelRatioF()));
+    }
     const QRect text = textRect();
     const QStringList& name = nameLines(width());
     double y = text.top();
@@ -206,8 +223,9 @@ class SavedDraftCard : public QFrame {
     p.setFont(captionFont());
     p.setPen(k.onSurfaceVariant);
     const QFontMetricsF caption(captionFont());
-    for (const QString& line : {details_, modified_}) {
-      p.drawText(QPointF(text.left(), y + caption.ascent()), caption.elidedText(line, Qt::ElideRight, text.width()));
+    for (const QString* line : {&details_, &modified_}) {
+      p.setPen(unreadable_ && line == &details_ ? k.error : k.onSurfaceVariant);
+      p.drawText(QPointF(text.left(), y + caption.ascent()), caption.elidedText(*line, Qt::ElideRight, text.width()));
       y += caption.lineSpacing();
     }
     if (current_) {
@@ -284,6 +302,7 @@ class SavedDraftCard : public QFrame {
 
  private:
   static constexpr int pad = 12;
+  static constexpr int kShownNameLength = 400;
 
   static QFont nameFont() { return look::font(16, QFont::Bold); }
   static QFont captionFont() { return look::font(12.5); }
@@ -301,7 +320,9 @@ class SavedDraftCard : public QFrame {
     return QRect(left, pad, std::max(1, right - left), height() - 2 * pad);
   }
 
-  void placeChildren() { thumbnail_->setGeometry(thumbnailRect()); }
+  void placeChildren() {
+    if (thumbnail_) thumbnail_->setGeometry(thumbnailRect());
+  }
 
   // The name broken into at most two lines for the text column of a card `width` wide.
   const QStringList& nameLines(int width) const {
@@ -339,7 +360,8 @@ class SavedDraftCard : public QFrame {
   QString details_;
   QString modified_;
   bool current_;
-  SceneThumbnail* thumbnail_;
+  bool unreadable_;
+  SceneThumbnail* thumbnail_ = nullptr;
   bool selecting_ = false;
   bool checked_ = false;
   bool busy_ = false;
@@ -468,7 +490,8 @@ SavedProjectsPage::Card SavedProjectsPage::makeCard(const DraftEntry& entry, QWi
   const QString path = entry.path;
   SavedDraftCard::Actions actions;
   actions.activate = [this, path] { activate(path); };
-  actions.options = [this, path](QPoint global) {
+  const bool readable = entry.failure.isEmpty();
+  actions.options = [this, path, readable](QPoint global) {
     if (state_->busy() || state_->selecting()) return;
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -476,7 +499,8 @@ SavedProjectsPage::Card SavedProjectsPage::makeCard(const DraftEntry& entry, QWi
       const char* text;
       const char* action;
     } items[] = {{"Delete draft", "delete"}, {"Rename", "rename"}, {"Duplicate", "duplicate"}};
-    for (const auto& item : items) {
+    // An unreadable draft can only be deleted.
+    for (const auto& item : std::span(items).first(readable ? std::size(items) : 1)) {
       const QString action = QString::fromLatin1(item.action);
       menu->addAction(QString::fromLatin1(item.text), this, [this, path, action] {
         for (const DraftEntry& e : state_->entries())
@@ -623,6 +647,10 @@ void SavedProjectsPage::refresh() {
 void SavedProjectsPage::activate(const QString& path) {
   if (state_->busy()) return;
   if (state_->selecting()) return state_->toggle(path);
+  if (const QString failure = state_->failureOf(path); !failure.isEmpty()) {
+    if (services_.messages) services_.messages->showMessage(failure);
+    return;
+  }
   const auto open = services_.onOpen;
   if (Navigator* navigator = Navigator::of(this)) navigator->close(this);
   if (open) open(path);

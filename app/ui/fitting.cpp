@@ -1,5 +1,7 @@
 #include "app/ui/fitting.h"
 
+#include "app/ui/page_parts.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QResizeEvent>
@@ -55,7 +57,7 @@ int shrinkable(const QFontMetrics& metrics, const QString& text) {
 void tipWhenCut(QAbstractButton* button, const QString& shown) {
   const QString full = QString(button->text()).replace(QLatin1String("&&"), QLatin1String("&"));
   if (!button->toolTip().isEmpty() && button->toolTip() != full) return;
-  button->setToolTip(shown == button->text() ? QString() : full);
+  button->setToolTip(shown == button->text() ? QString() : parts::plainToolTip(full));
 }
 
 }  // namespace
@@ -226,7 +228,7 @@ void OneLineLabel::elide() {
   const int room = contentsRect().width();
   const QString shown = room > 0 ? fontMetrics().elidedText(full_, Qt::ElideRight, room) : full_;
   if (shown != text()) QLabel::setText(shown);
-  setToolTip(shown == full_ ? QString() : full_);
+  setToolTip(shown == full_ ? QString() : parts::plainToolTip(full_));
 }
 
 }  // namespace vantrel

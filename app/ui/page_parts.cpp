@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace vantrel::parts {
@@ -18,6 +19,12 @@ QLabel* text(const QString& text, look::Role role, QWidget* parent) {
   label->setWordWrap(true);
   look::setRole(label, role);
   return label;
+}
+
+QString plainToolTip(const QString& text) {
+  // The same test QToolTip's label applies, so text it would show plainly stays untouched.
+  if (!Qt::mightBeRichText(text)) return text;
+  return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
 QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {

@@ -16,6 +16,10 @@ namespace vantrel::parts {
 
 // Plain text (never rich text), wrapped, in a role of the look.
 QLabel* text(const QString& text, look::Role role, QWidget* parent);
+// Text from a user, a file or the server as a tooltip that shows literally. Qt renders a tooltip
+// that looks like HTML as rich text, which loads the files its images name; such text is escaped
+// into rich text that shows the characters themselves. Other text is returned as it is.
+QString plainToolTip(const QString& text);
 // A button with an optional icon by name; a filled button's icon takes its text colour.
 QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent);
 // A thin bar that runs while something loads.

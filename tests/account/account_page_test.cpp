@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 namespace vantrel::test {
 namespace {
@@ -222,6 +223,30 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }, 20000));
   EXPECT_TRUE(pageOpen());
   EXPECT_FALSE(f.api.user());
+}
+
+TEST_F(DeviceLimitTest, ThousandsOfDevicesScrollInsideTheDialogWithItsButtonsInReach) {
+  std::vector<Json> devices;
+  for (int i = 0; i < 3000; ++i)
+    devices.push_back({{"id", i}, {"device_name", "Laptop " + std::to_string(i)}, {"signed_in_at", "2026-01-05 09:30:00"}});
+  DeviceLimitDialog dialog(f.api, devices, "9876543210", kPassword);
+  dialog.show();
+  UiDriver inDialog(&dialog, dialog.sizeHint());
+  EXPECT_LE(dialog.height(), 800);
+  for (const char* button : {"Cancel", "Sign out selected device & continue"}) {
+    QWidget* b = inDialog.find<QPushButton>(button);
+    ASSERT_TRUE(b) << button;
+    EXPECT_TRUE(dialog.rect().contains(QRect(b->mapTo(&dialog, QPoint(0, 0)), b->size()))) << button;
+  }
+  auto* area = dialog.findChild<QScrollArea*>();
+  ASSERT_TRUE(area);
+  QRadioButton* last = nullptr;
+  for (QRadioButton* radio : dialog.findChildren<QRadioButton*>())
+    if (radio->accessibleName() == "Laptop 2999") last = radio;
+  ASSERT_TRUE(last);
+  area->ensureWidgetVisible(last);
+  inDialog.click(last);
+  EXPECT_TRUE(inDialog.find<QPushButton>("Sign out selected device & continue")->isEnabled());
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "tests/account/account_fixture.h"
+#include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -173,6 +175,47 @@ TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersTheCont
     EXPECT_EQ(chats, QStringList{c.shown});
   }
   qunsetenv("VANTREL_SUPPORT_PHONE");
+}
+
+TEST_F(RemoteSettingsTest, TheNoticeShowsLiterallyAndOpensNoFileFromTheServerOrTheCache) {
+  MarkupProbe probe;
+  const QString notice = probe.hostile();
+  server.edit([&](ServerState& s) { s.appSettings = {{"support_number", ""}, {"notice", notice.toStdString()}}; });
+  auto fresh = shown(true);
+  ASSERT_EQ(fresh->notice(), notice);
+  EXPECT_EQ(shownToolTip(fresh.get()), notice.simplified());
+  EXPECT_FALSE(probe.opened()) << "from the server";
+  fresh.reset();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 20000));
+  server.script("app-settings.php", ScriptedReply::closed(), 20);
+  auto offline = shown(true);
+  ASSERT_EQ(offline->notice(), notice);
+  EXPECT_EQ(shownToolTip(offline.get()), notice.simplified());
+  EXPECT_FALSE(probe.opened()) << "from the cache";
+}
+
+TEST_F(RemoteSettingsTest, TheBannerShowsTheStartOfALongNoticeAndItsDialogAllOfIt) {
+  QString notice;
+  while (notice.size() < 100000) notice += QStringLiteral("Polling booths open at seven. ");
+  server.edit([&](ServerState& s) { s.appSettings = {{"support_number", ""}, {"notice", notice.toStdString()}}; });
+  QWidget home;
+  new QVBoxLayout(&home);
+  auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
+  home.layout()->addWidget(banner);
+  UiDriver ui(&home);
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->notice() == notice; }, 20000));
+  const QString tip = shownToolTip(banner);
+  EXPECT_TRUE(tip.startsWith(QStringLiteral("Polling booths open at seven. Polling booths")));
+  EXPECT_LT(tip.size(), 1000);
+  ui.click(banner);
+  QPlainTextEdit* whole = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && (whole = top->findChild<QPlainTextEdit*>())) return true;
+    return false;
+  }));
+  EXPECT_EQ(whole->toPlainText(), notice);
 }
 
 }  // namespace

@@ -86,6 +86,26 @@ TEST_F(EditorFixture, AnUnreadableDraftFailsToOpenButIsSetAsideForANewProject) {
   EXPECT_EQ(Project::fromJsonText(onDisk(draftFile())).scenes[0].theme, 3);
 }
 
+TEST_F(EditorFixture, ADamagedDraftWithAGoodBackupOpensTheBackupAndKeepsTheDamagedFileThroughTheFirstSave) {
+  Project older;
+  older.name = "Older work";
+  ProjectStore::writeFolder(workspace(), older.toJsonText());
+  ProjectStore::writeFolder(workspace(), older.toJsonText());  // the backup now holds it too
+  const QByteArray damaged = "{\"version\": 1, \"name\": \"Newer work\", \"sce";
+  test::writeFile(draftFile(), damaged);
+
+  auto editor = open(std::nullopt, std::nullopt);
+  ASSERT_TRUE(editor->loaded);
+  EXPECT_EQ(editor->project.name, "Older work");
+  EXPECT_EQ(editor->status, kRestoredFromBackup);
+
+  editor->scene().headline = "Bridge opens";
+  editor->changed();
+  ASSERT_TRUE(waitUntil([&] { return editor->status == "Saved on device"; }));
+  EXPECT_TRUE(fileHolds(draftFile(), "Bridge opens"));
+  EXPECT_EQ(onDisk(workspace() + "/project.damaged.json"), damaged);
+}
+
 TEST_F(EditorFixture, AnAccountChangeOrAMissingIdentityShowsTheFailurePage) {
   int calls = 0;
   auto changing = std::make_unique<EditorState>(

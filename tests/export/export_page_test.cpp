@@ -13,6 +13,7 @@
 #include "app/ui/pull_refresh.h"
 #include "tests/export/export_media.h"
 #include "tests/export/page_fixture.h"
+#include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 #include "tests/support/window_input.h"
@@ -293,6 +294,26 @@ TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
     ASSERT_TRUE(ui.waitFor([&] { return !list->pull()->refreshing() && ui.visibleText().contains(name); }));
     EXPECT_TRUE(ui.visibleText().contains(made == 1 ? QString("1 exported video") : QString("%1 exported videos").arg(made)));
   }
+}
+
+TEST_F(ExportPages, AVideoNameFromItsSidecarShowsLiterallyAndOpensNoFile) {
+  test::MarkupProbe probe;
+  const QString name = probe.hostile();
+  const QString video = exportsFolder() + "/Vantrel-1765000000001.mp4";
+  test::writeFile(video, QByteArray(2048, 'v'));
+  const QString quoted = QString(name).replace("\"", "\\\"");
+  test::writeFile(video + ".json", QString(R"({"name":"%1","durationMs":5000})").arg(quoted).toUtf8());
+  auto* list = new ExportsPage(services);
+  navigator->push(list);
+  UiDriver ui(list, {1100, 800});
+  ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading() && !list->state().entries().empty(); }));
+  QLabel* shown = nullptr;
+  for (QLabel* label : list->findChildren<QLabel*>())
+    if (label->isVisible() && label->text().startsWith("<img")) shown = label;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  EXPECT_EQ(test::shownToolTip(shown), name.simplified());
+  EXPECT_FALSE(probe.opened());
 }
 
 // The journey: the editor's "Export" on a two-part project, the page, a 360p export, the result,

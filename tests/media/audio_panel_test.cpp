@@ -8,6 +8,7 @@
 #include "engine/method_channel.h"
 #include "tests/media/audio_test_support.h"
 #include "tests/render/fake_media_player.h"
+#include "tests/support/markup_probe.h"
 #include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -381,6 +383,22 @@ TEST_F(AudioPanelTest, ImportsMusicAndVoiceoverCopies) {
   EXPECT_FALSE(scene().content.contains("musicPath"));
   EXPECT_EQ(scene().content.value("musicLevel"), "30");
   EXPECT_TRUE(QFileInfo::exists(music));
+}
+
+TEST_F(AudioPanelTest, AMusicNameFromTheProjectShowsLiterallyAndOpensNoFile) {
+  test::MarkupProbe probe;
+  scene().content.set("musicPath", test::makeTone(test::homeDir() + "/in/a.wav", 1.0));
+  scene().content.set("musicName", probe.hostile());
+  AudioPanel panel(services(), binding(0));
+  test::UiDriver ui(&panel);
+  ui.click("Music");
+  QLabel* name = nullptr;
+  for (QLabel* label : panel.findChildren<QLabel*>())
+    if (label->isVisible() && label->text().startsWith("<img")) name = label;
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->textFormat(), Qt::PlainText);
+  EXPECT_EQ(test::shownToolTip(name), probe.hostile().simplified());
+  EXPECT_FALSE(probe.opened());
 }
 
 TEST_F(AudioPanelTest, OriginalSoundAndVoiceLongerThanVideo) {

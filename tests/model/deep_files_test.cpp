@@ -47,16 +47,16 @@ TEST(DeepFiles, EachReaderTakesATooDeepFileAsItsDamagedCase) {
       {"project store", ws + "/project.json", deepObject("scenes", depth),
        [&] { return outcome([&] { awaited(ProjectStore(ws).load()); }); }, kUnrecoverableProject},
       {"draft listing", ws + "/project.json", deepObject("version", depth),
-       [&] { return outcome([&] { awaited(listDrafts(ws)); }); }, kUnrecoverableProject},
+       [&] {
+         const QList<DraftEntry> drafts = awaited(listDrafts(ws));
+         return drafts.size() == 1 ? drafts[0].failure.toStdString() : std::string("not listed");
+       },
+       kUnrecoverableProject},
       {"older draft import", ws + "/project.json", deepObject("name", depth),
        [&] { return outcome([&] { awaited(importLegacyProject(ws, homeDir() + "/import-target")); }); },
        kUnrecoverableProject},
       {"favourites", ws + "/favorites.json", QByteArray(depth, '[') + QByteArray(depth, ']'),
-       [&] {
-         const std::string sentence = outcome([&] { awaited(ThemeFavorites::loadFor("deep")); });
-         return sentence.find("is not valid JSON") != std::string::npos ? "malformed" : sentence;
-       },
-       "malformed"},
+       [&] { return outcome([&] { awaited(ThemeFavorites::loadFor("deep")); }); }, "Favourite themes could not be read"},
       {"placements", ws + "/preferences/placements.json", deepObject("logo", depth),
        [&] {
          awaited(prefs.load(nullptr));

@@ -107,9 +107,14 @@ TEST_F(DraftListTest, ListsTheCurrentDraftFirstThenNewestFirst) {
   EXPECT_EQ(drafts[1].project.name, "Newer copy");
   EXPECT_EQ(ProjectStore::loadFolder(ws + "/saved_projects/older")->name, "News");
 
-  // One draft whose files exist but none reads fails the whole listing.
+  // One draft whose files exist but none reads is listed with its failure; the others stay.
   writeFile(ws + "/saved_projects/broken/project.json", "{");
-  EXPECT_THROW(test::awaited(listDrafts(ws)), ProjectFormatError);
+  drafts = test::awaited(listDrafts(ws));
+  ASSERT_EQ(drafts.size(), 6);
+  QStringList failures;
+  for (const DraftEntry& draft : drafts)
+    if (!draft.failure.isEmpty()) failures << draft.path + ": " + draft.failure;
+  EXPECT_EQ(failures, QStringList{ws + "/saved_projects/broken: " + kUnrecoverableProject});
 }
 
 TEST_F(DraftListTest, AnEmptyWorkspaceListsNothing) { EXPECT_TRUE(test::awaited(listDrafts(ws)).isEmpty()); }

@@ -81,12 +81,39 @@ TEST_F(ProjectStoreTest, DamagedPrimaryFallsBackToTheBackupAndTheNextSaveKeepsTh
     test::writeFile(store.backup(), good);
 
     EXPECT_EQ(saveNumber(*test::awaited(store.load())), 1);
+    const ProjectStore::Opened opened = test::awaited(store.open());
+    EXPECT_EQ(saveNumber(*opened.project), 1);
+    EXPECT_TRUE(opened.primaryDamaged);
     EXPECT_EQ(read(store.primary()), c.primary);  // loading changes nothing
+    EXPECT_FALSE(QFileInfo::exists(folder + "/project.damaged.json"));
 
     ASSERT_NO_THROW(store.save(growingProject(2)).waitForFinished());
     EXPECT_EQ(read(store.primary()), growingProject(2).toJsonText());
     EXPECT_EQ(read(store.backup()), good);
+    // The damaged file may hold newer work than the backup: it is kept, byte for byte.
+    EXPECT_EQ(read(folder + "/project.damaged.json"), c.primary);
+    ASSERT_NO_THROW(store.save(growingProject(3)).waitForFinished());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"project.backup.json", "project.damaged.json", "project.json"}));
+    EXPECT_EQ(read(folder + "/project.damaged.json"), c.primary);
   }
+}
+
+TEST_F(ProjectStoreTest, AnEarlierDamagedCopyIsNeverReplacedAndASoundPrimaryIsNotKeptAside) {
+  ProjectStore store(dir);
+  ASSERT_NO_THROW(store.save(growingProject(1)).waitForFinished());
+  ASSERT_NO_THROW(store.save(growingProject(2)).waitForFinished());
+  EXPECT_FALSE(test::awaited(store.open()).primaryDamaged);
+  EXPECT_FALSE(QFileInfo::exists(dir + "/project.damaged.json"));
+
+  test::writeFile(dir + "/project.damaged.json", "first damage");
+  test::writeFile(store.primary(), "second damage");
+  EXPECT_TRUE(test::awaited(store.open()).primaryDamaged);
+  ASSERT_NO_THROW(store.save(growingProject(3)).waitForFinished());
+  EXPECT_EQ(read(dir + "/project.damaged.json"), "first damage");
+  const QStringList kept = QDir(dir).entryList({"project.damaged-*.json"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(read(dir + "/" + kept.front()), "second damage");
+  EXPECT_EQ(saveNumber(*load()), 3);
 }
 
 TEST_F(ProjectStoreTest, BothFilesDamagedFailsWithTheSentenceAndTouchesNothing) {

@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/core/clock.h"
 #include "app/model/account_workspace.h"
@@ -25,7 +32,7 @@ QDateTime local(int year, int month, int day, int hour = 12) {
 }
 
 DraftEntry entryAt(const QString& path, const QDateTime& modified, bool current = false) {
-  return DraftEntry{current, modified, path, Project()};
+  return DraftEntry{current, modified, path, Project(), {}, {}};
 }
 
 TEST(SavedProjectRules, MonthKeysLabelsAndTheFilter) {
@@ -150,7 +157,7 @@ class SavedProjectsStateTest : public ::testing::Test {
   QStringList messages;
 };
 
-TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndFailsOnADraftThatCannotBeRead) {
+TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndMarksEachDraftThatCannotBeRead) {
   auto state = makeState();
   EXPECT_EQ(state->listing(), SavedProjectsState::Listing::Ready);
   EXPECT_TRUE(state->entries().isEmpty());
@@ -162,9 +169,76 @@ TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndFailsOnADraftThatCann
   EXPECT_TRUE(state->entries().front().current);
   EXPECT_EQ(state->visible().size(), 1);
 
-  writeFile(ws + "/saved_projects/broken/project.json", "{");
+  // Each kind of unreadable draft hides only itself.
+  saveProject(ws + "/saved_projects/good", projectWithMedia("Yesterday", {}));
+  const struct {
+    const char* folder;
+    std::function<void(const QString& file)> damage;
+  } bad[] = {
+      {"truncated", [](const QString& file) { writeFile(file, "{"); }},
+      {"too-deep", [](const QString& file) { writeFile(file, QByteArray(100000, '[')); }},
+      {"not-a-project", [](const QString& file) { writeFile(file, "[1, 2]"); }},
+      {"fifo", [](const QString& file) {
+         QDir().mkpath(QFileInfo(file).path());
+         ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+       }},
+  };
+  for (const auto& b : bad) b.damage(ws + "/saved_projects/" + b.folder + "/project.json");
   loaded(*state, state->refresh());
-  EXPECT_EQ(state->listing(), SavedProjectsState::Listing::Failed);
+  ASSERT_EQ(state->listing(), SavedProjectsState::Listing::Ready);
+  QStringList readable;
+  for (const DraftEntry& e : state->entries())
+    if (e.failure.isEmpty()) readable << e.project.name;
+  EXPECT_EQ(readable, (QStringList{"Today", "Yesterday"}));
+  for (const auto& b : bad) {
+    const QString path = ws + "/saved_projects/" + b.folder;
+    EXPECT_EQ(state->failureOf(path), QString::fromUtf8(kUnrecoverableProject)) << b.folder;
+  }
+
+  // Nothing is ever saved over an unreadable draft.
+  const QString truncated = ws + "/saved_projects/truncated";
+  nameAnswer = QStringLiteral("Renamed");
+  state->manage("rename", truncated, Project());
+  state->manage("duplicate", truncated, Project());
+  settled(*state);
+  EXPECT_EQ(readFile(truncated + "/project.json"), "{");
+  EXPECT_FALSE(QFileInfo::exists(truncated + "/project.damaged.json"));
+  EXPECT_EQ(messages, (QStringList{kUnrecoverableProject, kUnrecoverableProject}));
+  EXPECT_EQ(QDir(ws + "/saved_projects").entryList({"copy-*"}, QDir::Dirs).size(), 0);
+
+  // So is an unreadable current draft: marked, still first, the others still there.
+  writeFile(ws + "/project.json", "{");
+  loaded(*state, state->refresh());
+  ASSERT_FALSE(state->entries().isEmpty());
+  EXPECT_TRUE(state->entries().front().current);
+  EXPECT_FALSE(state->entries().front().failure.isEmpty());
+  EXPECT_EQ(state->entries().size(), 6);
+}
+
+TEST_F(SavedProjectsStateTest, ADraftFolderWhoseNameIsNotUtf8IsListedUnderAUsableName) {
+  // Written with the system's calls: Qt cannot name such a folder.
+  const QByteArray folder = QFile::encodeName(ws + "/saved_projects/draft-") + "\xff\xfe";
+  ASSERT_TRUE(QDir().mkpath(ws + "/saved_projects"));
+  ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+  const QByteArray text = projectWithMedia("Odd folder", {}).toJsonText();
+  const QByteArray file = folder + "/project.json";
+  const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), ssize_t(text.size()));
+  ::close(fd);
+  // One of that name already exists: nothing is replaced.
+  saveProject(ws + "/saved_projects/draft-%FF%FE", projectWithMedia("Already there", {}));
+
+  auto state = makeState();
+  QStringList listed;
+  for (const DraftEntry& e : state->entries()) listed << e.project.name;
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"Already there", "Odd folder"}));
+  for (const DraftEntry& e : state->entries()) {
+    const std::optional<Project> reopened = ProjectStore::loadFolder(e.path);
+    ASSERT_TRUE(reopened) << e.path.toStdString();
+    EXPECT_EQ(reopened->name, e.project.name);
+  }
 }
 
 TEST_F(SavedProjectsStateTest, RenameStoresTheTrimmedNameAndDuplicateMakesANamedCopy) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <sys/resource.h>
+
 #include "app/core/account_identity.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
@@ -97,6 +99,27 @@ TEST_F(ThemeFavoritesTest, ManyIdsWithRepeatsLoadOnceEachInFirstOrder) {
     writeFile(c.file, c.text);
     EXPECT_EQ(load(), expected);
   }
+}
+
+// The file is read as a stream of ids: its cost is its bytes and the distinct ids, never a
+// document value per element (ten million of them would take hundreds of megabytes).
+TEST_F(ThemeFavoritesTest, ATwentyMegabyteFileLoadsWithoutSwelling) {
+  const auto peakKilobytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss);
+  };
+  {
+    QByteArray text;
+    text.reserve(20 * 1024 * 1024 + 8);
+    text += '[';
+    while (text.size() < 20 * 1024 * 1024) text += "7,9,";
+    text += "7]";
+    writeFile(ws + "/favorites.json", text);
+  }
+  const qint64 before = peakKilobytes();
+  EXPECT_EQ(load(), QList<int>({7, 9}));
+  EXPECT_LT(peakKilobytes() - before, 100 * 1024);
 }
 
 TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOtherAndEachTellsItsOutcome) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -134,6 +135,40 @@ TEST_F(SavedProjectsPageTest, SelectingCardsAndOpeningOne) {
   ui->click(ui->find("Evening"));
   EXPECT_EQ(opened, ws + "/saved_projects/1");
   EXPECT_TRUE(ui->waitFor([&] { return !guard; }));
+}
+
+TEST_F(SavedProjectsPageTest, AnUnreadableDraftIsMarkedAndCanOnlyBeDeleted) {
+  ProjectStore::writeFolder(ws, named("Morning").toJsonText());
+  ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
+  test::writeFile(ws + "/saved_projects/broken/project.json", "{\"version\": 1, \"sce");
+  open();
+  EXPECT_TRUE(ui->visibleText().contains("3 drafts"));
+  ASSERT_NE(ui->find("Morning"), nullptr);
+  ASSERT_NE(ui->find("Evening"), nullptr);
+  QWidget* broken = ui->find("broken");
+  ASSERT_NE(broken, nullptr);
+  EXPECT_TRUE(broken->accessibleDescription().startsWith(QString::fromUtf8(kUnrecoverableProject) + "\n"));
+
+  // Tapping it tells why instead of opening it.
+  ui->click(broken);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(messages->text(), kUnrecoverableProject);
+
+  // Its menu offers only deleting it.
+  QTest::mouseClick(broken, Qt::RightButton, {}, broken->rect().center());
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(ui->waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+    return menu != nullptr;
+  }));
+  QStringList items;
+  for (QAction* action : menu->actions()) items << action->text();
+  EXPECT_EQ(items, QStringList{"Delete draft"});
+  menu->actions().front()->trigger();
+  ASSERT_TRUE(UiDriver::pressInDialog("Delete"));
+  EXPECT_TRUE(ui->waitFor([&] { return ui->find("broken") == nullptr && !page->state().busy(); }));
+  EXPECT_TRUE(ui->visibleText().contains("2 drafts"));
 }
 
 TEST_F(SavedProjectsPageTest, RenameKeepsTheDialogOpenForABlankNameAndStoresTheTrimmedOne) {

@@ -1,5 +1,6 @@
 // The shell's small shared widgets: the profile picture of the home screen's bar, the link and
-// picture rules of a useful-app row, and the home screen's painted buttons.
+// picture rules of a useful-app row, the one-line label, and the home screen's painted buttons.
+#include "app/shell/app_brand.h"
 #include "app/shell/gallery_controls.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/useful_app_row.h"
@@ -7,6 +8,7 @@
 #include "app/core/account_identity.h"
 #include "app/core/paths.h"
 #include "app/model/profile_store.h"
+#include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -39,6 +41,19 @@ QString logo(const QString& name, QColor colour) {
   QDir().mkpath(test::homeDir() + "/logos");
   image.save(path);
   return path;
+}
+
+TEST(OneLineLabel, ACutProjectNameShowsLiterallyInItsToolTipAndOpensNoFile) {
+  test::MarkupProbe probe;
+  QWidget host;
+  auto* label = new OneLineLabel(QString(), &host);
+  label->setGeometry(0, 0, 60, 24);
+  test::UiDriver ui(&host, {200, 100});
+  const QString name = probe.hostile() + QStringLiteral(" and a long name that cannot fit");
+  label->setFullText(name);
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(test::shownToolTip(label), name.simplified());
+  EXPECT_FALSE(probe.opened());
 }
 
 // Drawn by themselves, they are still buttons: keys press them, and assistive technology reads their

@@ -18,6 +18,7 @@
 #include "app/ui/page_parts.h"
 #include "app/ui/spinner.h"
 #include "app/ui/ui_settings.h"
+#include "tests/support/markup_probe.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -198,6 +199,27 @@ TEST(PageParts, CentredTextIsLaidOutToItsWholeHeightAtEveryWidth) {
     EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
     EXPECT_GT(sentence->width(), width / 2);
   }
+}
+
+TEST(PageParts, AToolTipFromOutsideShowsLiterallyAndOpensNoFile) {
+  test::MarkupProbe probe;
+  QWidget host;
+  auto* target = new QLabel(QStringLiteral("target"), &host);
+  UiDriver ui(&host, {400, 300});
+  const QString texts[] = {
+      probe.hostile(),
+      QStringLiteral("Evening <b>bulletin</b>"),
+      QStringLiteral("<p>line one\nline two</p>"),
+      QStringLiteral("Plain name.mp4"),
+      QStringLiteral("Tom & Jerry < 5 > 3"),
+  };
+  for (const QString& text : texts) {
+    target->setToolTip(parts::plainToolTip(text));
+    EXPECT_EQ(test::shownToolTip(target).simplified(), QString(text).simplified()) << text.toStdString();
+    EXPECT_FALSE(probe.opened()) << text.toStdString();
+  }
+  // Text that QToolTip would show plainly anyway is left as it was.
+  EXPECT_EQ(parts::plainToolTip(QStringLiteral("Tom & Jerry")), QStringLiteral("Tom & Jerry"));
 }
 
 TEST(Spinner, TurnsOnlyWhileShownAndStandsStillForLessMotion) {

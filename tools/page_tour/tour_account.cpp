@@ -72,6 +72,13 @@ const Entry account("account", [](Tour& tour) {
   if (dialog) {
     named<QRadioButton>(dialog, QStringLiteral("Linux PC - office"))->setChecked(true);
     tour.shoot(QStringLiteral("device-limit"), dialog);
+    std::vector<Json> many;
+    for (int i = 0; i < 3000; ++i)
+      many.push_back({{"id", i}, {"device_name", "Laptop " + std::to_string(i)}, {"signed_in_at", "2026-01-05 09:30:00"}});
+    auto* crowded = new DeviceLimitDialog(api, many, QStringLiteral("9876543210"), QString::fromLatin1(kPassword), page);
+    crowded->show();
+    tour.shoot(QStringLiteral("device-limit-many"), crowded);
+    delete crowded;
     named<QPushButton>(dialog, QStringLiteral("Sign out selected device & continue"))->click();
     waitUntil(tour, [&] { return api.user().has_value() && !page->state().busy(); });
   }

@@ -70,6 +70,18 @@ const Entry savedProjects("saved_projects", [](Tour& tour) {
   tour.shoot(QStringLiteral("month"), nullptr, 300);
   navigator.close(page);
   tour.wait(100);
+
+  // A damaged draft among the good ones.
+  QFile damaged(workspace + QStringLiteral("/saved_projects/1765550000000000/project.json"));
+  if (QDir().mkpath(QFileInfo(damaged).path()) && damaged.open(QIODevice::WriteOnly)) {
+    damaged.write("{\"version\": 1, \"sce");
+    damaged.close();
+  }
+  page = open();
+  tour.shoot(QStringLiteral("unreadable"), nullptr, 500);
+  navigator.close(page);
+  tour.wait(100);
+  QDir(QFileInfo(damaged).path()).removeRecursively();
 });
 
 const Entry clipPreview("clip_preview", [](Tour& tour) {
