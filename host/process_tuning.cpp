@@ -109,8 +109,8 @@ bool warmHeap(std::size_t bytes) {
   warmed = true;
   void* block = std::malloc(bytes);
   if (!block) return false;
-  std::free(block);  // joins the top of the heap, which the trim threshold keeps
   const auto at = reinterpret_cast<std::uintptr_t>(block);
+  std::free(block);  // joins the top of the heap, which the trim threshold keeps
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   // Only a block the heap grew for lies at its top; one the allocator mapped apart, or placed below
   // memory in use, is not ours to advise.
