@@ -23,7 +23,6 @@
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
-#include "app/core/startup_heap.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
@@ -119,19 +118,13 @@ QFuture<void> restoreSession() { return AccountApi::instance().restoreSession();
 void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
 
 // Starts, once, what the first screen needs and workers can prepare while the root builds it: the
-// heap it takes, the list of installed fonts (with the icon font) and the theme catalogue. Nothing
-// more is measured ahead: the font list's lock is shared, and a worker's text held it just as the UI
-// thread, done with the list, asked for its own fonts.
-void prepareInBackground(const QWidget* window) {
+// list of installed fonts (with the icon font) and the theme catalogue. Nothing more is measured
+// ahead: the font list's lock is shared, and a worker's text held it just as the UI thread, done with
+// the list, asked for its own fonts.
+void prepareInBackground() {
   static bool started = false;
   if (started) return;
   started = true;
-  // The widgets' few megabytes and the window's first backing store, as large as the window or, if
-  // it is restored maximised, its screen.
-  const QSize screen = window->screen() ? window->screen()->availableSize() : QSize();
-  const qreal scale = window->devicePixelRatioF();
-  const double pixels = std::max(window->width() * window->height(), screen.width() * screen.height()) * scale * scale;
-  warmHeapForStartup((4 << 20) + std::size_t(std::min(pixels * 4, double(24 << 20))));
   QThreadPool::globalInstance()->start([] { icons::family(); });
   // The catalogue's tables, which the home screen reads as it builds its sections.
   QThreadPool::globalInstance()->start([] { themeCategories(galleryThemes().front()); });
@@ -178,7 +171,7 @@ Root::Root(QWidget* content, Services services)
       audio_(std::make_shared<VantrelAudio>(
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
-  prepareInBackground(content->window());
+  prepareInBackground();
   // The first frame goes before the pictures and the connections: the workers would take
   // processor time and locks from it, and opening a connection the UI thread's own time.
   afterNextFrame(content, [pictures = holdPictureWork(), exchanges = holdExchanges()] {
@@ -503,7 +496,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
                                             char** /*argv*/) {
   using namespace vantrel;
   if (!messenger || !content) return 1;
-  prepareInBackground(content->window());
+  prepareInBackground();
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
   QCoreApplication::setApplicationName(QStringLiteral("Vantrel"));
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

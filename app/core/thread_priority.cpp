@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <optional>
 
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -18,9 +19,15 @@ namespace vantrel {
 
 namespace {
 #if defined(Q_OS_LINUX)
-// Linux gives each thread a niceness of its own; 10 more than the process's weighs a tenth of the UI
-// thread's share. (For a process id, the niceness read is that of its first thread, the UI thread.)
-int belowUi() { return std::min(19, getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())) + 10); }
+// Linux gives each thread a niceness of its own, above the process's by what the program's host
+// chose (none: the threads are left alone). For a process id, the niceness read is that of its first
+// thread, the UI thread.
+std::optional<int> belowUi() {
+  bool number = false;
+  const int more = qEnvironmentVariableIntValue("VANTREL_WORKER_NICENESS", &number);
+  if (!number || more <= 0) return std::nullopt;
+  return std::min(19, getpriority(PRIO_PROCESS, static_cast<id_t>(getpid())) + more);
+}
 #endif
 }  // namespace
 
@@ -31,7 +38,7 @@ void yieldToUiThread() {
 #if defined(Q_OS_WIN)
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 #elif defined(Q_OS_LINUX)
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), belowUi());
+  if (const auto niceness = belowUi()) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), *niceness);
 #endif
 }
 
@@ -39,7 +46,9 @@ void yieldVideoDecodersToUiThread() {
 #if defined(Q_OS_LINUX)
   // Thread names are cut at 15 characters.
   static const QList<QByteArray> decoders{"VideoDecoderThr", "VideoRenderThre"};
-  const int lowered = belowUi();
+  const std::optional<int> below = belowUi();
+  if (!below) return;
+  const int lowered = *below;
   const QDir tasks(QStringLiteral("/proc/self/task"));
   for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile name(tasks.filePath(task + QStringLiteral("/comm")));

@@ -390,13 +390,11 @@ void WindowsExport::terminateLive() {
   }
 }
 
-// ffmpeg takes a new buffer for every raw frame it reads; with glibc's per-thread arenas that
-// memory keeps going back to the system and being faulted in again 4 KiB at a time, which took
-// about a fifth of the part encoders' processor time. One arena on huge pages keeps it.
-// A GLIBC_TUNABLES of the user's own is left alone.
+// The C library tunables the program's host chose for the encoder, if any.
 QStringList WindowsExport::programEnvironment() {
-  if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
-  return {QStringLiteral("GLIBC_TUNABLES=glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1")};
+  const QString tunables = qEnvironmentVariable("VANTREL_ENCODER_TUNABLES");
+  if (tunables.isEmpty()) return {};
+  return {QStringLiteral("GLIBC_TUNABLES=") + tunables};
 }
 
 void WindowsExport::cancel() {

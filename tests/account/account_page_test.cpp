@@ -212,12 +212,13 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
                                                     {"devices", Json::array({{{"id", 1}, {"device_name", "X"}}})}}));
   inDialog.click(inDialog.find<QRadioButton>("Linux PC - office"));
   inDialog.click("Sign out selected device & continue");
+  // The new list's cards are shown an event after the sentence.
   ASSERT_TRUE(inDialog.waitFor([&] {
     return inDialog.visibleText().contains(
-        "The server did not replace the selected login. Try again; if this repeats, contact support to update the "
-        "login service.");
-  }, 20000));
-  EXPECT_TRUE(inDialog.find<QRadioButton>("X")) << "the server's new list";
+               "The server did not replace the selected login. Try again; if this repeats, contact support to "
+               "update the login service.") &&
+           inDialog.find<QRadioButton>("X");
+  }, 20000)) << "the sentence and the server's new list";
   EXPECT_FALSE(inDialog.find<QPushButton>("Sign out selected device & continue")->isEnabled());
   inDialog.click("Cancel");
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }, 20000));

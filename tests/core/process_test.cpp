@@ -114,7 +114,8 @@ TEST(Process, MissingProgramGivesAClearFailure) {
 }
 
 TEST(Process, ChildThatOutlivesItsLimitIsKilledWithItsGroupAndReaped) {
-  ProcessSpec s = shell("sleep 60 & echo $!; wait", 300ms);
+  // Long enough for the shell to start its child and say so on a fully loaded machine.
+  ProcessSpec s = shell("sleep 60 & echo $!; wait", 3s);
   s.output = ProcessSpec::Output::Pipe;
   s.errors = ProcessSpec::Errors::Tail;
   const auto p = Process::start(s);

@@ -29,9 +29,10 @@ class Identity : public AccountIdentity {
   std::optional<AccountUser> user_;
 };
 
-// Runs the event loop until `done` holds or `limit` passes; whether it held.
+// Runs the event loop until `done` holds or `limit` passes; whether it held. The limit only guards
+// against a hang: real exports beside a full test run take minutes.
 template <typename F>
-bool waitUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+bool waitUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(300)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

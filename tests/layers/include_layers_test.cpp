@@ -50,19 +50,6 @@ std::map<QString, std::set<QString>> declaredLinks(const QString& root) {
   return links;
 }
 
-bool reaches(const std::map<QString, std::set<QString>>& links, const QString& from, const QString& to) {
-  std::set<QString> seen;
-  QStringList todo{from};
-  while (!todo.isEmpty()) {
-    const QString at = todo.takeLast();
-    if (at == to) return true;
-    if (!seen.insert(at).second) continue;
-    if (const auto it = links.find(at); it != links.end())
-      for (const QString& next : it->second) todo << next;
-  }
-  return false;
-}
-
 // Why `from` may not include `to`, or empty when it may.
 QString ruleAgainst(const std::map<QString, std::set<QString>>& links, const QString& from, const QString& to) {
   if (from == to || to.isEmpty()) return {};
@@ -74,11 +61,12 @@ QString ruleAgainst(const std::map<QString, std::set<QString>>& links, const QSt
   if (to == "host") return "the module reaches the host only through channels";
   if (to == "main") return "nothing includes the module's root";
   if (from == "ui") return to == "core" || to == "model" ? QString() : "ui includes only core and model";
-  if (from == "main" || to == "engine") return {};
+  if (from == "main") return {};
   const qsizetype low = kCore.indexOf(from), high = kCore.indexOf(to);
   if (low >= 0 && high > low) return "a lower layer includes a higher one";
   if (to == "ui" && (from == "core" || from == "model")) return "a lower layer includes a higher one";
-  if (!reaches(links, from, to)) return "the folder's CMake file does not link it";
+  if (const auto it = links.find(from); it == links.end() || !it->second.count(to))
+    return "the folder's CMake file does not link it";
   return {};
 }
 
@@ -103,6 +91,11 @@ QStringList layerViolations(const QString& root) {
       }
     }
   }
+  // A link nothing includes keeps a layer in the build that the folder does not use.
+  for (const auto& [folder, deps] : links)
+    for (const QString& dep : deps)
+      if (!edges.count({folder, dep}))
+        out << "app/" + folder + "/CMakeLists.txt links " + dep + ": the folder includes none of it";
   for (const auto& [edge, file] : edges)
     if (edge.first < edge.second && edges.count({edge.second, edge.first}))
       out << edge.first + " and " + edge.second + " include each other (" + file + ", " +
@@ -119,7 +112,7 @@ TEST(IncludeLayers, TheSourcesKeepTheLayers) {
 TEST(IncludeLayers, EachKindOfFaultIsFound) {
   struct Case {
     const char* file;
-    const char* include;
+    const char* text;  // an include, or a CMake file's whole text
     const char* reason;
   };
   const Case cases[] = {
@@ -129,20 +122,24 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
       {"app/ui/a.h", "engine/b.h", "ui includes only core and model"},
       {"host/a.cpp", "app/core/b.h", "the host never includes the module"},
       {"app/editor/a.cpp", "app/account/b.h", "the folder's CMake file does not link it"},
+      {"app/media/a.cpp", "engine/b.h", "the folder's CMake file does not link it"},
       {"app/shell/a.cpp", "app/main.h", "nothing includes the module's root"},
       {"engine/a.h", "app/core/b.h", "the engine includes only itself"},
       {"server/rules/a.cpp", "app/core/b.h", "the server includes only itself"},
       {"server/a.cpp", "engine/b.h", "the server includes only itself"},
       {"app/account/a.cpp", "server/rules/b.h", "the program never includes the server"},
       {"host/a.cpp", "server/b.h", "the program never includes the server"},
+      {"app/account/CMakeLists.txt", "vantrel_module(account DEPS vantrel_export Qt6::Network)",
+       "links export: the folder includes none of it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     QTemporaryDir root;
-    test::writeFile(root.path() + "/app/editor/CMakeLists.txt", "vantrel_module(editor DEPS vantrel_export Qt6::Widgets)");
-    test::writeFile(root.path() + "/app/shell/CMakeLists.txt", "vantrel_module(shell DEPS vantrel_editor vantrel_account)");
+    test::writeFile(root.path() + "/app/shell/CMakeLists.txt", "vantrel_module(shell DEPS vantrel_editor vantrel_engine)");
     test::writeFile(root.path() + "/app/shell/fine.cpp", "#include \"app/editor/x.h\"\n#include \"engine/y.h\"\n");
-    test::writeFile(root.path() + '/' + c.file, QByteArray("#include \"") + c.include + "\"\n");
+    QByteArray text(c.text);
+    if (!QByteArray(c.file).endsWith(".txt")) text = "#include \"" + text + "\"\n";
+    test::writeFile(root.path() + '/' + c.file, text);
     const QStringList found = layerViolations(root.path());
     ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
     EXPECT_TRUE(found[0].endsWith(c.reason)) << found[0].toStdString();

@@ -4,12 +4,35 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
 namespace vantrel::test {
 
 QString homeDir() { return qEnvironmentVariable("HOME"); }
+
+bool inProcessOfItsOwn() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString name = QString::fromUtf8(test->test_suite_name()) + '.' + test->name();
+  if (qEnvironmentVariable("VANTREL_TEST_ALONE") == name) return true;
+  // Already alone, as CTest runs each case.
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1 && GTEST_FLAG_GET(repeat) == 1) return true;
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VANTREL_TEST_ALONE", name);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + name});
+  const bool finished = child.waitForFinished(10 * 60 * 1000);
+  const QByteArray output = child.readAll();
+  EXPECT_TRUE(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+              (output.contains("[  PASSED  ] 1 test.") || output.contains("[  SKIPPED ] 1 test")))
+      << name.toStdString() << " in a process of its own:\n" << output.toStdString();
+  return false;
+}
 
 QString assetDir() { return QCoreApplication::applicationDirPath() + "/assets"; }
 

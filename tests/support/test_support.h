@@ -8,8 +8,13 @@
 
 namespace vantrel::test {
 
-// The temporary HOME the test process runs in; fresh for every process.
+// The temporary HOME the running test case has; fresh for every case.
 QString homeDir();
+
+// For a case that depends on what the libraries fix once per process (Qt asks the sound server for
+// its devices once): true in a fresh process of this program that runs the calling case alone, where
+// the case then runs; false in the process that started it, once that child's result is checked.
+bool inProcessOfItsOwn();
 
 // The built assets folder beside the test executables.
 QString assetDir();

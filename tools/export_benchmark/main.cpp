@@ -6,7 +6,7 @@
 #include "app/core/process.h"
 #include "app/export/windows_export.h"
 #include "app/model/project.h"
-#include "host/allocator_arenas.h"
+#include "host/process_tuning.h"
 #include "tests/export/export_media.h"
 #include "tools/export_benchmark/benchmark_project.h"
 
@@ -108,7 +108,7 @@ long childPeak(const QString& self, int seconds, int parts) {
 
 int main(int argc, char** argv) {
   // As the program starts, so that the figures are the program's.
-  host::boundAllocatorArenas();
+  host::tuneProcess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ignoreBrokenPipeSignal();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -1,7 +1,8 @@
 // Start-up to the first painted home screen, beside a bare Qt window program started the same
 // way: each run is a fresh process that prints "painted" at its first paint and exits.
 //
-//   vantrel_startup_benchmark [RUNS]     compares the two, alternating, and prints medians
+//   vantrel_startup_benchmark [RUNS]     compares the two, alternating, and prints medians; fails
+//                                        when the median ratio is above the target of 1.5
 //   vantrel_startup_benchmark --bare     one bare run (a plain window)
 //   vantrel_startup_benchmark --home     one run of the home screen through the real root
 //
@@ -14,8 +15,7 @@
 #include "app/render/asset_images.h"
 #include "app/shell/theme_card.h"
 #include "app/ui/look.h"
-#include "host/allocator_arenas.h"
-#include "host/font_configuration.h"
+#include "host/process_tuning.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QMetaEnum>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -161,10 +162,7 @@ int runOnce(int argc, char** argv, bool home) {
   phases.start();
   phasesCpu = vantrel::bench::threadMs();
   // As the program starts, only without the host's other parts.
-  if (home) {
-    vantrel::host::boundAllocatorArenas();
-    vantrel::host::readFontConfigurationAhead();
-  }
+  std::future<void> fonts = home ? vantrel::host::tuneProcess() : std::future<void>();
   CountingApplication app(argc, argv);
   phase("application");
   QCoreApplication::setOrganizationName(QStringLiteral("Corvail"));
@@ -173,6 +171,11 @@ int runOnce(int argc, char** argv, bool home) {
   window.setWindowTitle(QStringLiteral("Vantrel"));
   window.resize(1280, 800);
   if (home) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize size = screen->availableSize() * screen->devicePixelRatio();
+      vantrel::host::warmHeap(vantrel::host::firstScreenHeapBytes(double(size.width()) * size.height()));
+    }
+    fonts.wait();
     vantrel::look::apply(app);
     if (qEnvironmentVariableIsSet("VANTREL_STARTUP_NO_PICTURES")) vantrel::setAssetDecoder([](const QString&, int) { return QImage(); });
     phase("look");
@@ -251,5 +254,10 @@ int main(int argc, char** argv) {
   std::printf("ratio home / bare, pair by pair: median %.2f (95 %% interval %.2f to %.2f; min %.2f, max %.2f)\n",
               median(ratios), low, high, *std::min_element(ratios.begin(), ratios.end()),
               *std::max_element(ratios.begin(), ratios.end()));
+  // A guard, not a figure to chase: the home screen within 1.5 times a bare window.
+  if (median(ratios) > 1.5) {
+    std::printf("above the start-up target of 1.5\n");
+    return 1;
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
-// Starts many threads that allocate at the same time and prints how many allocator pools the
-// process then has. Bounds the pools as the program does, unless started with "--unbounded".
-// Prints -1 where the allocator has no such pools.
-#include "host/allocator_arenas.h"
+// Tunes itself as the program does, starts many threads that allocate at the same time, and prints
+// on one line: how many allocator pools the process then has (-1 where the allocator has none), the
+// encoder's tunables and the workers' niceness handed to the module ("-" for none), and, when started
+// with "--warm BYTES", whether the heap was warmed (1 or 0).
+#include "host/process_tuning.h"
 
 #include <barrier>
 #include <cstdio>
@@ -17,8 +18,8 @@
 
 namespace {
 
-#if defined(__GLIBC__)
 int pools() {
+#if defined(__GLIBC__)
   char* text = nullptr;
   size_t size = 0;
   FILE* out = open_memstream(&text, &size);
@@ -29,14 +30,19 @@ int pools() {
   for (const char* at = text; (at = std::strstr(at, "<heap nr=")); ++at) ++count;
   std::free(text);
   return count;
-}
+#else
+  return -1;
 #endif
+}
+
+const char* orNone(const char* value) { return value && *value ? value : "-"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--unbounded") != 0) vantrel::host::boundAllocatorArenas();
-#if defined(__GLIBC__)
+  vantrel::host::tuneProcess().wait();
+  int warmed = -1;
+  if (argc > 2 && std::strcmp(argv[1], "--warm") == 0) warmed = vantrel::host::warmHeap(std::stoul(argv[2])) ? 1 : 0;
   constexpr int kThreads = 12;
   std::barrier meet(kThreads + 1);
   std::vector<std::thread> threads;
@@ -52,9 +58,7 @@ int main(int argc, char** argv) {
   const int count = pools();
   meet.arrive_and_wait();
   for (std::thread& t : threads) t.join();
-  std::printf("%d\n", count);
-#else
-  std::printf("-1\n");
-#endif
+  std::printf("%d %s %s %d\n", count, orNone(std::getenv(vantrel::host::kEncoderTunablesVariable)),
+              orNone(std::getenv(vantrel::host::kWorkerNicenessVariable)), warmed);
   return 0;
 }
