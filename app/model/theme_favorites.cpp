@@ -1,15 +1,9 @@
 #include "app/model/theme_favorites.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QSet>
 
 #include <climits>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
@@ -84,34 +78,15 @@ QList<int> idsOfText(const QByteArray& text) {
   return std::move(reader.ids);
 }
 
-// The favourites file's bytes, or none when there is none. Opened without blocking and only when it
-// is a regular file, so a pipe or a device in its place cannot stall or swell the reader.
-std::optional<QByteArray> favouritesBytes(const QString& path) {
-  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
-  struct stat info {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-    throw Failure("Favourite themes could not be read");
-  QByteArray bytes;
-  bytes.reserve(qsizetype(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return bytes;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw Failure("Favourite themes could not be read");
-    bytes.append(buffer, n);
-  }
-}
-
 // What the workspace's favourites are; a damaged file fails the read.
 QList<int> loadFrom(const QString& workspace) {
-  const std::optional<QByteArray> file = favouritesBytes(workspace + "/favorites.json");
-  if (!file) {
+  const FileRead file = readFileBounded(workspace + "/favorites.json", kMaxJsonFileBytes);
+  if (file.state == FileRead::State::Missing) {
     const std::optional<Project> project = ProjectStore::loadFolder(workspace);
     return project ? project->favorites : QList<int>{};
   }
-  return idsOfText(*file);
+  if (file.state == FileRead::State::Unreadable) throw Failure(file.error);
+  return idsOfText(file.bytes);
 }
 
 // The files a toggle writes. The backup only ever receives a damaged file: a toggle starts the set
@@ -158,13 +133,14 @@ QFuture<bool> ThemeFavorites::toggle(int theme) {
 QFuture<bool> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
   ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
   return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
-    const std::optional<QByteArray> file = favouritesBytes(workspace + "/favorites.json");
+    const FileRead file = readFileBounded(workspace + "/favorites.json", kMaxJsonFileBytes);
+    if (file.state == FileRead::State::Unreadable) throw Failure(file.error);
     QList<int> ids;
-    if (!file) {
+    if (file.state == FileRead::State::Missing) {
       ids = loadFrom(workspace);
     } else {
       try {
-        ids = idsOfText(*file);
+        ids = idsOfText(file.bytes);
       } catch (const Failure&) {
         // Damaged: the set starts empty, and keepDamaged sets the old file aside.
       }

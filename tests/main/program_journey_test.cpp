@@ -1,6 +1,6 @@
 // The whole program as a new user walks through it, by mouse and keys on the real root: a landscape
 // theme from home, two photos (one cropped) and a trimmed video, a headline and a ticker, a second
-// part, the live preview through both parts, sign-in on export against the stand-in server, a 360p
+// part, the live preview through both parts, sign-in on export against a real vantrel-server, a 360p
 // export, the exported videos list, and an MP4 that plays. Only the file dialog is answered by the test.
 #include "app/main.h"
 
@@ -31,6 +31,7 @@
 #include "app/shell/theme_card.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
+#include "tests/server/server_process.h"
 #include "tests/main/journey_helpers.h"
 #include "tests/support/ui_driver.h"
 
@@ -76,7 +77,24 @@ Probe probe(const QString& file) {
 }
 
 TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
-  AccountFixture f;  // the stand-in server with one account; nobody signed in yet
+  // The account server as scripts/run starts it; the account was registered on another device, so
+  // nobody is signed in here yet.
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  server.useEnvironment();
+  {
+    FakeHost phone;
+    AccountApi registering(&phone.module());
+    const Json policies = await(registering.request("policies"));
+    await(registering.request("register", {{"mobile", kMobile},
+                                           {"password", kPassword},
+                                           {"name", "Asha Rao"},
+                                           {"accepted_terms", true},
+                                           {"terms_version", policies["terms"]["version"]},
+                                           {"privacy_version", policies["privacy"]["version"]}}));
+  }
+  FakeHost host;
+  AccountApi api(&host.module());
   const QString cropped = writePhoto("field.png", QColor(20, 160, 90));
   const QString second = writePhoto("river.png", QColor(30, 60, 200));
   const QString video = paths::documents() + "/Pictures/street.mp4";
@@ -87,7 +105,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
     return QtFuture::makeReadyFuture(std::optional<QString>());
   });
   Root::Services services;
-  services.account = &f.api;
+  services.account = &api;
   services.exportBridge = &bridge;
   services.openFiles = [&](QWidget*, const QString&, const QString&, bool) { return picked; };
   QWidget content;

@@ -1,7 +1,7 @@
 // Each action of the account API, sent by the program's own client to a real vantrel-server.
 #include "tests/account/account_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/vantrel_server/server_process.h"
+#include "tests/server/server_process.h"
 
 #include <gtest/gtest.h>
 

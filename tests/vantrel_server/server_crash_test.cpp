@@ -1,5 +1,5 @@
 // A server killed outright while accounts are being written keeps every account it confirmed.
-#include "tests/vantrel_server/server_process.h"
+#include "tests/server/server_process.h"
 
 #include <gtest/gtest.h>
 

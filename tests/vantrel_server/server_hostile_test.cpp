@@ -1,5 +1,5 @@
 // Requests no program sends: each gets the API's failure, and the accounts stay as they were.
-#include "tests/vantrel_server/server_process.h"
+#include "tests/server/server_process.h"
 
 #include <gtest/gtest.h>
 

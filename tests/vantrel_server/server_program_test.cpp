@@ -1,5 +1,5 @@
 // The server as a process: its start, its files, its end, its staff's help.
-#include "tests/vantrel_server/server_process.h"
+#include "tests/server/server_process.h"
 
 #include <gtest/gtest.h>
 

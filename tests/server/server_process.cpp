@@ -1,4 +1,4 @@
-#include "tests/vantrel_server/server_process.h"
+#include "tests/server/server_process.h"
 
 #include <QDeadlineTimer>
 #include <QSslConfiguration>
