@@ -315,7 +315,9 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLink
   QPointer<AudioPanelKeeper> keeper(audioKeeper_);
   QPointer<MessageBar> messages(messages_);
   auto openFiles = links.openFiles;
-  return [audio, keeper, messages, openFiles](EditorState& state, QWidget* parent) -> QWidget* {
+  // The narration strip plays its videos through the editor's players.
+  MediaPlayerFactory players = links.players;
+  return [audio, keeper, messages, openFiles, players](EditorState& state, QWidget* parent) -> QWidget* {
     if (!keeper) return nullptr;
     const int index = state.activeScene;
     QPointer<EditorState> editor(&state);
@@ -330,7 +332,8 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLink
           },
           .message = [messages](const QString& text) {
             if (messages) messages->showMessage(text);
-          }};
+          },
+          .videoPlayers = players};
       // The part is looked up in the editor's state each time, so a late answer never reaches a
       // part that is gone.
       AudioPanelBinding binding{

@@ -68,10 +68,11 @@ class Root : public QObject {
   MessageBar& messages() const { return *messages_; }
   // Filled with every destination; tests may replace members before the pages use them.
   Routes& routes() { return routes_; }
+  const Services& services() const { return services_; }
   QString accountKey() const { return key_; }
 
   // The editor's "Audio" step for its active part (EditorLinks::audioPanel), opening audio files
-  // with the editor's file dialog, and the stop it sends before its full preview
+  // with the editor's file dialog and playing videos through its players, and the stop it sends before its full preview
   // (EditorServices::stopAudio).
   std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorLinks& links);
   std::function<QFuture<void>()> stopAudio();

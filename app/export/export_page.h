@@ -78,6 +78,7 @@ class ExportPage : public QWidget {
   ~ExportPage() override;
 
   ExportPageState& state() { return *state_; }
+  const ExportPageServices& services() const { return services_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -58,6 +58,7 @@ class AudioPanelState : public QObject {
   Scene* part() const;
   QString content(const QString& key) const;
 
+  const AudioPanelServices& services() const { return services_; }
   bool busy() const { return busy_; }
   bool recording() const { return recording_; }
   const QString& mode() const { return mode_; }

@@ -47,6 +47,7 @@ class SavedProjectsPage : public QWidget {
   explicit SavedProjectsPage(SavedProjectsServices services, QWidget* parent = nullptr);
 
   SavedProjectsState& state() { return *state_; }
+  const SavedProjectsServices& services() const { return services_; }
 
   // The dialogs the page asks through; each answers when it closes.
   static QFuture<std::optional<QString>> askProjectName(QWidget* parent, const QString& current);

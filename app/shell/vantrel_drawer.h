@@ -48,6 +48,7 @@ class VantrelDrawer : public QWidget {
   // The entries' titles from top to bottom.
   QStringList entryTitles() const;
   QWidget* panel() const { return panel_; }
+  const DrawerLinks& links() const { return links_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

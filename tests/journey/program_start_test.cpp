@@ -1,8 +1,14 @@
 // The program as the host starts it: its window, the module's entry point and the root that entry
-// builds. Every route and every hook the root hands to the editor must be filled; a page test with
+// builds. Every route and every hook the root hands to its pages must be filled; a page test with
 // fake routes cannot see one that is left empty.
+#include "app/account/help_resources.h"
 #include "app/editor/editor_page.h"
+#include "app/export/export_page.h"
 #include "app/main.h"
+#include "app/media/audio_panel.h"
+#include "app/shell/saved_projects_page.h"
+#include "app/shell/vantrel_drawer.h"
+#include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "app/ui/routes.h"
 #include "engine/messenger.h"
@@ -30,43 +36,116 @@ bool isSet(const T& hook) {
     return static_cast<bool>(hook);
 }
 
-// The editor's hooks by name. Binding by position stops compiling when a member is added to either
-// struct and not named here.
-QStringList unsetEditorHooks(const EditorServices& services, const EditorLinks& links) {
-  QStringList unset;
-  auto check = [&](const char* name, const auto& hook) {
-    if (!isSet(hook)) unset << QString::fromLatin1(name);
-  };
-  const auto& [documents, accountKey, loadProfile, profileChanges, openLivePreview, stopAudio, players,
-               animationClock] = services;
-  check("EditorServices::documents", documents);
-  check("EditorServices::accountKey", accountKey);
-  check("EditorServices::loadProfile", loadProfile);
-  check("EditorServices::profileChanges", profileChanges);
-  check("EditorServices::openLivePreview", openLivePreview);
-  check("EditorServices::stopAudio", stopAudio);
-  check("EditorServices::players", players);
-  check("EditorServices::animationClock", animationClock);
-  const auto& [openFiles, audioPanel, openImage, messages, trimPlayers, exportProject, accountPage, signedIn,
-               chooseTheme, chooseThemeForNewPart, chooseBackground, copyInAnotherSize, showMessage, pictures] = links;
-  check("EditorLinks::openFiles", openFiles);
-  check("EditorLinks::audioPanel", audioPanel);
-  check("EditorLinks::openImage", openImage);
-  check("EditorLinks::messages", messages);
-  check("EditorLinks::players", trimPlayers);
-  check("EditorLinks::exportProject", exportProject);
-  check("EditorLinks::accountPage", accountPage);
-  check("EditorLinks::signedIn", signedIn);
-  check("EditorLinks::chooseTheme", chooseTheme);
-  check("EditorLinks::chooseThemeForNewPart", chooseThemeForNewPart);
-  check("EditorLinks::chooseBackground", chooseBackground);
-  check("EditorLinks::copyInAnotherSize", copyInAnotherSize);
-  check("EditorLinks::showMessage", showMessage);
-  check("EditorLinks::pictures", pictures);
-  return unset;
+// The names of the hooks a struct was handed empty. Each struct is bound by position, so adding
+// a member that is not named here stops the compile.
+struct UnsetHooks {
+  QStringList names;
+  void check(const char* name, const auto& hook) {
+    if (!isSet(hook)) names << QString::fromLatin1(name);
+  }
+};
+
+void checkRoutes(UnsetHooks& hooks, const char* owner, const Routes& routes) {
+  forEachRoute(routes, [&](const char* name, const auto& route) {
+    hooks.check(qPrintable(QLatin1String(owner) + QLatin1String(name)), route);
+  });
 }
 
-TEST(ProgramStart, TheRootFillsEveryRouteAndEveryEditorHook) {
+void checkHooks(UnsetHooks& hooks, const EditorServices& services) {
+  const auto& [documents, accountKey, loadProfile, profileChanges, openLivePreview, stopAudio, players,
+               animationClock] = services;
+  hooks.check("EditorServices::documents", documents);
+  hooks.check("EditorServices::accountKey", accountKey);
+  hooks.check("EditorServices::loadProfile", loadProfile);
+  hooks.check("EditorServices::profileChanges", profileChanges);
+  hooks.check("EditorServices::openLivePreview", openLivePreview);
+  hooks.check("EditorServices::stopAudio", stopAudio);
+  hooks.check("EditorServices::players", players);
+  hooks.check("EditorServices::animationClock", animationClock);
+}
+
+void checkHooks(UnsetHooks& hooks, const EditorLinks& links) {
+  const auto& [openFiles, audioPanel, openImage, messages, trimPlayers, exportProject, accountPage, signedIn,
+               chooseTheme, chooseThemeForNewPart, chooseBackground, copyInAnotherSize, showMessage, pictures] = links;
+  hooks.check("EditorLinks::openFiles", openFiles);
+  hooks.check("EditorLinks::audioPanel", audioPanel);
+  hooks.check("EditorLinks::openImage", openImage);
+  hooks.check("EditorLinks::messages", messages);
+  hooks.check("EditorLinks::players", trimPlayers);
+  hooks.check("EditorLinks::exportProject", exportProject);
+  hooks.check("EditorLinks::accountPage", accountPage);
+  hooks.check("EditorLinks::signedIn", signedIn);
+  hooks.check("EditorLinks::chooseTheme", chooseTheme);
+  hooks.check("EditorLinks::chooseThemeForNewPart", chooseThemeForNewPart);
+  hooks.check("EditorLinks::chooseBackground", chooseBackground);
+  hooks.check("EditorLinks::copyInAnotherSize", copyInAnotherSize);
+  hooks.check("EditorLinks::showMessage", showMessage);
+  hooks.check("EditorLinks::pictures", pictures);
+}
+
+void checkHooks(UnsetHooks& hooks, const Root::Services& services) {
+  const auto& [account, featured, forgetSession, openSupport, openHelpLink, exportBridge, push, openFiles,
+               openImage] = services;
+  hooks.check("Root::Services::account", account);
+  hooks.check("Root::Services::featured", featured);
+  hooks.check("Root::Services::forgetSession", forgetSession);
+  hooks.check("Root::Services::openSupport", openSupport);
+  hooks.check("Root::Services::openHelpLink", openHelpLink);
+  hooks.check("Root::Services::exportBridge", exportBridge);
+  hooks.check("Root::Services::push", push);
+  // Seams for tests: the program itself opens the system's file dialogs.
+  EXPECT_FALSE(isSet(openFiles));
+  EXPECT_FALSE(isSet(openImage));
+}
+
+void checkHooks(UnsetHooks& hooks, const ExportPageServices& services) {
+  const auto& [client, account, messages, routes, channelStatus, players] = services;
+  hooks.check("ExportPageServices::client", client);
+  hooks.check("ExportPageServices::account", account);
+  hooks.check("ExportPageServices::messages", messages);
+  checkRoutes(hooks, "ExportPageServices::routes.", routes);
+  hooks.check("ExportPageServices::channelStatus", channelStatus);
+  hooks.check("ExportPageServices::players", players);
+}
+
+void checkHooks(UnsetHooks& hooks, const DrawerLinks& links) {
+  const auto& [account, logout, messages, routes, onSelectTheme, onAllThemes] = links;
+  hooks.check("DrawerLinks::account", account);
+  hooks.check("DrawerLinks::logout", logout);
+  hooks.check("DrawerLinks::messages", messages);
+  hooks.check("DrawerLinks::routes", routes);
+  hooks.check("DrawerLinks::onSelectTheme", onSelectTheme);
+  hooks.check("DrawerLinks::onAllThemes", onAllThemes);
+}
+
+void checkHooks(UnsetHooks& hooks, const HelpLinks& links) {
+  const auto& [openLink, confirm, openSupport, messages, appRow] = links;
+  hooks.check("HelpLinks::openLink", openLink);
+  // None is the program's own question before a link leaves it.
+  EXPECT_FALSE(isSet(confirm));
+  hooks.check("HelpLinks::openSupport", openSupport);
+  hooks.check("HelpLinks::messages", messages);
+  hooks.check("HelpLinks::appRow", appRow);
+}
+
+void checkHooks(UnsetHooks& hooks, const AudioPanelServices& services) {
+  // The audio service is held by value: there is no empty one.
+  const auto& [audio, chooseAudioFile, message, videoPlayers] = services;
+  hooks.check("AudioPanelServices::chooseAudioFile", chooseAudioFile);
+  hooks.check("AudioPanelServices::message", message);
+  hooks.check("AudioPanelServices::videoPlayers", videoPlayers);
+}
+
+void checkHooks(UnsetHooks& hooks, const SavedProjectsServices& services) {
+  const auto& [documents, accountKey, messages, pictures, onOpen] = services;
+  hooks.check("SavedProjectsServices::documents", documents);
+  hooks.check("SavedProjectsServices::accountKey", accountKey);
+  hooks.check("SavedProjectsServices::messages", messages);
+  hooks.check("SavedProjectsServices::pictures", pictures);
+  hooks.check("SavedProjectsServices::onOpen", onOpen);
+}
+
+TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   StandInServer server;  // whatever the start asks of the web server stays on this machine
   server.useEnvironment();
   engine::MessageLink link;
@@ -76,21 +155,51 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryEditorHook) {
   Root* root = nullptr;
   ASSERT_TRUE(UiDriver::waitFor([&] { return (root = window.content()->findChild<Root*>()) != nullptr; }, 15000));
 
-  QStringList unset;
-  forEachRoute(std::as_const(root->routes()), [&](const char* name, const auto& route) {
-    if (!route) unset << QString::fromLatin1(name);
-  });
-  EXPECT_TRUE(unset.isEmpty()) << "routes left empty: " << unset.join(", ").toStdString();
+  UnsetHooks hooks;
+  checkRoutes(hooks, "Routes::", std::as_const(root->routes()));
+  checkHooks(hooks, root->services());
+  auto opened = [&](auto* page) {
+    EXPECT_TRUE(page) << "a route did not open its page";
+    return page;
+  };
+  auto closeTop = [&] {
+    root->navigator().close(root->navigator().top());
+    UiDriver::waitFor([&] { return root->navigator().depth() == 1; });
+  };
 
-  // A theme card's route: the editor as the root builds it.
+  // A theme card's route: the editor as the root builds it, with its audio step and its export.
   root->routes().onSelectTheme(1);
-  auto* editor = qobject_cast<EditorPage*>(root->navigator().top());
+  auto* editor = opened(qobject_cast<EditorPage*>(root->navigator().top()));
   ASSERT_TRUE(editor);
-  const QStringList hooks = unsetEditorHooks(editor->state().services(), editor->links());
-  EXPECT_TRUE(hooks.isEmpty()) << "editor hooks left empty: " << hooks.join(", ").toStdString();
+  checkHooks(hooks, editor->state().services());
+  checkHooks(hooks, editor->links());
   ASSERT_TRUE(UiDriver::waitFor([&] { return editor->state().loaded; }, 15000));
-  root->navigator().close(editor);
-  UiDriver::waitFor([&] { return root->navigator().depth() == 1; });
+  if (auto* audio = opened(qobject_cast<AudioPanel*>(editor->links().audioPanel(editor->state(), editor))))
+    checkHooks(hooks, audio->state().services());
+  root->routes().exportPage(editor->state().project);
+  if (auto* exportPage = opened(qobject_cast<ExportPage*>(root->navigator().top()))) {
+    checkHooks(hooks, exportPage->services());
+    root->navigator().close(exportPage);
+    UiDriver::waitFor([&] { return root->navigator().top() == editor; });
+  }
+  closeTop();
+
+  root->routes().onOpenSaved();
+  if (auto* saved = opened(qobject_cast<SavedProjectsPage*>(root->navigator().top()))) {
+    checkHooks(hooks, saved->services());
+    closeTop();
+  }
+  root->routes().helpPage();
+  if (auto* help = opened(root->navigator().top()->findChild<HelpResources*>())) {
+    checkHooks(hooks, help->state().links());
+    closeTop();
+  }
+  // The theme choice and the list of all themes come from the page that opens the drawer.
+  QWidget drawerPage;
+  const Routes::Piece drawer = root->routes().drawer(&drawerPage, [](int) { return QtFuture::makeReadyFuture(); }, [] {});
+  if (auto* links = opened(qobject_cast<VantrelDrawer*>(drawer.widget))) checkHooks(hooks, links->links());
+
+  EXPECT_TRUE(hooks.names.isEmpty()) << "hooks left empty: " << hooks.names.join(", ").toStdString();
 }
 
 }  // namespace
