@@ -72,8 +72,8 @@ class Root : public QObject {
   QString accountKey() const { return key_; }
 
   // The editor's "Audio" step for its active part (EditorLinks::audioPanel), opening audio files
-  // with the editor's file dialog and playing videos through its players, and the stop it sends before its full preview
-  // (EditorServices::stopAudio).
+  // with the editor's file dialog and playing videos through its players, and the stop it sends
+  // before its full preview (EditorServices::stopAudio).
   std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorLinks& links);
   std::function<QFuture<void>()> stopAudio();
 

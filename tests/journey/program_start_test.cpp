@@ -196,7 +196,8 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   }
   // The theme choice and the list of all themes come from the page that opens the drawer.
   QWidget drawerPage;
-  const Routes::Piece drawer = root->routes().drawer(&drawerPage, [](int) { return QtFuture::makeReadyFuture(); }, [] {});
+  const Routes::Piece drawer =
+      root->routes().drawer(&drawerPage, [](int) { return QtFuture::makeReadyFuture(); }, [] {});
   if (auto* links = opened(qobject_cast<VantrelDrawer*>(drawer.widget))) checkHooks(hooks, links->links());
 
   EXPECT_TRUE(hooks.names.isEmpty()) << "hooks left empty: " << hooks.names.join(", ").toStdString();
