@@ -152,7 +152,7 @@ void Process::setProcessors(const std::vector<int>& processors) {
   for (const QString& thread : threads) ::sched_setaffinity(pid_t(thread.toInt()), sizeof wanted, &wanted);
 }
 
-std::shared_ptr<Process> Process::start(const ProcessSpec& command) {
+std::shared_ptr<Process> Process::start(const ProcessCommand& command) {
   static std::once_flag once;
   std::call_once(once, ignoreBrokenPipeSignal);
   std::shared_ptr<Process> process(new Process(command));
@@ -160,9 +160,9 @@ std::shared_ptr<Process> Process::start(const ProcessSpec& command) {
   return process;
 }
 
-Process::Process(const ProcessSpec& command) : tailLength_(std::max<qsizetype>(0, command.errorTailLength)) {}
+Process::Process(const ProcessCommand& command) : tailLength_(std::max<qsizetype>(0, command.errorTailLength)) {}
 
-void Process::launch(const ProcessSpec& command) {
+void Process::launch(const ProcessCommand& command) {
   program_ = command.program;
   if (command.timeLimit <= milliseconds(0))
     throw Failure(QStringLiteral("\"%1\" was started without a time limit.").arg(program_));
@@ -170,9 +170,9 @@ void Process::launch(const ProcessSpec& command) {
   auto closeAll = [&] {
     for (int* fd : {&in[0], &in[1], &out[0], &out[1], &err[0], &err[1]}) closeFd(*fd);
   };
-  const bool pipeIn = command.input == ProcessSpec::Input::Pipe;
-  const bool pipeOut = command.output != ProcessSpec::Output::Null;
-  const bool pipeErr = command.errors == ProcessSpec::Errors::Tail;
+  const bool pipeIn = command.input == ProcessCommand::Input::Pipe;
+  const bool pipeOut = command.output != ProcessCommand::Output::Null;
+  const bool pipeErr = command.errors == ProcessCommand::Errors::Tail;
   if ((pipeIn && !makePipe(in)) || (pipeOut && !makePipe(out)) || (pipeErr && !makePipe(err))) {
     const int error = errno;
     closeAll();
@@ -249,8 +249,8 @@ void Process::launch(const ProcessSpec& command) {
   inputFd_ = std::exchange(in[1], -1);
   outputFd_ = std::exchange(out[0], -1);
   errorFd_ = std::exchange(err[0], -1);
-  captureOutput_ = command.output == ProcessSpec::Output::Capture;
-  pipeOutput_ = command.output == ProcessSpec::Output::Pipe;
+  captureOutput_ = command.output == ProcessCommand::Output::Capture;
+  pipeOutput_ = command.output == ProcessCommand::Output::Pipe;
   setNonBlocking(inputFd_);
   setNonBlocking(outputFd_);
   setNonBlocking(errorFd_);
@@ -464,9 +464,9 @@ ProcessResult Process::result() {
   return result_;
 }
 
-ProcessResult runProcess(const ProcessSpec& command, QByteArrayView input) {
+ProcessResult runProcess(const ProcessCommand& command, QByteArrayView input) {
   const std::shared_ptr<Process> process = Process::start(command);
-  if (command.input == ProcessSpec::Input::Pipe) {
+  if (command.input == ProcessCommand::Input::Pipe) {
     try {
       process->write(input, command.timeLimit);
     } catch (const Failure&) {

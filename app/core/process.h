@@ -19,7 +19,7 @@ namespace vantrel {
 void ignoreBrokenPipeSignal();
 
 // How to run an outside program. Arguments go to it as they are: there is never a shell.
-struct ProcessSpec {
+struct ProcessCommand {
   QString program;  // a path, or a name looked up on PATH
   QStringList arguments;
   // Every run has a limit; when it passes, the program and its process group are killed.
@@ -62,7 +62,7 @@ struct ProcessResult {
 class Process {
  public:
   // Throws Failure when the program cannot be started (for instance when it does not exist).
-  static std::shared_ptr<Process> start(const ProcessSpec& command);
+  static std::shared_ptr<Process> start(const ProcessCommand& command);
   // The processors this process may run on, in increasing order.
   static std::vector<int> usableProcessors();
   ~Process();
@@ -98,8 +98,8 @@ class Process {
   void setProcessors(const std::vector<int>& processors);
 
  private:
-  explicit Process(const ProcessSpec& command);
-  void launch(const ProcessSpec& command);
+  explicit Process(const ProcessCommand& command);
+  void launch(const ProcessCommand& command);
   void monitor();
   void killGroupLocked();
   void send(QByteArrayView bytes, std::chrono::milliseconds timeout, bool byReference);
@@ -129,6 +129,6 @@ class Process {
 };
 
 // Starts a program, feeds it `input` (with Input::Pipe) and waits for its end.
-ProcessResult runProcess(const ProcessSpec& command, QByteArrayView input = {});
+ProcessResult runProcess(const ProcessCommand& command, QByteArrayView input = {});
 
 }  // namespace vantrel

@@ -171,9 +171,9 @@ QFuture<Value> openSupport(engine::Messenger* host, QString phone) {
 }
 
 // Whether the program ran to a good end; one that cannot be started did not.
-bool ranWell(const ProcessSpec& spec) {
+bool ranWell(const ProcessCommand& command) {
   try {
-    return runProcess(spec).succeeded();
+    return runProcess(command).succeeded();
   } catch (const Failure&) {
     return false;
   }
@@ -184,7 +184,7 @@ bool ranWell(const ProcessSpec& spec) {
 Value revealFile(const QString& path) {
   QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
   uri.replace(',', "%2C");  // dbus-send splits array items at commas
-  ProcessSpec show;
+  ProcessCommand show;
   show.program = "dbus-send";
   show.arguments = {"--session",
                     "--print-reply",
@@ -195,7 +195,7 @@ Value revealFile(const QString& path) {
                     "string:"};
   show.timeLimit = 10s;
   if (ranWell(show)) return Value();
-  ProcessSpec open;
+  ProcessCommand open;
   open.program = "xdg-open";
   open.arguments = {QFileInfo(path).absolutePath()};
   open.timeLimit = 10s;

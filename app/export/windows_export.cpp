@@ -411,13 +411,13 @@ std::shared_ptr<Process> WindowsExport::start(const QStringList& arguments, bool
                                               std::chrono::milliseconds limit, int pipeBufferSize,
                                               std::vector<int> processors) {
   check();
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = program("ffmpeg");
   command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments;
   command.timeLimit = limit;
-  command.input = pipeInput ? ProcessSpec::Input::Pipe : ProcessSpec::Input::Null;
-  command.output = pipeOutput ? ProcessSpec::Output::Pipe : ProcessSpec::Output::Null;
-  command.errors = ProcessSpec::Errors::Tail;
+  command.input = pipeInput ? ProcessCommand::Input::Pipe : ProcessCommand::Input::Null;
+  command.output = pipeOutput ? ProcessCommand::Output::Pipe : ProcessCommand::Output::Null;
+  command.errors = ProcessCommand::Errors::Tail;
   command.errorTailLength = 4000;
   command.pipeBufferSize = pipeBufferSize;
   command.processors = std::move(processors);
@@ -502,7 +502,7 @@ void WindowsExport::findEngine(const Project& project) {
 }
 
 void WindowsExport::checkEngine() {
-  ProcessSpec version;
+  ProcessCommand version;
   version.program = program("ffmpeg");
   version.arguments = {"-version"};
   version.timeLimit = 15s;

@@ -65,11 +65,11 @@ bool WindowsMedia::usableMediaPath(const QString& path) {
 
 WindowsMedia::ProbeRun WindowsMedia::probe(const QString& program, const QStringList& arguments,
                                            std::chrono::milliseconds limit) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = program;
   command.arguments = arguments;
   command.timeLimit = limit;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult result = runProcess(command);
   ProbeRun run;
   run.timedOut = result.timedOut;
@@ -143,12 +143,12 @@ WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
 QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {
   if (!usableMediaPath(path)) throw Failure("Thumbnail unavailable.");
   const double at = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 0.0;
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = engine("ffmpeg");
   command.arguments = {"-v",  "error",       "-ss", formatDecimal(at), "-i",   path,  "-frames:v", "1",
                     "-vf", "scale=320:-1", "-f", "image2pipe",    "-c:v", "png", "pipe:1"};
   command.timeLimit = 20s;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult run = runProcess(command);
   if (run.timedOut) throw TimeoutFailure("Making the thumbnail took too long.");
   // ffmpeg exits 0 without a frame when the time lies past the end; that is no picture either.

@@ -115,11 +115,11 @@ struct SpeechVoice {
 
 // The voices espeak-ng lists; each is selected by its voice file's name.
 std::vector<SpeechVoice> listSpeechVoices(const QString& program) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = program;
   command.arguments = {"--voices"};
   command.timeLimit = kSpeechLimit;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult run = runProcess(command);
   if (run.timedOut) throw TimeoutFailure("Listing the speech voices took too long.");
   if (!run.succeeded()) throw PlatformFailure("WINDOWS_SPEECH", kSpeechFailed);
@@ -152,11 +152,11 @@ Value speak(const QString& program, const QString& text, const QString& voiceId,
   bool known = false;
   for (const SpeechVoice& v : listSpeechVoices(program)) known = known || v.id == voiceId;
   if (!known) throw PlatformFailure("WINDOWS_SPEECH", kSpeechFailed);
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = program;
   command.arguments = {"-b", "1", "-v", voiceId, "-w", path, "--stdin"};
   command.timeLimit = kSpeechLimit;
-  command.input = ProcessSpec::Input::Pipe;
+  command.input = ProcessCommand::Input::Pipe;
   const ProcessResult run = runProcess(command, text.toUtf8());
   if (run.timedOut) throw TimeoutFailure("Speaking the script took too long.");
   if (!run.succeeded()) throw PlatformFailure("WINDOWS_SPEECH", kSpeechFailed);

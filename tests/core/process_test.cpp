@@ -25,15 +25,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-ProcessSpec command(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit = 20s) {
-  ProcessSpec s;
+ProcessCommand command(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit = 20s) {
+  ProcessCommand s;
   s.program = program;
   s.arguments = arguments;
   s.timeLimit = limit;
   return s;
 }
 
-ProcessSpec shell(const QString& script, std::chrono::milliseconds limit = 20s) {
+ProcessCommand shell(const QString& script, std::chrono::milliseconds limit = 20s) {
   return command("sh", {"-c", script}, limit);
 }
 
@@ -70,8 +70,8 @@ TEST(Process, ExitCodesAndSignals) {
 }
 
 TEST(Process, ArgumentsReachTheProgramVerbatim) {
-  ProcessSpec s = command("printf", {"%s|", "a b", "$HOME", "'q'", "*", "ü;rm -rf x", ""});
-  s.output = ProcessSpec::Output::Capture;
+  ProcessCommand s = command("printf", {"%s|", "a b", "$HOME", "'q'", "*", "ü;rm -rf x", ""});
+  s.output = ProcessCommand::Output::Capture;
   const ProcessResult r = runProcess(s);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(QString::fromUtf8(r.output), "a b|$HOME|'q'|*|ü;rm -rf x||");
@@ -79,7 +79,7 @@ TEST(Process, ArgumentsReachTheProgramVerbatim) {
   QTemporaryDir dir(test::homeDir() + "/cwd-XXXXXX");
   s = command("pwd", {});
   s.workingDirectory = dir.path();
-  s.output = ProcessSpec::Output::Capture;
+  s.output = ProcessCommand::Output::Capture;
   EXPECT_EQ(runProcess(s).output.trimmed(), QFile::encodeName(QDir(dir.path()).canonicalPath()));
 }
 
@@ -88,9 +88,9 @@ TEST(Process, ProgramSettingsReplaceInheritedVariablesOfTheSameNameOnly) {
   qputenv("VANTREL_TEST_AB", "prefix");
   qputenv("VANTREL_TEST_B", "kept");
   auto environment = [](const QStringList& settings) {
-    ProcessSpec s = command("env", {});
+    ProcessCommand s = command("env", {});
     s.environment = settings;
-    s.output = ProcessSpec::Output::Capture;
+    s.output = ProcessCommand::Output::Capture;
     QStringList lines = QString::fromUtf8(runProcess(s).output).split('\n', Qt::SkipEmptyParts);
     lines.sort();
     return lines.filter("VANTREL_TEST_");
@@ -115,9 +115,9 @@ TEST(Process, MissingProgramGivesAClearFailure) {
 
 TEST(Process, ChildThatOutlivesItsLimitIsKilledWithItsGroupAndReaped) {
   // Long enough for the shell to start its child and say so on a fully loaded machine.
-  ProcessSpec s = shell("sleep 60 & echo $!; wait", 3s);
-  s.output = ProcessSpec::Output::Pipe;
-  s.errors = ProcessSpec::Errors::Tail;
+  ProcessCommand s = shell("sleep 60 & echo $!; wait", 3s);
+  s.output = ProcessCommand::Output::Pipe;
+  s.errors = ProcessCommand::Errors::Tail;
   const auto p = Process::start(s);
   char buffer[64];
   const qsizetype n = p->read(buffer, sizeof buffer, 10s);
@@ -136,9 +136,9 @@ TEST(Process, ChildThatOutlivesItsLimitIsKilledWithItsGroupAndReaped) {
 
 TEST(Process, MegabytesOfErrorOutputKeepOnlyABoundedTail) {
   // 20 MB on stderr while the caller reads stdout: neither blocks the other.
-  ProcessSpec s = shell("head -c 20000000 /dev/zero | tr '\\0' x >&2; printf 'tail-end' >&2; echo out");
-  s.output = ProcessSpec::Output::Pipe;
-  s.errors = ProcessSpec::Errors::Tail;
+  ProcessCommand s = shell("head -c 20000000 /dev/zero | tr '\\0' x >&2; printf 'tail-end' >&2; echo out");
+  s.output = ProcessCommand::Output::Pipe;
+  s.errors = ProcessCommand::Errors::Tail;
   const auto p = Process::start(s);
   QByteArray out;
   char buffer[4096];
@@ -152,15 +152,15 @@ TEST(Process, MegabytesOfErrorOutputKeepOnlyABoundedTail) {
 }
 
 TEST(Process, ErrorTailCountsCharactersAndFlagsMalformedText) {
-  ProcessSpec s = shell("i=0; while [ $i -lt 3000 ]; do printf 'é' >&2; i=$((i+1)); done");
-  s.errors = ProcessSpec::Errors::Tail;
+  ProcessCommand s = shell("i=0; while [ $i -lt 3000 ]; do printf 'é' >&2; i=$((i+1)); done");
+  s.errors = ProcessCommand::Errors::Tail;
   s.errorTailLength = 2500;
   ProcessResult r = runProcess(s);
   EXPECT_EQ(r.errorTail, QString(2500, QChar(0xE9)));
   EXPECT_FALSE(r.errorTailMalformed);
 
   s = shell("printf 'bad \\377 byte' >&2");
-  s.errors = ProcessSpec::Errors::Tail;
+  s.errors = ProcessCommand::Errors::Tail;
   r = runProcess(s);
   EXPECT_TRUE(r.errorTailMalformed);
   EXPECT_TRUE(r.errorTail.startsWith("bad "));
@@ -168,9 +168,9 @@ TEST(Process, ErrorTailCountsCharactersAndFlagsMalformedText) {
 
 TEST(Process, StreamsInputWithBackPressure) {
   // 48 MB through wc in frame-sized writes; the pipe holds far less, so writes must wait.
-  ProcessSpec s = command("wc", {"-c"});
-  s.input = ProcessSpec::Input::Pipe;
-  s.output = ProcessSpec::Output::Capture;
+  ProcessCommand s = command("wc", {"-c"});
+  s.input = ProcessCommand::Input::Pipe;
+  s.output = ProcessCommand::Output::Capture;
   s.pipeBufferSize = 8 << 20;
   const auto p = Process::start(s);
   const QByteArray frame(1280 * 720 * 4, 'f');
@@ -183,18 +183,18 @@ TEST(Process, StreamsInputWithBackPressure) {
   // cat hands the bytes back unchanged while its output is drained at the same time.
   QByteArray data(3 << 20, '\0');
   for (int i = 0; i < data.size(); ++i) data[i] = char(unsigned(i) * 7919u % 251u);
-  ProcessSpec c = command("cat", {});
-  c.input = ProcessSpec::Input::Pipe;
-  c.output = ProcessSpec::Output::Capture;
+  ProcessCommand c = command("cat", {});
+  c.input = ProcessCommand::Input::Pipe;
+  c.output = ProcessCommand::Output::Capture;
   EXPECT_EQ(runProcess(c, data).output, data);
 }
 
 TEST(Process, LentBytesArriveAsTheyWereAndTheirMemoryIsFreeAfterAPipeful) {
   // Two buffers take turns, each overwritten once a pipeful has been sent after it, in sizes
   // below, at and above the pipe's capacity; the program must read every one as it was sent.
-  ProcessSpec c = command("cat", {});
-  c.input = ProcessSpec::Input::Pipe;
-  c.output = ProcessSpec::Output::Capture;
+  ProcessCommand c = command("cat", {});
+  c.input = ProcessCommand::Input::Pipe;
+  c.output = ProcessCommand::Output::Capture;
   c.pipeBufferSize = 64 << 10;
   const auto p = Process::start(c);
   const qsizetype capacity = p->inputCapacity();
@@ -228,16 +228,16 @@ TEST(Process, LentBytesArriveAsTheyWereAndTheirMemoryIsFreeAfterAPipeful) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.output == expected) << "the program read other bytes than were lent";
 
-  ProcessSpec ended = command("true", {});
-  ended.input = ProcessSpec::Input::Pipe;
+  ProcessCommand ended = command("true", {});
+  ended.input = ProcessCommand::Input::Pipe;
   const auto q = Process::start(ended);
   ASSERT_TRUE(q->wait(10s));
   EXPECT_THROW(q->lend(QByteArray(1 << 20, 'x'), 10s), Failure);
 }
 
 TEST(Process, WritingToAnEndedProgramFailsThatWriteOnly) {
-  ProcessSpec s = command("true", {});
-  s.input = ProcessSpec::Input::Pipe;
+  ProcessCommand s = command("true", {});
+  s.input = ProcessCommand::Input::Pipe;
   const auto p = Process::start(s);
   ASSERT_TRUE(p->wait(10s));
   try {
@@ -253,8 +253,8 @@ TEST(Process, WritingToAnEndedProgramFailsThatWriteOnly) {
 
 TEST(Process, ChildrenStartWithDefaultSigpipe) {
   // With SIGPIPE ignored in the child, `yes` would complain about a broken pipe.
-  ProcessSpec s = shell("yes | head -n 1");
-  s.errors = ProcessSpec::Errors::Tail;
+  ProcessCommand s = shell("yes | head -n 1");
+  s.errors = ProcessCommand::Errors::Tail;
   const ProcessResult r = runProcess(s);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.errorTail, "");
@@ -264,8 +264,8 @@ TEST(Process, ProgramsStartOnTheProcessorsAskedForAndTheCallerKeepsItsOwn) {
   const std::vector<int> usable = Process::usableProcessors();
   ASSERT_FALSE(usable.empty());
   const auto allowedList = [](const std::vector<int>& processors) {
-    ProcessSpec s = shell("grep Cpus_allowed_list /proc/self/status");
-    s.output = ProcessSpec::Output::Capture;
+    ProcessCommand s = shell("grep Cpus_allowed_list /proc/self/status");
+    s.output = ProcessCommand::Output::Capture;
     s.processors = processors;
     return QString::fromUtf8(runProcess(s).output).section(':', 1).trimmed();
   };
@@ -277,8 +277,8 @@ TEST(Process, ProgramsStartOnTheProcessorsAskedForAndTheCallerKeepsItsOwn) {
   EXPECT_EQ(Process::usableProcessors(), usable);
 
   // A running program is moved, every thread of it.
-  ProcessSpec s = shell("sleep 5 & wait");
-  s.input = ProcessSpec::Input::Pipe;
+  ProcessCommand s = shell("sleep 5 & wait");
+  s.input = ProcessCommand::Input::Pipe;
   const std::shared_ptr<Process> running = Process::start(s);
   running->setProcessors({usable.front()});
   QFile status(QStringLiteral("/proc/%1/status").arg(running->pid()));
@@ -290,9 +290,9 @@ TEST(Process, ProgramsStartOnTheProcessorsAskedForAndTheCallerKeepsItsOwn) {
 }
 
 TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
-  ProcessSpec s = command("sleep", {"60"});
-  s.input = ProcessSpec::Input::Pipe;
-  s.output = ProcessSpec::Output::Pipe;
+  ProcessCommand s = command("sleep", {"60"});
+  s.input = ProcessCommand::Input::Pipe;
+  s.output = ProcessCommand::Output::Pipe;
   const auto p = Process::start(s);
   char buffer[16];
   EXPECT_THROW(p->read(buffer, sizeof buffer, 50ms), TimeoutFailure);

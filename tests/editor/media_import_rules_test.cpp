@@ -66,7 +66,7 @@ TEST(MediaImportRules, PlacingClipsAndDurations) {
 
 TEST(MediaImportRules, VideoLengthThroughTheProbe) {
   const QString video = test::homeDir() + "/two-seconds.mp4";
-  ProcessSpec make;
+  ProcessCommand make;
   make.program = "ffmpeg";
   make.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=24", "-t", "2",
                     "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", video};

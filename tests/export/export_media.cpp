@@ -67,22 +67,22 @@ ExportMedia::ExportMedia(const QString& f) : folder(f) {
 }
 
 void runFfmpeg(const QStringList& args, std::chrono::seconds limit, const QStringList& environment) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffmpeg";
   command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args;
   command.timeLimit = limit;
-  command.errors = ProcessSpec::Errors::Tail;
+  command.errors = ProcessCommand::Errors::Tail;
   command.environment = environment;
   const ProcessResult r = runProcess(command);
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
 nlohmann::json probeFile(const QString& path) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffprobe";
   command.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
   command.timeLimit = 30s;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult r = runProcess(command);
   try {
     return nlohmann::json::parse(r.output.toStdString());

@@ -240,11 +240,11 @@ TEST_F(VideoSlotTest, SoundThatStartsAfterThePictureKeepsItsPlace) {
     }
   ASSERT_EQ(flash, 18) << "the flash is not where the picture puts it";
 
-  ProcessSpec decode;
+  ProcessCommand decode;
   decode.program = "ffmpeg";
   decode.arguments = {"-v", "error", "-i", exported, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "48000", "-"};
   decode.timeLimit = std::chrono::seconds(60);
-  decode.output = ProcessSpec::Output::Capture;
+  decode.output = ProcessCommand::Output::Capture;
   const ProcessResult sound = runProcess(decode);
   ASSERT_TRUE(sound.succeeded());
   const auto* samples = reinterpret_cast<const qint16*>(sound.output.constData());

@@ -124,11 +124,11 @@ TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
   const auto videoDigest = [&](int threads) {
     engine.setPaintingThreads(threads);
     const QString out = engine.exportProject(project, 360, std::nullopt);
-    ProcessSpec command;
+    ProcessCommand command;
     command.program = "ffmpeg";
     command.arguments = {"-v", "error", "-i", out, "-map", "0:v", "-f", "md5", "-"};
     command.timeLimit = 60s;
-    command.output = ProcessSpec::Output::Capture;
+    command.output = ProcessCommand::Output::Capture;
     return runProcess(command).output;
   };
   const QByteArray serial = videoDigest(1);

@@ -27,11 +27,11 @@ using namespace std::chrono_literals;
 
 // The durations of the first video and audio streams of a file.
 std::pair<double, double> streamSeconds(const QString& path) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffprobe";
   command.arguments = {"-v", "error", "-show_streams", "-of", "json", path};
   command.timeLimit = 20s;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult run = runProcess(command);
   double video = -1;
   double audio = -1;
@@ -47,11 +47,11 @@ std::pair<double, double> streamSeconds(const QString& path) {
 
 // The mean loudness of a file's sound in dB, as ffmpeg's volumedetect measures it.
 double meanVolume(const QString& path) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffmpeg";
   command.arguments = {"-hide_banner", "-nostdin", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"};
   command.timeLimit = 60s;
-  command.errors = ProcessSpec::Errors::Tail;
+  command.errors = ProcessCommand::Errors::Tail;
   command.errorTailLength = 20000;
   const ProcessResult run = runProcess(command);
   const QRegularExpressionMatch m = QRegularExpression("mean_volume: (-?[0-9.]+) dB").match(run.errorTail);

@@ -101,11 +101,11 @@ void FakeSoundPlayers::openAll() {
 }
 
 void runFfmpeg(const QStringList& arguments) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffmpeg";
   command.arguments = QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments;
   command.timeLimit = 60s;
-  command.errors = ProcessSpec::Errors::Tail;
+  command.errors = ProcessCommand::Errors::Tail;
   QDir().mkpath(QFileInfo(arguments.last()).absolutePath());
   const ProcessResult run = runProcess(command);
   if (!run.succeeded()) throw std::runtime_error("ffmpeg failed: " + run.errorTail.toStdString());
@@ -118,11 +118,11 @@ QString makeTone(const QString& path, double seconds) {
 }
 
 double probedSeconds(const QString& path) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = "ffprobe";
   command.arguments = {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path};
   command.timeLimit = 20s;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult run = runProcess(command);
   return run.succeeded() ? run.output.trimmed().toDouble() : 0;
 }

@@ -95,11 +95,11 @@ int referenceRun(const QString& folder) {
 }
 
 long childPeak(const QString& self, int seconds, int parts) {
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = self;
   command.arguments = {"--peak", QString::number(seconds), QString::number(parts)};
   command.timeLimit = 3600s;
-  command.output = ProcessSpec::Output::Capture;
+  command.output = ProcessCommand::Output::Capture;
   const ProcessResult r = runProcess(command);
   return r.output.trimmed().toLong();
 }

@@ -51,7 +51,7 @@ QString picture(const QString& name, QColor a, QColor b, QSize size) {
 QString video() {
   const QString path = paths::documents() + QStringLiteral("/Pictures/street.mp4");
   if (QFileInfo::exists(path)) return path;
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = QStringLiteral("ffmpeg");
   command.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=24", "-t", "8",
                        "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path};

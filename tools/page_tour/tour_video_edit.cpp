@@ -13,7 +13,7 @@ namespace {
 QString generatedVideo() {
   const QString path = QDir::temp().filePath(QStringLiteral("vantrel-tour-trim.mp4"));
   if (QFileInfo::exists(path)) return path;
-  ProcessSpec command;
+  ProcessCommand command;
   command.program = QStringLiteral("ffmpeg");
   command.arguments = {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=24", "-t", "12",
                     "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", path};
