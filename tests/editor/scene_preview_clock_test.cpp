@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+#include <utility>
+
 namespace vantrel {
 namespace {
 
@@ -99,16 +101,27 @@ TEST_F(PreviewClockFixture, TheTextWatermarkKeepsToOneLineAndIsNeverEnlarged) {
   const double unit = f.width() / 360;
   const QRectF pixels(f.x() + box.x * f.width(), f.y() + box.y * f.height(), box.w * f.width(), box.h * f.height());
   state.scene().content.set("watermarkType", "text");
+  // The frame once the pictures decoded off the UI thread have arrived, so two frames differ only
+  // by the watermark.
+  auto steady = [&] {
+    QImage frame = preview->render(0);
+    ui.waitFor([&] {
+      ui.settle();
+      const QImage again = preview->render(0);
+      return std::exchange(frame, again) == again;
+    }, 10000);
+    return frame;
+  };
   auto watermark = [&](const QString& text) {
     state.scene().content.set("watermarkEnabled", "false");
     state.changed();
     ui.settle();
-    const QImage without = preview->render(0);
+    const QImage without = steady();
     state.scene().content.set("watermarkEnabled", "true");
     state.scene().content.set("watermarkText", text);
     state.changed();
     ui.settle();
-    return changed(without, preview->render(0));
+    return changed(without, steady());
   };
   const QRect shortText = watermark("TV");
   const QRect longText = watermark("Vantrel evening news from the western coast, live every night");

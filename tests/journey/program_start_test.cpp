@@ -2,6 +2,7 @@
 // builds. Every route and every hook the root hands to its pages must be filled; a page test with
 // fake routes cannot see one that is left empty.
 #include "app/account/help_resources.h"
+#include "app/core/host_channel.h"
 #include "app/editor/editor_page.h"
 #include "app/export/export_page.h"
 #include "app/main.h"
@@ -149,6 +150,10 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   StandInServer server;  // whatever the start asks of the web server stays on this machine
   server.useEnvironment();
   engine::MessageLink link;
+  // The module keeps the host's messenger for the whole process; this one goes with the test.
+  struct ForgetMessenger {
+    ~ForgetMessenger() { hostchannel::setMessenger(nullptr); }
+  } forget;
   host::HostWindow window(link.host());
   ASSERT_EQ(vantrelAppMain(&link.module(), window.content(), 0, nullptr), 0);
   window.show();

@@ -18,10 +18,12 @@
 namespace {
 
 // Work a test left running (saves, pictures, fonts prepared ahead) ends before anything else starts,
-// so that it never writes into the next test's folders.
+// so that it never writes into the next test's folders. Widgets a test handed to deleteLater go with
+// it too: they may point at the test's own services, which are already gone.
 void finishLeftWork() {
   vantrel::SerialQueue::finishAll();
   QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Makes `h` the HOME, with the XDG folders inside it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +16,9 @@ inline void clickThroughWindow(QWidget* widget) {
   ASSERT_TRUE(widget) << "a click on a missing widget";
   QWindow* window = widget->window()->windowHandle();
   ASSERT_TRUE(window) << "the widget is in no shown window";
+  // A person scrolls to what they click.
+  for (QWidget* p = widget->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+    if (auto* scroll = qobject_cast<QScrollArea*>(p)) scroll->ensureWidgetVisible(widget, 0, 0);
   QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(widget->mapToGlobal(widget->rect().center())));
 }
 
