@@ -10,8 +10,6 @@
 
 #include <QImage>
 
-#include <utility>
-
 namespace vantrel {
 namespace {
 
@@ -101,16 +99,13 @@ TEST_F(PreviewClockFixture, TheTextWatermarkKeepsToOneLineAndIsNeverEnlarged) {
   const double unit = f.width() / 360;
   const QRectF pixels(f.x() + box.x * f.width(), f.y() + box.y * f.height(), box.w * f.width(), box.h * f.height());
   state.scene().content.set("watermarkType", "text");
-  // The frame once the pictures decoded off the UI thread have arrived, so two frames differ only
-  // by the watermark.
+  // The frame once the pictures it asked for, decoded off the UI thread, have arrived, so two frames
+  // differ only by the watermark.
   auto steady = [&] {
-    QImage frame = preview->render(0);
-    ui.waitFor([&] {
-      ui.settle();
-      const QImage again = preview->render(0);
-      return std::exchange(frame, again) == again;
-    }, 10000);
-    return frame;
+    preview->render(0);
+    page->images().waitForAll();
+    ui.settle();
+    return preview->render(0);
   };
   auto watermark = [&](const QString& text) {
     state.scene().content.set("watermarkEnabled", "false");
