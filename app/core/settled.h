@@ -1,12 +1,17 @@
 #pragma once
 
-#include "app/core/failure.h"
+// The one way to receive the result of work done elsewhere (a worker, the network, another page).
 
-#include <QFuture>
+#include "app/core/failure.h"
+#include "app/core/promises.h"
+
 #include <QCoreApplication>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -41,37 +46,96 @@ struct Settled<void> {
   }
 };
 
-// Calls `done(Settled<T>)` in `context`'s thread once `future` has finished, and never when
-// `context` has been destroyed first: the guard every page needs for answers that arrive late.
+// Numbers one receiver's requests of a kind, so that the answer to a request a newer one has
+// superseded is dropped: a list loaded twice shows the second answer only, whatever order the
+// answers come back in. Copies share the count; a ticket may outlive its owner.
+class Latest {
+ public:
+  class Ticket {
+   public:
+    Ticket() = default;
+    // True while no newer request has been made and nothing was superseded since.
+    bool current() const { return !counter_ || counter_->load() == number_; }
+
+   private:
+    friend class Latest;
+    Ticket(std::shared_ptr<std::atomic<std::uint64_t>> counter, std::uint64_t number)
+        : counter_(std::move(counter)), number_(number) {}
+    std::shared_ptr<std::atomic<std::uint64_t>> counter_;
+    std::uint64_t number_ = 0;
+  };
+
+  // A new request: every earlier ticket stops being current.
+  Ticket next() { return {counter_, ++*counter_}; }
+  // The latest request's ticket, for work that continues it (a save within the same load).
+  Ticket current() const { return {counter_, counter_->load()}; }
+  // Drops every answer still on its way (the receiver closes or starts over).
+  void supersede() { ++*counter_; }
+
+ private:
+  std::shared_ptr<std::atomic<std::uint64_t>> counter_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+namespace settled_detail {
+
+template <typename T>
+Settled<T> outcomeOf(QFuture<T>& finished) {
+  Settled<T> outcome;
+  try {
+    finished.waitForFinished();  // rethrows the failure the future holds
+    if constexpr (!std::is_void_v<T>) outcome.value = finished.result();
+  } catch (...) {
+    outcome.failure = std::current_exception();
+  }
+  return outcome;
+}
+
+// Where an answer for `receiver` is posted. An answer for the UI thread goes through the
+// application object, which outlives every worker: posting to a page that a worker saw alive but
+// the UI thread has just destroyed would hand Qt a dangling receiver; the guard, checked in the
+// UI thread, keeps answers away from pages already gone.
+inline QObject* posterFor(QObject* receiver) {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && receiver->thread() == app->thread() ? app : receiver;
+}
+
+}  // namespace settled_detail
+
+// Calls `done(Settled<T>)` in `receiver`'s thread once `future` has finished, always through the
+// receiver thread's event queue (never inside this call, even when the future has already
+// finished), and never once `receiver` is gone or `ticket` stopped being current. The returned
+// future finishes once `done` has returned, or at once when the answer was dropped.
 template <typename T, typename F>
-void whenSettled(QFuture<T> future, QObject* context, F done) {
+QFuture<void> whenSettled(QFuture<T> future, QObject* receiver, Latest::Ticket ticket, F done) {
+  Q_ASSERT(receiver);
+  auto delivered = promises::make<void>();
   auto handler = std::make_shared<F>(std::move(done));
-  // The continuation is posted to the application object, which outlives every worker: posting to
-  // a page that a worker saw alive but the UI thread has just destroyed would hand Qt a dangling
-  // receiver. The guard, checked in the UI thread, keeps answers away from pages already gone.
-  QPointer<QObject> guard(context);
-  QObject* poster = context;
-  if (QCoreApplication* app = QCoreApplication::instance(); app && context && context->thread() == app->thread())
-    poster = app;
-  future
-      .then(poster,
-            [handler, guard](QFuture<T> finished) {
-              if (!guard) return;
-              Settled<T> outcome;
-              try {
-                finished.waitForFinished();  // rethrows the failure the future holds
-                if constexpr (!std::is_void_v<T>) outcome.value = finished.result();
-              } catch (...) {
-                outcome.failure = std::current_exception();
-              }
-              (*handler)(std::move(outcome));
-            })
-      .onCanceled(poster, [handler, guard] {
-        if (!guard) return;
+  QPointer<QObject> guard(receiver);
+  // A future may finish after the application has gone (a cache emptied at exit): then nothing
+  // is delivered.
+  QPointer<QObject> poster = settled_detail::posterFor(receiver);
+  auto deliver = [poster, guard, ticket, handler, delivered](Settled<T> outcome) {
+    if (!poster) return delivered->finish();
+    QMetaObject::invokeMethod(
+        poster.data(),
+        [guard, ticket, handler, delivered, outcome = std::move(outcome)]() mutable {
+          if (guard && ticket.current()) (*handler)(std::move(outcome));
+          delivered->finish();
+        },
+        Qt::QueuedConnection);
+  };
+  future.then(QtFuture::Launch::Sync, [deliver](QFuture<T> finished) { deliver(settled_detail::outcomeOf(finished)); })
+      .onCanceled([deliver] {
         Settled<T> outcome;
         outcome.failure = std::make_exception_ptr(Failure("The request was cancelled."));
-        (*handler)(std::move(outcome));
+        deliver(std::move(outcome));
       });
+  return delivered->future();
+}
+
+template <typename T, typename F>
+QFuture<void> whenSettled(QFuture<T> future, QObject* receiver, F done) {
+  return whenSettled(std::move(future), receiver, Latest::Ticket(), std::move(done));
 }
 
 // The sentence a failure carries, or `fallback` for anything else.

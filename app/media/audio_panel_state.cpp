@@ -4,6 +4,7 @@
 #include "app/core/numbers.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
+#include "app/core/settled.h"
 #include "app/model/project.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,8 @@ using List = VantrelAudio::List;
 
 namespace {
 
-using promises::whenDone;
+using promises::whenDone;  // the sites left move to whenSettled with the panel's split
+
 
 constexpr char kCannotOpen[] = "Could not open audio. Please try another file.";
 constexpr char kLoadFailed[] = "Could not load voices. Check that espeak-ng is installed, then refresh.";
@@ -217,9 +219,9 @@ void AudioPanelState::startRecording(Done done) {
   services_.audio.invokeMethod("stop");
   clearPlaying();
   starting_ = services_.audio.invokeMethod("recordStart");
-  whenDone(starting_, this, [this, done](const Value&, std::exception_ptr failure) {
+  whenSettled(starting_, this, [this, done](const Settled<Value>& started) {
     starting_ = {};
-    if (failure) return done(failure);
+    if (!started.ok()) return done(started.failure);
     recording_ = true;
     elapsedSeconds_ = 0;
     recordTimer_.start();
@@ -229,16 +231,16 @@ void AudioPanelState::startRecording(Done done) {
 }
 
 void AudioPanelState::stopRecording(Done done) {
-  whenDone(services_.audio.invokeMapMethod("recordStop"), this,
-           [this, done](const std::optional<Map>& answer, std::exception_ptr failure) {
-             if (!failure && answer) {
-               voice(*answer, "Recorded voice");
+  whenSettled(services_.audio.invokeMapMethod("recordStop"), this,
+              [this, done](const Settled<std::optional<Map>>& stopped) {
+             if (stopped.ok() && *stopped.value) {
+               voice(**stopped.value, "Recorded voice");
                if (services_.message) services_.message(elapsedSeconds_ >= kRecordingLimitSeconds ? kHourReached : kSaved);
              }
              recordTimer_.stop();
              listenTimer_.stop();
              recording_ = false;
-             done(failure);
+             done(stopped.failure);
            });
 }
 
@@ -247,10 +249,11 @@ void AudioPanelState::loadVoices() {
   loadingVoices_ = true;
   voiceError_.reset();
   Q_EMIT redraw();
-  auto finish = [this](const std::optional<List>& list, std::exception_ptr failure) {
+  auto finish = [this](const Settled<std::optional<List>>& listed) {
+    std::exception_ptr failure = listed.failure;
     if (!failure) {
       try {
-        applyVoiceList(list.value_or(List{}));
+        applyVoiceList(listed.value->value_or(List{}));
       } catch (...) {
         failure = std::current_exception();
       }
@@ -263,15 +266,13 @@ void AudioPanelState::loadVoices() {
     loadingVoices_ = false;
     Q_EMIT redraw();
   };
-  whenDone(services_.audio.invokeListMethod("listVoices"), this,
-           [this, finish](const std::optional<List>& first, std::exception_ptr failure) {
-             if (failure) return finish(first, failure);
-             if (!VantrelAudio::voiceRecords(first.value_or(List{})).empty()) return finish(first, nullptr);
-             // Voices can take a moment to appear after an install; ask once more.
-             QTimer::singleShot(500, this, [this, finish] {
-               whenDone(services_.audio.invokeListMethod("listVoices"), this, finish);
-             });
-           });
+  whenSettled(services_.audio.invokeListMethod("listVoices"), this, [this, finish](const Settled<std::optional<List>>& first) {
+    if (!first.ok() || !VantrelAudio::voiceRecords(first.value->value_or(List{})).empty()) return finish(first);
+    // Voices can take a moment to appear after an install; ask once more.
+    QTimer::singleShot(500, this, [this, finish] {
+      whenSettled(services_.audio.invokeListMethod("listVoices"), this, finish);
+    });
+  });
 }
 
 void AudioPanelState::applyVoiceList(const List& list) {
@@ -327,14 +328,14 @@ void AudioPanelState::generate() {
     const Map request{{"text", text.toStdString()},
                       {"language", language_.toStdString()},
                       {"voiceId", content("voiceId").toStdString()}};
-    whenDone(services_.audio.invokeMapMethod("speakFile", request), this,
-             [this, done](const std::optional<Map>& answer, std::exception_ptr failure) {
-               if (!failure && answer) {
-                 const QString label = availableLanguages().value(language_, language_);
-                 voice(*answer, QString::fromUtf8("AI voice · ") + label);
-               }
-               done(failure);
-             });
+    whenSettled(services_.audio.invokeMapMethod("speakFile", request), this,
+                [this, done](const Settled<std::optional<Map>>& spoken) {
+                  if (spoken.ok() && *spoken.value) {
+                    const QString label = availableLanguages().value(language_, language_);
+                    voice(**spoken.value, QString::fromUtf8("AI voice · ") + label);
+                  }
+                  done(spoken.failure);
+                });
   });
 }
 
@@ -347,13 +348,13 @@ void AudioPanelState::testVoice() {
                       {"language", language_.toStdString()},
                       {"voiceId", content("voiceId").toStdString()},
                       {"sample", true}};
-    whenDone(services_.audio.invokeMapMethod("speakFile", request), this,
-             [this, done](const std::optional<Map>& answer, std::exception_ptr failure) {
-               if (failure || !answer) return done(failure);
-               const Map play{{"path", textOf(*answer, "path").toStdString()}, {"volume", 1.0}};
-               whenDone(services_.audio.invokeMethod("play", play), this,
-                        [done](const Value&, std::exception_ptr failed) { done(failed); });
-             });
+    whenSettled(services_.audio.invokeMapMethod("speakFile", request), this,
+                [this, done](const Settled<std::optional<Map>>& spoken) {
+                  if (!spoken.ok() || !*spoken.value) return done(spoken.failure);
+                  const Map play{{"path", textOf(**spoken.value, "path").toStdString()}, {"volume", 1.0}};
+                  whenSettled(services_.audio.invokeMethod("play", play), this,
+                              [done](const Settled<Value>& played) { done(played.failure); });
+                });
   });
 }
 
@@ -363,9 +364,9 @@ void AudioPanelState::testVoiceover() {
   const QString path = content("voicePath");
   if (playingPath_ && *playingPath_ == path) {
     run([this](Done done) {
-      whenDone(services_.audio.invokeMethod("stop"), this, [this, done](const Value&, std::exception_ptr failure) {
+      whenSettled(services_.audio.invokeMethod("stop"), this, [this, done](const Settled<Value>& stopped) {
         clearPlaying();
-        done(failure);
+        done(stopped.failure);
       });
     });
     return;
@@ -375,8 +376,8 @@ void AudioPanelState::testVoiceover() {
 
 void AudioPanelState::deleteVoiceover() {
   if (busy_ || recording_) return;
-  whenDone(services_.audio.invokeMethod("stop"), this, [this](const Value&, std::exception_ptr failure) {
-    if (failure) return error(failure);
+  whenSettled(services_.audio.invokeMethod("stop"), this, [this](const Settled<Value>& stopped) {
+    if (!stopped.ok()) return error(stopped.failure);
     clearPlaying();
     removeContent("voicePath");
     removeContent("voiceSeconds");
