@@ -59,7 +59,6 @@
 #include "engine/module_entry.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
@@ -83,7 +82,10 @@ constexpr int restoreLimitMs = 5000;
 // The platform's save dialog over `parent`.
 ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
   return [parent = QPointer<QWidget>(parent)](const ExportBridge::SaveRequest& request) {
-    return askForFile(parent, FileDialogMode::Save, request.title, request.filter, request.proposedName)
+    return firstFile(askForFiles(parent, {.mode = FileDialogMode::Save,
+                                          .title = request.title,
+                                          .filter = request.filter,
+                                          .start = request.proposedName}))
         .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
 }
@@ -253,9 +255,11 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   links.openFiles = services_.openFiles;
   if (!links.openFiles)
     links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
-      if (multiple) return QFileDialog::getOpenFileNames(parent, title, paths::documents(), filter);
-      const QString file = QFileDialog::getOpenFileName(parent, title, paths::documents(), filter);
-      return file.isEmpty() ? QStringList() : QStringList{file};
+      // Blocking until the editor's import takes a FileChooser.
+      QFuture<QStringList> chosen =
+          askForFiles(parent, {.title = title, .filter = filter, .start = paths::documents(), .multiple = multiple});
+      while (!chosen.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      return chosen.result();
     };
   MessageBar* messages = messages_;
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };

@@ -57,8 +57,8 @@ void setTextKeepingCursor(QLineEdit* edit, const QString& text) {
 
 ChannelVerificationPage::ChooseDocument ChannelVerificationPage::systemDocumentDialog() {
   return [](QWidget* parent) {
-    return askForFile(parent, FileDialogMode::Open, QStringLiteral("Choose registration copy"),
-                      QStringLiteral("Documents (*.pdf *.jpg *.jpeg *.png)"));
+    return firstFile(askForFiles(parent, {.title = QStringLiteral("Choose registration copy"),
+                                          .filter = QStringLiteral("Documents (*.pdf *.jpg *.jpeg *.png)")}));
   };
 }
 

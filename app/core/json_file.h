@@ -4,14 +4,14 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "app/core/json_values.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <string_view>
 
 namespace vantrel {
-
-using Json = nlohmann::ordered_json;
 
 // Deeper nesting is refused as malformed: copying, printing or walking a value recurses once per
 // level (the parser of ordered objects copies a value whenever the object grows), and no document

@@ -12,6 +12,9 @@
 // type reads as none, and the caller decides whether that is an error or a fallback.
 namespace vantrel {
 
+// The one JSON type: objects keep their keys in the order they were written.
+using Json = nlohmann::ordered_json;
+
 // The value under `key`; none when `object` is not an object, or the key is absent or holds null.
 template <class J>
 const J* jsonField(const J& object, const char* key) {

@@ -338,8 +338,8 @@ QFuture<QByteArray> cropImageFile(QWidget* context, MessageBar* messages, const 
 
 OpenImageDialog systemOpenImageDialog() {
   return [](QWidget* parent) {
-    return askForFile(parent, FileDialogMode::Open, QStringLiteral("Choose an image"),
-                      QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)"));
+    return firstFile(askForFiles(parent, {.title = QStringLiteral("Choose an image"),
+                                          .filter = QStringLiteral("Images (*.png *.jpg *.jpeg *.webp)")}));
   };
 }
 

@@ -1,30 +1,31 @@
 #include "app/ui/file_dialog.h"
 
-#include <QFileDialog>
-#include <QPromise>
+#include "app/core/promises.h"
 
-#include <memory>
+#include <QFileDialog>
 
 namespace vantrel {
 
-QFuture<QString> askForFile(QWidget* parent, FileDialogMode mode, const QString& title, const QString& filter,
-                            const QString& start) {
-  auto promise = std::make_shared<QPromise<QString>>();
-  promise->start();
-  auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, title, start, filter);
+QFuture<QStringList> askForFiles(QWidget* parent, const FileRequest& request) {
+  auto promise = promises::make<QStringList>();
+  auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title, request.start, request.filter);
   dialog->setObjectName(QStringLiteral("fileDialog"));
-  if (mode == FileDialogMode::Save)
+  if (request.mode == FileDialogMode::Save)
     dialog->setAcceptMode(QFileDialog::AcceptSave);
   else
-    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int code) {
-    const QStringList chosen = dialog->selectedFiles();
-    promise->addResult(code == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString());
+    promise->addResult(code == QDialog::Accepted ? dialog->selectedFiles() : QStringList());
     promise->finish();
   });
   dialog->open();
   return promise->future();
+}
+
+QFuture<QString> firstFile(QFuture<QStringList> chosen) {
+  return chosen.then(QtFuture::Launch::Sync,
+                     [](const QStringList& files) { return files.isEmpty() ? QString() : files.first(); });
 }
 
 }  // namespace vantrel

@@ -2,19 +2,38 @@
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
 namespace vantrel {
 
-// Open: an existing file. Save: a name to save under (overwriting is confirmed).
+// Open: existing files. Save: a name to save under (overwriting is confirmed).
 enum class FileDialogMode { Open, Save };
 
-// Asks the user for one file through the platform's dialog, window-modal over `parent`'s window,
-// and answers without a nested event loop: the future gives the chosen path, or an empty string
-// when the dialog was closed without one. `filter` is a name filter ("Images (*.png *.jpg)");
-// `start` the folder, or the proposed file name, the dialog starts at.
-QFuture<QString> askForFile(QWidget* parent, FileDialogMode mode, const QString& title, const QString& filter,
-                            const QString& start = {});
+struct FileRequest {
+  FileDialogMode mode = FileDialogMode::Open;
+  QString title = {};
+  // A name filter ("Images (*.png *.jpg)").
+  QString filter = {};
+  // The folder, or the proposed file name, the dialog starts at.
+  QString start = {};
+  // Several files may be chosen (Open only).
+  bool multiple = false;
+};
+
+// Asks the user for files through the platform's dialog, window-modal over `parent`'s window,
+// and answers without a nested event loop: the chosen paths, or none when the dialog was closed
+// without a choice.
+QFuture<QStringList> askForFiles(QWidget* parent, const FileRequest& request);
+
+// The one form a page is handed a file dialog in: the program passes askForFiles, tests answer
+// on the dialog's behalf.
+using FileChooser = std::function<QFuture<QStringList>(QWidget* parent, const FileRequest& request)>;
+
+// The first chosen path, or an empty string.
+QFuture<QString> firstFile(QFuture<QStringList> chosen);
 
 }  // namespace vantrel

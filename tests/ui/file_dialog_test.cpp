@@ -40,8 +40,10 @@ TEST(FileDialog, AnswersWithTheChosenFileOrNothing) {
     SCOPED_TRACE(c.name);
     QWidget window;
     UiDriver ui(&window, {640, 480});
-    QFuture<QString> answer = askForFile(&window, c.save ? FileDialogMode::Save : FileDialogMode::Open, "Choose",
-                                         "Files (*.pdf *.mp4)", folder);
+    QFuture<QString> answer = firstFile(askForFiles(&window, {.mode = c.save ? FileDialogMode::Save : FileDialogMode::Open,
+                                                              .title = "Choose",
+                                                              .filter = "Files (*.pdf *.mp4)",
+                                                              .start = folder}));
     QFileDialog* dialog = shownDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->parentWidget(), &window);
