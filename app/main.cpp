@@ -328,11 +328,9 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLink
     auto make = [=, &state]() {
       AudioPanelServices services{
           .audio = *audio,
-          .chooseAudioFile = [openFiles, parent = QPointer<QWidget>(parent)]() -> std::optional<QString> {
-            if (!openFiles) return std::nullopt;
-            const QStringList files = openFiles(parent, QStringLiteral("Choose audio"),
-                                                QStringLiteral("Audio (*.mp3 *.m4a *.aac *.wav *.ogg *.flac)"), false);
-            return files.isEmpty() ? std::nullopt : std::optional<QString>(files.first());
+          .chooseAudioFile = [openFiles](QWidget* panel, const FileRequest& request) {
+            return QtFuture::makeReadyFuture(openFiles ? openFiles(panel, request.title, request.filter, request.multiple)
+                                                       : QStringList());
           },
           .message = [messages](const QString& text) {
             if (messages) messages->showMessage(text);

@@ -1,5 +1,6 @@
 #include "app/media/audio_panel.h"
 
+#include "app/media/media_sentences.h"
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "app/render/direct_player.h"
@@ -193,6 +194,9 @@ void NarrationMediaPreview::paintEvent(QPaintEvent*) {
 AudioPanel::AudioPanel(AudioPanelServices services, AudioPanelBinding binding, OptionHelpFactory optionHelp,
                        QWidget* parent)
     : QWidget(parent), players_(services.videoPlayers) {
+  // The audio file dialog opens over this panel.
+  if (FileChooser choose = services.chooseAudioFile)
+    services.chooseAudioFile = [choose, this](QWidget*, const FileRequest& request) { return choose(this, request); };
   state_ = new AudioPanelState(std::move(services), std::move(binding), this);
   build(optionHelp);
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle s) {
@@ -257,7 +261,8 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     l->addWidget(textLabel("Video audio source", look::Role::Title, frameSourceCard_));
     l->addWidget(chipRow({{"frame1", "Frame 1 only"}, {"frame2", "Frame 2 only"}, {"both", "Both videos"},
                           {"none", "Mute both"}},
-                         frameChips_, [this](const QString& key) { state_->chooseFrameAudio(key); }, frameSourceCard_));
+                         frameChips_, [this](const QString& key) { state_->music().chooseFrameAudio(key); },
+                         frameSourceCard_));
     l->addWidget(textLabel("Matches Frame 1 / Frame 2 in Media. Voiceover and background music stay unchanged.",
                            look::Role::Caption, frameSourceCard_));
   }
@@ -274,7 +279,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     texts->addWidget(muteSwitch_);
     texts->addWidget(muteSubtitle_);
     l->addLayout(texts, 1);
-    connect(muteSwitch_, &QCheckBox::toggled, state_, [this](bool on) { state_->setMuteOriginal(on); });
+    connect(muteSwitch_, &QCheckBox::toggled, state_, [this](bool on) { state_->music().setMuteOriginal(on); });
   }
   column->addWidget(muteCard_);
 
@@ -304,20 +309,20 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
   {
     auto* l = new QVBoxLayout(scriptBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(textLabel("Reading script / AI voice text", look::Role::Body, scriptBox_));
+    l->addWidget(textLabel(media_sentences::kReadingScript, look::Role::Body, scriptBox_));
     script_ = new QPlainTextEdit(scriptBox_);
-    script_->setAccessibleName("Reading script / AI voice text");
-    script_->setPlainText(state_->script());
+    script_->setAccessibleName(media_sentences::kReadingScript);
+    script_->setPlainText(state_->work().script());
     l->addWidget(script_);
     l->addWidget(textLabel("Type or paste your text. Read it while recording.", look::Role::Caption, scriptBox_));
     connect(script_, &QPlainTextEdit::textChanged, state_, [this] {
       const QString text = script_->toPlainText();
-      if (text.size() > AudioPanelState::kScriptLimit) {
-        script_->setPlainText(text.left(AudioPanelState::kScriptLimit));
+      if (text.size() > AudioPanelWork::kScriptLimit) {
+        script_->setPlainText(text.left(AudioPanelWork::kScriptLimit));
         script_->moveCursor(QTextCursor::End);
         return;
       }
-      state_->setScript(text);
+      state_->work().setScript(text);
     });
   }
   column->addWidget(scriptBox_);
@@ -331,16 +336,16 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
   {
     auto* l = new QVBoxLayout(voiceEndBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(textLabel("When voice is longer than video", look::Role::Body, voiceEndBox_));
+    l->addWidget(textLabel(media_sentences::kVoiceLongerThanVideo, look::Role::Body, voiceEndBox_));
     voiceEnd_ = new QComboBox(voiceEndBox_);
-    voiceEnd_->setAccessibleName("When voice is longer than video");
+    voiceEnd_->setAccessibleName(media_sentences::kVoiceLongerThanVideo);
     voiceEnd_->addItem("Freeze last frame", "freeze");
     voiceEnd_->addItem("Repeat video to match voice", "repeat");
     l->addWidget(voiceEnd_);
     voiceEndNote_ = textLabel(kRepeatNote, look::Role::Caption, voiceEndBox_);
     l->addWidget(voiceEndNote_);
     connect(voiceEnd_, &QComboBox::activated, state_,
-            [this](int index) { state_->chooseVoiceVideoEnd(voiceEnd_->itemData(index).toString()); });
+            [this](int index) { state_->music().chooseVoiceVideoEnd(voiceEnd_->itemData(index).toString()); });
   }
   column->addWidget(voiceEndBox_);
 
@@ -370,7 +375,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
   recordButton_ = button({}, look::Role::FilledButton, {}, body_);
   connect(recordButton_, &QPushButton::clicked, state_, [this] {
     setFocus();  // takes the keyboard focus from the script
-    state_->toggleRecording();
+    state_->recorder().toggle();
   });
   column->addWidget(recordButton_);
 
@@ -380,7 +385,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     auto* l = new QVBoxLayout(importBox_);
     l->setContentsMargins(0, 0, 0, 0);
     importVoice_ = button("Import recorded audio", look::Role::OutlinedButton, "upload_file", importBox_);
-    connect(importVoice_, &QPushButton::clicked, state_, [this] { state_->importMusic(true); });
+    connect(importVoice_, &QPushButton::clicked, state_, [this] { state_->music().importAudio(true); });
     l->addWidget(importVoice_);
     l->addWidget(textLabel(QString::fromUtf8("Choose MP3, M4A, AAC, WAV, OGG or FLAC. Imported audio replaces this "
                                              "scene’s voiceover; background music stays unchanged."),
@@ -393,12 +398,12 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
   {
     auto* l = new QVBoxLayout(aiBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    languageLabel_ = textLabel("Voice language", look::Role::Caption, aiBox_);
+    languageLabel_ = textLabel(media_sentences::kVoiceLanguage, look::Role::Caption, aiBox_);
     l->addWidget(languageLabel_);
     language_ = new QComboBox(aiBox_);
-    language_->setAccessibleName("Voice language");
+    language_->setAccessibleName(media_sentences::kVoiceLanguage);
     connect(language_, &QComboBox::activated, state_,
-            [this](int index) { state_->chooseLanguage(language_->itemData(index).toString()); });
+            [this](int index) { state_->voice().chooseLanguage(language_->itemData(index).toString()); });
     l->addWidget(language_);
     genderRow_ = new QWidget(aiBox_);
     new QHBoxLayout(genderRow_);
@@ -412,13 +417,13 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     l->addWidget(voiceError_);
     noVoices_ = textLabel({}, look::Role::Body, aiBox_);
     l->addWidget(noVoices_);
-    voiceChoiceLabel_ = textLabel("Choose a voice", look::Role::Caption, aiBox_);
+    voiceChoiceLabel_ = textLabel(media_sentences::kChooseAVoice, look::Role::Caption, aiBox_);
     l->addWidget(voiceChoiceLabel_);
     voiceChoice_ = new QComboBox(aiBox_);
-    voiceChoice_->setAccessibleName("Choose a voice");
+    voiceChoice_->setAccessibleName(media_sentences::kChooseAVoice);
     voiceChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(voiceChoice_, &QComboBox::activated, state_,
-            [this](int index) { state_->chooseVoice(voiceChoice_->itemData(index).toString()); });
+            [this](int index) { state_->voice().chooseVoice(voiceChoice_->itemData(index).toString()); });
     l->addWidget(voiceChoice_);
     auto* buttons = new QWidget(aiBox_);
     auto* flow = new FlowLayout(8, buttons);
@@ -429,13 +434,13 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     flow->addWidget(stopSample_);
     flow->addWidget(refreshVoices_);
     l->addWidget(buttons);
-    connect(listenVoice_, &QPushButton::clicked, state_, [this] { state_->testVoice(); });
-    connect(stopSample_, &QPushButton::clicked, state_, [this] { state_->stopSample(); });
-    connect(refreshVoices_, &QPushButton::clicked, state_, [this] { state_->loadVoices(); });
+    connect(listenVoice_, &QPushButton::clicked, state_, [this] { state_->voice().testVoice(); });
+    connect(stopSample_, &QPushButton::clicked, state_, [this] { state_->voice().stopSample(); });
+    connect(refreshVoices_, &QPushButton::clicked, state_, [this] { state_->voice().loadVoices(); });
     setupHelp_ = textLabel(kSetupHelp, look::Role::Caption, aiBox_);
     l->addWidget(setupHelp_);
     generate_ = button("Generate AI voice", look::Role::FilledButton, "record_voice_over", aiBox_);
-    connect(generate_, &QPushButton::clicked, state_, [this] { state_->generate(); });
+    connect(generate_, &QPushButton::clicked, state_, [this] { state_->voice().generate(); });
     l->addWidget(generate_);
     l->addWidget(help("AI voice", kAiHelp));
   }
@@ -458,13 +463,13 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     testVoice_ = button({}, look::Role::OutlinedButton, {}, voiceCard_);
     deleteVoice_ = new QToolButton(voiceCard_);
     deleteVoice_->setIcon(icons::icon("delete_outline"));
-    deleteVoice_->setToolTip("Delete recording");
-    deleteVoice_->setAccessibleName("Delete recording");
+    deleteVoice_->setToolTip(media_sentences::kDeleteRecording);
+    deleteVoice_->setAccessibleName(media_sentences::kDeleteRecording);
     look::setRole(deleteVoice_, look::Role::IconButton);
     l->addWidget(testVoice_);
     l->addWidget(deleteVoice_);
-    connect(testVoice_, &QPushButton::clicked, state_, [this] { state_->testVoiceover(); });
-    connect(deleteVoice_, &QToolButton::clicked, state_, [this] { state_->deleteVoiceover(); });
+    connect(testVoice_, &QPushButton::clicked, state_, [this] { state_->listening().testVoiceover(); });
+    connect(deleteVoice_, &QToolButton::clicked, state_, [this] { state_->listening().deleteVoiceover(); });
   }
   column->addWidget(voiceCard_);
 
@@ -474,7 +479,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     auto* l = new QVBoxLayout(musicBox_);
     l->setContentsMargins(0, 0, 0, 0);
     chooseMusic_ = button({}, look::Role::FilledButton, "library_music", musicBox_);
-    connect(chooseMusic_, &QPushButton::clicked, state_, [this] { state_->importMusic(false); });
+    connect(chooseMusic_, &QPushButton::clicked, state_, [this] { state_->music().importAudio(false); });
     l->addWidget(chooseMusic_);
     auto* warning = new QHBoxLayout;
     warning->addWidget(icons::label("warning_amber", 20, look::scheme().error, musicBox_), 0, Qt::AlignTop);
@@ -491,7 +496,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     look::setRole(musicName_, look::Role::Title);
     d->addWidget(musicName_);
     d->addWidget(chipRow({{"10", "10%"}, {"20", "20%"}, {"30", "30%"}}, levelChips_,
-                         [this](const QString& level) { state_->chooseMusicLevel(level); }, musicDetails_));
+                         [this](const QString& level) { state_->music().chooseLevel(level); }, musicDetails_));
     auto* actions = new QHBoxLayout;
     listenMusic_ = button("Listen", look::Role::OutlinedButton, "play_arrow", musicDetails_);
     removeMusic_ = button("Remove music", look::Role::TextButton, "delete_outline", musicDetails_);
@@ -501,16 +506,16 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     d->addLayout(actions);
     connect(listenMusic_, &QPushButton::clicked, state_, [this] {
       const int level = contentOr(*state_, "musicLevel", "20").toInt();
-      state_->listen(state_->content("musicPath"), level / 100.0);
+      state_->listening().listen(state_->work().content("musicPath"), level / 100.0);
     });
-    connect(removeMusic_, &QPushButton::clicked, state_, [this] { state_->removeMusic(); });
+    connect(removeMusic_, &QPushButton::clicked, state_, [this] { state_->music().remove(); });
     l->addWidget(musicDetails_);
   }
   column->addWidget(musicBox_);
 
   // 15. Stop listening.
   stopListening_ = button("Stop listening", look::Role::OutlinedButton, "stop", body_);
-  connect(stopListening_, &QPushButton::clicked, state_, [this] { state_->stopListening(); });
+  connect(stopListening_, &QPushButton::clicked, state_, [this] { state_->listening().stopListening(); });
   column->addWidget(stopListening_);
 
   // 16. Busy.
@@ -540,7 +545,7 @@ void AudioPanel::refresh() {
   musicMode_->setEnabled(!locked);
 
   const bool twoFrames = scene->hasTwoFrames();
-  const bool muted = s.content("muteOriginal") == "true";
+  const bool muted = s.work().content("muteOriginal") == "true";
   frameSourceCard_->setVisible(twoFrames);
   muteCard_->setVisible(!twoFrames);
   checkOnly(frameChips_, muted ? QString("none") : contentOr(s, "frameAudio", "both"));
@@ -558,21 +563,24 @@ void AudioPanel::refresh() {
     segment->setChecked(key == mode);
     segment->setEnabled(!locked);
   }
-  heading_->setText(mode == "record" ? "Record your voice" : mode == "ai" ? "Create an AI voice" : "Background music");
+  heading_->setText(mode == "record" ? "Record your voice"
+                    : mode == "ai"   ? "Create an AI voice"
+                                     : media_sentences::kBackgroundMusic);
 
   scriptBox_->setVisible(voiceModes);
   const int line = QFontMetrics(script_->font()).lineSpacing();
   script_->setMinimumHeight(line * (recording ? 5 : 3) + 16);
   script_->setMaximumHeight(line * (recording ? 8 : 5) + 16);
-  if (script_->toPlainText() != s.script()) {
+  if (script_->toPlainText() != s.work().script()) {
     const QSignalBlocker block(script_);
-    script_->setPlainText(s.script());
+    script_->setPlainText(s.work().script());
   }
 
   sceneLength_->setVisible(mode == "record");
-  sceneLength_->setText("Scene video length: " + AudioPanelState::timeLabel(recording ? s.targetSeconds() : scene->seconds()));
+  const double length = recording ? s.recorder().targetSeconds() : scene->seconds();
+  sceneLength_->setText("Scene video length: " + AudioPanelState::timeLabel(length));
 
-  const bool repeat = s.content("voiceVideoEnd") == "repeat";
+  const bool repeat = s.work().content("voiceVideoEnd") == "repeat";
   voiceEndBox_->setVisible(voiceModes);
   voiceEnd_->setCurrentIndex(repeat ? 1 : 0);
   voiceEnd_->setEnabled(!locked);
@@ -580,10 +588,10 @@ void AudioPanel::refresh() {
 
   if (recording && repeat) {
     if (!preview_) {
-      preview_ = new NarrationMediaPreview(*scene, s.elapsedSeconds(), players_, previewSlot_);
+      preview_ = new NarrationMediaPreview(*scene, s.recorder().elapsedSeconds(), players_, previewSlot_);
       previewSlot_->layout()->addWidget(preview_);
     } else {
-      preview_->setTime(*scene, s.elapsedSeconds());
+      preview_->setTime(*scene, s.recorder().elapsedSeconds());
     }
   } else if (preview_) {
     delete preview_;
@@ -593,16 +601,16 @@ void AudioPanel::refresh() {
 
   recordingBox_->setVisible(recording);
   if (recording) {
-    const double target = s.targetSeconds();
-    recordedLine_->setText("Recorded: " + AudioPanelState::timeLabel(s.elapsedSeconds()) + " / " +
+    const double target = s.recorder().targetSeconds();
+    recordedLine_->setText("Recorded: " + AudioPanelState::timeLabel(s.recorder().elapsedSeconds()) + " / " +
                            AudioPanelState::timeLabel(target));
     if (target > 0) {
       recordProgress_->setRange(0, 1000);
-      recordProgress_->setValue(static_cast<int>(std::clamp(s.elapsedSeconds() / target, 0.0, 1.0) * 1000));
+      recordProgress_->setValue(static_cast<int>(std::clamp(s.recorder().elapsedSeconds() / target, 0.0, 1.0) * 1000));
     } else {
       recordProgress_->setRange(0, 0);
     }
-    recordHint_->setText(target > 0 && s.elapsedSeconds() >= target
+    recordHint_->setText(target > 0 && s.recorder().elapsedSeconds() >= target
                              ? "Video length reached. Stop when finished; a longer voiceover extends this scene."
                              : "Read your script above, then tap Stop & save.");
   }
@@ -610,7 +618,7 @@ void AudioPanel::refresh() {
   const bool hasVoice = scene->content.contains("voicePath");
   recordButton_->setVisible(mode == "record");
   recordButton_->setEnabled(!busy);
-  const QString recordText = recording ? QString::fromUtf8("Stop & save · %1s").arg(s.elapsedSeconds())
+  const QString recordText = recording ? QString::fromUtf8("Stop & save · %1s").arg(s.recorder().elapsedSeconds())
                              : hasVoice ? "Record again"
                                         : "Start recording";
   recordButton_->setText(QString(recordText).replace('&', "&&"));
@@ -626,8 +634,9 @@ void AudioPanel::refresh() {
   voiceCard_->setVisible(voiceModes && hasVoice);
   if (hasVoice) {
     voiceTitle_->setFullText(contentOr(s, "voiceName", "Voiceover"));
-    voiceLine_->setText(AudioPanelState::timeLabel(s.voiceSeconds()) + QString::fromUtf8(" • Added to this scene"));
-    const bool testing = s.playingPath() && *s.playingPath() == s.content("voicePath");
+    voiceLine_->setText(AudioPanelState::timeLabel(s.listening().voiceSeconds()) +
+                        QString::fromUtf8(" • Added to this scene"));
+    const bool testing = s.listening().playingPath() && *s.listening().playingPath() == s.work().content("voicePath");
     testVoice_->setText(testing ? "Stop test" : mode == "ai" ? "Test AI voice" : "Test recording");
     testVoice_->setIcon(icons::icon(testing ? "stop" : "play_arrow"));
     testVoice_->setEnabled(!locked);
@@ -639,7 +648,7 @@ void AudioPanel::refresh() {
   chooseMusic_->setEnabled(!locked);
   musicDetails_->setVisible(hasMusic);
   if (hasMusic) {
-    musicFullName_ = contentOr(s, "musicName", "Background music");
+    musicFullName_ = contentOr(s, "musicName", media_sentences::kBackgroundMusic);
     musicName_->setToolTip(parts::plainToolTip(musicFullName_));
     elideMusicName();
     checkOnly(levelChips_, contentOr(s, "musicLevel", "20"));
@@ -648,7 +657,7 @@ void AudioPanel::refresh() {
     removeMusic_->setEnabled(!locked);
   }
 
-  stopListening_->setVisible(!recording && s.playingPath() && mode == "music");
+  stopListening_->setVisible(!recording && s.listening().playingPath() && mode == "music");
   busyBar_->setVisible(busy);
 }
 
@@ -664,8 +673,8 @@ void AudioPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void AudioPanel::refreshVoiceChoices() {
-  const AudioPanelState& s = *state_;
-  const bool busy = s.busy();
+  const SyntheticVoiceState& s = state_->voice();
+  const bool busy = state_->busy();
   const StringMap languages = s.availableLanguages();
   const QString languageKey = s.language() + '|' + languages.keys().join(',');
   if (languageKey != languageKey_) {
@@ -691,7 +700,8 @@ void AudioPanel::refreshVoiceChoices() {
     genderChips_.clear();
     std::vector<std::pair<QString, QString>> chips;
     for (const auto& [key, label] : genders) chips.emplace_back(key, label);
-    layout->addWidget(chipRow(chips, genderChips_, [this](const QString& key) { state_->chooseGender(key); }, genderRow_));
+    auto choose = [this](const QString& key) { state_->voice().chooseGender(key); };
+    layout->addWidget(chipRow(chips, genderChips_, choose, genderRow_));
   }
   genderRow_->setVisible(genders.size() > 1);
   checkOnly(genderChips_, s.genderFilter());
@@ -708,7 +718,7 @@ void AudioPanel::refreshVoiceChoices() {
   noVoices_->setText(s.genderFilter() == "all" ? kNoVoices
                                                : "The engine has no voices labelled " + s.genderFilter() +
                                                      " for this language. Select All voices to choose and test other voices.");
-  const QString chosen = s.content("voiceId");
+  const QString chosen = state_->work().content("voiceId");
   const QString voiceKey = s.language() + '|' + s.genderFilter() + '|' + chosen + '|' + QString::number(filtered.size());
   if (voiceKey != voiceKey_) {
     voiceKey_ = voiceKey;

@@ -5,6 +5,8 @@
 #include "app/core/paths.h"
 #include "app/core/process.h"
 #include "app/core/promises.h"
+#include "app/core/settled.h"
+#include "app/media/media_sentences.h"
 #include "engine/method_channel.h"
 
 #include <QAudioDevice>
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
-#include <QPointer>
 #include <QSet>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -37,7 +38,6 @@ namespace {
 
 constexpr char kUnsupported[] = "This audio feature is not available on Linux yet.";
 constexpr char kSpeechFailed[] = "Speech failed. Install a compatible espeak-ng voice, then refresh.";
-constexpr char kCannotOpen[] = "Could not open audio. Please try another file.";
 constexpr auto kSpeechLimit = 120s;
 constexpr int kPlayerLimitMs = 20000;
 
@@ -183,16 +183,16 @@ class QtSoundPlayer : public SoundPlayer {
 
   void open(const QString& path, int limitMs, Opened done) override {
     if (!usableFile(path)) {
-      done(std::make_exception_ptr(Failure(kCannotOpen)));
+      done(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio)));
       return;
     }
     done_ = std::move(done);
     QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_, [this](QMediaPlayer::MediaStatus s) {
       if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) finishOpening({});
-      if (s == QMediaPlayer::InvalidMedia) finishOpening(std::make_exception_ptr(Failure(kCannotOpen)));
+      if (s == QMediaPlayer::InvalidMedia) finishOpening(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio)));
     });
     QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_,
-                     [this] { finishOpening(std::make_exception_ptr(Failure(kCannotOpen))); });
+                     [this] { finishOpening(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio))); });
     QTimer::singleShot(limitMs, &player_, [this] {
       finishOpening(std::make_exception_ptr(TimeoutFailure("Opening the audio took too long.")));
     });
@@ -222,16 +222,16 @@ class QtSoundPlayer : public SoundPlayer {
 std::unique_ptr<SoundPlayer> SoundPlayer::system() { return std::make_unique<QtSoundPlayer>(); }
 
 // What every copy of the service shares: its services and the listening player. Each "play" and
-// "stop" takes a new generation, so a player that finishes opening after a newer action came is
-// dropped instead of playing beside the newer one.
+// "stop" supersedes the plays before it, so a player that finishes opening after a newer action
+// came is dropped instead of playing beside the newer one.
 struct VantrelAudio::Shared {
   AudioServices services;
   std::unique_ptr<SoundPlayer> player;
   Promise<Value> opening;  // the "play" whose player is still opening
-  quint64 generation = 0;
+  Latest plays;
 
   void dispose() {
-    ++generation;
+    plays.supersede();
     // A "play" overtaken while its player opens is answered now, without sound.
     if (Promise<Value> waiting = std::exchange(opening, nullptr)) settle(waiting, [] { return Value(); });
     player.reset();
@@ -239,13 +239,13 @@ struct VantrelAudio::Shared {
 
   QFuture<Value> play(const QString& path, double volume) {
     dispose();
-    const quint64 mine = generation;
+    const Latest::Ticket mine = plays.current();
     player = services.players();
     opening = promises::make<Value>();
     QFuture<Value> answer = opening->future();
     SoundPlayer* current = player.get();
     current->open(path, kPlayerLimitMs, [this, mine, current, volume](std::exception_ptr failure) {
-      if (mine != generation) return;
+      if (!mine.current()) return;
       Promise<Value> promise = std::exchange(opening, nullptr);
       if (failure) return fail(promise, failure);
       current->setVolume(volume);
@@ -364,29 +364,29 @@ std::vector<VoiceRecord> VantrelAudio::voiceRecords(const List& answer) {
 
 qint64 VantrelAudio::wavMilliseconds(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Failure("Could not read this audio file.");
+  if (!file.open(QIODevice::ReadOnly)) throw Failure(media_sentences::kCannotReadAudioFile);
   const QByteArray head = file.read(12);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") throw Failure("Could not read this audio file.");
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") throw Failure(media_sentences::kCannotReadAudioFile);
   quint32 byteRate = 0;
   // Chunks follow one another; the length is the data chunk's bytes at the format's byte rate.
   while (true) {
     const QByteArray chunk = file.read(8);
-    if (chunk.size() < 8) throw Failure("Could not read this audio file.");
+    if (chunk.size() < 8) throw Failure(media_sentences::kCannotReadAudioFile);
     const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
     const QByteArray id = chunk.left(4);
     if (id == "fmt ") {
       const QByteArray format = file.read(size);
-      if (format.size() < 16) throw Failure("Could not read this audio file.");
+      if (format.size() < 16) throw Failure(media_sentences::kCannotReadAudioFile);
       byteRate = qFromLittleEndian<quint32>(format.constData() + 8);
       if (size % 2) file.read(1);
     } else if (id == "data") {
-      if (byteRate == 0) throw Failure("Could not read this audio file.");
+      if (byteRate == 0) throw Failure(media_sentences::kCannotReadAudioFile);
       // espeak-ng leaves the size open (0xFFFFFFFF) when it cannot go back; the file's end tells.
       const qint64 available = file.size() - file.pos();
       const qint64 bytes = size == 0xFFFFFFFFu ? available : std::min<qint64>(size, available);
       return bytes * 1000 / byteRate;
     } else if (!file.seek(file.pos() + size + (size % 2))) {
-      throw Failure("Could not read this audio file.");
+      throw Failure(media_sentences::kCannotReadAudioFile);
     }
   }
 }

@@ -44,7 +44,7 @@ TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
   EXPECT_EQ(panel->state().part(), &state.scene());
 
   const int revision = state.revision;
-  panel->state().chooseMusicLevel("30");
+  panel->state().music().chooseLevel("30");
   EXPECT_EQ(state.scene().content.value("musicLevel"), "30");
   EXPECT_GT(state.revision, revision);
 

@@ -72,14 +72,14 @@ TEST(AudioJourney, AGeneratedVoiceAndMusicAtThirtyPercentReachTheExportedVideo) 
   const QString music = test::makeTone(media + "/Evening Theme.mp3", 12.0);
   AudioPanel panel(
       {.audio = VantrelAudio({.audioLength = [](const QString& p) { return WindowsMedia::metadata(p).seconds; }}),
-       .chooseAudioFile = [&] { return std::optional<QString>(music); },
+       .chooseAudioFile = [&](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(QStringList{music}); },
        .message = [](const QString&) {}},
       {.owner = &editor, .part = [&] { return &part; }, .onChanged = [] {}, .onBusy = [](bool) {}});
   test::UiDriver ui(&panel);
 
   ui.click("AI Voice");
   ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPushButton>("Generate AI voice")->isEnabled(); }, 30000));
-  panel.state().setScript(QString::fromUtf8("नमस्ते। आज शहर में बड़ी रैली हुई और बाज़ार में तेज़ी रही।"));
+  panel.state().work().setScript(QString::fromUtf8("नमस्ते। आज शहर में बड़ी रैली हुई और बाज़ार में तेज़ी रही।"));
   ui.click("Generate AI voice");
   ASSERT_TRUE(ui.waitFor([&] { return part.content.contains("voicePath"); }, 60000));
   const double voice = part.content.value("voiceSeconds").toDouble();

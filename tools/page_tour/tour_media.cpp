@@ -59,7 +59,7 @@ struct PanelShot {
                                .audioLength = [](const QString& p) { return WindowsMedia::metadata(p).seconds; },
                                .players = &SoundPlayer::system,
                                .speechProgram = speech}),
-        .chooseAudioFile = [] { return std::nullopt; },
+        .chooseAudioFile = nullptr,
         .message = [](const QString&) {}};
     panel = new AudioPanel(services, {.owner = &owner, .part = [this] { return &scene; }, .onChanged = [] {}, .onBusy = [](bool) {}});
     look::setRole(panel, look::Role::Page);
@@ -112,22 +112,22 @@ const Entry audio("audio_panel", [](Tour& tour) {
     repeat.content.set("voiceVideoEnd", "repeat");
     repeat.content.set("muteOriginal", "true");
     PanelShot shot(repeat);
-    shot.panel->state().toggleRecording();
+    shot.panel->state().recorder().toggle();
     shot.waitFor(tour, [&] { return shot.panel->state().recording(); });
     shot.shoot(tour, "recording-repeat", 6200);
-    shot.panel->state().toggleRecording();
+    shot.panel->state().recorder().toggle();
     shot.waitFor(tour, [&] { return !shot.panel->state().busy(); });
   }
   {
     PanelShot shot(part);
     shot.panel->state().setMode("ai");
-    shot.waitFor(tour, [&] { return !shot.panel->state().loadingVoices(); });
+    shot.waitFor(tour, [&] { return !shot.panel->state().voice().loadingVoices(); });
     shot.shoot(tour, "ai-voices");
   }
   {
     PanelShot shot(part, "false");
     shot.panel->state().setMode("ai");
-    shot.waitFor(tour, [&] { return !shot.panel->state().loadingVoices(); });
+    shot.waitFor(tour, [&] { return !shot.panel->state().voice().loadingVoices(); });
     shot.shoot(tour, "ai-voices-failed");
   }
   {

@@ -1,0 +1,112 @@
+#include "app/media/recording_state.h"
+
+#include "app/core/settled.h"
+#include "app/media/media_sentences.h"
+#include "app/model/project.h"
+
+#include <QCoreApplication>
+
+namespace vantrel {
+
+using Value = VantrelAudio::Value;
+using Map = VantrelAudio::Map;
+
+namespace {
+
+constexpr char kSaved[] = "Recording saved and added to this scene. Export video to include your voice.";
+constexpr char kHourReached[] = "Recordings stop after one hour. Your recording was saved and added to this scene.";
+
+}  // namespace
+
+RecordingState::RecordingState(AudioPanelWork& work, ListeningState& listening, QObject* parent)
+    : QObject(parent), work_(work), listening_(listening) {
+  timer_.setInterval(1000);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    ++elapsedSeconds_;
+    Q_EMIT work_.redraw();
+    // A recording is capped at an hour (the host keeps no more); it is saved, not lost.
+    if (elapsedSeconds_ >= kLimitSeconds && recording() && !work_.busy()) toggle();
+  });
+}
+
+void RecordingState::toggle() {
+  work_.run([this](AudioPanelWork::Done done) {
+    if (recording()) stop(std::move(done));
+    else start(std::move(done));
+  });
+}
+
+void RecordingState::start(AudioPanelWork::Done done) {
+  work_.setContent("voiceScript", work_.script());
+  if (const Scene* scene = work_.part()) targetSeconds_ = scene->seconds();
+  work_.tellEditor();
+  work_.audio().invokeMethod("stop");
+  listening_.clearPlaying();
+  starting_ = work_.audio().invokeMethod("recordStart");
+  whenSettled(starting_, this, [this, done](const Settled<Value>& started) {
+    starting_ = {};
+    if (!started.ok()) return done(started.failure);
+    work_.setRecording(true);
+    elapsedSeconds_ = 0;
+    timer_.start();
+    work_.change();
+    done(nullptr);
+  });
+}
+
+void RecordingState::stop(AudioPanelWork::Done done) {
+  whenSettled(work_.audio().invokeMapMethod("recordStop"), this,
+              [this, done](const Settled<std::optional<Map>>& stopped) {
+                if (stopped.ok() && *stopped.value) {
+                  work_.storeVoice(**stopped.value, media_sentences::kRecordedVoice);
+                  if (const auto& message = work_.services().message)
+                    message(elapsedSeconds_ >= kLimitSeconds ? kHourReached : kSaved);
+                }
+                timer_.stop();
+                listening_.stopTimer();
+                work_.setRecording(false);
+                done(stopped.failure);
+              });
+}
+
+void RecordingState::applicationStateChanged(Qt::ApplicationState state) {
+  if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && recording() && !work_.busy()) toggle();
+}
+
+void RecordingState::close(bool storeAtOnce) {
+  timer_.stop();
+  const AudioPanelBinding binding = work_.binding();
+  const VantrelAudio audio = work_.audio();
+  if (recording() && binding.owner) {
+    work_.setRecording(false);
+    // The answer outlives this panel: it is stored through the editor's state, or dropped with it.
+    auto store = [binding](const Settled<std::optional<Map>>& stopped) {
+      Scene* scene = stopped.ok() && *stopped.value && binding.part ? binding.part() : nullptr;
+      if (!scene) return;
+      putVoice(*scene, **stopped.value, media_sentences::kRecordedVoice);
+      if (binding.onChanged) binding.onChanged();
+    };
+    QFuture<std::optional<Map>> stopped = audio.invokeMapMethod("recordStop");
+    if (storeAtOnce && stopped.isFinished()) {
+      Settled<std::optional<Map>> answer;
+      try {
+        answer.value = stopped.result();
+      } catch (...) {
+        answer.failure = std::current_exception();
+      }
+      if (binding.owner) store(answer);
+    } else {
+      whenSettled(stopped, binding.owner.data(), store);
+    }
+  } else if (recording()) {
+    work_.setRecording(false);
+    audio.invokeMethod("recordStop");
+  } else if (starting_.isValid()) {
+    // A recording that starts after the panel went is stopped at once and dropped.
+    whenSettled(starting_, QCoreApplication::instance(), [audio](const Settled<Value>& started) {
+      if (started.ok()) audio.invokeMethod("recordStop");
+    });
+  }
+}
+
+}  // namespace vantrel
