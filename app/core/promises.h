@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QFuture>
-#include <QObject>
-#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -61,29 +58,6 @@ QFuture<T> onWorker(QThreadPool& workers, F produce) {
   Promise<T> promise = make<T>();
   workers.start([promise, produce = std::move(produce)]() mutable { settle(promise, produce); });
   return promise->future();
-}
-
-// Calls `handler(value, failure)` on the context's thread once the future is done; never once the
-// context is gone.
-template <typename T, typename F>
-void whenDone(QFuture<T> future, QObject* context, F handler) {
-  // Posted through the application object, as whenSettled does: a context a worker saw alive may
-  // be gone by the time the answer is delivered.
-  QPointer<QObject> guard(context);
-  QObject* poster = context;
-  if (QCoreApplication* app = QCoreApplication::instance(); app && context && context->thread() == app->thread())
-    poster = app;
-  future.then(poster, [guard, handler = std::move(handler)](QFuture<T> done) mutable {
-    if (!guard) return;
-    T value{};
-    std::exception_ptr failure;
-    try {
-      value = done.result();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    handler(std::move(value), failure);
-  });
 }
 
 }  // namespace vantrel::promises
