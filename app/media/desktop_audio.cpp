@@ -41,6 +41,8 @@ constexpr char kSpeechFailed[] = "Speech failed. Install a compatible espeak-ng 
 constexpr auto kSpeechLimit = 120s;
 constexpr int kPlayerLimitMs = 20000;
 
+using media_sentences::kCannotOpenAudio;
+using media_sentences::kCannotReadAudioFile;
 using promises::fail;
 using promises::Promise;
 using promises::settle;
@@ -183,16 +185,16 @@ class QtSoundPlayer : public SoundPlayer {
 
   void open(const QString& path, int limitMs, Opened done) override {
     if (!usableFile(path)) {
-      done(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio)));
+      done(std::make_exception_ptr(Failure(kCannotOpenAudio)));
       return;
     }
     done_ = std::move(done);
     QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &player_, [this](QMediaPlayer::MediaStatus s) {
       if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) finishOpening({});
-      if (s == QMediaPlayer::InvalidMedia) finishOpening(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio)));
+      if (s == QMediaPlayer::InvalidMedia) finishOpening(std::make_exception_ptr(Failure(kCannotOpenAudio)));
     });
     QObject::connect(&player_, &QMediaPlayer::errorOccurred, &player_,
-                     [this] { finishOpening(std::make_exception_ptr(Failure(media_sentences::kCannotOpenAudio))); });
+                     [this] { finishOpening(std::make_exception_ptr(Failure(kCannotOpenAudio))); });
     QTimer::singleShot(limitMs, &player_, [this] {
       finishOpening(std::make_exception_ptr(TimeoutFailure("Opening the audio took too long.")));
     });
@@ -364,29 +366,29 @@ std::vector<VoiceRecord> VantrelAudio::voiceRecords(const List& answer) {
 
 qint64 VantrelAudio::wavMilliseconds(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Failure(media_sentences::kCannotReadAudioFile);
+  if (!file.open(QIODevice::ReadOnly)) throw Failure(kCannotReadAudioFile);
   const QByteArray head = file.read(12);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") throw Failure(media_sentences::kCannotReadAudioFile);
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") throw Failure(kCannotReadAudioFile);
   quint32 byteRate = 0;
   // Chunks follow one another; the length is the data chunk's bytes at the format's byte rate.
   while (true) {
     const QByteArray chunk = file.read(8);
-    if (chunk.size() < 8) throw Failure(media_sentences::kCannotReadAudioFile);
+    if (chunk.size() < 8) throw Failure(kCannotReadAudioFile);
     const quint32 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
     const QByteArray id = chunk.left(4);
     if (id == "fmt ") {
       const QByteArray format = file.read(size);
-      if (format.size() < 16) throw Failure(media_sentences::kCannotReadAudioFile);
+      if (format.size() < 16) throw Failure(kCannotReadAudioFile);
       byteRate = qFromLittleEndian<quint32>(format.constData() + 8);
       if (size % 2) file.read(1);
     } else if (id == "data") {
-      if (byteRate == 0) throw Failure(media_sentences::kCannotReadAudioFile);
+      if (byteRate == 0) throw Failure(kCannotReadAudioFile);
       // espeak-ng leaves the size open (0xFFFFFFFF) when it cannot go back; the file's end tells.
       const qint64 available = file.size() - file.pos();
       const qint64 bytes = size == 0xFFFFFFFFu ? available : std::min<qint64>(size, available);
       return bytes * 1000 / byteRate;
     } else if (!file.seek(file.pos() + size + (size % 2))) {
-      throw Failure(media_sentences::kCannotReadAudioFile);
+      throw Failure(kCannotReadAudioFile);
     }
   }
 }
