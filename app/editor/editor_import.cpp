@@ -6,6 +6,8 @@
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
 #include "app/core/settled.h"
+#include "app/editor/brand_images.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/media_import_rules.h"
 #include "app/media/media_storage.h"
@@ -26,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+namespace es = editor_sentences;
 
 namespace mi = media_import;
 
@@ -144,17 +148,11 @@ void EditorPage::importMedia(const ImportRequest& request) {
   const bool multiple = !request.frame && !request.replaceClip;
   state_->setBusy(true);
   import_ = run;
-  QPointer<EditorPage> self(this);
-  state_->persist().then(this, [this, self, run, dropped, theme, videoOnly, multiple](bool) {
-    if (!self || run->stopped) return;
-    QStringList paths = dropped;
-    const QStringList accepted = dropped.isEmpty() ? mi::dialogExtensions(theme, videoOnly)
-                                                   : mi::dropExtensions(mi::DropTarget::Media, theme);
-    if (dropped.isEmpty()) {
-      if (links_.openFiles)
-        paths = links_.openFiles(this, QStringLiteral("Select photos or videos"), mi::nameFilter(accepted), multiple);
-      if (!self || run->stopped) return;
-    }
+  const QStringList accepted =
+      dropped.isEmpty() ? mi::dialogExtensions(theme, videoOnly) : mi::dropExtensions(mi::DropTarget::Media, theme);
+  // The dropped files, or those the dialog gives, once the project is saved.
+  auto take = [this, run, accepted](const QStringList& paths) {
+    if (run->stopped) return;
     for (const QString& path : paths) {
       if (auto item = mi::fileItem(path, accepted))
         run->items << *item;
@@ -168,6 +166,14 @@ void EditorPage::importMedia(const ImportRequest& request) {
     }
     if (!QDir().mkpath(run->folder)) return finishImport(run, true);
     importNext(run);
+  };
+  whenSettled(state_->persist(), this, [this, run, dropped, accepted, multiple, take](Settled<bool> saved) {
+    if (!saved.ok() || run->stopped) return;
+    if (!dropped.isEmpty() || !services_.openFiles) return take(dropped);
+    const FileRequest request{
+        .title = QString(es::kSelectPhotosOrVideos), .filter = mi::nameFilter(accepted), .multiple = multiple};
+    whenSettled(services_.openFiles(this, request), this,
+                [take](Settled<QStringList> chosen) { take(chosen.ok() ? *chosen.value : QStringList()); });
   });
 }
 
@@ -215,7 +221,7 @@ QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::opt
     return QtFuture::makeExceptionalFuture<std::optional<Clip>>(
         std::make_exception_ptr(Failure(QStringLiteral("The trim page could not open."))));
   }
-  auto* page = new VideoEditPage(clip, aspect, links_.players ? links_.players : platformMediaPlayers());
+  auto* page = new VideoEditPage(clip, aspect, services_.players ? services_.players : platformMediaPlayers());
   return navigator->push(page).then([](const QVariant& result) -> std::optional<Clip> {
     if (result.metaType() != QMetaType::fromType<Clip>()) return std::nullopt;
     return result.value<Clip>();
@@ -223,16 +229,11 @@ QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::opt
 }
 
 void EditorPage::trimNew(std::shared_ptr<ImportRun> run, Clip clip) {
-  openTrimPage(clip, std::nullopt).then(this, [this, run](QFuture<std::optional<Clip>> done) {
+  whenSettled(openTrimPage(clip, std::nullopt), this, [this, run](Settled<std::optional<Clip>> trimmed) {
     if (run->stopped) return;
-    std::optional<Clip> trimmed;
-    try {
-      trimmed = done.result();
-    } catch (...) {
-      return finishImport(run, true);
-    }
-    if (!trimmed) return importNext(run);
-    placeClip(run, *trimmed);
+    if (!trimmed.ok()) return finishImport(run, true);
+    if (!*trimmed.value) return importNext(run);
+    placeClip(run, **trimmed.value);
   });
 }
 
@@ -258,9 +259,9 @@ void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
     if (*choice == QLatin1String("original")) return run->photoStory ? askDuration(run, clip) : placeClip(run, clip);
     const QString name = clip.name;
     const QFuture<QString> write =
-        cropImageFile(this, links_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
-            .then(this, [this, run, stored = clip.path](QFuture<QByteArray> cropped) -> QFuture<QString> {
-              const QByteArray bytes = run->stopped ? QByteArray() : cropped.result();
+        cropImageFile(this, services_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
+            .then(QtFuture::Launch::Sync, [run, stored = clip.path](const QByteArray& cropped) -> QFuture<QString> {
+              const QByteArray bytes = run->stopped ? QByteArray() : cropped;
               if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
               const QString target = mi::cropPath(stored);
               return runInBackground([target, bytes] {
@@ -289,13 +290,13 @@ void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
   auto* dialog = new QDialog(this);
   dialog->setObjectName(QStringLiteral("photoDuration"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Photo duration · ") + clip.name);
+  dialog->setWindowTitle(QString(es::kPhotoDurationOf) + clip.name);
   dialog->setMinimumWidth(360);
   auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(ew::label(QStringLiteral("Photo duration · ") + clip.name, QStringLiteral("title"), dialog));
-  layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), dialog));
+  layout->addWidget(ew::label(QString(es::kPhotoDurationOf) + clip.name, QStringLiteral("title"), dialog));
+  layout->addWidget(ew::label(QString(es::kPhotoDurationSeconds), QStringLiteral("small"), dialog));
   auto* field = new QLineEdit(QStringLiteral("4"), dialog);
-  field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
+  field->setAccessibleName(QString(es::kPhotoDurationSeconds));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   layout->addWidget(field);
   const auto buttons = ew::dialogButtons(layout, QStringLiteral("Skip photo"), QStringLiteral("Add photo"), dialog);
@@ -424,62 +425,15 @@ void EditorPage::receiveDesktopFiles(const QStringList& paths) {
 }
 
 void EditorPage::dropBrandImage(const QString& file, const QString& target) {
-  if (state_->busy() || !state_->loaded) return;
-  state_->setBusy(true);
+  if (!brandImages_->begin()) return;
   const bool advertisement = target == mi::label(mi::DropTarget::Advertisement);
   const bool logo = target == mi::label(mi::DropTarget::Logo);
   std::optional<double> aspect;
   if (advertisement) aspect = mi::advertisementAspect(state_->scene());
-  QFuture<QByteArray> cropped = cropImageFile(this, links_.messages, file, target,
+  QFuture<QByteArray> cropped = cropImageFile(this, services_.messages, file, target,
                                               aspect ? CropShape::rectangle : CropShape::square, aspect, logo);
-  storeBrandImage(cropped, QString(), mi::brandImageFailed, [advertisement, logo](Scene& s, const QString& path) {
-    if (advertisement) {
-      s.advertisementPath = path;
-    } else if (logo) {
-      s.logoPath = path;
-      s.showLogo = true;
-    } else {
-      s.reporterPath = path;
-      s.showReporterPhoto = true;
-    }
-  });
-}
-
-void EditorPage::storeBrandImage(QFuture<QByteArray> cropped, const QString& prefix, const QString& failure,
-                                 std::function<void(Scene&, const QString&)> set) {
-  const int part = state_->activeScene;
-  const QString folder = state_->store()->directory() + QStringLiteral("/media");
-  const QFuture<QString> write =
-      cropped
-          .then(this,
-                [folder, prefix](QFuture<QByteArray> done) -> QFuture<QString> {
-                  const QByteArray bytes = done.result();
-                  if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
-                  const QString target = folder + QLatin1Char('/') + prefix + Clock::timestamp() + QStringLiteral(".png");
-                  return runInBackground([folder, target, bytes] {
-                    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("The media folder could not be made."));
-                    writeFileSynced(target, bytes);
-                    return target;
-                  });
-                })
-          .unwrap();
-  // Written on a worker, which may finish after the page has closed.
-  whenSettled(write, this, [this, part, failure, set](Settled<QString> written) {
-    QString path;
-    try {
-      path = written.get();
-    } catch (...) {
-      state_->message(failure);
-      state_->setBusy(false);
-      return;
-    }
-    if (!path.isEmpty() && part < int(state_->project.scenes.size())) {
-      set(state_->project.scenes[size_t(part)], path);
-      state_->changed();
-      state_->persist();
-    }
-    state_->setBusy(false);
-  });
+  const BrandImage kind = advertisement ? BrandImage::Advertisement : logo ? BrandImage::Logo : BrandImage::ReporterPhoto;
+  brandImages_->store(cropped, kind, mi::brandImageFailed);
 }
 
 void EditorPage::mediaOptions(int frame) { mediaOptions(frame, QString()); }
@@ -490,10 +444,8 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
   const bool twoFrames = s.hasTwoFrames();
   const Clip* clip = twoFrames ? (frame == 0 ? (s.leftFrame ? &*s.leftFrame : nullptr) : (s.rightFrame ? &*s.rightFrame : nullptr))
                                : state_->previewClip();
-  QPointer<EditorPage> self(this);
-  auto act = [self, frame, twoFrames](const QString& action, bool adjust) {
-    if (!self) return;
-    EditorState& st = *self->state_;
+  auto act = [this, frame, twoFrames](const QString& action, bool adjust) {
+    EditorState& st = *state_;
     const Scene& sc = st.scene();
     const Clip* current = twoFrames ? (frame == 0 ? (sc.leftFrame ? &*sc.leftFrame : nullptr)
                                                   : (sc.rightFrame ? &*sc.rightFrame : nullptr))
@@ -506,9 +458,9 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
         request.frame = frame;
       else
         request.replaceClip = current;
-      self->importMedia(request);
+      importMedia(request);
     } else if (action == QLatin1String("trim") && current) {
-      self->trimClip(twoFrames ? std::optional<int>(frame == 0 ? 0 : 1) : std::nullopt, twoFrames ? nullptr : current,
+      trimClip(twoFrames ? std::optional<int>(frame == 0 ? 0 : 1) : std::nullopt, twoFrames ? nullptr : current,
                      adjust ? mi::slotAspect(sc, frame) : std::nullopt);
     }
   };
@@ -516,7 +468,7 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
     act(initialAction, initialAction == QLatin1String("trim"));
     return;
   }
-  auto* sheet = new ew::Sheet(this, twoFrames ? QStringLiteral("Frame %1").arg(frame + 1) : QStringLiteral("Photo / video"));
+  auto* sheet = new ew::Sheet(this, twoFrames ? QString(es::kFrameNumber).arg(frame + 1) : QStringLiteral("Photo / video"));
   sheet->setObjectName(QStringLiteral("slotSheet"));
   auto add = [&](const QString& text, const QString& action) {
     auto* b = ew::button(text, QString(), QStringLiteral("text"), sheet);
@@ -527,8 +479,8 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
     });
   };
   add(clip ? QStringLiteral("Replace photo / video") : QStringLiteral("Add photo / video"), QStringLiteral("replace"));
-  if (clip && clip->video) add(QStringLiteral("Trim / crop"), QStringLiteral("trim"));
-  add(QStringLiteral("Position / size"), QStringLiteral("position"));
+  if (clip && clip->video) add(QString(es::kTrimCrop), QStringLiteral("trim"));
+  add(QString(es::kPositionSize), QStringLiteral("position"));
   sheet->open();
 }
 
@@ -552,13 +504,9 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
   }
   if (!opened || !opened->video) return;
   const Clip before = *opened;
-  openTrimPage(before, aspect).then(this, [this, part, frame, index, before](QFuture<std::optional<Clip>> done) {
-    std::optional<Clip> trimmed;
-    try {
-      trimmed = done.result();
-    } catch (...) {
-      return;
-    }
+  whenSettled(openTrimPage(before, aspect), this, [this, part, frame, index, before](Settled<std::optional<Clip>> done) {
+    if (!done.ok()) return;
+    const std::optional<Clip>& trimmed = *done.value;
     if (!trimmed || part >= int(state_->project.scenes.size())) return;
     Scene& target = state_->project.scenes[size_t(part)];
     if (frame) {

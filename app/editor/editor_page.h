@@ -16,7 +16,10 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class BrandImages;
+class ChannelPresetsWorkflow;
 class ClipPictures;
+class ExportHandOver;
 class EditorWorkspace;
 class PreviewImages;
 class ScenePreview;
@@ -26,12 +29,12 @@ class ScenePreview;
 class EditorPage : public QWidget, public EditorOps {
   Q_OBJECT
  public:
-  EditorPage(EditorServices services, EditorLinks links, std::optional<QString> path, std::optional<int> theme,
+  EditorPage(EditorServices stateServices, EditorPageServices services, std::optional<QString> path, std::optional<int> theme,
              QWidget* parent = nullptr);
   ~EditorPage() override;
 
   EditorState& state() { return *state_; }
-  const EditorLinks& links() const { return links_; }
+  const EditorPageServices& services() const { return services_; }
   PreviewImages& images() { return *images_; }
   EditorWorkspace* workspace() const { return workspace_; }
   ScenePreview* placementPreview() const { return placementPreview_; }
@@ -84,19 +87,20 @@ class EditorPage : public QWidget, public EditorOps {
   // Ends the running import where it stands: what it placed stays, nothing more of it runs.
   void stopImport();
   void dropBrandImage(const QString& file, const QString& target);
-  // Stores cropped PNG bytes in the media folder as prefix + timestamp + ".png", then sets them on the
-  // part that was active when the work started; failures show `failure`. Clears busy at the end.
-  void storeBrandImage(QFuture<QByteArray> cropped, const QString& prefix, const QString& failure,
-                       std::function<void(Scene&, const QString&)> set);
+  // The one-picture dialog handed in, or the system's.
+  OpenImageDialog imageDialog() const;
   // The trim page over this page; the future gives the page's clip, or none.
   QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
-  void moveGuestProject();
 
-  EditorLinks links_;
+  EditorPageServices services_;
   std::shared_ptr<struct ImportRun> import_;  // the running import, if any
   std::unique_ptr<ClipPictures> ownPictures_;  // when no shared cache was handed in
   std::unique_ptr<PreviewImages> images_;
   std::unique_ptr<EditorState> state_;
+  // The workflows work on the state: they go before it.
+  std::unique_ptr<BrandImages> brandImages_;
+  std::unique_ptr<ChannelPresetsWorkflow> presets_;
+  std::unique_ptr<ExportHandOver> exportHandOver_;
   QStackedWidget* pages_ = nullptr;
   QWidget* loading_ = nullptr;
   QWidget* failure_ = nullptr;

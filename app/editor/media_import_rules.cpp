@@ -7,12 +7,15 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/editor/editor_sentences.h"
 #include "app/render/image_crop.h"
 #include "app/core/numbers.h"
 #include "app/export/windows_media.h"
 #include "app/model/theme_layout.h"
 
 namespace vantrel::media_import {
+
+namespace es = editor_sentences;
 namespace {
 
 const QStringList videos = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("webm")};
@@ -34,8 +37,8 @@ std::optional<double> pixelAspect(const Rect& rect, double layoutAspect) {
 QString label(DropTarget target) {
   switch (target) {
     case DropTarget::Media: return QStringLiteral("Media");
-    case DropTarget::Logo: return QStringLiteral("Logo");
-    case DropTarget::ReporterPhoto: return QStringLiteral("Reporter photo");
+    case DropTarget::Logo: return QString(es::kLogo);
+    case DropTarget::ReporterPhoto: return QString(es::kReporterPhoto);
     case DropTarget::Advertisement: break;
   }
   return QStringLiteral("Advertisement");
