@@ -75,6 +75,7 @@ EditorPage::EditorPage(EditorServices stateServices, EditorPageServices services
       *state_, ExportHandOver::Services{.exportProject = services_.exportProject,
                                         .accountPage = services_.accountPage,
                                         .signedIn = services_.signedIn});
+  import_ = std::make_unique<EditorImport>(*state_, importServices());
   state_->isCurrentPage = [this] { return isVisible() && (!isCurrentPage || isCurrentPage()); };
   state_->receiveDesktopFiles = [this](const QStringList& paths) { receiveDesktopFiles(paths); };
   connect(state_.get(), &EditorState::messageShown, this, &EditorPage::showMessage);
@@ -120,7 +121,7 @@ EditorPage::EditorPage(EditorServices stateServices, EditorPageServices services
 }
 
 EditorPage::~EditorPage() {
-  stopImport();
+  import_->stop();
   qApp->removeEventFilter(this);
   // The workspace's widgets read the state while they go; they go first. Whatever the state
   // announces meanwhile reaches no widget half torn down. A recording still running is stored in

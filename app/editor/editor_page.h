@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/editor_import.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_workspace.h"
@@ -77,15 +78,10 @@ class EditorPage : public QWidget, public EditorOps {
   void buildLoaded();
   QWidget* buildPlacementPage();
   void showMessage(const QString& text);
-  void importItems(std::shared_ptr<struct ImportRun> run);
-  void importNext(std::shared_ptr<struct ImportRun> run);
-  void trimNew(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void askPhoto(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void askDuration(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void placeClip(std::shared_ptr<struct ImportRun> run, const Clip& clip);
-  void finishImport(std::shared_ptr<struct ImportRun> run, bool failed);
-  // Ends the running import where it stands: what it placed stays, nothing more of it runs.
-  void stopImport();
+  // The dialogs, sheets and pages the import asks through.
+  EditorImport::Services importServices();
+  QFuture<PhotoChoice> askPhoto();
+  QFuture<std::optional<double>> askDuration(const Clip& photo);
   void dropBrandImage(const QString& file, const QString& target);
   // The one-picture dialog handed in, or the system's.
   OpenImageDialog imageDialog() const;
@@ -93,7 +89,6 @@ class EditorPage : public QWidget, public EditorOps {
   QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
 
   EditorPageServices services_;
-  std::shared_ptr<struct ImportRun> import_;  // the running import, if any
   std::unique_ptr<ClipPictures> ownPictures_;  // when no shared cache was handed in
   std::unique_ptr<PreviewImages> images_;
   std::unique_ptr<EditorState> state_;
@@ -101,6 +96,7 @@ class EditorPage : public QWidget, public EditorOps {
   std::unique_ptr<BrandImages> brandImages_;
   std::unique_ptr<ChannelPresetsWorkflow> presets_;
   std::unique_ptr<ExportHandOver> exportHandOver_;
+  std::unique_ptr<EditorImport> import_;
   QStackedWidget* pages_ = nullptr;
   QWidget* loading_ = nullptr;
   QWidget* failure_ = nullptr;
