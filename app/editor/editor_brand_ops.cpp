@@ -1,4 +1,4 @@
-// The editor page's brand images, watermark image, channel presets and the export hand-over.
+// The editor page's brand images, watermark image and channel preset dialogs.
 #include "app/editor/editor_page.h"
 
 #include "app/core/settled.h"
