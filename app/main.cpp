@@ -251,33 +251,33 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   services.openLivePreview = [this](const Project& project) {
     return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
   };
-  EditorLinks links;
-  links.openFiles = services_.openFiles;
-  if (!links.openFiles)
-    links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
-      // Blocking until the editor's import takes a FileChooser.
-      QFuture<QStringList> chosen =
-          askForFiles(parent, {.title = title, .filter = filter, .start = paths::documents(), .multiple = multiple});
-      while (!chosen.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      return chosen.result();
+  EditorPageServices pageServices;
+  if (auto open = services_.openFiles)
+    pageServices.openFiles = [open](QWidget* parent, const FileRequest& request) {
+      return QtFuture::makeReadyFuture(open(parent, request.title, request.filter, request.multiple));
+    };
+  else
+    pageServices.openFiles = [](QWidget* parent, FileRequest request) {
+      if (request.start.isEmpty()) request.start = paths::documents();
+      return askForFiles(parent, request);
     };
   MessageBar* messages = messages_;
-  links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  links.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
-  links.messages = messages_;
-  links.players = platformMediaPlayers();
-  links.pictures = clipPictures_;
+  pageServices.showMessage = [messages](const QString& text) { messages->showMessage(text); };
+  pageServices.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
+  pageServices.messages = messages_;
+  pageServices.players = platformMediaPlayers();
+  pageServices.pictures = clipPictures_;
   // The routes as they are at the tap: tests and later pages may have replaced them.
-  links.exportProject = [this](const Project& project) {
+  pageServices.exportProject = [this](const Project& project) {
     return routes_.exportPage ? routes_.exportPage(project) : QtFuture::makeReadyFuture();
   };
-  links.accountPage = [this](bool popOnSignIn) {
+  pageServices.accountPage = [this](bool popOnSignIn) {
     return routes_.accountPage ? routes_.accountPage(popOnSignIn) : QtFuture::makeReadyFuture();
   };
-  links.signedIn = [account] { return account && account->user().has_value(); };
+  pageServices.signedIn = [account] { return account && account->user().has_value(); };
   services.stopAudio = stopAudio();
-  links.audioPanel = audioStep(links);
-  // The sheets open over the page, which exists only once the links are given to it.
+  pageServices.audioPanel = audioStep(pageServices);
+  // The sheets open over the page, which exists only once its services are given to it.
   auto pageHolder = std::make_shared<QPointer<QWidget>>();
   DesignChoiceLinks design;
   design.galleryTheme = [](int theme) {
@@ -285,19 +285,19 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
     return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
   };
   design.openEditor = [this](const QString& copyFolder) { return openEditor(copyFolder, std::nullopt); };
-  links.chooseTheme = [pageHolder, design](EditorState& state) {
+  pageServices.chooseTheme = [pageHolder, design](EditorState& state) {
     if (*pageHolder) chooseTheme(state, *pageHolder, design);
   };
-  links.chooseThemeForNewPart = [pageHolder, design](EditorState& state) {
+  pageServices.chooseThemeForNewPart = [pageHolder, design](EditorState& state) {
     if (*pageHolder) chooseTheme(state, *pageHolder, design, true);
   };
-  links.chooseBackground = [pageHolder](EditorState& state) {
+  pageServices.chooseBackground = [pageHolder](EditorState& state) {
     if (*pageHolder) chooseBackground(state, *pageHolder);
   };
-  links.copyInAnotherSize = [pageHolder, design](EditorState& state) {
+  pageServices.copyInAnotherSize = [pageHolder, design](EditorState& state) {
     if (*pageHolder) copyInAnotherSize(state, *pageHolder, design);
   };
-  auto* page = new EditorPage(std::move(services), std::move(links), std::move(folder), theme);
+  auto* page = new EditorPage(std::move(services), std::move(pageServices), std::move(folder), theme);
   *pageHolder = page;
   Navigator* nav = navigator_;
   QPointer<EditorPage> guard(page);
@@ -314,7 +314,7 @@ QFuture<void> Root::openInbox(std::optional<Json> item) {
   return pushed(*navigator_, new NotificationsPage(*services_.push, routes_, *messages_, openLink, std::move(item)));
 }
 
-std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLinks& links) {
+std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPageServices& links) {
   std::shared_ptr<VantrelAudio> audio = audio_;
   QPointer<AudioPanelKeeper> keeper(audioKeeper_);
   QPointer<MessageBar> messages(messages_);
@@ -328,10 +328,7 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorLink
     auto make = [=, &state]() {
       AudioPanelServices services{
           .audio = *audio,
-          .chooseAudioFile = [openFiles](QWidget* panel, const FileRequest& request) {
-            return QtFuture::makeReadyFuture(openFiles ? openFiles(panel, request.title, request.filter, request.multiple)
-                                                       : QStringList());
-          },
+          .chooseAudioFile = openFiles,
           .message = [messages](const QString& text) {
             if (messages) messages->showMessage(text);
           },

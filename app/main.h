@@ -28,7 +28,7 @@ class ExportClient;
 class FeaturedFeed;
 class VantrelAudio;
 class VantrelPush;
-struct EditorLinks;
+struct EditorPageServices;
 struct HelpLinks;
 class MessageBar;
 class Navigator;
@@ -71,10 +71,10 @@ class Root : public QObject {
   const Services& services() const { return services_; }
   QString accountKey() const { return key_; }
 
-  // The editor's "Audio" step for its active part (EditorLinks::audioPanel), opening audio files
+  // The editor's "Audio" step for its active part (EditorPageServices::audioPanel), opening audio files
   // with the editor's file dialog and playing videos through its players, and the stop it sends
   // before its full preview (EditorServices::stopAudio).
-  std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorLinks& links);
+  std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorPageServices& links);
   std::function<QFuture<void>()> stopAudio();
 
   // The key of the current user; a user for whom none can be formed counts as the guest and their

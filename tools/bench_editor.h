@@ -24,8 +24,8 @@ struct BenchEditor {
     EditorServices services;
     services.documents = home + QStringLiteral("/Documents");
     services.accountKey = [] { return QStringLiteral("guest"); };
-    EditorLinks links;
-    links.openFiles = [files](QWidget*, const QString&, const QString&, bool) { return files(); };
+    EditorPageServices links;
+    links.openFiles = [files](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(files()); };
     page = new EditorPage(services, links, std::nullopt, 102);
     navigator->push(page);
     while (!page->state().loaded) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

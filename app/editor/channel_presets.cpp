@@ -9,6 +9,7 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
 #include "app/render/image_crop.h"
 #include "app/model/account_workspace.h"
 
@@ -22,7 +23,6 @@ const QStringList contentKeys = {QStringLiteral("channelName"), QStringLiteral("
 [[noreturn]] void fail() { throw Failure(accessFailure); }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
-QString text(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
 
 // The copy keeps the picture's own kind when it is one we know; anything else is stored as PNG,
 // which is what the crop page writes.
@@ -42,10 +42,11 @@ std::optional<QString> copyImage(const std::optional<QString>& source, const QSt
 // An image of a preset: absent, or a path of a file inside the folder (a copy deleted since reads as
 // absent). Anything else is a preset this program did not write.
 std::optional<QString> imageOf(const Json& preset, const char* key, const QString& folder) {
-  const auto it = preset.find(key);
-  if (it == preset.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) fail();
-  const QString path = text(*it);
+  const Json* field = jsonField(preset, key);
+  if (!field) return std::nullopt;
+  const std::optional<QString> given = jsonString(*field);
+  if (!given) fail();
+  const QString& path = *given;
   if (!isAbsolutePathText(path) || !belongsToWorkspace(path, folder) || QFileInfo(path) == QFileInfo(folder)) fail();
   if (!QFileInfo(path).isFile()) return std::nullopt;
   return QFileInfo(path).absoluteFilePath();
@@ -93,9 +94,8 @@ std::vector<Listed> list(const QString& folder) {
     if (!entry.fileName().endsWith(QStringLiteral(".json"), Qt::CaseSensitive)) continue;
     const JsonFileContent file = readJsonFile(entry.absoluteFilePath());
     if (file.state != JsonFileContent::State::Parsed || !file.value.is_object()) continue;
-    const auto name = file.value.find("name");
-    const bool named = name != file.value.end() && name->is_string();
-    presets.push_back({named ? text(*name) : unnamed, entry.absoluteFilePath(), file.value, named});
+    const std::optional<QString> name = jsonString(file.value, "name");
+    presets.push_back({name.value_or(unnamed), entry.absoluteFilePath(), file.value, name.has_value()});
   }
   std::stable_sort(presets.begin(), presets.end(), [](const Listed& a, const Listed& b) {
     if (a.named != b.named) return a.named;
@@ -108,25 +108,23 @@ void apply(Scene& part, const Json& preset, const QString& folder) {
   if (!preset.is_object()) fail();
   const std::optional<QString> logo = imageOf(preset, "logo", folder);
   const std::optional<QString> reporter = imageOf(preset, "reporter", folder);
-  const auto ticker = preset.find("ticker");
-  if (ticker == preset.end() || !ticker->is_string()) fail();
+  const std::optional<QString> ticker = jsonString(preset, "ticker");
+  if (!ticker) fail();
   StringMap content;
   if (const auto given = preset.find("content"); given != preset.end()) {
     if (!given->is_object()) fail();
     for (const auto& [key, value] : given->items()) {
-      if (!value.is_string()) fail();
-      content.set(QString::fromStdString(key), text(value));
+      const std::optional<QString> text = jsonString(value);
+      if (!text) fail();
+      content.set(QString::fromStdString(key), *text);
     }
   }
-  auto isTrue = [&](const char* key) {
-    const auto it = preset.find(key);
-    return it != preset.end() && it->is_boolean() && it->get<bool>();
-  };
+  auto isTrue = [&](const char* key) { return jsonBool(preset, key).value_or(false); };
   part.logoPath = logo;
   part.reporterPath = reporter;
   part.showLogo = isTrue("showLogo");
   part.showReporterPhoto = isTrue("showReporterPhoto");
-  part.ticker = text(*ticker);
+  part.ticker = *ticker;
   for (const auto& [key, value] : content) part.content.set(key, value);
 }
 

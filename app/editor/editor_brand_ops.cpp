@@ -1,18 +1,14 @@
-// The editor page's brand images, watermark image, channel presets and the export hand-over.
+// The editor page's brand images, watermark image and channel preset dialogs.
 #include "app/editor/editor_page.h"
 
-#include "app/core/failure.h"
-#include "app/core/guest_sign_in.h"
 #include "app/core/settled.h"
-#include "app/editor/channel_presets.h"
+#include "app/editor/brand_images.h"
+#include "app/editor/channel_presets_workflow.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_widgets.h"
-#include "app/editor/project_moves.h"
-#include "app/model/account_workspace.h"
-#include "app/model/background_task.h"
-#include "app/model/project_store.h"
+#include "app/editor/export_hand_over.h"
 #include "app/render/image_crop_page.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +16,8 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
+
+namespace es = editor_sentences;
 
 namespace {
 
@@ -34,59 +32,33 @@ std::optional<double> fieldAspect(const Scene& part, const QString& key) {
   return std::nullopt;
 }
 
-// Clears the guest sign-in flag when the last step holding it is gone, whatever way the flow ends.
-struct GuestSignIn {
-  GuestSignIn() { guestSignInFromEditor() = true; }
-  ~GuestSignIn() { guestSignInFromEditor() = false; }
-  GuestSignIn(const GuestSignIn&) = delete;
-  GuestSignIn& operator=(const GuestSignIn&) = delete;
-};
-
 }  // namespace
 
+OpenImageDialog EditorPage::imageDialog() const {
+  return services_.openImage ? services_.openImage : systemOpenImageDialog();
+}
+
 void EditorPage::importBrandImage(bool logo, bool advertisement, const QString& adKey) {
-  if (state_->busy() || !state_->loaded) return;
-  state_->setBusy(true);
+  if (!brandImages_->begin()) return;
   const QString key = adKey.isEmpty() ? QStringLiteral("sponsor") : adKey;
-  QPointer<EditorPage> self(this);
-  state_->persist().then(this, [this, self, logo, advertisement, key](bool) {
-    if (!self) return;
+  whenSettled(state_->persist(), this, [this, logo, advertisement, key](Settled<bool>) {
     const std::optional<double> aspect = advertisement ? fieldAspect(state_->scene(), key) : std::nullopt;
     const QString label = advertisement ? QStringLiteral("advertisement")
                           : logo        ? QStringLiteral("logo")
                                         : QStringLiteral("reporter photo");
-    QFuture<QByteArray> cropped =
-        pickCroppedImage(this, links_.messages, links_.openImage ? links_.openImage : systemOpenImageDialog(), logo && !advertisement,
-                         label, aspect);
-    storeBrandImage(cropped, QString(), QStringLiteral("Could not open this image. Try a PNG or JPG file."),
-                    [logo, advertisement, key](Scene& s, const QString& path) {
-                      if (advertisement) {
-                        if (key == QLatin1String("sponsorRight"))
-                          s.content.set(QStringLiteral("sponsorRightPath"), path);
-                        else
-                          s.advertisementPath = path;
-                      } else if (logo) {
-                        s.logoPath = path;
-                        s.showLogo = true;
-                      } else {
-                        s.reporterPath = path;
-                        s.showReporterPhoto = true;
-                      }
-                    });
+    const BrandImage kind = !advertisement                      ? (logo ? BrandImage::Logo : BrandImage::ReporterPhoto)
+                            : key == QLatin1String("sponsorRight") ? BrandImage::RightAdvertisement
+                                                                   : BrandImage::Advertisement;
+    brandImages_->store(
+        pickCroppedImage(this, services_.messages, imageDialog(), logo && !advertisement, label, aspect), kind,
+        QStringLiteral("Could not open this image. Try a PNG or JPG file."));
   });
 }
 
 void EditorPage::pickWatermark() {
-  if (state_->busy() || !state_->loaded) return;
-  state_->setBusy(true);
-  QFuture<QByteArray> cropped = pickCroppedImage(this, links_.messages,
-                                                 links_.openImage ? links_.openImage : systemOpenImageDialog(), true,
-                                                 QStringLiteral("watermark"));
-  storeBrandImage(cropped, QStringLiteral("watermark_"), QStringLiteral("Could not import the watermark image. Please try again."),
-                  [](Scene& s, const QString& path) {
-                    s.content.set(QStringLiteral("watermarkImage"), path);
-                    s.content.set(QStringLiteral("watermarkType"), QStringLiteral("image"));
-                  });
+  if (!brandImages_->begin()) return;
+  brandImages_->store(pickCroppedImage(this, services_.messages, imageDialog(), true, QStringLiteral("watermark")),
+                      BrandImage::Watermark, QStringLiteral("Could not import the watermark image. Please try again."));
 }
 
 void EditorPage::brandOptions(bool logo) {
@@ -95,46 +67,36 @@ void EditorPage::brandOptions(bool logo) {
     state_->touch();
     return;
   }
-  auto* sheet = new ew::Sheet(this, logo ? QStringLiteral("Logo") : QStringLiteral("Reporter photo"));
+  auto* sheet = new ew::Sheet(this, logo ? QString(es::kLogo) : QString(es::kReporterPhoto));
   sheet->setObjectName(QStringLiteral("brandSheet"));
-  QPointer<EditorPage> self(this);
   auto* change = ew::button(QStringLiteral("Change image"), QStringLiteral("image"), QStringLiteral("text"), sheet);
-  auto* position = ew::button(QStringLiteral("Position / size"), QStringLiteral("open_with"), QStringLiteral("text"), sheet);
+  auto* position = ew::button(QString(es::kPositionSize), QStringLiteral("open_with"), QStringLiteral("text"), sheet);
   sheet->body()->addWidget(change);
   sheet->body()->addWidget(position);
-  connect(change, &QPushButton::clicked, sheet, [sheet, self, logo] {
+  connect(change, &QPushButton::clicked, sheet, [this, sheet, logo] {
     sheet->accept();
-    if (self) self->importBrandImage(logo, false, QString());
+    importBrandImage(logo, false, QString());
   });
-  connect(position, &QPushButton::clicked, sheet, [sheet, self, logo] {
+  connect(position, &QPushButton::clicked, sheet, [this, sheet, logo] {
     sheet->accept();
-    if (self) self->state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter"));
+    state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter"));
   });
   sheet->open();
 }
 
 void EditorPage::channelPreset(bool save) {
   namespace cp = channel_presets;
-  if (state_->busy() || !state_->loaded) return;
-  state_->setBusy(true);
-  const QString folder = cp::folder(state_->services().documents, state_->accountKey());
-  if (!QDir().mkpath(folder)) {
-    state_->message(cp::accessFailure);
-    state_->setBusy(false);
-    return;
-  }
-  QPointer<EditorPage> self(this);
-  const int part = state_->activeScene;
+  if (!presets_->begin()) return;
   if (save) {
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("savePresetDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Save channel preset"));
+    dialog->setWindowTitle(QString(es::kSavePresetTitle));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(ew::label(QStringLiteral("Save channel preset"), QStringLiteral("title"), dialog));
-    v->addWidget(ew::label(QStringLiteral("Preset name"), QStringLiteral("small"), dialog));
+    v->addWidget(ew::label(QString(es::kSavePresetTitle), QStringLiteral("title"), dialog));
+    v->addWidget(ew::label(QString(es::kPresetName), QStringLiteral("small"), dialog));
     auto* field = new QLineEdit(dialog);
-    field->setAccessibleName(QStringLiteral("Preset name"));
+    field->setAccessibleName(QString(es::kPresetName));
     field->setMaxLength(60);
     field->setMinimumWidth(320);
     v->addWidget(field);
@@ -153,50 +115,23 @@ void EditorPage::channelPreset(bool save) {
     connect(ok, &QPushButton::clicked, dialog, [dialog, name] {
       if (!name->isEmpty()) dialog->accept();
     });
-    connect(dialog, &QDialog::finished, this, [this, name, folder, part](int code) {
-      if (code != QDialog::Accepted || part >= int(state_->project.scenes.size())) {
-        state_->setBusy(false);
-        return;
-      }
-      const Scene scene = state_->project.scenes[size_t(part)];
-      const QString chosen = *name;
-      const auto saving = runInBackground([scene, folder, chosen] { return cp::save(scene, folder, chosen); });
-      whenSettled(saving, this, [this](Settled<QString> saved) {
-        try {
-          saved.get();
-          state_->message(QStringLiteral("Channel preset saved"));
-        } catch (...) {
-          state_->message(cp::accessFailure);
-        }
-        state_->setBusy(false);
-      });
+    connect(dialog, &QDialog::finished, this, [this, name](int code) {
+      if (code == QDialog::Accepted)
+        presets_->save(*name);
+      else
+        presets_->cancel();
     });
     dialog->open();
     field->setFocus();
     return;
   }
-  // Read on a worker, which may finish after the page has closed.
-  const auto listing = runInBackground([folder] { return cp::list(folder); });
-  whenSettled(listing, this, [this, folder, part](Settled<std::vector<cp::Listed>> listed) {
-    std::vector<cp::Listed> presets;
-    try {
-      presets = listed.get();
-    } catch (...) {
-      state_->message(cp::accessFailure);
-      state_->setBusy(false);
-      return;
-    }
-    if (presets.empty()) {
-      state_->message(QStringLiteral("Save your first channel preset from this scene."));
-      state_->setBusy(false);
-      return;
-    }
+  presets_->list([this](std::vector<cp::Listed> presets) {
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("applyPresetDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Apply channel preset to this scene"));
+    dialog->setWindowTitle(QString(es::kApplyPresetTitle));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(ew::label(QStringLiteral("Apply channel preset to this scene"), QStringLiteral("title"), dialog));
+    v->addWidget(ew::label(QString(es::kApplyPresetTitle), QStringLiteral("title"), dialog));
     auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -220,90 +155,16 @@ void EditorPage::channelPreset(bool save) {
     auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), dialog);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     v->addWidget(cancel, 0, Qt::AlignRight);
-    connect(dialog, &QDialog::finished, this, [this, presets, chosen, folder, part] {
-      if (*chosen < 0 || part >= int(state_->project.scenes.size())) {
-        state_->setBusy(false);
-        return;
-      }
-      try {
-        cp::apply(state_->project.scenes[size_t(part)], presets[size_t(*chosen)].value, folder);
-      } catch (...) {
-        state_->message(cp::accessFailure);
-        state_->setBusy(false);
-        return;
-      }
-      state_->syncText();
-      state_->changed();
-      state_->persist().then(this, [this](bool) {
-        state_->message(QStringLiteral("Channel preset applied to this scene"));
-        state_->setBusy(false);
-      });
+    connect(dialog, &QDialog::finished, this, [this, presets, chosen] {
+      if (*chosen < 0)
+        presets_->cancel();
+      else
+        presets_->apply(presets[size_t(*chosen)].value);
     });
     dialog->open();
   });
 }
 
-void EditorPage::exportProject() {
-  if (state_->busy() || !state_->loaded) return;
-  if (!projectHasMedia(state_->project)) {
-    state_->message(QStringLiteral("Add at least one photo or video before exporting."));
-    return;
-  }
-  state_->persist(false).then(this, [this](bool saved) {
-    if (!saved) {
-      state_->message(QStringLiteral("Please save your project successfully before exporting."));
-      return;
-    }
-    if (links_.signedIn && links_.signedIn()) {
-      // A copy: what the export page changes never reaches the open project.
-      if (links_.exportProject) links_.exportProject(Project(state_->project));
-      return;
-    }
-    moveGuestProject();
-  });
-}
-
-void EditorPage::moveGuestProject() {
-  if (!links_.accountPage) return;
-  auto flag = std::make_shared<GuestSignIn>();
-  const QString failure = QStringLiteral("Your guest draft is saved. Could not finish saving to your account; please retry.");
-  links_.accountPage(true).then(this, [this, flag, failure] {
-    if (!links_.signedIn || !links_.signedIn()) return;
-    QString key;
-    try {
-      key = state_->services().accountKey();
-    } catch (...) {
-      state_->message(failure);
-      return;
-    }
-    const QString documents = state_->services().documents;
-    const QString folder = newDraftFolder(accountWorkspace(documents, key));
-    const QString oldWorkspace = accountWorkspace(documents, state_->accountKey());
-    const Project project = state_->project;
-    const auto moving = runInBackground([project, oldWorkspace, folder] {
-      return vantrel::moveGuestProject(project, oldWorkspace, folder);
-    });
-    whenSettled(moving, this, [this, flag, failure, folder, key](Settled<Project> moved) {
-      Project project;
-      try {
-        project = moved.get();
-      } catch (...) {
-        state_->message(failure);
-        return;
-      }
-      auto store = std::make_shared<ProjectStore>(folder);
-      whenSettled(store->save(project), this, [this, flag, failure, folder, key, project, store](Settled<void> saved) {
-        try {
-          saved.get();
-        } catch (...) {
-          state_->message(failure);
-          return;
-        }
-        state_->moveToAccount(project, folder, key);
-        state_->message(QStringLiteral("Signed in. Your project is ready to continue editing."));
-      });
-    });
-  });
-}
+void EditorPage::exportProject() { exportHandOver_->start(); }
 
 }  // namespace vantrel

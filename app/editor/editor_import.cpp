@@ -1,35 +1,25 @@
-// The editor page's media import: photos and videos from the dialog or a drop, the trim and crop
-// pages, the media slot sheet and dropped brand images.
-#include "app/editor/editor_page.h"
+#include "app/editor/editor_import.h"
 
-#include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
 #include "app/core/settled.h"
-#include "app/editor/editor_widgets.h"
+#include "app/editor/editor_sentences.h"
+#include "app/editor/editor_state.h"
 #include "app/editor/media_import_rules.h"
 #include "app/media/media_storage.h"
-#include "app/media/video_edit_page.h"
 #include "app/model/background_task.h"
 #include "app/model/project_store.h"
-#include "app/render/image_crop_page.h"
-#include "app/ui/navigator.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
+#include <QFileInfo>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace vantrel {
 
 namespace mi = media_import;
 
-struct ImportRun {
+struct EditorImport::Run {
   QList<mi::FileItem> items;
   std::optional<int> frame;
   int part = 0;
@@ -41,64 +31,10 @@ struct ImportRun {
   int next = 0;
   // Set when the editor closes or goes: every step of the run checks it before touching the editor.
   bool stopped = false;
-  QPointer<QDialog> progress;
+  std::function<void()> hideProgress;
 };
 
 namespace {
-
-// "Preparing your photo…": modal, closed only by the import.
-class ImportProgress : public QDialog {
- public:
-  ImportProgress(QWidget* parent, bool video, const QString& name) : QDialog(parent) {
-    setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("importProgress"));
-    setWindowTitle(video ? QStringLiteral("Preparing your video…") : QStringLiteral("Preparing your photo…"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(24, 24, 24, 24);
-    auto* spinner = new QProgressBar(this);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setMaximumHeight(6);
-    v->addWidget(spinner);
-    auto* title = ew::label(windowTitle(), QStringLiteral("title"), this);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
-    auto* file = ew::label(QString(), QString(), this);
-    file->setAlignment(Qt::AlignCenter);
-    file->setWordWrap(true);
-    file->setFixedWidth(320);
-    // At most two lines, cut with an ellipsis.
-    const QFontMetrics metrics(file->font());
-    QString shown = metrics.elidedText(name, Qt::ElideRight, 2 * file->width() - metrics.averageCharWidth() * 4);
-    file->setText(shown);
-    file->setMaximumHeight(2 * metrics.lineSpacing() + 4);
-    v->addWidget(file, 0, Qt::AlignCenter);
-    auto* note = ew::label(video ? QStringLiteral("Please wait. Crop and trim will open shortly.")
-                                 : QStringLiteral("Please wait while your photo loads."),
-                           QStringLiteral("small"), this);
-    note->setAlignment(Qt::AlignCenter);
-    v->addWidget(note);
-  }
-  void finish() {
-    finished_ = true;
-    close();
-  }
-  void reject() override {
-    if (finished_) QDialog::reject();
-  }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    if (finished_)
-      QDialog::closeEvent(event);
-    else
-      event->ignore();
-  }
-
- private:
-  bool finished_ = false;
-};
 
 // The stored copy and, for a video, its length; failures carry the reason of "Could not read".
 std::pair<QString, double> storeAndMeasure(const mi::FileItem& item, const QString& folder, const QString& extension,
@@ -122,15 +58,20 @@ std::pair<QString, double> storeAndMeasure(const mi::FileItem& item, const QStri
 
 }  // namespace
 
-void EditorPage::importMedia(const ImportRequest& request) {
-  if (state_->busy() || !state_->loaded) return;
-  auto run = std::make_shared<ImportRun>();
+EditorImport::EditorImport(EditorState& state, Services services, QObject* parent)
+    : QObject(parent), state_(state), services_(std::move(services)) {}
+
+EditorImport::~EditorImport() { stop(); }
+
+void EditorImport::start(const ImportRequest& request) {
+  if (state_.busy() || !state_.loaded) return;
+  auto run = std::make_shared<Run>();
   run->frame = request.frame;
-  run->part = state_->activeScene;
-  run->photoStory = mi::isPhotoStory(state_->scene().theme);
-  run->folder = state_->store()->directory() + QStringLiteral("/media");
+  run->part = state_.activeScene;
+  run->photoStory = mi::isPhotoStory(state_.scene().theme);
+  run->folder = state_.store()->directory() + QStringLiteral("/media");
   if (request.replaceClip) {
-    const auto& clips = state_->scene().clips;
+    const auto& clips = state_.scene().clips;
     for (size_t i = 0; i < clips.size(); ++i)
       if (&clips[i] == request.replaceClip) {
         run->replaced = clips[i];
@@ -138,69 +79,62 @@ void EditorPage::importMedia(const ImportRequest& request) {
       }
     if (!run->replaced) return;
   }
-  const int theme = state_->scene().theme;
-  const bool videoOnly = request.videoOnly;
+  const int theme = state_.scene().theme;
   const QStringList dropped = request.droppedFiles;
   const bool multiple = !request.frame && !request.replaceClip;
-  state_->setBusy(true);
-  import_ = run;
-  QPointer<EditorPage> self(this);
-  state_->persist().then(this, [this, self, run, dropped, theme, videoOnly, multiple](bool) {
-    if (!self || run->stopped) return;
-    QStringList paths = dropped;
-    const QStringList accepted = dropped.isEmpty() ? mi::dialogExtensions(theme, videoOnly)
-                                                   : mi::dropExtensions(mi::DropTarget::Media, theme);
-    if (dropped.isEmpty()) {
-      if (links_.openFiles)
-        paths = links_.openFiles(this, QStringLiteral("Select photos or videos"), mi::nameFilter(accepted), multiple);
-      if (!self || run->stopped) return;
-    }
-    for (const QString& path : paths) {
-      if (auto item = mi::fileItem(path, accepted))
-        run->items << *item;
-      else  // a typed name past the filter, or something that is not a regular file
-        state_->message(mi::readFailure(QFileInfo(path).fileName(), mi::unreadableReason));
-    }
-    if (run->items.isEmpty()) {
-      import_.reset();
-      state_->setBusy(false);
-      return;
-    }
-    if (!QDir().mkpath(run->folder)) return finishImport(run, true);
-    importNext(run);
+  const QStringList accepted = dropped.isEmpty() ? mi::dialogExtensions(theme, request.videoOnly)
+                                                 : mi::dropExtensions(mi::DropTarget::Media, theme);
+  state_.setBusy(true);
+  running_ = run;
+  whenSettled(state_.persist(), this, [this, run, dropped, accepted, multiple](Settled<bool> saved) {
+    if (!saved.ok() || run->stopped) return;
+    if (!dropped.isEmpty() || !services_.chooseFiles) return take(run, dropped, accepted);
+    const FileRequest request{.title = QString(editor_sentences::kSelectPhotosOrVideos),
+                              .filter = mi::nameFilter(accepted),
+                              .multiple = multiple};
+    whenSettled(services_.chooseFiles(request), this, [this, run, accepted](Settled<QStringList> chosen) {
+      if (!run->stopped) take(run, chosen.ok() ? *chosen.value : QStringList(), accepted);
+    });
   });
 }
 
-void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
-  if (run->next >= run->items.size()) return finishImport(run, false);
+void EditorImport::take(std::shared_ptr<Run> run, const QStringList& paths, const QStringList& accepted) {
+  for (const QString& path : paths) {
+    if (auto item = mi::fileItem(path, accepted))
+      run->items << *item;
+    else  // a typed name past the filter, or something that is not a regular file
+      state_.message(mi::readFailure(QFileInfo(path).fileName(), mi::unreadableReason));
+  }
+  if (run->items.isEmpty()) {
+    running_.reset();
+    state_.setBusy(false);
+    return;
+  }
+  if (!QDir().mkpath(run->folder)) return finish(run, true);
+  next(run);
+}
+
+void EditorImport::next(std::shared_ptr<Run> run) {
+  if (run->next >= run->items.size()) return finish(run, false);
   const mi::FileItem item = run->items[run->next++];
   const QString extension = mi::extensionOf(item.name);
   const bool video = mi::isVideoExtension(extension);
-  auto* progress = new ImportProgress(this, video, item.name);
-  progress->show();
-  QPointer<ImportProgress> progressRef(progress);
-  run->progress = progress;
+  run->hideProgress = services_.showProgress ? services_.showProgress(video, item.name) : nullptr;
   const QString folder = run->folder;
-  // The dialog is drawn before the work starts.
-  QTimer::singleShot(0, this, [this, run, item, extension, video, folder, progressRef] {
+  // The progress is drawn before the work starts.
+  QTimer::singleShot(0, this, [this, run, item, extension, video, folder] {
     if (run->stopped) return;
-    // The page may be closed while the file is copied: the answer goes through the guard.
+    // The editor may close while the file is copied: the answer goes through the guard.
     const auto storing =
         runInBackground([item, folder, extension, video] { return storeAndMeasure(item, folder, extension, video); });
-    whenSettled(storing, this, [this, run, item, video, progressRef](Settled<std::pair<QString, double>> done) {
+    whenSettled(storing, this, [this, run, item, video](Settled<std::pair<QString, double>> stored) {
       if (run->stopped) return;
-      if (progressRef) progressRef->finish();
-      std::pair<QString, double> stored;
-      try {
-        stored = done.get();
-      } catch (const Failure& failure) {
-        state_->message(mi::readFailure(item.name, failure.sentence()));
-        return importNext(run);
-      } catch (...) {
-        state_->message(mi::readFailure(item.name, mi::unreadableReason));
-        return importNext(run);
+      if (auto hide = std::exchange(run->hideProgress, nullptr)) hide();
+      if (!stored.ok()) {
+        state_.message(mi::readFailure(item.name, failureSentence(stored.failure, mi::unreadableReason)));
+        return next(run);
       }
-      const Clip clip = mi::newClip(stored.first, item.name, video, stored.second);
+      const Clip clip = mi::newClip(stored.value->first, item.name, video, stored.value->second);
       if (video)
         trimNew(run, clip);
       else
@@ -209,368 +143,89 @@ void EditorPage::importNext(std::shared_ptr<ImportRun> run) {
   });
 }
 
-QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::optional<double> aspect) {
-  Navigator* navigator = Navigator::of(this);
-  if (!navigator) {
-    return QtFuture::makeExceptionalFuture<std::optional<Clip>>(
-        std::make_exception_ptr(Failure(QStringLiteral("The trim page could not open."))));
-  }
-  auto* page = new VideoEditPage(clip, aspect, links_.players ? links_.players : platformMediaPlayers());
-  return navigator->push(page).then([](const QVariant& result) -> std::optional<Clip> {
-    if (result.metaType() != QMetaType::fromType<Clip>()) return std::nullopt;
-    return result.value<Clip>();
+void EditorImport::trimNew(std::shared_ptr<Run> run, const Clip& clip) {
+  if (!services_.trim) return finish(run, true);
+  whenSettled(services_.trim(clip), this, [this, run](Settled<std::optional<Clip>> trimmed) {
+    if (run->stopped) return;
+    if (!trimmed.ok()) return finish(run, true);
+    if (!*trimmed.value) return next(run);
+    place(run, **trimmed.value);
   });
 }
 
-void EditorPage::trimNew(std::shared_ptr<ImportRun> run, Clip clip) {
-  openTrimPage(clip, std::nullopt).then(this, [this, run](QFuture<std::optional<Clip>> done) {
+void EditorImport::askPhoto(std::shared_ptr<Run> run, const Clip& clip) {
+  if (!services_.askPhoto) return usePhoto(run, clip);
+  whenSettled(services_.askPhoto(clip), this, [this, run, clip](Settled<PhotoChoice> choice) {
     if (run->stopped) return;
-    std::optional<Clip> trimmed;
-    try {
-      trimmed = done.result();
-    } catch (...) {
-      return finishImport(run, true);
-    }
-    if (!trimmed) return importNext(run);
-    placeClip(run, *trimmed);
-  });
-}
-
-void EditorPage::askPhoto(std::shared_ptr<ImportRun> run, Clip clip) {
-  auto* sheet = new ew::Sheet(this);
-  sheet->setObjectName(QStringLiteral("photoSheet"));
-  auto choice = std::make_shared<QString>();
-  const std::pair<const char*, const char*> options[] = {
-      {"Use original photo", "original"}, {"Crop photo", "crop"}, {"Cancel", ""}};
-  for (const auto& [text, result] : options) {
-    const QString value = QString::fromLatin1(result);
-    auto* b = ew::button(QString::fromUtf8(text), QString(),
-                         value == QLatin1String("original") ? QStringLiteral("tonal") : QStringLiteral("text"), sheet);
-    sheet->body()->addWidget(b);
-    connect(b, &QPushButton::clicked, sheet, [sheet, choice, value] {
-      *choice = value;
-      sheet->accept();
-    });
-  }
-  connect(sheet, &QDialog::finished, this, [this, run, clip, choice] {
-    if (run->stopped) return;
-    if (choice->isEmpty()) return importNext(run);
-    if (*choice == QLatin1String("original")) return run->photoStory ? askDuration(run, clip) : placeClip(run, clip);
-    const QString name = clip.name;
+    const PhotoChoice chosen = choice.ok() ? *choice.value : PhotoChoice::Skip;
+    if (chosen == PhotoChoice::Skip) return next(run);
+    if (chosen == PhotoChoice::Original) return usePhoto(run, clip);
+    if (!services_.crop) return next(run);
     const QFuture<QString> write =
-        cropImageFile(this, links_.messages, clip.path, QStringLiteral("photo"), CropShape::rectangle)
-            .then(this, [this, run, stored = clip.path](QFuture<QByteArray> cropped) -> QFuture<QString> {
-              const QByteArray bytes = run->stopped ? QByteArray() : cropped.result();
-              if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
-              const QString target = mi::cropPath(stored);
-              return runInBackground([target, bytes] {
-                writeFileSynced(target, bytes);
-                return target;
-              });
-            })
+        services_.crop(clip)
+            .then(QtFuture::Launch::Sync,
+                  [run, stored = clip.path](const QByteArray& cropped) -> QFuture<QString> {
+                    const QByteArray bytes = run->stopped ? QByteArray() : cropped;
+                    if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
+                    const QString target = mi::cropPath(stored);
+                    return runInBackground([target, bytes] {
+                      writeFileSynced(target, bytes);
+                      return target;
+                    });
+                  })
             .unwrap();
-    whenSettled(write, this, [this, run, name](Settled<QString> written) {
+    whenSettled(write, this, [this, run, name = clip.name](Settled<QString> written) {
       if (run->stopped) return;
-      QString path;
-      try {
-        path = written.get();
-      } catch (...) {
-        return finishImport(run, true);
-      }
-      if (path.isEmpty()) return importNext(run);
-      const Clip crop = mi::newClip(path, name, false, 4);
-      run->photoStory ? askDuration(run, crop) : placeClip(run, crop);
+      if (!written.ok()) return finish(run, true);
+      if (written.value->isEmpty()) return next(run);
+      usePhoto(run, mi::newClip(*written.value, name, false, 4));
     });
   });
-  sheet->open();
 }
 
-void EditorPage::askDuration(std::shared_ptr<ImportRun> run, Clip clip) {
-  auto* dialog = new QDialog(this);
-  dialog->setObjectName(QStringLiteral("photoDuration"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle(QStringLiteral("Photo duration · ") + clip.name);
-  dialog->setMinimumWidth(360);
-  auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(ew::label(QStringLiteral("Photo duration · ") + clip.name, QStringLiteral("title"), dialog));
-  layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), dialog));
-  auto* field = new QLineEdit(QStringLiteral("4"), dialog);
-  field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
-  field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  layout->addWidget(field);
-  const auto buttons = ew::dialogButtons(layout, QStringLiteral("Skip photo"), QStringLiteral("Add photo"), dialog);
-  QPushButton* skip = buttons.first;
-  QPushButton* add = buttons.second;
-  auto seconds = std::make_shared<std::optional<double>>();
-  connect(skip, &QPushButton::clicked, dialog, &QDialog::reject);
-  connect(add, &QPushButton::clicked, dialog, [dialog, field, seconds] {
-    *seconds = mi::photoDuration(field->text());
-    if (*seconds) dialog->accept();
-  });
-  connect(dialog, &QDialog::finished, this, [this, run, clip, seconds]() mutable {
+void EditorImport::usePhoto(std::shared_ptr<Run> run, const Clip& clip) {
+  run->photoStory ? askDuration(run, clip) : place(run, clip);
+}
+
+void EditorImport::askDuration(std::shared_ptr<Run> run, Clip clip) {
+  if (!services_.askDuration) return place(run, clip);
+  whenSettled(services_.askDuration(clip), this, [this, run, clip](Settled<std::optional<double>> seconds) mutable {
     if (run->stopped) return;
-    if (!*seconds) return importNext(run);
-    clip.seconds = **seconds;
-    placeClip(run, clip);
+    if (!seconds.ok() || !*seconds.value) return next(run);
+    clip.seconds = **seconds.value;
+    place(run, clip);
   });
-  dialog->open();
-  field->setFocus();
 }
 
-void EditorPage::placeClip(std::shared_ptr<ImportRun> run, const Clip& clip) {
-  if (run->part >= int(state_->project.scenes.size())) return importNext(run);
-  Scene& target = state_->project.scenes[size_t(run->part)];
+void EditorImport::place(std::shared_ptr<Run> run, const Clip& clip) {
+  if (run->part >= int(state_.project.scenes.size())) return next(run);
+  Scene& target = state_.project.scenes[size_t(run->part)];
   const Clip* replace = nullptr;
   if (!run->frame && run->replaced) {
     // Only while the clip being replaced is still in the list.
     if (run->replacedIndex >= int(target.clips.size()) || !(target.clips[size_t(run->replacedIndex)] == *run->replaced))
-      return importNext(run);
+      return next(run);
     replace = &target.clips[size_t(run->replacedIndex)];
   }
   mi::placeClip(target, clip, run->frame, replace);
   if (replace) run->replaced = clip;
-  state_->changed();
-  importNext(run);
+  state_.changed();
+  next(run);
 }
 
-void EditorPage::finishImport(std::shared_ptr<ImportRun> run, bool failed) {
+void EditorImport::finish(std::shared_ptr<Run> run, bool failed) {
   if (run->stopped) return;
-  if (import_ == run) import_.reset();
-  if (failed) state_->message(mi::importFailed);
-  state_->persist();
-  state_->setBusy(false);
+  if (running_ == run) running_.reset();
+  if (failed) state_.message(mi::importFailed);
+  state_.persist();
+  state_.setBusy(false);
 }
 
-void EditorPage::stopImport() {
-  if (!import_) return;
-  import_->stopped = true;
-  if (import_->progress) import_->progress->hide();
-  import_.reset();
-}
-
-void EditorPage::closeEvent(QCloseEvent* event) {
-  if (const QString why = leaveRefusal(); !why.isEmpty()) {
-    event->ignore();
-    showMessage(why);
-    return;
-  }
-  stopImport();
-  // The pages above were opened from this one (its trim, crop and preview pages): they go first.
-  if (Navigator* navigator = Navigator::of(this)) {
-    const QList<QWidget*> pages = navigator->pages();
-    const qsizetype at = pages.indexOf(this);
-    for (qsizetype i = pages.size() - 1; at > 0 && i > at; --i) navigator->close(pages[i]);
-  }
-  QWidget::closeEvent(event);
-}
-
-void EditorPage::receiveDesktopFiles(const QStringList& paths) {
-  const Scene& s = state_->scene();
-  const QString target = state_->dropTarget;
-  mi::DropTarget kind = mi::DropTarget::Media;
-  for (auto k : {mi::DropTarget::Logo, mi::DropTarget::ReporterPhoto, mi::DropTarget::Advertisement})
-    if (target == mi::label(k)) kind = k;
-  const QStringList accepted = mi::dropExtensions(kind, s.theme);
-  QStringList files;
-  for (const QString& path : paths)
-    if (auto item = mi::fileItem(path, accepted)) files << item->path;
-  if (files.isEmpty()) {
-    state_->message(mi::unsupportedDrop);
-    return;
-  }
-  if (kind != mi::DropTarget::Media) {
-    if (kind == mi::DropTarget::Advertisement) {
-      bool slot = false;
-      for (const LayoutField& f : s.layout().fields) slot = slot || f.key == QLatin1String("sponsor");
-      if (!slot) {
-        state_->message(mi::noAdvertisementSlot);
-        return;
-      }
-    }
-    dropBrandImage(files.first(), mi::label(kind));
-    return;
-  }
-  if (s.layout().media.empty()) {
-    state_->message(mi::headlineOnly);
-    return;
-  }
-  if (!s.hasTwoFrames()) {
-    ImportRequest request;
-    request.droppedFiles = files;
-    importMedia(request);
-    return;
-  }
-  auto* sheet = new ew::Sheet(this, QStringLiteral("Choose a video frame"));
-  sheet->setObjectName(QStringLiteral("frameChoice"));
-  auto chosen = std::make_shared<int>(-1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = ew::button(i == 0 ? QStringLiteral("Left frame") : QStringLiteral("Right frame"), QString(),
-                         QStringLiteral("tonal"), sheet);
-    connect(b, &QPushButton::clicked, sheet, [sheet, chosen, i] {
-      *chosen = i;
-      sheet->accept();
-    });
-    sheet->body()->addWidget(b);
-  }
-  const QString first = files.first();
-  connect(sheet, &QDialog::finished, this, [this, chosen, first] {
-    if (*chosen < 0) return;
-    ImportRequest request;
-    request.droppedFiles = {first};
-    request.frame = *chosen;
-    importMedia(request);
-  });
-  sheet->open();
-}
-
-void EditorPage::dropBrandImage(const QString& file, const QString& target) {
-  if (state_->busy() || !state_->loaded) return;
-  state_->setBusy(true);
-  const bool advertisement = target == mi::label(mi::DropTarget::Advertisement);
-  const bool logo = target == mi::label(mi::DropTarget::Logo);
-  std::optional<double> aspect;
-  if (advertisement) aspect = mi::advertisementAspect(state_->scene());
-  QFuture<QByteArray> cropped = cropImageFile(this, links_.messages, file, target,
-                                              aspect ? CropShape::rectangle : CropShape::square, aspect, logo);
-  storeBrandImage(cropped, QString(), mi::brandImageFailed, [advertisement, logo](Scene& s, const QString& path) {
-    if (advertisement) {
-      s.advertisementPath = path;
-    } else if (logo) {
-      s.logoPath = path;
-      s.showLogo = true;
-    } else {
-      s.reporterPath = path;
-      s.showReporterPhoto = true;
-    }
-  });
-}
-
-void EditorPage::storeBrandImage(QFuture<QByteArray> cropped, const QString& prefix, const QString& failure,
-                                 std::function<void(Scene&, const QString&)> set) {
-  const int part = state_->activeScene;
-  const QString folder = state_->store()->directory() + QStringLiteral("/media");
-  const QFuture<QString> write =
-      cropped
-          .then(this,
-                [folder, prefix](QFuture<QByteArray> done) -> QFuture<QString> {
-                  const QByteArray bytes = done.result();
-                  if (bytes.isEmpty()) return QtFuture::makeReadyFuture(QString());
-                  const QString target = folder + QLatin1Char('/') + prefix + Clock::timestamp() + QStringLiteral(".png");
-                  return runInBackground([folder, target, bytes] {
-                    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("The media folder could not be made."));
-                    writeFileSynced(target, bytes);
-                    return target;
-                  });
-                })
-          .unwrap();
-  // Written on a worker, which may finish after the page has closed.
-  whenSettled(write, this, [this, part, failure, set](Settled<QString> written) {
-    QString path;
-    try {
-      path = written.get();
-    } catch (...) {
-      state_->message(failure);
-      state_->setBusy(false);
-      return;
-    }
-    if (!path.isEmpty() && part < int(state_->project.scenes.size())) {
-      set(state_->project.scenes[size_t(part)], path);
-      state_->changed();
-      state_->persist();
-    }
-    state_->setBusy(false);
-  });
-}
-
-void EditorPage::mediaOptions(int frame) { mediaOptions(frame, QString()); }
-
-void EditorPage::mediaOptions(int frame, const QString& initialAction) {
-  if (state_->busy() || !state_->loaded) return;
-  const Scene& s = state_->scene();
-  const bool twoFrames = s.hasTwoFrames();
-  const Clip* clip = twoFrames ? (frame == 0 ? (s.leftFrame ? &*s.leftFrame : nullptr) : (s.rightFrame ? &*s.rightFrame : nullptr))
-                               : state_->previewClip();
-  QPointer<EditorPage> self(this);
-  auto act = [self, frame, twoFrames](const QString& action, bool adjust) {
-    if (!self) return;
-    EditorState& st = *self->state_;
-    const Scene& sc = st.scene();
-    const Clip* current = twoFrames ? (frame == 0 ? (sc.leftFrame ? &*sc.leftFrame : nullptr)
-                                                  : (sc.rightFrame ? &*sc.rightFrame : nullptr))
-                                    : st.previewClip();
-    if (action == QLatin1String("position")) {
-      st.positionElement(QStringLiteral("media%1").arg(twoFrames ? frame : 0));
-    } else if (action == QLatin1String("replace")) {
-      ImportRequest request;
-      if (twoFrames)
-        request.frame = frame;
-      else
-        request.replaceClip = current;
-      self->importMedia(request);
-    } else if (action == QLatin1String("trim") && current) {
-      self->trimClip(twoFrames ? std::optional<int>(frame == 0 ? 0 : 1) : std::nullopt, twoFrames ? nullptr : current,
-                     adjust ? mi::slotAspect(sc, frame) : std::nullopt);
-    }
-  };
-  if (!initialAction.isEmpty()) {
-    act(initialAction, initialAction == QLatin1String("trim"));
-    return;
-  }
-  auto* sheet = new ew::Sheet(this, twoFrames ? QStringLiteral("Frame %1").arg(frame + 1) : QStringLiteral("Photo / video"));
-  sheet->setObjectName(QStringLiteral("slotSheet"));
-  auto add = [&](const QString& text, const QString& action) {
-    auto* b = ew::button(text, QString(), QStringLiteral("text"), sheet);
-    sheet->body()->addWidget(b);
-    connect(b, &QPushButton::clicked, sheet, [sheet, act, action] {
-      sheet->accept();
-      act(action, false);
-    });
-  };
-  add(clip ? QStringLiteral("Replace photo / video") : QStringLiteral("Add photo / video"), QStringLiteral("replace"));
-  if (clip && clip->video) add(QStringLiteral("Trim / crop"), QStringLiteral("trim"));
-  add(QStringLiteral("Position / size"), QStringLiteral("position"));
-  sheet->open();
-}
-
-void EditorPage::adjustCrop(int frame) { mediaOptions(frame, QStringLiteral("trim")); }
-
-void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optional<double> aspect) {
-  if (state_->busy() || !state_->loaded) return;
-  Scene& s = state_->scene();
-  const int part = state_->activeScene;
-  std::optional<Clip> opened;
-  int index = -1;
-  if (frame) {
-    const auto& slot = *frame == 0 ? s.leftFrame : s.rightFrame;
-    if (slot) opened = *slot;
-  } else {
-    for (size_t i = 0; i < s.clips.size(); ++i)
-      if (&s.clips[i] == clip) {
-        opened = s.clips[i];
-        index = int(i);
-      }
-  }
-  if (!opened || !opened->video) return;
-  const Clip before = *opened;
-  openTrimPage(before, aspect).then(this, [this, part, frame, index, before](QFuture<std::optional<Clip>> done) {
-    std::optional<Clip> trimmed;
-    try {
-      trimmed = done.result();
-    } catch (...) {
-      return;
-    }
-    if (!trimmed || part >= int(state_->project.scenes.size())) return;
-    Scene& target = state_->project.scenes[size_t(part)];
-    if (frame) {
-      (*frame == 0 ? target.leftFrame : target.rightFrame) = *trimmed;
-    } else {
-      // The clip that was opened, where it stood, if it is still there.
-      if (index >= int(target.clips.size()) || !(target.clips[size_t(index)] == before)) return;
-      target.clips[size_t(index)] = *trimmed;
-      if (target.previewPath == before.path) target.previewPath = trimmed->path;
-    }
-    state_->changed();
-  });
+void EditorImport::stop() {
+  if (!running_) return;
+  running_->stopped = true;
+  if (auto hide = std::exchange(running_->hideProgress, nullptr)) hide();
+  running_.reset();
 }
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 
 #include "app/render/image_crop_page.h"
 #include "app/render/media_player.h"
+#include "app/ui/file_dialog.h"
 
 class QWidget;
 
@@ -20,11 +21,11 @@ class ClipPictures;
 class EditorState;
 class MessageBar;
 
-// What the editor page opens of other folders, handed in by the root; tests hand in fakes. An unset
-// entry leaves its control disabled.
-struct EditorLinks {
-  // The file dialog: title, name filter, several files or one. Empty when cancelled.
-  std::function<QStringList(QWidget* parent, const QString& title, const QString& filter, bool multiple)> openFiles;
+// What the editor page uses and opens of other folders, handed in by the root; tests hand in fakes.
+// An unset entry leaves its control disabled.
+struct EditorPageServices {
+  // The file dialog; answers no files when cancelled.
+  FileChooser openFiles;
   // The panel of the "Audio" step for the active part.
   std::function<QWidget*(EditorState& state, QWidget* parent)> audioPanel;
   // The one-picture dialog of the crop pages (logo, reporter photo, advertisements, watermark).

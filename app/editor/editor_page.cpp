@@ -2,9 +2,13 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/editor/brand_images.h"
+#include "app/editor/channel_presets_workflow.h"
 #include "app/editor/editor_parts.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/editor_workspace.h"
+#include "app/editor/export_hand_over.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/text_options.h"
@@ -39,6 +43,8 @@
 
 namespace vantrel {
 
+namespace es = editor_sentences;
+
 namespace {
 
 bool inTextInput(QObject* object) {
@@ -54,15 +60,22 @@ bool inTextInput(QObject* object) {
 
 }  // namespace
 
-EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional<QString> path,
+EditorPage::EditorPage(EditorServices stateServices, EditorPageServices services, std::optional<QString> path,
                        std::optional<int> theme, QWidget* parent)
-    : QWidget(parent), links_(std::move(links)), images_(std::make_unique<PreviewImages>()) {
+    : QWidget(parent), services_(std::move(services)), images_(std::make_unique<PreviewImages>()) {
   setObjectName(QStringLiteral("editorPage"));
-  if (!links_.pictures) {
+  if (!services_.pictures) {
     ownPictures_ = std::make_unique<ClipPictures>(VideoFrames());
-    links_.pictures = ownPictures_.get();
+    services_.pictures = ownPictures_.get();
   }
-  state_ = std::make_unique<EditorState>(std::move(services), std::move(path), theme);
+  state_ = std::make_unique<EditorState>(std::move(stateServices), std::move(path), theme);
+  brandImages_ = std::make_unique<BrandImages>(*state_);
+  presets_ = std::make_unique<ChannelPresetsWorkflow>(*state_);
+  exportHandOver_ = std::make_unique<ExportHandOver>(
+      *state_, ExportHandOver::Services{.exportProject = services_.exportProject,
+                                        .accountPage = services_.accountPage,
+                                        .signedIn = services_.signedIn});
+  import_ = std::make_unique<EditorImport>(*state_, importServices());
   state_->isCurrentPage = [this] { return isVisible() && (!isCurrentPage || isCurrentPage()); };
   state_->receiveDesktopFiles = [this](const QStringList& paths) { receiveDesktopFiles(paths); };
   connect(state_.get(), &EditorState::messageShown, this, &EditorPage::showMessage);
@@ -108,7 +121,7 @@ EditorPage::EditorPage(EditorServices services, EditorLinks links, std::optional
 }
 
 EditorPage::~EditorPage() {
-  stopImport();
+  import_->stop();
   qApp->removeEventFilter(this);
   // The workspace's widgets read the state while they go; they go first. Whatever the state
   // announces meanwhile reaches no widget half torn down. A recording still running is stored in
@@ -127,7 +140,7 @@ QString EditorPage::leaveRefusal() const {
 
 void EditorPage::openClip(const Clip& clip) {
   if (Navigator* navigator = Navigator::of(this))
-    navigator->push(new ClipPreview(clip, nullptr, links_.players));
+    navigator->push(new ClipPreview(clip, nullptr, services_.players));
 }
 
 void EditorPage::rebuild() {
@@ -177,7 +190,7 @@ void EditorPage::buildLoaded() {
   exportButton_ = exportButton;
   v->addWidget(bar);
   body_ = new QStackedWidget(loaded_);
-  workspace_ = new EditorWorkspace(*state_, *this, *images_, links_, body_);
+  workspace_ = new EditorWorkspace(*state_, *this, *images_, services_, body_);
   body_->addWidget(workspace_);
   v->addWidget(body_, 1);
   pages_->addWidget(loaded_);
@@ -187,7 +200,7 @@ QWidget* EditorPage::buildPlacementPage() {
   auto* page = new QWidget(body_);
   auto* v = new QVBoxLayout(page);
   auto* top = new QHBoxLayout;
-  top->addWidget(ew::label(QStringLiteral("Move & resize images"), QStringLiteral("title"), page), 1);
+  top->addWidget(ew::label(QString(es::kMoveAndResizeImages), QStringLiteral("title"), page), 1);
   auto* done = ew::button(QStringLiteral("Done"), QString(), QStringLiteral("text"), page);
   connect(done, &QPushButton::clicked, this, [this] {
     state_->placementMode = false;
@@ -207,8 +220,8 @@ QWidget* EditorPage::buildPlacementPage() {
   auto* c = new QVBoxLayout(controls);
   // The placement sliders of the chosen picture.
   auto* chips = new QHBoxLayout;
-  auto* logoChip = ew::button(QStringLiteral("Logo"), QString(), QStringLiteral("chip"), controls);
-  auto* reporterChip = ew::button(QStringLiteral("Reporter photo"), QString(), QStringLiteral("chip"), controls);
+  auto* logoChip = ew::button(QString(es::kLogo), QString(), QStringLiteral("chip"), controls);
+  auto* reporterChip = ew::button(QString(es::kReporterPhoto), QString(), QStringLiteral("chip"), controls);
   logoChip->setCheckable(true);
   reporterChip->setCheckable(true);
   chips->addWidget(logoChip);
@@ -299,8 +312,8 @@ QWidget* EditorPage::buildPlacementPage() {
 
 void EditorPage::showMessage(const QString& text) {
   Q_EMIT messageShown(text);
-  if (links_.showMessage) {
-    links_.showMessage(text);
+  if (services_.showMessage) {
+    services_.showMessage(text);
     return;
   }
   if (!localMessage_) {
@@ -353,17 +366,16 @@ void EditorPage::addScene() {
   auto* sheet = new ew::Sheet(this, QStringLiteral("Add a scene"));
   auto* same = ew::button(QStringLiteral("Same theme"), QStringLiteral("content_copy"), QStringLiteral("text"), sheet);
   auto* other = ew::button(QStringLiteral("Choose another theme"), QStringLiteral("design_services"), QStringLiteral("text"), sheet);
-  other->setEnabled(bool(links_.chooseThemeForNewPart));
+  other->setEnabled(bool(services_.chooseThemeForNewPart));
   sheet->body()->addWidget(same);
   sheet->body()->addWidget(other);
-  QPointer<EditorPage> self(this);
-  connect(same, &QPushButton::clicked, sheet, [sheet, self] {
+  connect(same, &QPushButton::clicked, sheet, [this, sheet] {
     sheet->accept();
-    if (self) parts::appendScene(*self->state_, self->state_->scene().theme);
+    parts::appendScene(*state_, state_->scene().theme);
   });
-  connect(other, &QPushButton::clicked, sheet, [sheet, self] {
+  connect(other, &QPushButton::clicked, sheet, [this, sheet] {
     sheet->accept();
-    if (self && self->links_.chooseThemeForNewPart) self->links_.chooseThemeForNewPart(*self->state_);
+    if (services_.chooseThemeForNewPart) services_.chooseThemeForNewPart(*state_);
   });
   sheet->open();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/editor_import.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_workspace.h"
@@ -16,7 +17,10 @@ class QStackedWidget;
 
 namespace vantrel {
 
+class BrandImages;
+class ChannelPresetsWorkflow;
 class ClipPictures;
+class ExportHandOver;
 class EditorWorkspace;
 class PreviewImages;
 class ScenePreview;
@@ -26,12 +30,12 @@ class ScenePreview;
 class EditorPage : public QWidget, public EditorOps {
   Q_OBJECT
  public:
-  EditorPage(EditorServices services, EditorLinks links, std::optional<QString> path, std::optional<int> theme,
+  EditorPage(EditorServices stateServices, EditorPageServices services, std::optional<QString> path, std::optional<int> theme,
              QWidget* parent = nullptr);
   ~EditorPage() override;
 
   EditorState& state() { return *state_; }
-  const EditorLinks& links() const { return links_; }
+  const EditorPageServices& services() const { return services_; }
   PreviewImages& images() { return *images_; }
   EditorWorkspace* workspace() const { return workspace_; }
   ScenePreview* placementPreview() const { return placementPreview_; }
@@ -74,29 +78,25 @@ class EditorPage : public QWidget, public EditorOps {
   void buildLoaded();
   QWidget* buildPlacementPage();
   void showMessage(const QString& text);
-  void importItems(std::shared_ptr<struct ImportRun> run);
-  void importNext(std::shared_ptr<struct ImportRun> run);
-  void trimNew(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void askPhoto(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void askDuration(std::shared_ptr<struct ImportRun> run, Clip clip);
-  void placeClip(std::shared_ptr<struct ImportRun> run, const Clip& clip);
-  void finishImport(std::shared_ptr<struct ImportRun> run, bool failed);
-  // Ends the running import where it stands: what it placed stays, nothing more of it runs.
-  void stopImport();
+  // The dialogs, sheets and pages the import asks through.
+  EditorImport::Services importServices();
+  QFuture<PhotoChoice> askPhoto();
+  QFuture<std::optional<double>> askDuration(const Clip& photo);
   void dropBrandImage(const QString& file, const QString& target);
-  // Stores cropped PNG bytes in the media folder as prefix + timestamp + ".png", then sets them on the
-  // part that was active when the work started; failures show `failure`. Clears busy at the end.
-  void storeBrandImage(QFuture<QByteArray> cropped, const QString& prefix, const QString& failure,
-                       std::function<void(Scene&, const QString&)> set);
+  // The one-picture dialog handed in, or the system's.
+  OpenImageDialog imageDialog() const;
   // The trim page over this page; the future gives the page's clip, or none.
   QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
-  void moveGuestProject();
 
-  EditorLinks links_;
-  std::shared_ptr<struct ImportRun> import_;  // the running import, if any
+  EditorPageServices services_;
   std::unique_ptr<ClipPictures> ownPictures_;  // when no shared cache was handed in
   std::unique_ptr<PreviewImages> images_;
   std::unique_ptr<EditorState> state_;
+  // The workflows work on the state: they go before it.
+  std::unique_ptr<BrandImages> brandImages_;
+  std::unique_ptr<ChannelPresetsWorkflow> presets_;
+  std::unique_ptr<ExportHandOver> exportHandOver_;
+  std::unique_ptr<EditorImport> import_;
   QStackedWidget* pages_ = nullptr;
   QWidget* loading_ = nullptr;
   QWidget* failure_ = nullptr;

@@ -217,7 +217,7 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
 
 QWidget* editorActions(const QList<QWidget*>& controls, QWidget* parent) { return new ActionGroup(controls, parent); }
 
-StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
                          PanelMemory& memory, QWidget* parent) {
   StepPanel panel;
   auto* root = new QWidget(parent);
@@ -361,7 +361,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
           auto* background = ew::button(QStringLiteral("Background · ") + backdrop, QStringLiteral("wallpaper"),
                                         QStringLiteral("text"), box);
           background->setEnabled(bool(links.chooseBackground));
-          const EditorLinks* l = &links;
+          const EditorPageServices* l = &links;
           QObject::connect(background, &QPushButton::clicked, box, [l, guard] {
             if (guard && l->chooseBackground) l->chooseBackground(*guard);
           });

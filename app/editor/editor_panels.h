@@ -27,7 +27,7 @@ struct StepPanel {
 };
 
 // The panel of the current step: hint, arrange card, the step's controls and the next button.
-StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
                          PanelMemory& memory, QWidget* parent);
 
 }  // namespace vantrel

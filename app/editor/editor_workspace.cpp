@@ -170,7 +170,7 @@ QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
 }
 }  // namespace
 
-EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
                                  QWidget* parent)
     : QWidget(parent), state_(state), ops_(ops), images_(images), links_(links) {
   connect(&state_, &EditorState::rebuild, this, [this] {

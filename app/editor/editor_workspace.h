@@ -49,7 +49,7 @@ struct PanelMemory {
 class EditorWorkspace : public QWidget {
   Q_OBJECT
  public:
-  EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorLinks& links,
+  EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
                   QWidget* parent = nullptr);
 
   ScenePreview* preview() const { return preview_; }
@@ -76,7 +76,7 @@ class EditorWorkspace : public QWidget {
   EditorState& state_;
   EditorOps& ops_;
   PreviewImages& images_;
-  const EditorLinks& links_;
+  const EditorPageServices& links_;
   WorkspaceMode mode_ = WorkspaceMode::Scroll;
   bool built_ = false;
 

@@ -7,12 +7,16 @@
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
+#include "app/editor/editor_sentences.h"
 #include "app/render/image_crop.h"
 #include "app/core/numbers.h"
 #include "app/export/windows_media.h"
 #include "app/model/theme_layout.h"
 
 namespace vantrel::media_import {
+
+namespace es = editor_sentences;
 namespace {
 
 const QStringList videos = {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("webm")};
@@ -34,8 +38,8 @@ std::optional<double> pixelAspect(const Rect& rect, double layoutAspect) {
 QString label(DropTarget target) {
   switch (target) {
     case DropTarget::Media: return QStringLiteral("Media");
-    case DropTarget::Logo: return QStringLiteral("Logo");
-    case DropTarget::ReporterPhoto: return QStringLiteral("Reporter photo");
+    case DropTarget::Logo: return QString(es::kLogo);
+    case DropTarget::ReporterPhoto: return QString(es::kReporterPhoto);
     case DropTarget::Advertisement: break;
   }
   return QStringLiteral("Advertisement");
@@ -149,13 +153,11 @@ double videoSeconds(const QString& path) {
   // A cover picture (album art) is a video stream too, but not a moving picture.
   if (!run.description || !WindowsMedia::videoStream(*run.description)) throw Failure(unreadableReason);
   double seconds = 0;
-  const auto format = run.description->find("format");
-  if (format != run.description->end() && format->is_object()) {
-    const auto duration = format->find("duration");
-    if (duration != format->end() && duration->is_string())
-      seconds = parseFiniteDecimal(QString::fromStdString(duration->get<std::string>())).value_or(0);
-    else if (duration != format->end() && duration->is_number())
-      seconds = duration->get<double>();
+  if (const auto* format = jsonField(*run.description, "format")) {
+    if (const std::optional<QString> text = jsonString(*format, "duration"))
+      seconds = parseFiniteDecimal(*text).value_or(0);
+    else if (const std::optional<double> number = jsonNumber(*format, "duration"))
+      seconds = *number;
   }
   // Whole milliseconds, as a player reports them.
   seconds = std::floor(seconds * 1000) / 1000;

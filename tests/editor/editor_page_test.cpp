@@ -63,10 +63,10 @@ struct EditorPageFixture : test::EditorFixture {
   QStringList picked;
 
   std::unique_ptr<EditorPage> openPage(std::optional<int> theme) {
-    EditorLinks links;
-    links.openFiles = [this](QWidget*, const QString&, const QString&, bool) { return picked; };
-    links.showMessage = [this](const QString& m) { messages << m; };
-    auto page = std::make_unique<EditorPage>(services(), links, std::nullopt, theme);
+    EditorPageServices pageServices;
+    pageServices.openFiles = [this](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
+    pageServices.showMessage = [this](const QString& m) { messages << m; };
+    auto page = std::make_unique<EditorPage>(services(), pageServices, std::nullopt, theme);
     return page;
   }
 

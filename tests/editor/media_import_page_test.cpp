@@ -91,21 +91,21 @@ struct ImportPageFixture : test::EditorFixture {
   }
 
   EditorPage* openPage(int theme) {
-    EditorLinks links;
-    links.openFiles = [this](QWidget*, const QString&, const QString&, bool) { return picked; };
-    links.openImage = [this](QWidget*) { return QtFuture::makeReadyFuture(pickedImage); };
-    links.players = players.factory();
-    links.showMessage = [this](const QString& m) { messages << m; };
-    links.exportProject = [this](const Project& p) {
+    EditorPageServices pageServices;
+    pageServices.openFiles = [this](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
+    pageServices.openImage = [this](QWidget*) { return QtFuture::makeReadyFuture(pickedImage); };
+    pageServices.players = players.factory();
+    pageServices.showMessage = [this](const QString& m) { messages << m; };
+    pageServices.exportProject = [this](const Project& p) {
       exported << p;
       return QtFuture::makeReadyFuture();
     };
-    links.accountPage = [this](bool) {
+    pageServices.accountPage = [this](bool) {
       if (onAccountPage) onAccountPage();
       return QtFuture::makeReadyFuture();
     };
-    links.signedIn = [this] { return signedIn; };
-    page = new EditorPage(services(), links, std::nullopt, theme);
+    pageServices.signedIn = [this] { return signedIn; };
+    page = new EditorPage(services(), pageServices, std::nullopt, theme);
     page->isCurrentPage = [this] { return navigator->top() == page; };
     navigator->push(page);
     EXPECT_TRUE(ui.waitFor([&] { return page->state().loaded; }));

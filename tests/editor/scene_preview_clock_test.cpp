@@ -25,7 +25,7 @@ struct PreviewClockFixture : test::EditorFixture {
   }
 
   std::unique_ptr<EditorPage> open(int theme) {
-    auto page = std::make_unique<EditorPage>(services(), EditorLinks{}, std::nullopt, theme);
+    auto page = std::make_unique<EditorPage>(services(), EditorPageServices{}, std::nullopt, theme);
     return page;
   }
 

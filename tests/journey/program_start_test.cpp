@@ -65,23 +65,23 @@ void checkHooks(UnsetHooks& hooks, const EditorServices& services) {
   hooks.check("EditorServices::animationClock", animationClock);
 }
 
-void checkHooks(UnsetHooks& hooks, const EditorLinks& links) {
+void checkHooks(UnsetHooks& hooks, const EditorPageServices& links) {
   const auto& [openFiles, audioPanel, openImage, messages, trimPlayers, exportProject, accountPage, signedIn,
                chooseTheme, chooseThemeForNewPart, chooseBackground, copyInAnotherSize, showMessage, pictures] = links;
-  hooks.check("EditorLinks::openFiles", openFiles);
-  hooks.check("EditorLinks::audioPanel", audioPanel);
-  hooks.check("EditorLinks::openImage", openImage);
-  hooks.check("EditorLinks::messages", messages);
-  hooks.check("EditorLinks::players", trimPlayers);
-  hooks.check("EditorLinks::exportProject", exportProject);
-  hooks.check("EditorLinks::accountPage", accountPage);
-  hooks.check("EditorLinks::signedIn", signedIn);
-  hooks.check("EditorLinks::chooseTheme", chooseTheme);
-  hooks.check("EditorLinks::chooseThemeForNewPart", chooseThemeForNewPart);
-  hooks.check("EditorLinks::chooseBackground", chooseBackground);
-  hooks.check("EditorLinks::copyInAnotherSize", copyInAnotherSize);
-  hooks.check("EditorLinks::showMessage", showMessage);
-  hooks.check("EditorLinks::pictures", pictures);
+  hooks.check("EditorPageServices::openFiles", openFiles);
+  hooks.check("EditorPageServices::audioPanel", audioPanel);
+  hooks.check("EditorPageServices::openImage", openImage);
+  hooks.check("EditorPageServices::messages", messages);
+  hooks.check("EditorPageServices::players", trimPlayers);
+  hooks.check("EditorPageServices::exportProject", exportProject);
+  hooks.check("EditorPageServices::accountPage", accountPage);
+  hooks.check("EditorPageServices::signedIn", signedIn);
+  hooks.check("EditorPageServices::chooseTheme", chooseTheme);
+  hooks.check("EditorPageServices::chooseThemeForNewPart", chooseThemeForNewPart);
+  hooks.check("EditorPageServices::chooseBackground", chooseBackground);
+  hooks.check("EditorPageServices::copyInAnotherSize", copyInAnotherSize);
+  hooks.check("EditorPageServices::showMessage", showMessage);
+  hooks.check("EditorPageServices::pictures", pictures);
 }
 
 void checkHooks(UnsetHooks& hooks, const Root::Services& services) {
@@ -177,9 +177,9 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   auto* editor = opened(qobject_cast<EditorPage*>(root->navigator().top()));
   ASSERT_TRUE(editor);
   checkHooks(hooks, editor->state().services());
-  checkHooks(hooks, editor->links());
+  checkHooks(hooks, editor->services());
   ASSERT_TRUE(UiDriver::waitFor([&] { return editor->state().loaded; }, 15000));
-  if (auto* audio = opened(qobject_cast<AudioPanel*>(editor->links().audioPanel(editor->state(), editor))))
+  if (auto* audio = opened(qobject_cast<AudioPanel*>(editor->services().audioPanel(editor->state(), editor))))
     checkHooks(hooks, audio->state().services());
   root->routes().exportPage(editor->state().project);
   if (auto* exportPage = opened(qobject_cast<ExportPage*>(root->navigator().top()))) {

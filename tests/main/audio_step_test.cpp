@@ -36,7 +36,7 @@ TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
   state.start();
   ASSERT_TRUE(waitUntil([&] { return state.loaded; }));
 
-  EditorLinks links;
+  EditorPageServices links;
   const auto step = root.audioStep(links);
   auto* first = new QWidget;
   auto* panel = qobject_cast<AudioPanel*>(step(state, first));

@@ -46,7 +46,7 @@ EditorPage* openEditor(Tour& t, std::optional<int> theme, QSize size) {
   EditorServices services;
   services.documents = paths::documents();
   services.accountKey = [] { return QStringLiteral("guest"); };
-  EditorLinks links;
+  EditorPageServices links;
   MessageBar* messages = &t.messages();
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
   auto* page = new EditorPage(services, links, std::nullopt, theme);

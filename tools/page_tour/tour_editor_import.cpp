@@ -107,10 +107,10 @@ const Entry editorImport("editor-import", [](Tour& t) {
   EditorServices services;
   services.documents = paths::documents();
   services.accountKey = [] { return QStringLiteral("guest"); };
-  EditorLinks links;
+  EditorPageServices links;
   MessageBar* messages = &t.messages();
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  links.openFiles = [picked](QWidget*, const QString&, const QString&, bool) { return *picked; };
+  links.openFiles = [picked](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(*picked); };
   links.openImage = [image](QWidget*) { return QtFuture::makeReadyFuture(*image); };
   links.messages = messages;
   auto* page = new EditorPage(services, links, std::nullopt, 102);
@@ -240,7 +240,7 @@ const Entry editorDesign("editor-design", [](Tour& t) {
   EditorServices services;
   services.documents = paths::documents();
   services.accountKey = [] { return QStringLiteral("guest"); };
-  EditorLinks links;
+  EditorPageServices links;
   links.chooseThemeForNewPart = [](EditorState&) {};
   auto* page = new EditorPage(services, links, std::nullopt, 15);
   nav.push(page);
