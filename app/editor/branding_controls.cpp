@@ -6,6 +6,7 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/preview_images.h"
+#include "app/editor/text_options.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -208,7 +209,6 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
   v->setContentsMargins(0, 0, 0, 0);
   const Scene& s = state.scene();
   const PartEdit edit = partEdit(state);
-  EditorOps* o = &ops;
   struct Label {
     QString key, label, show;
   };
@@ -225,12 +225,7 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
       edit([&](Scene& sc) { sc.content.set(key, typed); });
     });
     row->addWidget(field, 1);
-    auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), box);
-    tune->setToolTip(QString());
-    tune->setAccessibleName(l.label + QStringLiteral(" options"));
-    const QString label = l.label;
-    QObject::connect(tune, &QToolButton::clicked, box, [o, key, label] { o->textOptions(key, label, true); });
-    row->addWidget(tune);
+    row->addWidget(textOptionsButton(ops, key, l.label, true, box));
     v->addLayout(row);
   }
   auto* photo = new QCheckBox(QStringLiteral("Show reporter photo"), box);

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -94,6 +95,15 @@ QIcon colourDisc(const std::optional<uint32_t>& argb) {
 }
 
 }  // namespace
+
+QToolButton* textOptionsButton(EditorOps& ops, const QString& key, const QString& label, bool scrolling, QWidget* parent) {
+  auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), parent);
+  tune->setToolTip(QString());
+  tune->setAccessibleName(label + QStringLiteral(" options"));
+  EditorOps* o = &ops;
+  QObject::connect(tune, &QToolButton::clicked, parent, [o, key, label, scrolling] { o->textOptions(key, label, scrolling); });
+  return tune;
+}
 
 void openTextOptions(EditorState& state, QWidget* parent, const QString& key, const QString& label, bool scrolling) {
   QPointer<EditorState> guard(&state);

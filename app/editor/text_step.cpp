@@ -26,7 +26,6 @@ using Refillers = std::vector<std::function<void(bool evenFocused)>>;
 
 // One input per field of the part's design, each with its options button.
 void addFieldInputs(StepContext& c, Refillers& refillers) {
-  EditorOps* o = &c.ops;
   QPointer<EditorState> guard(&c.state);
   const auto sceneAt = activePartOf(c.state);
   const Scene& s = c.state.scene();
@@ -53,12 +52,7 @@ void addFieldInputs(StepContext& c, Refillers& refillers) {
       const QString* now = sc->content.find(key);
       edit->setTextQuietly(now ? *now : fallback);
     });
-    auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), edit);
-    tune->setToolTip(QString());
-    tune->setAccessibleName(field.label + QStringLiteral(" options"));
-    const QString label = field.label;
-    QObject::connect(tune, &QToolButton::clicked, w, [o, key, label] { o->textOptions(key, label, false); });
-    edit->setTrailingButton(tune);
+    edit->setTrailingButton(textOptionsButton(c.ops, key, field.label, false, edit));
     v->addWidget(edit);
     c.column->addWidget(w);
   }
