@@ -29,6 +29,7 @@
 #include "app/editor/option_help.h"
 #include "app/editor/design_choices.h"
 #include "app/editor/editor_workspace.h"
+#include "app/editor/theme_choice.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
@@ -279,7 +280,7 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   pageServices.audioPanel = audioStep(pageServices);
   // The sheets open over the page, which exists only once its services are given to it.
   auto pageHolder = std::make_shared<QPointer<QWidget>>();
-  DesignChoiceLinks design;
+  DesignChoiceServices design;
   design.galleryTheme = [](int theme) {
     const GalleryTheme* entry = galleryTheme(theme);
     return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};

@@ -2,9 +2,11 @@
 
 #include "app/core/numbers.h"
 #include "app/editor/editor_ops.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/preview_images.h"
+#include "app/editor/text_options.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -28,26 +30,22 @@ const QStringList kBadges = {QStringLiteral("Exclusive"),     QStringLiteral("To
                              QStringLiteral("International"), QStringLiteral("Morning News"),   QStringLiteral("Evening News"),
                              QStringLiteral("Top 10")};
 
+using PartEdit = std::function<void(const std::function<void(Scene&)>& change)>;
+
 // Edits reach the part that was active when the control was built, while it exists.
-std::function<Scene*()> partOf(EditorState& state) {
+PartEdit partEdit(EditorState& state) {
   QPointer<EditorState> guard(&state);
   const int part = state.activeScene;
-  return [guard, part]() -> Scene* {
-    if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
-    return &guard->project.scenes[size_t(part)];
+  return [guard, part](const std::function<void(Scene&)>& change) {
+    if (guard) guard->edit(part, change);
   };
 }
 
 QCheckBox* contentSwitch(EditorState& state, const QString& text, const QString& key, QWidget* parent) {
   auto* box = new QCheckBox(text, parent);
   box->setChecked(state.scene().content.value(key) == QLatin1String("true"));
-  auto part = partOf(state);
-  QPointer<EditorState> guard(&state);
-  QObject::connect(box, &QCheckBox::toggled, box, [part, guard, key](bool on) {
-    if (Scene* s = part()) {
-      s->content.set(key, on ? QStringLiteral("true") : QStringLiteral("false"));
-      guard->changed();
-    }
+  QObject::connect(box, &QCheckBox::toggled, box, [edit = partEdit(state), key](bool on) {
+    edit([&](Scene& s) { s.content.set(key, on ? QStringLiteral("true") : QStringLiteral("false")); });
   });
   return box;
 }
@@ -75,7 +73,7 @@ QWidget* brandImageControl(EditorState& state, EditorOps& ops, PreviewImages& im
   pick->setIconSize(QSize(48, 48));
   pick->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   pick->setText(has ? (logo ? QStringLiteral("Change logo") : QStringLiteral("Change reporter"))
-                    : (logo ? QStringLiteral("Upload logo") : QStringLiteral("Reporter photo")));
+                    : (logo ? QStringLiteral("Upload logo") : QString(editor_sentences::kReporterPhoto)));
   pick->setAccessibleName(pick->text());
   const QIcon fallback = ew::icon(logo ? QStringLiteral("add_photo_alternate") : QStringLiteral("portrait"));
   pick->setIcon(fallback);
@@ -108,18 +106,15 @@ QWidget* brandImageControl(EditorState& state, EditorOps& ops, PreviewImages& im
   if (logo ? s.showLogo : has) {
     auto* remove = ew::iconButton(QStringLiteral("close"), logo ? QStringLiteral("Remove logo") : QStringLiteral("Remove reporter photo"), tile);
     remove->setEnabled(!busy);
-    auto part = partOf(state);
-    QPointer<EditorState> guard(&state);
-    QObject::connect(remove, &QToolButton::clicked, tile, [part, guard, logo] {
-      Scene* sc = part();
-      if (!sc) return;
-      if (logo) {
-        sc->logoPath.reset();
-        sc->showLogo = false;
-      } else {
-        sc->reporterPath.reset();
-      }
-      guard->changed();
+    QObject::connect(remove, &QToolButton::clicked, tile, [edit = partEdit(state), logo] {
+      edit([&](Scene& sc) {
+        if (logo) {
+          sc.logoPath.reset();
+          sc.showLogo = false;
+        } else {
+          sc.reporterPath.reset();
+        }
+      });
     });
     h->addWidget(remove, 0, Qt::AlignTop);
   }
@@ -132,12 +127,11 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   const Scene& s = state.scene();
-  auto part = partOf(state);
-  QPointer<EditorState> guard(&state);
+  const PartEdit edit = partEdit(state);
   v->addWidget(contentSwitch(state, QStringLiteral("Show watermark"), QStringLiteral("watermarkEnabled"), box));
   if (s.content.value(QStringLiteral("watermarkEnabled")) != QLatin1String("true")) return box;
 
-  const bool image = s.content.value(QStringLiteral("watermarkType")) == QLatin1String("image");
+  const bool image = s.content.value(content_keys::watermarkType()) == QLatin1String("image");
   auto* kinds = new QHBoxLayout;
   for (const auto& [text, value] : {std::pair{QStringLiteral("Text"), QStringLiteral("text")},
                                     std::pair{QStringLiteral("Image"), QStringLiteral("image")}}) {
@@ -145,11 +139,8 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
     b->setCheckable(true);
     b->setChecked((value == QLatin1String("image")) == image);
     const QString chosen = value;
-    QObject::connect(b, &QPushButton::clicked, box, [part, guard, chosen] {
-      if (Scene* sc = part()) {
-        sc->content.set(QStringLiteral("watermarkType"), chosen);
-        guard->changed();
-      }
+    QObject::connect(b, &QPushButton::clicked, box, [edit, chosen] {
+      edit([&](Scene& sc) { sc.content.set(content_keys::watermarkType(), chosen); });
     });
     kinds->addWidget(b);
   }
@@ -157,7 +148,7 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   v->addLayout(kinds);
 
   if (image) {
-    const bool hasImage = s.content.contains(QStringLiteral("watermarkImage"));
+    const bool hasImage = s.content.contains(content_keys::watermarkImage());
     auto* pick = ew::button(hasImage ? QStringLiteral("Change watermark image") : QStringLiteral("Select watermark image"),
                             QStringLiteral("image"), QStringLiteral("outlined"), box);
     pick->setEnabled(!state.busy());
@@ -167,26 +158,19 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
     if (hasImage) {
       auto* remove = ew::button(QStringLiteral("Remove watermark image"), QStringLiteral("delete_outline"),
                                 QStringLiteral("text"), box);
-      QObject::connect(remove, &QPushButton::clicked, box, [part, guard] {
-        if (Scene* sc = part()) {
-          sc->content.remove(QStringLiteral("watermarkImage"));
-          guard->changed();
-        }
-      });
+      QObject::connect(remove, &QPushButton::clicked, box,
+                       [edit] { edit([](Scene& sc) { sc.content.remove(content_keys::watermarkImage()); }); });
       v->addWidget(remove);
     }
   } else {
-    v->addWidget(ew::label(QStringLiteral("Watermark text"), QStringLiteral("small"), box));
-    auto* text = new QLineEdit(s.content.value(QStringLiteral("watermarkText")), box);
+    v->addWidget(ew::label(QString(editor_sentences::kWatermarkText), QStringLiteral("small"), box));
+    auto* text = new QLineEdit(s.content.value(content_keys::watermarkText()), box);
     text->setObjectName(QStringLiteral("watermark_%1").arg(state.activeScene));
-    text->setAccessibleName(QStringLiteral("Watermark text"));
+    text->setAccessibleName(QString(editor_sentences::kWatermarkText));
     text->setPlaceholderText(QStringLiteral("Your channel name"));
     text->setMaxLength(80);
-    QObject::connect(text, &QLineEdit::textEdited, box, [part, guard](const QString& typed) {
-      if (Scene* sc = part()) {
-        sc->content.set(QStringLiteral("watermarkText"), typed);
-        guard->changed();
-      }
+    QObject::connect(text, &QLineEdit::textEdited, box, [edit](const QString& typed) {
+      edit([&](Scene& sc) { sc.content.set(content_keys::watermarkText(), typed); });
     });
     v->addWidget(text);
   }
@@ -201,13 +185,12 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   auto* percent = ew::label(QString::number(std::lround(s.watermarkOpacity() * 100)) + QStringLiteral("%"), QString(), box);
   percent->setMinimumWidth(40);
   QPointer<QLabel> percentRef(percent);
-  QObject::connect(slider, &QSlider::valueChanged, box, [part, guard, percentRef](int step) {
-    Scene* sc = part();
-    if (!sc) return;
-    const double value = watermarkOpacityAt(step);
-    sc->content.set(QStringLiteral("watermarkOpacity"), formatDecimal(value));
-    if (percentRef) percentRef->setText(QString::number(std::lround(value * 100)) + QStringLiteral("%"));
-    guard->changed();
+  QObject::connect(slider, &QSlider::valueChanged, box, [edit, percentRef](int step) {
+    edit([&](Scene& sc) {
+      const double value = watermarkOpacityAt(step);
+      sc.content.set(content_keys::watermarkOpacity(), formatDecimal(value));
+      if (percentRef) percentRef->setText(QString::number(std::lround(value * 100)) + QStringLiteral("%"));
+    });
   });
   row->addWidget(slider, 1);
   row->addWidget(percent);
@@ -225,9 +208,7 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
   const Scene& s = state.scene();
-  auto part = partOf(state);
-  QPointer<EditorState> guard(&state);
-  EditorOps* o = &ops;
+  const PartEdit edit = partEdit(state);
   struct Label {
     QString key, label, show;
   };
@@ -240,43 +221,27 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
     field->setAccessibleName(l.label);
     field->setPlaceholderText(l.label);
     const QString key = l.key;
-    QObject::connect(field, &QLineEdit::textEdited, box, [part, guard, key](const QString& typed) {
-      if (Scene* sc = part()) {
-        sc->content.set(key, typed);
-        guard->changed();
-      }
+    QObject::connect(field, &QLineEdit::textEdited, box, [edit, key](const QString& typed) {
+      edit([&](Scene& sc) { sc.content.set(key, typed); });
     });
     row->addWidget(field, 1);
-    auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), box);
-    tune->setToolTip(QString());
-    tune->setAccessibleName(l.label + QStringLiteral(" options"));
-    const QString label = l.label;
-    QObject::connect(tune, &QToolButton::clicked, box, [o, key, label] { o->textOptions(key, label, true); });
-    row->addWidget(tune);
+    row->addWidget(textOptionsButton(ops, key, l.label, true, box));
     v->addLayout(row);
   }
   auto* photo = new QCheckBox(QStringLiteral("Show reporter photo"), box);
   photo->setChecked(s.showReporterPhoto);
-  QObject::connect(photo, &QCheckBox::toggled, box, [part, guard](bool on) {
-    if (Scene* sc = part()) {
-      sc->showReporterPhoto = on;
-      guard->changed();
-    }
-  });
+  QObject::connect(photo, &QCheckBox::toggled, box, [edit](bool on) { edit([&](Scene& sc) { sc.showReporterPhoto = on; }); });
   v->addWidget(photo);
-  v->addWidget(ew::label(QStringLiteral("News badge"), QStringLiteral("small"), box));
+  v->addWidget(ew::label(QString(editor_sentences::kNewsBadge), QStringLiteral("small"), box));
   auto* badge = new QComboBox(box);
-  badge->setAccessibleName(QStringLiteral("News badge"));
-  const QString stored = s.content.value(QStringLiteral("newsBadge"));
+  badge->setAccessibleName(QString(editor_sentences::kNewsBadge));
+  const QString stored = s.content.value(content_keys::newsBadge());
   badge->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene).arg(stored));
   badge->addItem(QStringLiteral("None"), QString());
   for (const QString& text : kBadges) badge->addItem(text, text);
   badge->setCurrentIndex(std::max(0, int(kBadges.indexOf(stored)) + 1));
-  QObject::connect(badge, &QComboBox::activated, box, [part, guard, badge](int index) {
-    if (Scene* sc = part()) {
-      sc->content.set(QStringLiteral("newsBadge"), badge->itemData(index).toString());
-      guard->changed();
-    }
+  QObject::connect(badge, &QComboBox::activated, box, [edit, badge](int index) {
+    edit([&](Scene& sc) { sc.content.set(content_keys::newsBadge(), badge->itemData(index).toString()); });
   });
   v->addWidget(badge);
   return box;

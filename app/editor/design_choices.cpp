@@ -20,8 +20,8 @@
 #include "app/core/paths.h"
 #include "app/core/settled.h"
 #include "app/editor/editor_parts.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
-#include "app/editor/editor_workspace.h"
 #include "app/editor/theme_choice.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
@@ -40,8 +40,8 @@ namespace {
 // animated sample, is built when it comes near the view, so a long list costs what is seen.
 class ThemeList : public QWidget {
  public:
-  ThemeList(EditorState& state, const DesignChoiceLinks& links, theme_choice::Filter filter, BottomSheet* sheet)
-      : state_(&state), links_(links), filter_(filter), sheet_(sheet) {
+  ThemeList(EditorState& state, const DesignChoiceServices& services, theme_choice::Filter filter, BottomSheet* sheet)
+      : state_(&state), services_(services), filter_(filter), sheet_(sheet) {
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
     area_ = new LazyArea;
@@ -101,7 +101,7 @@ class ThemeList : public QWidget {
                                  : QStringLiteral("#themeCard { border: 1px solid #E0E0E0; }"));
     auto* column = new QVBoxLayout(frame);
     const double aspect = layoutFor(t).aspect;
-    const GalleryTheme gallery = links_.galleryTheme ? links_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
+    const GalleryTheme gallery = services_.galleryTheme ? services_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
     auto* preview = new AnimatedThemePreview(gallery, true, frame);
     preview->setAccessibleName(gallery.title + QStringLiteral(" layout preview"));
     const int height = previewHeight(t);
@@ -116,8 +116,8 @@ class ThemeList : public QWidget {
     look::setRole(star, look::Role::IconButton);
     const bool favourite = state_->project.favorites.contains(t);
     star->setIcon(icons::icon(favourite ? QStringLiteral("star") : QStringLiteral("star_border")));
-    star->setToolTip(QStringLiteral("Favourite theme"));
-    star->setAccessibleName(QStringLiteral("Favourite theme"));
+    star->setToolTip(QString(editor_sentences::kFavouriteTheme));
+    star->setAccessibleName(QString(editor_sentences::kFavouriteTheme));
     QObject::connect(star, &QToolButton::clicked, this, [this, t] {
       QList<int>& favourites = state_->project.favorites;
       if (favourites.contains(t))
@@ -141,35 +141,33 @@ class ThemeList : public QWidget {
   }
 
   EditorState* state_;
-  DesignChoiceLinks links_;
+  DesignChoiceServices services_;
   theme_choice::Filter filter_;
   BottomSheet* sheet_;
   QVBoxLayout* column_;
   LazyArea* area_;
 };
 
-void makeResizedCopy(QPointer<EditorState> state, QWidget* parent, const DesignChoiceLinks& links, int theme) {
-  const QString failed = QStringLiteral("Could not create the resized copy. Your original is unchanged.");
-  state->persist(false).then(state, [state, links, theme, failed](bool saved) {
-    if (!state || !saved) return;
-    const QString workspace = accountWorkspace(state->services().documents, state->accountKey());
-    theme_choice::createResizedCopy(state->project, theme, workspace)
-        .then(state,
-              [state, links](const QString& folder) {
-                if (!state) return;
-                state->message(QStringLiteral("Copy created. Review every scene, text and media fit before exporting."));
-                if (links.openEditor) links.openEditor(folder);
-              })
-        .onFailed(state, [state, failed] {
-          if (state) state->message(failed);
-        });
+void makeResizedCopy(EditorState& state, const DesignChoiceServices& services, int theme) {
+  EditorState* st = &state;
+  whenSettled(state.persist(false), st, [st, services, theme](Settled<bool> persisted) {
+    if (!persisted.ok() || !*persisted.value) return;
+    const QString workspace = accountWorkspace(st->services().documents, st->accountKey());
+    whenSettled(theme_choice::createResizedCopy(st->project, theme, workspace), st,
+                [st, services](Settled<QString> copied) {
+                  if (!copied.ok()) {
+                    st->message(QStringLiteral("Could not create the resized copy. Your original is unchanged."));
+                    return;
+                  }
+                  st->message(QStringLiteral("Copy created. Review every scene, text and media fit before exporting."));
+                  if (services.openEditor) services.openEditor(*copied.value);
+                });
   });
-  Q_UNUSED(parent);
 }
 
 }  // namespace
 
-void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& links, bool addNew,
+void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices& services, bool addNew,
                  std::optional<double> copyAspect) {
   theme_choice::Filter filter;
   filter.targetAspect = copyAspect.value_or(state.project.canvasAspect);
@@ -184,7 +182,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& l
   sheet->body()->addWidget(search);
   auto* chips = new QHBoxLayout;
   auto* group = new QButtonGroup(sheet);
-  auto* list = new ThemeList(state, links, filter, sheet);
+  auto* list = new ThemeList(state, services, filter, sheet);
   for (const QString& chip : theme_choice::chips()) {
     auto* button = new QPushButton(chip);
     look::setRole(button, look::Role::Chip);
@@ -208,11 +206,11 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& l
 
   QPointer<EditorState> guard(&state);
   QPointer<QWidget> page(parent);
-  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, list, links, addNew, copyAspect](int) {
+  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, list, services, addNew, copyAspect](int) {
     const int t = list->chosen;
     if (!guard || t < 0) return;
     EditorState& st = *guard;
-    if (copyAspect) return makeResizedCopy(guard, page, links, t);
+    if (copyAspect) return makeResizedCopy(st, services, t);
     if (!st.project.acceptsTheme(t)) return;
     if (addNew) {
       parts::appendScene(st, t);
@@ -225,14 +223,15 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceLinks& l
                                                "this change."),
                                 QMessageBox::NoButton, page ? page->window() : nullptr);
     ask->addButton(QStringLiteral("Keep current"), QMessageBox::RejectRole);
-    QPushButton* change = ask->addButton(QStringLiteral("Change design"), QMessageBox::AcceptRole);
+    QPushButton* change = ask->addButton(QString(editor_sentences::kChangeDesign), QMessageBox::AcceptRole);
     ask->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(ask, &QMessageBox::finished, &st, [guard, ask, change, t](int) {
       if (!guard || ask->clickedButton() != change) return;
-      guard->scene().changeDesign(t);
-      guard->headlineTick = 0;
-      guard->syncText();
-      guard->changed();
+      guard->edit(guard->activeScene, [&](Scene& sc) {
+        sc.changeDesign(t);
+        guard->headlineTick = 0;
+        guard->syncText();
+      });
     });
     ask->open();
   });
@@ -306,15 +305,14 @@ void chooseBackground(EditorState& state, QWidget* parent) {
   QPointer<EditorState> guard(&state);
   QObject::connect(sheet, &QDialog::finished, &state, [guard, chosen](int) {
     if (!guard || *chosen < 0) return;
-    guard->scene().backgroundIndex = *chosen;
-    guard->changed();
+    guard->edit(guard->activeScene, [&](Scene& sc) { sc.backgroundIndex = *chosen; });
   });
   sheet->open();
 }
 
-void copyInAnotherSize(EditorState& state, QWidget* parent, const DesignChoiceLinks& links) {
+void copyInAnotherSize(EditorState& state, QWidget* parent, const DesignChoiceServices& services) {
   if (state.busy()) return;
-  auto* sheet = new BottomSheet(parent, QStringLiteral("Create a copy in another size"));
+  auto* sheet = new BottomSheet(parent, QString(editor_sentences::kCopyInAnotherSize));
   auto* note = new QLabel(QStringLiteral("Your original stays saved. Choose a new design, then review every scene before export."));
   note->setWordWrap(true);
   sheet->body()->addWidget(note);
@@ -331,9 +329,9 @@ void copyInAnotherSize(EditorState& state, QWidget* parent, const DesignChoiceLi
   }
   QPointer<EditorState> guard(&state);
   QPointer<QWidget> page(parent);
-  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, links, chosen](int) {
+  QObject::connect(sheet, &QDialog::finished, &state, [guard, page, services, chosen](int) {
     if (!guard || !page || !*chosen) return;
-    chooseTheme(*guard, page, links, false, **chosen);
+    chooseTheme(*guard, page, services, false, **chosen);
   });
   sheet->open();
 }

@@ -147,9 +147,9 @@ QFuture<std::optional<double>> EditorPage::askDuration(const Clip& clip) {
   dialog->setMinimumWidth(360);
   auto* layout = new QVBoxLayout(dialog);
   layout->addWidget(ew::label(QString(es::kPhotoDurationOf) + clip.name, QStringLiteral("title"), dialog));
-  layout->addWidget(ew::label(QString(es::kPhotoDurationSeconds), QStringLiteral("small"), dialog));
+  layout->addWidget(ew::label(QString(es::kSecondsRange), QStringLiteral("small"), dialog));
   auto* field = new QLineEdit(QStringLiteral("4"), dialog);
-  field->setAccessibleName(QString(es::kPhotoDurationSeconds));
+  field->setAccessibleName(QString(es::kSecondsRange));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   layout->addWidget(field);
   const auto buttons = ew::dialogButtons(layout, QStringLiteral("Skip photo"), QStringLiteral("Add photo"), dialog);

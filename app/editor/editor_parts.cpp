@@ -3,10 +3,11 @@
 #include "app/core/count_text.h"
 #include "app/core/numbers.h"
 #include "app/editor/editor_ops.h"
-#include "app/editor/editor_panels.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
-#include "app/editor/editor_workspace.h"
+#include "app/editor/step_controls.h"
+#include "app/editor/theme_choice.h"
 #include "app/model/backgrounds.h"
 #include "app/model/placement_preferences.h"
 #include "app/render/media_thumbnail.h"
@@ -148,13 +149,13 @@ class ClipRow : public QFrame {
 // go to the strip first.
 class PartCard : public QPushButton {
  public:
-  struct Hooks {
+  struct Handlers {
     std::function<bool(int key, Qt::KeyboardModifiers)> key;
     std::function<void(QPoint global)> drag;
     std::function<void(QPoint global)> drop;
     std::function<void()> cancel;
   };
-  PartCard(Hooks hooks, QWidget* parent) : QPushButton(parent), hooks_(std::move(hooks)) {}
+  PartCard(Handlers handlers, QWidget* parent) : QPushButton(parent), handlers_(std::move(handlers)) {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -170,7 +171,7 @@ class PartCard : public QPushButton {
       setDown(false);
       setCursor(Qt::ClosedHandCursor);
     }
-    if (dragging_) return hooks_.drag(at);
+    if (dragging_) return handlers_.drag(at);
     QPushButton::mouseMoveEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -181,20 +182,20 @@ class PartCard : public QPushButton {
     }
     // Not down any more after a drag: no click.
     QPushButton::mouseReleaseEvent(event);
-    if (dropped) hooks_.drop(event->globalPosition().toPoint());
+    if (dropped) handlers_.drop(event->globalPosition().toPoint());
   }
   void keyPressEvent(QKeyEvent* event) override {
     if (dragging_ && event->key() == Qt::Key_Escape) {
       dragging_ = false;
       unsetCursor();
-      return hooks_.cancel();
+      return handlers_.cancel();
     }
-    if (!dragging_ && hooks_.key(event->key(), event->modifiers())) return;
+    if (!dragging_ && handlers_.key(event->key(), event->modifiers())) return;
     QPushButton::keyPressEvent(event);
   }
 
  private:
-  Hooks hooks_;
+  Handlers handlers_;
   QPoint pressedAt_;
   bool dragging_ = false;
 };
@@ -264,7 +265,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   EditorState* st = &state;
   EditorOps* o = &ops;
   add(QStringLiteral("Add new part"), QStringLiteral("add"), !busy, [o] { o->addScene(); });
-  add(QStringLiteral("Make a copy"), QStringLiteral("content_copy"), !busy, [st] {
+  add(QString(editor_sentences::kMakeACopy), QStringLiteral("content_copy"), !busy, [st] {
     if (!parts::copyActive(st->project, st->activeScene)) {
       st->message(QStringLiteral("Change this scene to a ") + formatLabel(st->project.canvasAspect) +
                   QStringLiteral(" theme before duplicating."));
@@ -277,7 +278,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     parts::moveActive(st->project, st->activeScene, -1);
     st->changed();
   });
-  add(QStringLiteral("Play later"), QStringLiteral("arrow_forward"), !busy && state.activeScene < count - 1, [st] {
+  add(QString(editor_sentences::kPlayLater), QStringLiteral("arrow_forward"), !busy && state.activeScene < count - 1, [st] {
     parts::moveActive(st->project, st->activeScene, 1);
     st->syncText();
     st->changed();
@@ -325,17 +326,13 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
       buttons << b;
     };
     if (clip.video)
-      clipButton(QStringLiteral("Trim / crop"), !busy, [st, o, i] {
+      clipButton(QString(editor_sentences::kTrimCrop), !busy, [st, o, i] {
         if (i < int(st->scene().clips.size())) o->trimClip(std::nullopt, &st->scene().clips[size_t(i)], std::nullopt);
       });
-    clipButton(QStringLiteral("Make a copy"), !busy, [st, i] {
-      parts::copyClip(st->scene(), i);
-      st->changed();
-    });
-    clipButton(QStringLiteral("Play later"), !busy && !last, [st, i] {
-      parts::moveClip(st->scene(), i, i + 1);
-      st->changed();
-    });
+    clipButton(QString(editor_sentences::kMakeACopy), !busy,
+               [st, i] { st->edit(st->activeScene, [i](Scene& sc) { parts::copyClip(sc, i); }); });
+    clipButton(QString(editor_sentences::kPlayLater), !busy && !last,
+               [st, i] { st->edit(st->activeScene, [i](Scene& sc) { parts::moveClip(sc, i, i + 1); }); });
     middle->addWidget(ew::wrapRow(buttons, 4, rowWidget));
     buttons.clear();
     clipButton(QStringLiteral("Replace"), !busy, [st, o, i] {
@@ -347,23 +344,19 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     middle->addWidget(buttons[0], 0, Qt::AlignLeft);
     h->addLayout(middle, 1);
     if (!clip.video) {
-      auto* duration = ew::iconButton(QStringLiteral("timer"), QStringLiteral("Photo duration"), rowWidget);
+      auto* duration = ew::iconButton(QStringLiteral("timer"), QString(editor_sentences::kPhotoDuration), rowWidget);
       connect(duration, &QToolButton::clicked, this, [this, i] { photoDuration(i); });
       h->addWidget(duration);
     }
     auto* earlier = ew::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move clip earlier"), rowWidget);
     earlier->setEnabled(i > 0);
     connect(earlier, &QToolButton::clicked, this, [guard, i] {
-      if (!guard) return;
-      parts::moveClip(guard->scene(), i, i - 1);
-      guard->changed();
+      if (guard) guard->edit(guard->activeScene, [i](Scene& sc) { parts::moveClip(sc, i, i - 1); });
     });
     h->addWidget(earlier);
     auto* remove = ew::iconButton(QStringLiteral("delete_outline"), QStringLiteral("Remove clip"), rowWidget);
     connect(remove, &QToolButton::clicked, this, [guard, i] {
-      if (!guard) return;
-      parts::removeClip(guard->scene(), i);
-      guard->changed();
+      if (guard) guard->edit(guard->activeScene, [i](Scene& sc) { parts::removeClip(sc, i); });
     });
     h->addWidget(remove);
     layout->addWidget(rowWidget);
@@ -389,7 +382,7 @@ void EditorParts::buildCard(int i, QWidget* box) {
   const bool active = i == st->activeScene;
   const QColor primary = QColor::fromRgba(layoutFor(st->scene().theme).color);
   auto* card = new PartCard(
-      PartCard::Hooks{
+      PartCard::Handlers{
           .key = [this, i](int key, Qt::KeyboardModifiers modifiers) { return cardKey(i, key, modifiers); },
           .drag = [this, i](QPoint at) { dragCard(i, at); },
           .drop = [this, i](QPoint at) { dropCard(i, at); },
@@ -398,7 +391,7 @@ void EditorParts::buildCard(int i, QWidget* box) {
       box);
   card->setGeometry(box->rect());
   card->setEnabled(!st->busy());
-  card->setAccessibleName(QStringLiteral("Part %1").arg(i + 1));
+  card->setAccessibleName(QString(editor_sentences::kPartNumber).arg(i + 1));
   card->setStyleSheet(QStringLiteral("QPushButton{border:%1px solid %2;border-radius:10px;background:white;padding:5px;}"
                                      "QPushButton:focus{border-color:%3;}")
                           .arg(active ? 2 : 1)
@@ -411,7 +404,7 @@ void EditorParts::buildCard(int i, QWidget* box) {
   picture->setAttribute(Qt::WA_TransparentForMouseEvents);
   picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   v->addWidget(picture, 1);
-  v->addWidget(ew::label(QStringLiteral("Part %1").arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
+  v->addWidget(ew::label(QString(editor_sentences::kPartNumber).arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
                          QString(), card));
   auto* length = ew::label(parts::partLength(s.seconds()), QStringLiteral("small"), card);
   length->setAlignment(Qt::AlignCenter);
@@ -563,12 +556,12 @@ void EditorParts::photoDuration(int index) {
   if (!st || index < 0 || index >= int(st->scene().clips.size())) return;
   QPointer<EditorState> guard(st);
   QDialog dialog(this);
-  dialog.setWindowTitle(QStringLiteral("Photo duration"));
+  dialog.setWindowTitle(QString(editor_sentences::kPhotoDuration));
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(ew::label(QStringLiteral("Photo duration"), QStringLiteral("title"), &dialog));
-  layout->addWidget(ew::label(QStringLiteral("Seconds (1–600)"), QStringLiteral("small"), &dialog));
+  layout->addWidget(ew::label(QString(editor_sentences::kPhotoDuration), QStringLiteral("title"), &dialog));
+  layout->addWidget(ew::label(QString(editor_sentences::kSecondsRange), QStringLiteral("small"), &dialog));
   auto* field = new QLineEdit(parts::wholeSeconds(st->scene().clips[size_t(index)].seconds), &dialog);
-  field->setAccessibleName(QStringLiteral("Seconds (1–600)"));
+  field->setAccessibleName(QString(editor_sentences::kSecondsRange));
   layout->addWidget(field);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -585,8 +578,7 @@ void EditorParts::photoDuration(int index) {
   });
   if (dialog.exec() != QDialog::Accepted || !value || !guard) return;
   if (index >= int(guard->scene().clips.size())) return;
-  guard->scene().clips[size_t(index)].seconds = *value;
-  guard->changed();
+  guard->edit(guard->activeScene, [&](Scene& sc) { sc.clips[size_t(index)].seconds = *value; });
 }
 
 }  // namespace vantrel

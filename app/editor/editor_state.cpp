@@ -4,6 +4,7 @@
 #include "app/core/failure.h"
 #include "app/core/host_channel.h"
 #include "app/core/settled.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/layout_handles.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
@@ -248,7 +249,7 @@ void EditorState::openProject() {
   try {
     profileFuture = services_.loadProfile();
   } catch (...) {
-    message(QStringLiteral("Profile could not be loaded. Your saved scene branding is unchanged."));
+    message(QString(editor_sentences::kProfileNotLoaded));
     afterProfile(false);
     return;
   }
@@ -258,7 +259,7 @@ void EditorState::openProject() {
       profile = f.get();
       ok = true;
     } catch (...) {
-      message(QStringLiteral("Profile could not be loaded. Your saved scene branding is unchanged."));
+      message(QString(editor_sentences::kProfileNotLoaded));
     }
     afterProfile(ok);
   });
@@ -299,18 +300,23 @@ void EditorState::changed() {
   Q_EMIT rebuild();
 }
 
+bool EditorState::edit(int part, const std::function<void(Scene&)>& change) {
+  if (part < 0 || part >= int(project.scenes.size())) return false;
+  change(project.scenes[size_t(part)]);
+  changed();
+  return true;
+}
+
 QFuture<bool> EditorState::persist(bool notify) {
   if (!loaded || !store_) return readyFuture(false);
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   const int remembered = revision;
   project.activeScene = activeScene;
-  QPointer<EditorState> self(this);
   auto finish = [promise](bool ok) {
     promise->addResult(ok);
     promise->finish();
   };
-  whenSettled(store_->save(project), this, [this, self, notify, remembered, finish](Settled<void> saved) {
+  whenSettled(store_->save(project), this, [this, notify, remembered, finish](Settled<void> saved) {
     try {
       saved.get();
     } catch (...) {
@@ -393,11 +399,10 @@ bool EditorState::handleShortcut(EditorShortcut shortcut) {
 }
 
 QFuture<void> EditorState::playFullVideo() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  auto promise = promises::make<void>();
   auto done = [promise] { promise->finish(); };
-  persist().then(this, [this, done](bool saved) {
-    if (!saved) return done();
+  whenSettled(persist(), this, [this, done](Settled<bool> persisted) {
+    if (!persisted.ok() || !*persisted.value) return done();
     auto open = [this, done] {
       playingFullVideo = true;
       Q_EMIT rebuild();
@@ -416,11 +421,8 @@ QFuture<void> EditorState::playFullVideo() {
         Q_EMIT rebuild();
         return done();
       }
-      closed.then(this, [this, done](QFuture<void> f) {
-        try {
-          f.waitForFinished();
-        } catch (...) {
-        }
+      // However the preview ended, the editor is back.
+      whenSettled(closed, this, [this, done](Settled<void>) {
         playingFullVideo = false;
         Q_EMIT rebuild();
         done();
@@ -433,13 +435,8 @@ QFuture<void> EditorState::playFullVideo() {
     } catch (...) {
       return open();
     }
-    stopped.then(this, [open](QFuture<void> f) {
-      try {
-        f.waitForFinished();
-      } catch (...) {
-      }
-      open();
-    });
+    // A failed stop does not keep the preview shut.
+    whenSettled(stopped, this, [open](Settled<void>) { open(); });
   });
   return promise->future();
 }

@@ -54,8 +54,8 @@ enum class EditorShortcut { None, Save, Undo, Redo, Preview };
 EditorShortcut editorShortcut(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool inTextInput);
 
 // The data of one editor page: the open project, its store and history, the change and save cycle,
-// and every value the editor's screens show. Every edit changes the project in place and then calls
-// changed().
+// and every value the editor's screens show. A widget changes a part only through edit(); the
+// state's own operations change the project in place and then call changed().
 class EditorState : public QObject {
   Q_OBJECT
 
@@ -98,6 +98,9 @@ class EditorState : public QObject {
   std::weak_ptr<LayoutHandles> handles;
 
   void changed();
+  // Changes part `part` and then runs the change cycle; false, and nothing changed, when there is no
+  // such part.
+  bool edit(int part, const std::function<void(Scene&)>& change);
   QFuture<bool> persist(bool notify = false);
   void message(const QString& text);
   void syncText();

@@ -2,9 +2,11 @@
 
 #include "app/editor/editor_navigation.h"
 #include "app/editor/editor_panels.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/scene_preview.h"
+#include "app/editor/theme_choice.h"
 #include "app/ui/fitting.h"
 #include "app/ui/look.h"
 
@@ -26,118 +28,6 @@
 
 namespace vantrel {
 
-QString editorThemeName(int theme) {
-  static const char* const names[101] = {
-      "Redline bulletin",
-      "Dual live desk",
-      "Reporter window",
-      "Ticker command",
-      "Velocity headlines",
-      "Vertical dispatch",
-      "Stacked story",
-      "Editorial social",
-      "Brand spotlight",
-      "L-band sponsor",
-      "Sponsor ribbon",
-      "Diwali royal lights",
-      "Diwali golden wishes",
-      "Election centre",
-      "The public debate",
-      "Breaking red spotlight",
-      "Midnight news alert",
-      "Shorts red report",
-      "Shorts midnight brief",
-      "Global breaking bulletin",
-      "Crimson world alert",
-      "White paper bulletin",
-      "Blue studio split",
-      "Silver studio report",
-      "Public affairs desk",
-      "Two-state election results",
-      "Tech story reel",
-      "Teal explainer reel",
-      "Spotlight story reel",
-      "Crimson dual bulletin",
-      "Blue lead and live",
-      "Silver two-view desk",
-      "Maroon stacked report",
-      "Crimson headline reel",
-      "White bulletin reel",
-      "Blue studio reel",
-      "Silver affairs reel",
-      "Election results reel",
-      "Election breaking desk",
-      "Crimson story spotlight",
-      "Blue L-band spotlight",
-      "Gold L-band showcase",
-      "Navratri garba glow",
-      "Navratri devi blessings",
-      "Dussehra victory flame",
-      "Dussehra golden victory",
-      "Diwali midnight sparkle",
-      "Diwali lotus celebration",
-      "Karwa Chauth moonlit wishes",
-      "Karwa Chauth rose celebration",
-      "Govardhan Puja emerald blessings",
-      "Govardhan Puja annakut wishes",
-      "Bhai Doj saffron bond",
-      "Bhai Doj violet wishes",
-      "Navratri celebration reel",
-      "Navratri celebration YouTube",
-      "Dussehra celebration reel",
-      "Dussehra celebration YouTube",
-      "Diwali celebration reel",
-      "Diwali celebration YouTube",
-      "Karwa Chauth celebration reel",
-      "Karwa Chauth celebration YouTube",
-      "Govardhan Puja celebration reel",
-      "Govardhan Puja celebration YouTube",
-      "Bhai Doj celebration reel",
-      "Bhai Doj celebration YouTube",
-      "Stadium scoreboard YouTube",
-      "Matchday split YouTube",
-      "Cricket score reel",
-      "Victory spotlight reel",
-      "Cricket match scorecard reel",
-      "Cricket match scorecard YouTube",
-      "Editorial speaker frame",
-      "Blue quick news",
-      "Digital live split",
-      "Ivory L-band headlines",
-      "Midnight gold L-band",
-      "Red profile spotlight",
-      "Live story with presenter",
-      "Silver sidebar report",
-      "Crimson focus reel",
-      "Red explainer window reel",
-      "Teal interview reel",
-      "Blue gold twin studio",
-      "Velvet photo stories",
-      "Paper photo journal",
-      "Neon photo spotlight",
-      "Sage quote square",
-      "Plum social story",
-      "Community connect",
-      "Navratri Shakti portrait reel",
-      "Navratri garba invitation reel",
-      "Navratri divine spotlight YouTube",
-      "Navratri celebration stage YouTube",
-      "Navratri twin memories YouTube",
-      "Crimson breaking live",
-      "Blue breaking spotlight",
-      "Crimson anchor stack reel",
-      "Midnight twin report reel",
-      "Silver anchor express",
-      "Red live headline overlay"
-  };
-  return QString::fromUtf8(names[std::clamp(theme, 0, 100)]);
-}
-
-QString formatLabel(double aspect) {
-  if (std::abs(aspect - 1.0) < 0.001) return QStringLiteral("Square · 1:1");
-  return aspect > 1 ? QStringLiteral("YouTube · 16:9") : QStringLiteral("Reel · 9:16");
-}
-
 WorkspaceMode workspaceMode(double width, double height, bool pinned, bool keyboardOpen, double scaled14) {
   if (width >= 1100) return WorkspaceMode::Wide;
   if (pinned && !keyboardOpen && height >= 600 && scaled14 <= 19) return WorkspaceMode::Pinned;
@@ -149,7 +39,6 @@ double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen) {
   return clampLowWins((keyboardOpen ? 0.22 : 0.34) * height, 80, 270);
 }
 
-int actionColumns(double width, double scaled14) { return width >= 320 && scaled14 <= 19 ? 2 : 1; }
 
 namespace {
 QFrame* divider(QWidget* parent, bool vertical) {
@@ -305,19 +194,19 @@ QWidget* EditorWorkspace::buildHeader() {
   texts->addWidget(designName_);
   texts->addWidget(statusLine_);
   row->addLayout(texts, 1);
-  copySize_ = ew::iconButton(QStringLiteral("aspect_ratio"), QStringLiteral("Create a copy in another size"), header);
+  copySize_ = ew::iconButton(QStringLiteral("aspect_ratio"), QString(editor_sentences::kCopyInAnotherSize), header);
   connect(copySize_, &QToolButton::clicked, this, [this] {
     if (links_.copyInAnotherSize) links_.copyInAnotherSize(state_);
   });
   row->addWidget(copySize_);
   if (designButtonHasText()) {
-    auto* b = ew::button(QStringLiteral("Change design"), QStringLiteral("dashboard"), QStringLiteral("text"), header);
+    auto* b = ew::button(QString(editor_sentences::kChangeDesign), QStringLiteral("dashboard"), QStringLiteral("text"), header);
     connect(b, &QPushButton::clicked, this, [this] {
       if (links_.chooseTheme) links_.chooseTheme(state_);
     });
     changeDesign_ = b;
   } else {
-    auto* b = ew::iconButton(QStringLiteral("dashboard"), QStringLiteral("Change design"), header);
+    auto* b = ew::iconButton(QStringLiteral("dashboard"), QString(editor_sentences::kChangeDesign), header);
     connect(b, &QToolButton::clicked, this, [this] {
       if (links_.chooseTheme) links_.chooseTheme(state_);
     });
@@ -376,10 +265,10 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->addWidget(theme);
   list->addWidget(divider(content, false));
   list->addWidget(ew::label(QStringLiteral("Drop files into the editor"), QStringLiteral("title"), content));
-  list->addWidget(ew::label(QStringLiteral("Use dropped files as"), QStringLiteral("small"), content));
+  list->addWidget(ew::label(QString(editor_sentences::kUseDroppedFilesAs), QStringLiteral("small"), content));
   auto* target = new QComboBox(content);
-  target->setAccessibleName(QStringLiteral("Use dropped files as"));
-  target->addItems({QStringLiteral("Media"), QStringLiteral("Logo"), QStringLiteral("Reporter photo"),
+  target->setAccessibleName(QString(editor_sentences::kUseDroppedFilesAs));
+  target->addItems({QStringLiteral("Media"), QStringLiteral("Logo"), QString(editor_sentences::kReporterPhoto),
                     QStringLiteral("Advertisement")});
   target->setCurrentText(state_.dropTarget);
   connect(target, &QComboBox::currentTextChanged, this, [this](const QString& text) {
@@ -458,8 +347,7 @@ void EditorWorkspace::placeSteps() {
   std::function<void(int)> select;
   if (!state_.busy()) {
     EditorState* st = &state_;
-    QPointer<EditorWorkspace> self(this);
-    select = [st, self](int i) {
+    select = [st](int i) {
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
       if (st->step == i) return;
       st->step = i;
@@ -486,10 +374,10 @@ QString EditorWorkspace::panelSignature() const {
   sig += QString::fromStdString(media.dump());
   sig += s.leftFrame ? s.leftFrame->path + QString::number(s.leftFrame->video) : QStringLiteral("-");
   sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
-  sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(QStringLiteral("sponsorRightPath"));
+  sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(content_keys::sponsorRightPath());
   sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
-  for (const char* key : {"watermarkEnabled", "watermarkType", "watermarkImage"})
-    sig += QLatin1Char('|') + s.content.value(QString::fromLatin1(key));
+  for (const QString& key : {QStringLiteral("watermarkEnabled"), content_keys::watermarkType(), content_keys::watermarkImage()})
+    sig += QLatin1Char('|') + s.content.value(key);
   sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
   return sig;
 }

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_ops.h"
 #include "app/editor/scene_preview.h"
+#include "app/editor/step_controls.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,25 +26,10 @@ class OneLineLabel;
 class PreviewImages;
 class ScenePreview;
 
-// The editor's name of a theme (ids above 100 show the last entry).
-QString editorThemeName(int theme);
-// "Reel · 9:16", "Square · 1:1" or "YouTube · 16:9".
-QString formatLabel(double aspect);
-
 enum class WorkspaceMode { Wide, Pinned, Scroll };
 // `scaled14` is the size 14-pixel text takes with the user's text setting.
 WorkspaceMode workspaceMode(double width, double height, bool pinned, bool keyboardOpen, double scaled14);
 double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen);
-// Columns of an action group.
-int actionColumns(double width, double scaled14);
-
-// What survives a rebuild of the step panel within one scroll area: open sections and the strip.
-struct PanelMemory {
-  std::map<QString, bool> open;
-  int stripScroll = 0;        // where the parts strip was scrolled to
-  int stripFocus = -1;        // the card that takes the keyboard back when the strip is rebuilt
-};
-
 // The loaded editor's workspace: header, preview, tools, steps bar and the current step's panel, laid out
 // for the window's size; in wide windows with the "Media & branding" side panel.
 class EditorWorkspace : public QWidget {

@@ -32,8 +32,7 @@ QImage PreviewImages::get(const QString& key, int maxWidth) {
   if (key.isEmpty() || pending_.contains(key) || failed_.contains(key)) return {};
   pending_.insert(key);
   ++running_;
-  QPointer<PreviewImages> self(this);
-  // Decoded on a worker: the answer goes through the guard, since these images may go first.
+  // Decoded on a worker; the answer is dropped when these images go first.
   whenSettled(runInBackground([key, maxWidth] { return decode(key, maxWidth); }), this, [this, key](Settled<QImage> done) {
     const QImage image = done.value.value_or(QImage());
     --running_;

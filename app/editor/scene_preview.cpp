@@ -2,6 +2,7 @@
 #include "app/ui/look.h"
 
 #include "app/editor/editor_ops.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/preview_images.h"
@@ -35,7 +36,7 @@ bool isAdvertisementField(const QString& key) {
 
 bool showsAdvertisementImage(const Scene& s, const QString& key) {
   if (key == QLatin1String("sponsor")) return isSet(s.advertisementPath);
-  const QString* right = s.content.find(QStringLiteral("sponsorRightPath"));
+  const QString* right = s.content.find(content_keys::sponsorRightPath());
   return key == QLatin1String("sponsorRight") && right && !right->isEmpty();
 }
 
@@ -260,9 +261,9 @@ void ScenePreview::syncHandles() {
   if (!handles_) {
     handles_ = std::make_shared<LayoutHandles>();
     handles_->onChanged = [this](const QString& key, const Rect& r) {
-      state_.scene().content.set(QStringLiteral("layout.") + key,
-                                    QString::fromStdString(rectToJson(r).dump()));
-      state_.changed();
+      state_.edit(state_.activeScene, [&](Scene& s) {
+        s.content.set(QStringLiteral("layout.") + key, QString::fromStdString(rectToJson(r).dump()));
+      });
     };
     handles_->onStart = [this] { state_.history.paused = true; };
     handles_->onEnd = [this] {
@@ -371,7 +372,7 @@ void ScenePreview::paintFrame(QPainter& painter, const FrameTimes& times) {
         label.setPixelSize(12);
         painter.setFont(label);
         painter.setPen(Qt::white);
-        painter.drawText(r.adjusted(0, 30, 0, 0), Qt::AlignCenter, QStringLiteral("Frame %1").arg(i + 1));
+        painter.drawText(r.adjusted(0, 30, 0, 0), Qt::AlignCenter, QString(editor_sentences::kFrameNumber).arg(i + 1));
       } else {
         QColor c(Qt::white);
         c.setAlphaF(0.54);
@@ -399,7 +400,7 @@ void ScenePreview::paintFrame(QPainter& painter, const FrameTimes& times) {
   for (const LayoutField& field : layout.fields) {
     if (field.key == QLatin1String("sponsor")) broken(s.advertisementPath, field.rect);
     if (field.key == QLatin1String("sponsorRight")) {
-      const QString* right = s.content.find(QStringLiteral("sponsorRightPath"));
+      const QString* right = s.content.find(content_keys::sponsorRightPath());
       broken(right ? std::optional<QString>(*right) : std::nullopt, field.rect);
     }
   }
@@ -488,16 +489,17 @@ void ScenePreview::mouseMoveEvent(QMouseEvent* event) {
   const QPointF delta = pos - press_.last;
   press_.last = pos;
   const QRectF f = frame();
-  Scene& s = state_.scene();
   state_.placementTargetIsLogo = press_.logo;
-  const Rect r = press_.logo ? s.logoDisplayRect() : s.reporterDisplayRect();
-  const double p = r.w * f.width();
-  ImagePlacement& placement = press_.logo ? s.logoPlacement : s.reporterPlacement;
-  placement = dragPlacement(placement, delta.x(), delta.y(), f.width(), f.height(), p);
-  // A rectangle set in arrange mode gives way to the placement being dragged.
-  s.content.remove(press_.logo ? QStringLiteral("layout.logo") : QStringLiteral("layout.reporter"));
-  if (auto* prefs = state_.placementPrefs()) prefs->remember(s);
-  state_.changed();
+  const bool logo = press_.logo;
+  state_.edit(state_.activeScene, [&](Scene& s) {
+    const Rect r = logo ? s.logoDisplayRect() : s.reporterDisplayRect();
+    const double p = r.w * f.width();
+    ImagePlacement& placement = logo ? s.logoPlacement : s.reporterPlacement;
+    placement = dragPlacement(placement, delta.x(), delta.y(), f.width(), f.height(), p);
+    // A rectangle set in arrange mode gives way to the placement being dragged.
+    s.content.remove(logo ? QStringLiteral("layout.logo") : QStringLiteral("layout.reporter"));
+    if (auto* prefs = state_.placementPrefs()) prefs->remember(s);
+  });
 }
 
 void ScenePreview::mouseReleaseEvent(QMouseEvent* event) {

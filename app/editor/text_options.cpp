@@ -2,6 +2,7 @@
 #include "app/ui/look.h"
 
 #include "app/editor/editor_ops.h"
+#include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/render/text_animation_option.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -24,10 +26,10 @@ QString elementLabel(const Scene& scene, const QString& key) {
   if (key.startsWith(QLatin1String("media"))) {
     bool ok = false;
     const int n = key.mid(5).toInt(&ok);
-    return QStringLiteral("Frame %1").arg((ok ? n : 0) + 1);
+    return QString(editor_sentences::kFrameNumber).arg((ok ? n : 0) + 1);
   }
   static const QList<QPair<QString, QString>> fixed = {
-      {"headline", "Headline"}, {"ticker", "Scrolling ticker"}, {"reporter", "Reporter photo"},
+      {"headline", "Headline"}, {"ticker", "Scrolling ticker"}, {"reporter", editor_sentences::kReporterPhoto},
       {"logo", "Logo"},         {"watermark", "Watermark"}};
   for (const auto& [k, label] : fixed)
     if (k == key) return label;
@@ -94,6 +96,15 @@ QIcon colourDisc(const std::optional<uint32_t>& argb) {
 
 }  // namespace
 
+QToolButton* textOptionsButton(EditorOps& ops, const QString& key, const QString& label, bool scrolling, QWidget* parent) {
+  auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), parent);
+  tune->setToolTip(QString());
+  tune->setAccessibleName(label + QStringLiteral(" options"));
+  EditorOps* o = &ops;
+  QObject::connect(tune, &QToolButton::clicked, parent, [o, key, label, scrolling] { o->textOptions(key, label, scrolling); });
+  return tune;
+}
+
 void openTextOptions(EditorState& state, QWidget* parent, const QString& key, const QString& label, bool scrolling) {
   QPointer<EditorState> guard(&state);
   const int part = state.activeScene;
@@ -104,9 +115,6 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   auto settings = [guard, part, key]() -> TextSettings* {
     if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
     return &guard->project.scenes[size_t(part)].editTextStyle(key);
-  };
-  auto edited = [guard] {
-    if (guard) guard->changed();
   };
 
   auto* sizeRow = new QHBoxLayout;
@@ -120,9 +128,9 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   body->addLayout(sizeRow);
 
   auto* fontRow = new QHBoxLayout;
-  fontRow->addWidget(ew::label(QStringLiteral("Font type"), QString(), sheet), 1);
+  fontRow->addWidget(ew::label(QString(editor_sentences::kFontType), QString(), sheet), 1);
   auto* font = new QComboBox(sheet);
-  font->setAccessibleName(QStringLiteral("Font type"));
+  font->setAccessibleName(QString(editor_sentences::kFontType));
   font->addItem(QStringLiteral("Sans serif"), QStringLiteral("sans-serif"));
   font->addItem(QStringLiteral("Serif"), QStringLiteral("serif"));
   font->addItem(QStringLiteral("Monospace"), QStringLiteral("monospace"));
@@ -179,11 +187,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   };
   show();
   auto change = [=](auto apply) {
-    if (TextSettings* s = settings()) {
-      apply(*s);
-      edited();
-      show();
-    }
+    if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.editTextStyle(key)); })) show();
   };
   QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::max(8.0, s.size - 1); }); });
   QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::min(72.0, s.size + 1); }); });
@@ -231,20 +235,20 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
     text = field->defaultText;
 
   auto* sheet = new ew::Sheet(parent, title);
-  sheet->body()->addWidget(ew::label(QStringLiteral("Edit text"), QStringLiteral("small"), sheet));
+  sheet->body()->addWidget(ew::label(QString(editor_sentences::kEditText), QStringLiteral("small"), sheet));
   auto apply = [guard, part, key](const QString& value) {
-    if (!guard || part >= int(guard->project.scenes.size())) return;
-    Scene& target = guard->project.scenes[size_t(part)];
-    if (key == QLatin1String("headline")) {
-      target.headline = value;
-      guard->syncText();
-    } else if (key == QLatin1String("ticker")) {
-      target.ticker = value;
-      guard->syncText();
-    } else {
-      target.content.set(key, value);
-    }
-    guard->changed();
+    if (!guard) return;
+    guard->edit(part, [&](Scene& target) {
+      if (key == QLatin1String("headline")) {
+        target.headline = value;
+        guard->syncText();
+      } else if (key == QLatin1String("ticker")) {
+        target.ticker = value;
+        guard->syncText();
+      } else {
+        target.content.set(key, value);
+      }
+    });
   };
   QWidget* input;
   if (key == QLatin1String("ticker")) {
@@ -257,11 +261,11 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
     QObject::connect(edit, &QPlainTextEdit::textChanged, sheet, [edit, apply] { apply(edit->toPlainText()); });
     input = edit;
   }
-  input->setAccessibleName(QStringLiteral("Edit text"));
+  input->setAccessibleName(QString(editor_sentences::kEditText));
   sheet->body()->addWidget(input);
   auto* row = new QHBoxLayout;
   auto* style = ew::button(QStringLiteral("Style / animation"), QStringLiteral("tune"), QStringLiteral("outlined"), sheet);
-  auto* position = ew::button(QStringLiteral("Position / size"), QStringLiteral("open_with"), QStringLiteral("outlined"), sheet);
+  auto* position = ew::button(QString(editor_sentences::kPositionSize), QStringLiteral("open_with"), QStringLiteral("outlined"), sheet);
   row->addWidget(style);
   row->addWidget(position);
   sheet->body()->addLayout(row);
@@ -299,11 +303,9 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
     if (box.key == key) label = box.label;
   auto* sheet = new ew::Sheet(parent);
   auto set = [guard, part, key](const QString& value) {
-    if (!guard || part >= int(guard->project.scenes.size())) return;
-    guard->project.scenes[size_t(part)].content.set(key, value);
-    guard->changed();
+    if (guard) guard->edit(part, [&](Scene& sc) { sc.content.set(key, value); });
   };
-  if (key == QLatin1String("newsBadge")) {
+  if (key == content_keys::newsBadge()) {
     static const QStringList chips = {"None",         "Exclusive",     "Today's Update", "Breaking News",
                                       "Live",         "Live News",     "Election 2026",  "International",
                                       "Morning News", "Evening News", "Top 10"};
@@ -358,9 +360,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
     edit->setAccessibleName(label);
     if (key.contains(QLatin1String("Seats"))) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QObject::connect(edit, &QLineEdit::textEdited, w, [guard, key](const QString& text) {
-      if (!guard || guard->project.scenes.empty()) return;
-      guard->scene().content.set(key, text);
-      guard->changed();
+      if (guard) guard->edit(guard->activeScene, [&](Scene& sc) { sc.content.set(key, text); });
     });
     refill.push_back([guard, edit = QPointer<QLineEdit>(edit), key, fallback](bool evenFocused) {
       if (!guard || !edit || guard->project.scenes.empty() || (edit->hasFocus() && !evenFocused)) return;

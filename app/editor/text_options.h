@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+class QToolButton;
+
 namespace vantrel {
 
 class EditorOps;
@@ -35,6 +37,9 @@ struct ElectionCard {
 std::vector<ElectionCard> electionCards(int theme);
 // Whether the text step leaves a field to the election inputs.
 bool fieldCoveredByElection(int theme, const QString& key);
+
+// The sliders button beside a text input, named "<label> options", that opens its style sheet.
+QToolButton* textOptionsButton(EditorOps& ops, const QString& key, const QString& label, bool scrolling, QWidget* parent);
 
 // The text style sheet of one element of the active part. Every choice is written at once and
 // recorded as an edit.

@@ -1,5 +1,6 @@
 #include "app/editor/theme_choice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -7,7 +8,121 @@
 #include "app/model/project_store.h"
 #include "app/model/theme_layout.h"
 
-namespace vantrel::theme_choice {
+namespace vantrel {
+
+QString editorThemeName(int theme) {
+  static const char* const names[101] = {
+      "Redline bulletin",
+      "Dual live desk",
+      "Reporter window",
+      "Ticker command",
+      "Velocity headlines",
+      "Vertical dispatch",
+      "Stacked story",
+      "Editorial social",
+      "Brand spotlight",
+      "L-band sponsor",
+      "Sponsor ribbon",
+      "Diwali royal lights",
+      "Diwali golden wishes",
+      "Election centre",
+      "The public debate",
+      "Breaking red spotlight",
+      "Midnight news alert",
+      "Shorts red report",
+      "Shorts midnight brief",
+      "Global breaking bulletin",
+      "Crimson world alert",
+      "White paper bulletin",
+      "Blue studio split",
+      "Silver studio report",
+      "Public affairs desk",
+      "Two-state election results",
+      "Tech story reel",
+      "Teal explainer reel",
+      "Spotlight story reel",
+      "Crimson dual bulletin",
+      "Blue lead and live",
+      "Silver two-view desk",
+      "Maroon stacked report",
+      "Crimson headline reel",
+      "White bulletin reel",
+      "Blue studio reel",
+      "Silver affairs reel",
+      "Election results reel",
+      "Election breaking desk",
+      "Crimson story spotlight",
+      "Blue L-band spotlight",
+      "Gold L-band showcase",
+      "Navratri garba glow",
+      "Navratri devi blessings",
+      "Dussehra victory flame",
+      "Dussehra golden victory",
+      "Diwali midnight sparkle",
+      "Diwali lotus celebration",
+      "Karwa Chauth moonlit wishes",
+      "Karwa Chauth rose celebration",
+      "Govardhan Puja emerald blessings",
+      "Govardhan Puja annakut wishes",
+      "Bhai Doj saffron bond",
+      "Bhai Doj violet wishes",
+      "Navratri celebration reel",
+      "Navratri celebration YouTube",
+      "Dussehra celebration reel",
+      "Dussehra celebration YouTube",
+      "Diwali celebration reel",
+      "Diwali celebration YouTube",
+      "Karwa Chauth celebration reel",
+      "Karwa Chauth celebration YouTube",
+      "Govardhan Puja celebration reel",
+      "Govardhan Puja celebration YouTube",
+      "Bhai Doj celebration reel",
+      "Bhai Doj celebration YouTube",
+      "Stadium scoreboard YouTube",
+      "Matchday split YouTube",
+      "Cricket score reel",
+      "Victory spotlight reel",
+      "Cricket match scorecard reel",
+      "Cricket match scorecard YouTube",
+      "Editorial speaker frame",
+      "Blue quick news",
+      "Digital live split",
+      "Ivory L-band headlines",
+      "Midnight gold L-band",
+      "Red profile spotlight",
+      "Live story with presenter",
+      "Silver sidebar report",
+      "Crimson focus reel",
+      "Red explainer window reel",
+      "Teal interview reel",
+      "Blue gold twin studio",
+      "Velvet photo stories",
+      "Paper photo journal",
+      "Neon photo spotlight",
+      "Sage quote square",
+      "Plum social story",
+      "Community connect",
+      "Navratri Shakti portrait reel",
+      "Navratri garba invitation reel",
+      "Navratri divine spotlight YouTube",
+      "Navratri celebration stage YouTube",
+      "Navratri twin memories YouTube",
+      "Crimson breaking live",
+      "Blue breaking spotlight",
+      "Crimson anchor stack reel",
+      "Midnight twin report reel",
+      "Silver anchor express",
+      "Red live headline overlay"
+  };
+  return QString::fromUtf8(names[std::clamp(theme, 0, 100)]);
+}
+
+QString formatLabel(double aspect) {
+  if (std::abs(aspect - 1.0) < 0.001) return QStringLiteral("Square · 1:1");
+  return aspect > 1 ? QStringLiteral("YouTube · 16:9") : QStringLiteral("Reel · 9:16");
+}
+
+namespace theme_choice {
 namespace {
 
 constexpr double tolerance = 0.001;
@@ -79,4 +194,5 @@ QFuture<QString> createResizedCopy(const Project& project, int theme, const QStr
   return store->save(project.copyInTheme(theme)).then([store, folder] { return folder; });
 }
 
-}  // namespace vantrel::theme_choice
+}  // namespace theme_choice
+}  // namespace vantrel

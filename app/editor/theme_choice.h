@@ -9,6 +9,15 @@
 
 #include "app/model/project.h"
 
+namespace vantrel {
+
+// The editor's name of a theme (ids above 100 show the last entry).
+QString editorThemeName(int theme);
+// "Reel · 9:16", "Square · 1:1" or "YouTube · 16:9".
+QString formatLabel(double aspect);
+
+}  // namespace vantrel
+
 namespace vantrel::theme_choice {
 
 // The chooser offers the first 101 themes.

@@ -80,9 +80,15 @@ ImagePlacement throughJson(const ImagePlacement& p) { return ImagePlacement::fro
 }  // namespace
 
 const QStringList& PlacementPreferences::defaultKeys() {
-  static const QStringList keys{"layout.logo",      "layout.reporter",  "watermarkEnabled",
-                                "watermarkType",    "watermarkText",    "watermarkOpacity",
-                                "watermarkImage",   "musicLevel",       "muteOriginal"};
+  static const QStringList keys{"layout.logo",
+                                "layout.reporter",
+                                "watermarkEnabled",
+                                content_keys::watermarkType(),
+                                content_keys::watermarkText(),
+                                content_keys::watermarkOpacity(),
+                                content_keys::watermarkImage(),
+                                "musicLevel",
+                                "muteOriginal"};
   return keys;
 }
 
@@ -141,7 +147,7 @@ QFuture<void> PlacementPreferences::saveDefaults(Scene& scene) {
   for (const QString& key : defaultKeys())
     if (const QString* value = scene.content.find(key)) collected.set(key, *value);
 
-  if (QString* image = collected.find("watermarkImage"); image && !image->isEmpty()) {
+  if (QString* image = collected.find(content_keys::watermarkImage()); image && !image->isEmpty()) {
     const QString assets = directory + "/assets";
     const QString target = assets + "/watermark-" + Clock::timestamp() + ".png";
     std::error_code ec;

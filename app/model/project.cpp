@@ -564,7 +564,7 @@ std::vector<LabelBox> Scene::overlays() const {
     out.push_back({QStringLiteral("reporterName"), QStringLiteral("Reporter name"),
                    elementRect(QStringLiteral("reporterName"), reporterNameRect())});
   }
-  if (!content.value(QStringLiteral("newsBadge")).isEmpty()) {
+  if (!content.value(content_keys::newsBadge()).isEmpty()) {
     const double tickerTop = layout().ticker.y;
     out.push_back({QStringLiteral("newsBadge"), QStringLiteral("News badge"),
                    elementRect(QStringLiteral("newsBadge"), {0.03, tickerTop - 0.063, 0.3, 0.055})});
@@ -630,7 +630,7 @@ QString Scene::headlineAt(double t) const {
 }
 
 double Scene::watermarkOpacity() const {
-  const auto value = parseFiniteDecimal(content.value(QStringLiteral("watermarkOpacity")));
+  const auto value = parseFiniteDecimal(content.value(content_keys::watermarkOpacity()));
   return std::clamp(value.value_or(0.25), 0.1, 0.7);
 }
 

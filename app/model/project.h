@@ -101,6 +101,16 @@ struct LabelBox {
   friend bool operator==(const LabelBox&, const LabelBox&) = default;
 };
 
+// The keys of a part's content entries that several folders read or write.
+namespace content_keys {
+inline QString newsBadge() { return QStringLiteral("newsBadge"); }
+inline QString sponsorRightPath() { return QStringLiteral("sponsorRightPath"); }
+inline QString watermarkImage() { return QStringLiteral("watermarkImage"); }
+inline QString watermarkOpacity() { return QStringLiteral("watermarkOpacity"); }
+inline QString watermarkText() { return QStringLiteral("watermarkText"); }
+inline QString watermarkType() { return QStringLiteral("watermarkType"); }
+}  // namespace content_keys
+
 // One part of a project. Stores only choices; everything drawn is derived by the getters, which
 // never change the part.
 struct Scene {

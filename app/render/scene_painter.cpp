@@ -278,10 +278,10 @@ std::vector<NeededImage> ScenePainter::imagesNeeded(const Scene& scene) {
   if (scene.showLogo) files.push_back(scene.logoPath);
   if (scene.showReporterPhoto) files.push_back(scene.reporterPath);
   files.push_back(scene.advertisementPath);
-  files.push_back(contentPath(QStringLiteral("sponsorRightPath")));
+  files.push_back(contentPath(content_keys::sponsorRightPath()));
   if (contentPath(QStringLiteral("watermarkEnabled")) == QStringLiteral("true") &&
-      contentPath(QStringLiteral("watermarkType")) == QStringLiteral("image"))
-    files.push_back(contentPath(QStringLiteral("watermarkImage")));
+      contentPath(content_keys::watermarkType()) == QStringLiteral("image"))
+    files.push_back(contentPath(content_keys::watermarkImage()));
   for (const Clip& clip : scene.clips)
     if (!clip.video) files.push_back(clip.path);
   if (scene.leftFrame && !scene.leftFrame->video) files.push_back(scene.leftFrame->path);
@@ -502,7 +502,7 @@ void ScenePainter::makeFields(const Maker& maker) {
     const QRectF rect = maker.pixels(field.rect);
     const bool sponsor = field.key == QLatin1String("sponsor") || field.key == QLatin1String("sponsorRight");
     const std::optional<QString> path = field.key == QLatin1String("sponsorRight")
-                                            ? std::optional<QString>(contentValue(s, QStringLiteral("sponsorRightPath")))
+                                            ? std::optional<QString>(contentValue(s, content_keys::sponsorRightPath()))
                                             : s.advertisementPath;
     FieldInputs in;
     in.field = field;
@@ -628,7 +628,7 @@ void ScenePainter::makeLabels(const Maker& maker) {
       const LabelInputs& in = label.inputs;
       const QRectF area = label.box.adjusted(-4, -4, 4, 5);  // room for the shadow
       label.picture = maker.rasterise(area, [&](QPainter& painter) {
-        if (box.key == QLatin1String("newsBadge"))
+        if (box.key == content_keys::newsBadge())
           paintNewsBadge(painter, label.box, in.text, in.settings);
         else
           paintNameBox(painter, label.box, in.text, in.settings, in.scale, reporterName);
@@ -654,14 +654,14 @@ void ScenePainter::makeWatermark(const Maker& maker) {
   WatermarkInputs& in = watermarkInputs_;
   in.rect = maker.pixels(s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
   watermarkOpacity_ = s.watermarkOpacity();
-  in.isImage = contentValue(s, QStringLiteral("watermarkType")) == QLatin1String("image");
+  in.isImage = contentValue(s, content_keys::watermarkType()) == QLatin1String("image");
   QImage picture;
   if (in.isImage) {
-    const QString path = contentValue(s, QStringLiteral("watermarkImage"));
+    const QString path = contentValue(s, content_keys::watermarkImage());
     if (!path.isEmpty()) picture = maker.image(path);
     in.image = picture.isNull() ? 0 : picture.cacheKey();
   } else {
-    in.text = contentValue(s, QStringLiteral("watermarkText"));
+    in.text = contentValue(s, content_keys::watermarkText());
   }
   const QRectF rect = in.rect;
   if (maker.old && maker.old->watermarkInputs_ == in) {

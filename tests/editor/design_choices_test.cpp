@@ -25,7 +25,7 @@ namespace {
 
 struct DesignChoicesTest : test::EditorFixture {
   QWidget page;
-  DesignChoiceLinks links;
+  DesignChoiceServices links;
   QStringList opened;
 
   void SetUp() override {

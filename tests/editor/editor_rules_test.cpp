@@ -1,6 +1,7 @@
 #include "app/editor/editor_navigation.h"
 #include "app/editor/editor_parts.h"
 #include "app/editor/editor_workspace.h"
+#include "app/editor/theme_choice.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/text_options.h"
 #include "app/render/headline_sequence_editor.h"

@@ -195,6 +195,35 @@ TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
   EXPECT_EQ(editor->history.undoStack.size(), 2);
 }
 
+TEST_F(EditorFixture, AnEditReachesOnlyAnExistingPartAndIsShownAfterTheChange) {
+  auto editor = open(std::nullopt, 102);
+  editor->project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
+  editor->changed();
+  // The rebuild after an edit must already see the changed part.
+  QString seen;
+  QObject::connect(editor.get(), &EditorState::rebuild, [&] { seen = editor->project.scenes.back().ticker; });
+  struct Case {
+    int part;
+    bool reaches;
+  };
+  for (const Case& c : {Case{-1, false}, Case{2, false}, Case{1, true}}) {
+    const int revision = editor->revision;
+    const int undo = int(editor->history.undoStack.size());
+    const QByteArray before = QByteArray::fromStdString(editor->project.toJson().dump());
+    const QString text = QStringLiteral("ticker %1").arg(c.part);
+    EXPECT_EQ(editor->edit(c.part, [&](Scene& s) { s.ticker = text; }), c.reaches) << c.part;
+    if (c.reaches) {
+      EXPECT_EQ(editor->project.scenes[1].ticker, text);
+      EXPECT_EQ(seen, text);
+      EXPECT_EQ(editor->revision, revision + 1);
+      EXPECT_EQ(int(editor->history.undoStack.size()), undo + 1);
+    } else {
+      EXPECT_EQ(QByteArray::fromStdString(editor->project.toJson().dump()), before) << c.part;
+      EXPECT_EQ(editor->revision, revision) << c.part;
+    }
+  }
+}
+
 TEST(EditorShortcuts, FollowTheTextInputRules) {
   const auto ctrl = Qt::ControlModifier;
   struct Case {

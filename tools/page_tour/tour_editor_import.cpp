@@ -10,6 +10,7 @@
 #include "app/editor/design_choices.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_workspace.h"
+#include "app/editor/theme_choice.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
 #include "app/shell/theme_catalogue.h"
@@ -247,7 +248,7 @@ const Entry editorDesign("editor-design", [](Tour& t) {
   t.wait(400);
   EditorState& state = page->state();
   state.project.favorites.append(16);
-  DesignChoiceLinks design;
+  DesignChoiceServices design;
   design.galleryTheme = [](int theme) {
     const GalleryTheme* entry = galleryTheme(theme);
     return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
