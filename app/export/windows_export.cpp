@@ -83,13 +83,17 @@ QStringList joinArguments(const QString& work) {
           work + "/complete.mp4"};
 }
 
-int defaultConcurrentParts() {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp(cores / 2, 1, 3);
+// The processors this export may use: the machine's count overstates them when the process is held
+// to a few, and on two every further thread only competes with the encoder.
+int usableCores() {
+  const auto usable = static_cast<int>(Process::usableProcessors().size());
+  return usable > 0 ? usable : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int defaultConcurrentParts() { return std::clamp(usableCores() / 2, 1, 3); }
+
 int defaultPaintingThreads(int concurrentParts) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int cores = usableCores();
   // The encoders want most of the machine; painting needs a few threads to keep up with them,
   // shared between the parts under way.
   return std::clamp((cores / 2 + concurrentParts - 1) / concurrentParts, 1, 6);
@@ -600,8 +604,10 @@ class WindowsExport::PartEncoder {
 
   // Gives the encoder, its input closed. A failure of the engine's check replaces the part's own;
   // `encoderStarted` is called once, when the encoder has started or the part has ended without one.
-  std::shared_ptr<Process> run(int paintingThreads, std::vector<int> processors, std::function<void()> encoderStarted) {
+  std::shared_ptr<Process> run(int paintingThreads, std::vector<int> processors, std::function<void()> encoderStarted,
+                               PaintingTurn turn) {
     Announce announce{std::move(encoderStarted)};
+    TurnOver turnOver{turn.done};
     owner_.check();
     // Pictures are read and texts fitted in this process while the programs start and the sound
     // is mixed; a failure of the sound still comes first.
@@ -611,9 +617,12 @@ class WindowsExport::PartEncoder {
       startEncoder(std::move(processors));
       announce();
       pictures_.get();
+      if (turn.after.valid()) turn.after.wait();
+      owner_.check();
       feedFrames(paintingThreads);
       owner_.encoderFed(index_);
       encoder_->closeInput();
+      turnOver();
     } catch (...) {
       cleanUp(true);
       announce();
@@ -632,6 +641,14 @@ class WindowsExport::PartEncoder {
       if (told) std::exchange(told, nullptr)();
     }
     ~Announce() { (*this)(); }
+  };
+  // The next part's turn to paint: once this one is fed, or has failed.
+  struct TurnOver {
+    std::promise<void>* done;
+    void operator()() {
+      if (done) std::exchange(done, nullptr)->set_value();
+    }
+    ~TurnOver() { (*this)(); }
   };
 
   // The clips of the first frame start decoding beside the sound mix (the same runs, started
@@ -850,8 +867,15 @@ QStringList WindowsExport::encodeParts(const Project& project, const QString& wo
   const int count = static_cast<int>(project.scenes.size());
   const int concurrent = concurrentParts_ > 0 ? concurrentParts_.load() : defaultConcurrentParts();
   const int threads = paintingThreads_ > 0 ? paintingThreads_.load() : defaultPaintingThreads(concurrent);
+  // Where one part is painted at a time because the machine is small, the next one is made ready
+  // (sound mixed, pictures read, encoder and decoders started) while the one before is painted, and
+  // waits for its turn to paint: the machine is not left half idle between parts, and only one
+  // encoder at a time competes with the painting.
+  const bool readyAhead = concurrentParts_ == 0 && concurrent == 1 && count > 1;
+  const int inFlight = readyAhead ? 2 : concurrent;
+  std::vector<std::promise<void>> painted(readyAhead ? count : 0);
   std::vector<std::future<std::shared_ptr<Process>>> fed(count);
-  const int firstWave = std::min(count, concurrent);
+  const int firstWave = std::min(count, inFlight);
   std::latch firstEncoders(firstWave);
   int started = 0;
   const auto startNext = [&] {
@@ -863,10 +887,16 @@ QStringList WindowsExport::encodeParts(const Project& project, const QString& wo
     std::vector<int> processors = encoderProcessors(i % concurrent, std::min(count, concurrent));
     std::function<void()> encoderStarted;
     if (i < firstWave) encoderStarted = [&firstEncoders] { firstEncoders.count_down(); };
+    PaintingTurn turn;
+    if (readyAhead) {
+      if (i > 0) turn.after = painted[i - 1].get_future();
+      turn.done = &painted[i];
+    }
     fed[i] = std::async(std::launch::async, [&, i, processors = std::move(processors),
-                                             encoderStarted = std::move(encoderStarted)]() mutable {
+                                             encoderStarted = std::move(encoderStarted),
+                                             turn = std::move(turn)]() mutable {
       PartEncoder part(*this, project.scenes[i], i, work, size, frames, engine);
-      return part.run(threads, std::move(processors), std::move(encoderStarted));
+      return part.run(threads, std::move(processors), std::move(encoderStarted), std::move(turn));
     });
   };
   try {

@@ -90,6 +90,12 @@ class WindowsExport {
   // Moves the finished video into the exports folder beside its sidecar; gives its path.
   QString publish(const QString& complete, const QString& exports, const Project& project, long long frames,
                   const std::optional<QString>& exportId);
+  // When a part may start painting (`after`, none: at once), and what it tells the next part once it
+  // is fed or has failed (`done`, none: nobody waits).
+  struct PaintingTurn {
+    std::shared_future<void> after;
+    std::promise<void>* done = nullptr;
+  };
   // Mixes a part's sound, feeds every frame to a new encoder and closes its input;
   // finishEncoder waits for it and gives the part's file.
   class PartEncoder;

@@ -84,10 +84,13 @@ QRectF framePixels(const Rect& r, QSize frame) {
 
 // True when every pixel of a picture in RGBA byte order has full alpha: the top byte of each word.
 bool everyPixelOpaque(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
+  // The sizes read once: called in the loop, QImage's out-of-line getters cost more than the check
+  // itself, which runs on every decoded video frame.
+  const int width = image.width(), height = image.height();
+  for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
     quint32 all = ~0u;
-    for (int x = 0; x < image.width(); ++x) all &= row[x];
+    for (int x = 0; x < width; ++x) all &= row[x];
     if ((all >> 24) != 0xFF) return false;
   }
   return true;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -42,6 +43,35 @@ QString failureOf(const std::function<void()>& f) {
 
 QStringList workingFolders() {
   return QDir(paths::appSupport() + "/exports").entryList({".working-*"}, QDir::Dirs | QDir::Hidden);
+}
+
+// Holds the calling thread to the first two of its processors while it lives; the threads and programs
+// it starts inherit that, as under a small machine.
+class HeldToTwoProcessors {
+ public:
+  HeldToTwoProcessors() {
+    sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+      if (CPU_ISSET(cpu, &before_)) CPU_SET(cpu, &two), ++taken;
+    sched_setaffinity(0, sizeof two, &two);
+  }
+  ~HeldToTwoProcessors() { sched_setaffinity(0, sizeof before_, &before_); }
+  HeldToTwoProcessors(const HeldToTwoProcessors&) = delete;
+  HeldToTwoProcessors& operator=(const HeldToTwoProcessors&) = delete;
+
+ private:
+  cpu_set_t before_;
+};
+
+QByteArray videoDigest(const QString& video) {
+  ProcessCommand command;
+  command.program = "ffmpeg";
+  command.arguments = {"-v", "error", "-i", video, "-map", "0:v", "-f", "md5", "-"};
+  command.timeLimit = 60s;
+  command.output = ProcessCommand::Output::Capture;
+  return runProcess(command).output;
 }
 
 class ExportTest : public ::testing::Test {
@@ -121,20 +151,43 @@ TEST_F(ExportTest, PaintingAheadSendsTheSameFramesAsPaintingOneAtATime) {
   // and an encoder that had not yet met its first frame then sizes its thread pool differently, which
   // changes the encoded bytes (not the frames) whenever the machine's load shifts that moment.
   engine.setConcurrentParts(1);
-  const auto videoDigest = [&](int threads) {
+  const auto exportDigest = [&](int threads) {
     engine.setPaintingThreads(threads);
-    const QString out = engine.exportProject(project, 360, std::nullopt);
-    ProcessCommand command;
-    command.program = "ffmpeg";
-    command.arguments = {"-v", "error", "-i", out, "-map", "0:v", "-f", "md5", "-"};
-    command.timeLimit = 60s;
-    command.output = ProcessCommand::Output::Capture;
-    return runProcess(command).output;
+    return videoDigest(engine.exportProject(project, 360, std::nullopt));
   };
-  const QByteArray serial = videoDigest(1);
-  const QByteArray parallel = videoDigest(4);
+  const QByteArray serial = exportDigest(1);
+  const QByteArray parallel = exportDigest(4);
   EXPECT_FALSE(serial.isEmpty());
   EXPECT_EQ(serial, parallel);
+}
+
+// On two processors one part paints at a time while the next is made ready: the video is the one
+// made part after part, and a part that fails while the next waits for its turn ends the export
+// with its own sentence.
+TEST_F(ExportTest, OnTwoProcessorsEachPartWaitsItsTurnToPaint) {
+  const HeldToTwoProcessors held;
+  Project::Args p;
+  p.scenes = {part({test::videoClip(media.video, 1.0), test::photoClip(media.photo, 0.5)}),
+              part({test::photoClip(media.photo2, 0.5), test::photoClip(media.photo, 0.5)}),
+              part({test::videoClip(media.silentVideo, 1.0)})};
+  const Project project(p);
+  const QByteArray readyAhead = videoDigest(engine.exportProject(project, 360, std::nullopt));
+  engine.setConcurrentParts(1);
+  engine.setPaintingThreads(1);
+  const QByteArray oneAfterAnother = videoDigest(engine.exportProject(project, 360, std::nullopt));
+  EXPECT_FALSE(readyAhead.isEmpty());
+  EXPECT_EQ(readyAhead, oneAfterAnother);
+
+  engine.setConcurrentParts(0);
+  engine.setPaintingThreads(0);
+  Project::Args failing;
+  failing.scenes = {part({test::videoClip(media.video, 1, 5)}), part({test::photoClip(media.photo, 1.0)}),
+                    part({test::photoClip(media.photo2, 1.0)})};
+  EXPECT_EQ(failureOf([&] { engine.exportProject(Project(failing), 360, std::nullopt); }).toStdString(),
+            "clip.mp4 has no picture after 5.0 seconds.");
+  EXPECT_FALSE(engine.running());
+  EXPECT_TRUE(workingFolders().isEmpty());
+  EXPECT_EQ(test::childEncoders(), QList<qint64>());
 }
 
 TEST_F(ExportTest, MissingOrUnsafeMediaFailsBeforeAnythingRuns) {
