@@ -53,9 +53,8 @@ QFuture<void> AccountDeletionState::submit() {
   const QString number = QStringLiteral("+91") + mobile;
   const QFuture<bool> asked = seams_.confirm ? seams_.confirm(number) : QtFuture::makeReadyFuture(true);
   auto done = promises::make<void>();
-  QPointer<AccountDeletionState> self(this);
-  whenSettled(asked, this, [self, done, number](Settled<bool> confirmed) {
-    if (!self || !confirmed.ok() || !*confirmed.value) return done->finish();
+  whenSettled(asked, this, [self = this, done, number](Settled<bool> confirmed) {
+    if (!confirmed.ok() || !*confirmed.value) return done->finish();
     self->busy_ = true;
     self->errorText_.reset();
     Q_EMIT self->changed();
@@ -63,26 +62,31 @@ QFuture<void> AccountDeletionState::submit() {
     Json body = Json::object();
     body["mobile"] = number.toStdString();
     body["password"] = self->password.toStdString();
-    whenSettled(self->api_.request(QStringLiteral("delete_external"), body), self,
-                [self, done, wasSignedIn](Settled<Json> answer) {
-                  if (!self) return done->finish();
-                  if (answer.ok()) {
-                    self->password.clear();
-                    Q_EMIT self->passwordCleared();
-                    self->deleted_ = true;
-                    // The service ends the session when the number was the signed-in account's.
-                    if (wasSignedIn && !self->api_.user() && self->seams_.signedInAccountDeleted)
-                      self->seams_.signedInAccountDeleted();
-                  } else {
-                    self->errorText_ = failureSentence(
-                        answer.failure, QStringLiteral("Unable to complete this request. Please try again."));
-                  }
-                  self->busy_ = false;
-                  Q_EMIT self->changed();
+    // The service ends the session when the number was the signed-in account's, and the pages
+    // close with it, this state among them: the answer goes to the service, which stays, and the
+    // news goes out even when this state has gone.
+    QPointer<AccountDeletionState> state(self);
+    whenSettled(self->api_.request(QStringLiteral("delete_external"), body), &self->api_,
+                [state, done, wasSignedIn, api = &self->api_,
+                 told = self->seams_.signedInAccountDeleted](Settled<Json> answer) {
+                  if (answer.ok() && wasSignedIn && !api->user() && told) told();
+                  if (state) state->settle(answer);
                   done->finish();
                 });
   });
   return done->future();
+}
+
+void AccountDeletionState::settle(const Settled<Json>& answer) {
+  if (answer.ok()) {
+    password.clear();
+    Q_EMIT passwordCleared();
+    deleted_ = true;
+  } else {
+    errorText_ = failureSentence(answer.failure, QStringLiteral("Unable to complete this request. Please try again."));
+  }
+  busy_ = false;
+  Q_EMIT changed();
 }
 
 AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, QWidget* parent) : QWidget(parent) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/account/account_api.h"
+#include "app/core/settled.h"
 
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,7 @@ class AccountDeletionState : public QObject {
 
  private:
   bool validate();
+  void settle(const Settled<Json>& answer);
 
   AccountApi& api_;
   Seams seams_;

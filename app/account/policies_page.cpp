@@ -3,6 +3,7 @@
 #include "app/account/password_dialog.h"
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -36,6 +36,11 @@ std::optional<QString> valueText(const Json& document, const char* key) {
   const Json value = document.value(key, Json());
   if (value.is_null()) return std::nullopt;
   return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+}
+
+std::optional<QString> serverMessage(const Json& answer) {
+  const Json text = answer.value("message", Json());
+  return text.is_string() ? std::optional(QString::fromStdString(text.get<std::string>())) : std::nullopt;
 }
 
 QString pageTitle(const QString& slug) {
@@ -123,66 +128,59 @@ PublishedPoliciesState::PublishedPoliciesState(AccountApi& api, AskPassword askP
 }
 
 QFuture<void> PublishedPoliciesState::load() {
-  const int generation = ++generation_;
   load_ = Load::Running;
   Q_EMIT changed();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  whenSettled(fetchFeed(QStringLiteral("documents.php"), {.connectMs = 12000, .stepMs = 15000}), this,
-              [this, generation, done](Settled<QByteArray> fetched) {
-                if (generation != generation_) return done->finish();
-                load_ = Load::Failed;
-                try {
-                  if (!fetched.ok()) std::rethrow_exception(fetched.failure);
-                  const Json answer = parseFeed(*fetched.value);
-                  if (answer.is_object() && answer.value("documents", Json()).is_array()) {
-                    documents_ = documentsBySlug(answer["documents"]);
-                    load_ = Load::Done;
-                  }
-                } catch (const std::exception&) {
-                }
-                Q_EMIT changed();
-                done->finish();
-              });
-  return future;
+  return whenSettled(fetchFeed(QStringLiteral("documents.php"), {.connectMs = 12000, .stepMs = 15000}), this,
+                     loads_.next(), [this](Settled<QByteArray> fetched) {
+                       load_ = Load::Failed;
+                       try {
+                         const Json answer = parseFeed(fetched.get());
+                         if (answer.is_object() && answer.value("documents", Json()).is_array()) {
+                           documents_ = documentsBySlug(answer["documents"]);
+                           load_ = Load::Done;
+                         }
+                       } catch (const std::exception&) {
+                       }
+                       Q_EMIT changed();
+                     });
 }
 
 QFuture<void> PublishedPoliciesState::deleteAccount() {
   if (deleting_ || !askPassword_) return QtFuture::makeReadyFuture();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
+  auto done = promises::make<void>();
   whenSettled(askPassword_(), this, [this, done](Settled<std::optional<QString>> asked) {
     const std::optional<QString> password = asked.ok() ? *asked.value : std::nullopt;
     if (!password || password->isEmpty()) return done->finish();
     deleting_ = true;
     message_.reset();
     Q_EMIT changed();
-    QPointer<MessageBar> messages = messages_;
     // The bar belongs to the root, so the confirmation stays in sight when the account change
-    // closes this page.
-    api_.request(QStringLiteral("delete"), {{"password", password->toStdString()}})
-        .then(this, [this, done, messages](QFuture<Json> reply) {
-          try {
-            const Json answer = reply.result();
-            const Json text = answer.value("message", Json());
-            message_ = text.is_string() ? std::optional(QString::fromStdString(text.get<std::string>())) : std::nullopt;
-            messageIsError_ = false;
-            if (messages) messages->showMessage(message_.value_or(kDeleted));
-          } catch (const AccountFailure& failure) {
-            message_ = failure.error();
-            messageIsError_ = true;
-          } catch (...) {
-            message_ = QStringLiteral("Unable to complete this request. Please try again.");
-            messageIsError_ = true;
-          }
-          deleting_ = false;
-          Q_EMIT changed();
-          done->finish();
-        });
+    // closes this page; the answer goes to the service, which stays, whether or not this state
+    // is still there when it comes.
+    QPointer<PublishedPoliciesState> state(this);
+    whenSettled(api_.request(QStringLiteral("delete"), {{"password", password->toStdString()}}), &api_,
+                [state, done, bar = messages_](Settled<Json> answer) {
+                  if (answer.ok() && bar) bar->showMessage(serverMessage(*answer.value).value_or(kDeleted));
+                  if (state) state->settleDeletion(answer);
+                  done->finish();
+                });
   });
-  return future;
+  return done->future();
+}
+
+void PublishedPoliciesState::settleDeletion(const Settled<Json>& answer) {
+  try {
+    message_ = serverMessage(answer.get());
+    messageIsError_ = false;
+  } catch (const AccountFailure& failure) {
+    message_ = failure.error();
+    messageIsError_ = true;
+  } catch (...) {
+    message_ = QStringLiteral("Unable to complete this request. Please try again.");
+    messageIsError_ = true;
+  }
+  deleting_ = false;
+  Q_EMIT changed();
 }
 
 PublishedPoliciesPage::PublishedPoliciesPage(const QString& slug, AccountApi& api, MessageBar& messages,

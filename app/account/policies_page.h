@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_api.h"
+#include "app/core/settled.h"
 
 #include <QFuture>
 #include <QObject>
@@ -70,6 +71,8 @@ class PublishedPoliciesState : public QObject {
   void changed();
 
  private:
+  void settleDeletion(const Settled<Json>& answer);
+
   AccountApi& api_;
   AskPassword askPassword_;
   QPointer<MessageBar> messages_;
@@ -78,7 +81,7 @@ class PublishedPoliciesState : public QObject {
   bool deleting_ = false;
   std::optional<QString> message_;
   bool messageIsError_ = false;
-  int generation_ = 0;
+  Latest loads_;
 };
 
 // The published policies: the index of every document (empty slug) with "Delete account" for a
