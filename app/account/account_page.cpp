@@ -4,6 +4,7 @@
 #include "app/account/channel_verification.h"
 #include "app/account/device_limit_dialog.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/model/profile_store.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
@@ -346,8 +347,7 @@ void AccountPage::openHelp() {
 QFuture<bool> AccountPage::runDeviceLimit(std::vector<Json> devices, QString mobile, QString password) {
   auto* dialog = new DeviceLimitDialog(state_->api(), std::move(devices), std::move(mobile), std::move(password), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   connect(dialog, &QDialog::finished, this, [promise](int result) {
     promise->addResult(result == QDialog::Accepted);
     promise->finish();

@@ -369,8 +369,8 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
       if (bar) bar->showMessage(failed);
       return;
     }
-    whenSettled(openSupport(compactPhone(phone)), this, [bar, failed, alive = alive_](Settled<void> done) {
-      if (*alive && !done.ok() && bar) bar->showMessage(failed);
+    whenSettled(openSupport(compactPhone(phone)), this, [bar, failed](Settled<void> done) {
+      if (!done.ok() && bar) bar->showMessage(failed);
     });
   });
   auto* help = parts::button(QStringLiteral("support_agent"), QStringLiteral("Help & Support"),
@@ -390,8 +390,6 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   body->addWidget(closing);
   body->addStretch();
 }
-
-VantrelContactPage::~VantrelContactPage() { *alive_ = false; }
 
 // -- the profile summary ------------------------------------------------------------------------
 
@@ -501,11 +499,10 @@ QString AccountProfileSummary::shown(const Profile& profile, const QString& key)
 }
 
 QFuture<void> AccountProfileSummary::load() {
-  const std::uint64_t generation = ++generation_;
+  const Latest::Ticket ticket = loads_.next();
   loading_ = true;
   failed_ = false;
   refresh();
-  auto done = promises::make<void>();
   QFuture<Profile> loaded;
   try {
     loaded = ProfileStore::forAccount(paths::documents(), user_).load();
@@ -521,8 +518,7 @@ QFuture<void> AccountProfileSummary::load() {
                   });
                 })
           .unwrap();
-  whenSettled(withPicture, this, [this, generation, done, alive = alive_](Settled<std::pair<Profile, Picture>> result) {
-    if (!*alive || generation != generation_) return done->finish();
+  return whenSettled(withPicture, this, ticket, [this](Settled<std::pair<Profile, Picture>> result) {
     loading_ = false;
     if (result.ok()) {
       profile_ = result.value->first;
@@ -535,20 +531,14 @@ QFuture<void> AccountProfileSummary::load() {
       failed_ = true;
     }
     refresh();
-    done->finish();
   });
-  return done->future();
 }
-
-AccountProfileSummary::~AccountProfileSummary() { *alive_ = false; }
 
 QFuture<void> AccountProfileSummary::edit() {
   if (!editProfile_) return QtFuture::makeReadyFuture();
-  QPointer<AccountProfileSummary> self(this);
   auto done = promises::make<void>();
-  editProfile_().then(this, [self, done] {
-    if (!self) return done->finish();
-    self->load().then([done] { done->finish(); });
+  whenSettled(editProfile_(), this, [this, done](Settled<void>) {
+    whenSettled(load(), this, [done](Settled<void>) { done->finish(); });
   });
   return done->future();
 }

@@ -71,10 +71,6 @@ class VantrelContactPage : public QWidget {
  public:
   VantrelContactPage(MessageBar& messages, RemoteAppSettings::OpenSupport openSupport,
                      std::function<QFuture<void>()> openHelp, QWidget* parent = nullptr);
-  ~VantrelContactPage() override;
-
- private:
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The card at the top of the signed-in account page: the account, the creator profile stored on
@@ -84,7 +80,6 @@ class AccountProfileSummary : public QWidget {
 
  public:
   AccountProfileSummary(AccountUser user, std::function<QFuture<void>()> editProfile, QWidget* parent = nullptr);
-  ~AccountProfileSummary() override;
 
   const AccountUser& user() const { return user_; }
   bool loading() const { return loading_; }
@@ -109,9 +104,7 @@ class AccountProfileSummary : public QWidget {
   bool loading_ = false;
   bool failed_ = false;
   QString pictureKind_ = QStringLiteral("icon");
-  std::uint64_t generation_ = 0;
-  // Cleared as the card goes: a load dropped with it may still answer while it is destroyed.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Latest loads_;
   QLabel* picture_;
   QProgressBar* progress_;
   QWidget* failure_;

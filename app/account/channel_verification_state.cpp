@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThreadPool>
 
 #include "app/core/promises.h"
@@ -137,10 +136,7 @@ void ChannelVerificationState::setError(const std::exception_ptr& failure) {
 QFuture<void> ChannelVerificationState::load() {
   if (!signedIn()) return QtFuture::makeReadyFuture();
   begin();
-  auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(channelStatusRequest(api_), this, [self, done](Settled<Json> answer) {
-    if (!self) return done->finish();
+  return whenSettled(channelStatusRequest(api_), this, [self = this](Settled<Json> answer) {
     if (answer.ok()) {
       const Json record = answer.value->value("channel", Json());
       self->channel_ = record;
@@ -153,18 +149,14 @@ QFuture<void> ChannelVerificationState::load() {
       self->setError(answer.failure);
     }
     self->end();
-    done->finish();
   });
-  return done->future();
 }
 
 QFuture<void> ChannelVerificationState::pick() {
   if (!seams_.chooseDocument) return QtFuture::makeReadyFuture();
   begin();
   auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(seams_.chooseDocument(), this, [self, done](Settled<QString> chosen) {
-    if (!self) return done->finish();
+  whenSettled(seams_.chooseDocument(), this, [self = this, done](Settled<QString> chosen) {
     const QString path = chosen.value.value_or(QString());
     if (path.isEmpty()) {
       self->end();
@@ -173,8 +165,7 @@ QFuture<void> ChannelVerificationState::pick() {
     auto read = promises::onWorker<QByteArray>(*QThreadPool::globalInstance(),
                                                [path] { return channelrules::readDocument(path); });
     whenSettled(read, self, [self, done, path](Settled<QByteArray> bytes) {
-      if (!self) return done->finish();
-      if (bytes.ok()) {
+        if (bytes.ok()) {
         self->document_ = QString::fromLatin1(bytes.value->toBase64());
         self->documentName_ = QFileInfo(path).fileName();
         self->errorText_.reset();
@@ -200,10 +191,7 @@ QFuture<void> ChannelVerificationState::submit() {
   body["number"] = number.trimmed().toStdString();
   body["year"] = year.toStdString();
   body["document"] = document_.value_or(QString()).toStdString();
-  auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [self, done](Settled<Json> answer) {
-    if (!self) return done->finish();
+  return whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [self = this](Settled<Json> answer) {
     if (answer.ok()) {
       self->channel_ = answer.value->value("channel", Json());
       self->errorText_.reset();
@@ -212,9 +200,7 @@ QFuture<void> ChannelVerificationState::submit() {
       self->setError(answer.failure);
     }
     self->end();
-    done->finish();
   });
-  return done->future();
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include "app/account/public_feed.h"
 #include "app/account/server_connection.h"
 #include "app/core/failure.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
@@ -16,7 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPromise>
+
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -141,8 +142,7 @@ class Expandable : public QWidget {
 
 // "Open external link?": yes only for the filled button.
 QFuture<bool> confirmExternalLink(const QString& host, QWidget* parent) {
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent ? parent->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Open external link?"));
@@ -249,27 +249,19 @@ std::vector<Json> HelpResourcesState::itemsOf(const QString& category) const {
 }
 
 QFuture<void> HelpResourcesState::load() {
-  const int generation = ++generation_;
   loading_ = true;
   loadError_.reset();
   Q_EMIT changed();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  whenSettled(fetchFeed(QStringLiteral("help-resources.php"), {.connectMs = 12000, .stepMs = 12000}), this,
-              [this, generation, done](Settled<QByteArray> fetched) {
-                if (generation != generation_) return done->finish();
-                try {
-                  if (!fetched.ok()) std::rethrow_exception(fetched.failure);
-                  items_ = parseHelpItems(parseFeed(*fetched.value));
-                } catch (const std::exception&) {
-                  loadError_ = kCouldNotLoad;
-                }
-                loading_ = false;
-                Q_EMIT changed();
-                done->finish();
-              });
-  return future;
+  return whenSettled(fetchFeed(QStringLiteral("help-resources.php"), {.connectMs = 12000, .stepMs = 12000}), this,
+                     loads_.next(), [this](Settled<QByteArray> fetched) {
+                       try {
+                         items_ = parseHelpItems(parseFeed(fetched.get()));
+                       } catch (const std::exception&) {
+                         loadError_ = kCouldNotLoad;
+                       }
+                       loading_ = false;
+                       Q_EMIT changed();
+                     });
 }
 
 void HelpResourcesState::message(const QString& text) {
@@ -282,9 +274,7 @@ QFuture<void> HelpResourcesState::openLink(const QString& link) {
     return QtFuture::makeReadyFuture();
   }
   const QString host = QUrl(link, QUrl::StrictMode).host();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
+  auto done = promises::make<void>();
   auto confirm = links_.confirm ? links_.confirm : confirmExternalLink;
   whenSettled(confirm(host, view_), this, [this, link, done](Settled<bool> answer) {
     if (!answer.ok() || !answer.value.value_or(false) || !view_) return done->finish();
@@ -295,7 +285,7 @@ QFuture<void> HelpResourcesState::openLink(const QString& link) {
       done->finish();
     });
   });
-  return future;
+  return done->future();
 }
 
 HelpResources::HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* parent)

@@ -5,6 +5,8 @@
 
 #include <QFuture>
 #include <QObject>
+#include "app/core/settled.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -96,7 +98,7 @@ class HelpResourcesState : public QObject {
   bool loading_ = true;
   std::optional<QString> loadError_;
   std::vector<Json> items_;
-  int generation_ = 0;
+  Latest loads_;
 };
 
 // The help resources: the "Help & Resources" sheet's content, or with `tutorialsOnly` the

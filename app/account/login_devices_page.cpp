@@ -3,6 +3,7 @@
 #include "app/account/password_dialog.h"
 #include "app/account/server_time.h"
 #include "app/account/plain_label.h"
+#include "app/core/promises.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -13,7 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPromise>
+
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -67,7 +68,7 @@ void LoginDevicesState::resumed() {
 }
 
 QFuture<void> LoginDevicesState::load(bool more) {
-  const int generation = ++loadGeneration_;
+  const Latest::Ticket ticket = loads_.next();
   if (!more) {
     devices_.clear();
     nextCursor_.reset();
@@ -78,67 +79,58 @@ QFuture<void> LoginDevicesState::load(bool more) {
   if (!signedIn()) return QtFuture::makeReadyFuture();
   Json body = {{"include_history", true}};
   if (more && nextCursor_) body["before_id"] = *nextCursor_;
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  QPointer<LoginDevicesState> self(this);
-  api_.request(QStringLiteral("login_devices"), body).then(this, [self, generation, done](QFuture<Json> reply) {
-    if (!self || self->loadGeneration_ != generation) return done->finish();
+  return whenSettled(api_.request(QStringLiteral("login_devices"), body), this, ticket, [this](Settled<Json> reply) {
     try {
-      const Json answer = reply.result();
+      const Json& answer = reply.get();
       const Json list = answer.value("devices", Json());
       const Json cursor = answer.value("next_cursor", Json());
       if (!list.is_array() || !(cursor.is_null() || cursor.is_string())) throw Failure(kCouldNotLoad);
       for (const Json& device : list)
         if (!device.is_object()) throw Failure(kCouldNotLoad);
-      for (const Json& device : list) self->devices_.push_back(device);
-      self->nextCursor_ = cursor.is_string() ? std::optional(cursor.get<std::string>()) : std::nullopt;
+      for (const Json& device : list) devices_.push_back(device);
+      nextCursor_ = cursor.is_string() ? std::optional(cursor.get<std::string>()) : std::nullopt;
     } catch (const AccountFailure& failure) {
-      self->errorText_ = failure.error();
+      errorText_ = failure.error();
     } catch (...) {
-      self->errorText_ = kCouldNotLoad;
+      errorText_ = kCouldNotLoad;
     }
-    self->loading_ = false;
-    Q_EMIT self->changed();
-    done->finish();
+    loading_ = false;
+    Q_EMIT changed();
   });
-  return future;
 }
 
 QFuture<void> LoginDevicesState::signOutDevice(const Json& device) {
   if (loading_ || !askPassword_) return QtFuture::makeReadyFuture();
-  const int generation = loadGeneration_;
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  QPointer<LoginDevicesState> self(this);
-  askPassword_(deviceName(device)).then(this, [self, generation, device, done](std::optional<QString> password) {
-    if (!self || !password || password->isEmpty() || self->loadGeneration_ != generation) return done->finish();
-    self->loading_ = true;
-    self->errorText_.reset();
-    Q_EMIT self->changed();
-    self->api_
-        .request(QStringLiteral("revoke_device"),
-                 {{"session_id", device.value("id", Json())}, {"password", password->toStdString()}})
-        .then(self, [self, generation, done](QFuture<Json> reply) {
-          if (!self || self->loadGeneration_ != generation) return done->finish();
-          try {
-            reply.result();
-            if (self->messageBar_) self->messageBar_(QStringLiteral("Device signed out successfully."));
-            self->load().then(self, [done] { done->finish(); });
-            return;
-          } catch (const AccountFailure& failure) {
-            self->errorText_ = failure.error();
-          } catch (...) {
-            self->errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
-          }
-          // Whatever went wrong, the page is usable again.
-          self->loading_ = false;
-          Q_EMIT self->changed();
-          done->finish();
-        });
-  });
-  return future;
+  // A load started meanwhile (another account) drops this sign-out.
+  const Latest::Ticket ticket = loads_.current();
+  auto done = promises::make<void>();
+  whenSettled(askPassword_(deviceName(device)), this, ticket,
+              [this, ticket, device, done](Settled<std::optional<QString>> asked) {
+                const std::optional<QString> password = asked.ok() ? *asked.value : std::nullopt;
+                if (!password || password->isEmpty()) return done->finish();
+                loading_ = true;
+                errorText_.reset();
+                Q_EMIT changed();
+                whenSettled(api_.request(QStringLiteral("revoke_device"), {{"session_id", device.value("id", Json())},
+                                                                           {"password", password->toStdString()}}),
+                            this, ticket, [this, done](Settled<Json> reply) {
+                              try {
+                                reply.get();
+                                if (messageBar_) messageBar_(QStringLiteral("Device signed out successfully."));
+                                whenSettled(load(), this, [done](Settled<void>) { done->finish(); });
+                                return;
+                              } catch (const AccountFailure& failure) {
+                                errorText_ = failure.error();
+                              } catch (...) {
+                                errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
+                              }
+                              // Whatever went wrong, the page is usable again.
+                              loading_ = false;
+                              Q_EMIT changed();
+                              done->finish();
+                            });
+              });
+  return done->future();
 }
 
 LoginDevicesPage::LoginDevicesPage(AccountApi& api, Routes routes, MessageBar& messages, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_api.h"
+#include "app/core/settled.h"
 #include "app/ui/routes.h"
 
 #include <QFuture>
@@ -60,7 +61,7 @@ class LoginDevicesState : public QObject {
   std::optional<QString> errorText_;
   std::optional<QString> lastAccount_;
   bool loading_ = false;
-  int loadGeneration_ = 0;
+  Latest loads_;
 };
 
 class LoginDevicesPage : public QWidget {

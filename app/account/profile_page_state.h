@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/account_identity.h"
+#include "app/core/settled.h"
 #include "app/model/profile_store.h"
 #include "app/ui/lifecycle.h"
 
@@ -80,7 +81,7 @@ class ProfilePageState : public QObject {
   QString status_ = QStringLiteral("Saved on this device");
   std::optional<QString> loadError_;
   int edits_ = 0;
-  int loadGeneration_ = 0;
+  Latest loads_;
   QString currentKey_;
 };
 

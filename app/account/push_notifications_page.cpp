@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include "app/core/settled.h"
+
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -166,10 +168,7 @@ NotificationBell::NotificationBell(VantrelPush& push, std::function<QFuture<void
   timer->start(kBellPeriodMs);
   connect(this, &QToolButton::clicked, this, [this] {
     if (!openInbox_) return;
-    QPointer<NotificationBell> self(this);
-    openInbox_().then(this, [self] {
-      if (self) self->push_.refreshUnread();
-    });
+    whenSettled(openInbox_(), this, [this](Settled<void>) { push_.refreshUnread(); });
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_api.h"
+#include "app/core/settled.h"
 
 #include <QFuture>
 #include <QObject>
@@ -73,7 +74,8 @@ class NotificationsState : public QObject {
   std::optional<QString> errorText_;
   bool initialShown_ = false;
   // Raised on every account change; a reply of an older one is dropped.
-  int generation_ = 0;
+  // Answers for an account no longer signed in are dropped.
+  Latest account_;
 };
 
 }  // namespace vantrel

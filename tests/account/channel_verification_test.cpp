@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QPushButton>
 
+#include "app/core/promises.h"
 #include "app/export/export_responsibility_notice.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -340,13 +341,12 @@ TEST_F(ChannelStateTest, TheTileReadsAsNotSubmittedWhileAskingAndAsksAgainAfterT
   ScriptedReply slow = ScriptedReply::json(200, {{"channel", {{"verification_status", "approved"}, {"name", "N"}}}});
   slow.delayMs = 400;
   f.server.script("channel_status", slow);
-  auto page = std::make_shared<QPromise<void>>();
+  auto page = promises::make<void>();
   int opened = 0;
   QWidget window;
   auto* tile = new ChannelVerificationTile([this] { return channelStatusRequest(f.api); },
                                            [&] {
                                              ++opened;
-                                             page->start();
                                              return page->future();
                                            },
                                            &window);
