@@ -2,7 +2,8 @@
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
-#include "app/account/account_settings.h"
+#include "app/account/account_settings_page.h"
+#include "app/account/help_page.h"
 #include "app/account/channel_verification.h"
 #include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"

@@ -1,6 +1,6 @@
 #include "app/account/account_page.h"
 
-#include "app/account/account_settings.h"
+#include "app/account/account_profile_summary.h"
 #include "app/account/channel_verification.h"
 #include "app/account/device_limit_dialog.h"
 #include "app/core/paths.h"

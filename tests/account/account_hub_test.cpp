@@ -10,7 +10,10 @@
 #include <QToolButton>
 
 #include "app/account/account_deletion_page.h"
-#include "app/account/account_settings.h"
+#include "app/account/account_profile_summary.h"
+#include "app/account/account_settings_page.h"
+#include "app/account/contact_page.h"
+#include "app/account/help_page.h"
 #include "app/core/paths.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
