@@ -366,8 +366,8 @@ std::function<QFuture<void>()> Root::stopAudio() {
   return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
 }
 
-HelpLinks Root::helpLinks() const {
-  HelpLinks links;
+HelpResourcesServices Root::helpLinks() const {
+  HelpResourcesServices links;
   links.openLink = services_.openHelpLink;
   links.openSupport = services_.openSupport;
   links.messages = messages_;

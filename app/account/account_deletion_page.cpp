@@ -27,18 +27,18 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   look::setRole(this, look::Role::Page);
   QPointer<AccountDeletionPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  AccountDeletionState::Seams seams;
-  seams.confirm = [self](const QString& mobile) {
+  AccountDeletionState::Services services;
+  services.confirm = [self](const QString& mobile) {
     return self ? self->confirm(mobile) : QtFuture::makeReadyFuture(false);
   };
   // The root closes the pages once the session ends; the confirmation follows them on the
   // message bar, which outlives them.
-  seams.signedInAccountDeleted = [bar] {
+  services.signedInAccountDeleted = [bar] {
     QTimer::singleShot(0, bar, [bar] {
       if (bar) bar->showMessage(QString::fromUtf8(account_sentences::kAccountDeleted));
     });
   };
-  state_ = new AccountDeletionState(api, std::move(seams), this);
+  state_ = new AccountDeletionState(api, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

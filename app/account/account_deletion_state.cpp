@@ -20,8 +20,8 @@ QString startingMobile(const std::optional<AccountUser>& user) {
 
 }  // namespace
 
-AccountDeletionState::AccountDeletionState(AccountApi& api, Seams seams, QObject* parent)
-    : QObject(parent), mobile(startingMobile(api.user())), api_(api), seams_(std::move(seams)) {}
+AccountDeletionState::AccountDeletionState(AccountApi& api, Services services, QObject* parent)
+    : QObject(parent), mobile(startingMobile(api.user())), api_(api), services_(std::move(services)) {}
 
 bool AccountDeletionState::validate() {
   static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
@@ -35,7 +35,7 @@ bool AccountDeletionState::validate() {
 QFuture<void> AccountDeletionState::submit() {
   if (busy_ || !validate()) return QtFuture::makeReadyFuture();
   const QString number = QStringLiteral("+91") + mobile;
-  const QFuture<bool> asked = seams_.confirm ? seams_.confirm(number) : QtFuture::makeReadyFuture(true);
+  const QFuture<bool> asked = services_.confirm ? services_.confirm(number) : QtFuture::makeReadyFuture(true);
   auto done = promises::make<void>();
   whenSettled(asked, this, [self = this, done, number](Settled<bool> confirmed) {
     if (!confirmed.ok() || !*confirmed.value) return done->finish();
@@ -52,7 +52,7 @@ QFuture<void> AccountDeletionState::submit() {
     QPointer<AccountDeletionState> state(self);
     whenSettled(self->api_.request(QStringLiteral("delete_external"), body), &self->api_,
                 [state, done, wasSignedIn, api = &self->api_,
-                 told = self->seams_.signedInAccountDeleted](Settled<Json> answer) {
+                 told = self->services_.signedInAccountDeleted](Settled<Json> answer) {
                   if (answer.ok() && wasSignedIn && !api->user() && told) told();
                   if (state) state->settle(answer);
                   done->finish();

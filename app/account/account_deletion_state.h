@@ -16,14 +16,14 @@ class AccountDeletionState : public QObject {
   Q_OBJECT
 
  public:
-  struct Seams {
+  struct Services {
     // "Permanently delete account?" for the number: true to go on.
     std::function<QFuture<bool>(const QString& mobile)> confirm;
     // The signed-in account was the one deleted; its session has ended.
     std::function<void()> signedInAccountDeleted;
   };
 
-  AccountDeletionState(AccountApi& api, Seams seams, QObject* parent = nullptr);
+  AccountDeletionState(AccountApi& api, Services services, QObject* parent = nullptr);
 
   // The fields: ten digits (after the fixed "+91 ") and the password as typed.
   QString mobile, password;
@@ -46,7 +46,7 @@ class AccountDeletionState : public QObject {
   void settle(const Settled<Json>& answer);
 
   AccountApi& api_;
-  Seams seams_;
+  Services services_;
   bool busy_ = false;
   bool deleted_ = false;
   std::optional<QString> errorText_;

@@ -90,21 +90,21 @@ AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, b
     : QWidget(parent), routes_(std::move(routes)), messages_(messages), openSupport_(std::move(openSupport)) {
   look::setRole(this, look::Role::Page);
   QPointer<AccountPage> self(this);
-  AccountPageState::Seams seams;
-  seams.deviceLimit = [self](std::vector<Json> devices, QString mobile, QString password) {
+  AccountPageState::Services services;
+  services.deviceLimit = [self](std::vector<Json> devices, QString mobile, QString password) {
     if (!self) return QtFuture::makeReadyFuture(false);
     return self->runDeviceLimit(std::move(devices), std::move(mobile), std::move(password));
   };
-  seams.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool) {
+  services.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool) {
     if (self) self->messages_.showMessage(text, duration);
   };
-  seams.closeSignedIn = [self] {
+  services.closeSignedIn = [self] {
     if (Navigator* navigator = self ? Navigator::of(self) : nullptr) navigator->close(self, QVariant(true));
   };
-  seams.returnHome = [self] {
+  services.returnHome = [self] {
     if (Navigator* navigator = self ? Navigator::of(self) : nullptr) navigator->closeAboveHome();
   };
-  state_ = new AccountPageState(api, popOnSignIn, std::move(seams), this);
+  state_ = new AccountPageState(api, popOnSignIn, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

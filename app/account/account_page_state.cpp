@@ -47,8 +47,8 @@ bool isPolicy(const Json& reply, const char* key) {
 
 }  // namespace
 
-AccountPageState::AccountPageState(AccountApi& api, bool popOnSignIn, Seams seams, QObject* parent)
-    : QObject(parent), api_(api), popOnSignIn_(popOnSignIn), seams_(std::move(seams)) {
+AccountPageState::AccountPageState(AccountApi& api, bool popOnSignIn, Services services, QObject* parent)
+    : QObject(parent), api_(api), popOnSignIn_(popOnSignIn), services_(std::move(services)) {
   connect(&api_, &AccountApi::changed, this, &AccountPageState::changed);
 }
 
@@ -145,12 +145,12 @@ QFuture<void> AccountPageState::submit() {
     try {
       std::rethrow_exception(error);
     } catch (const AccountFailure& failure) {
-      if (m == kSignIn && failure.code() == QStringLiteral("DEVICE_LIMIT") && seams_.deviceLimit) {
+      if (m == kSignIn && failure.code() == QStringLiteral("DEVICE_LIMIT") && services_.deviceLimit) {
         const QFuture<bool> dialog =
-            seams_.deviceLimit(failure.devices(), QString::fromStdString(number), QString::fromStdString(secret));
+            services_.deviceLimit(failure.devices(), QString::fromStdString(number), QString::fromStdString(secret));
         whenSettled(dialog, this, [this, end](Settled<bool> result) {
           const bool signedInThere = result.ok() && *result.value;
-          if (signedInThere && popOnSignIn_ && signedIn() && seams_.closeSignedIn) seams_.closeSignedIn();
+          if (signedInThere && popOnSignIn_ && signedIn() && services_.closeSignedIn) services_.closeSignedIn();
           end();
         });
         return;
@@ -165,11 +165,11 @@ QFuture<void> AccountPageState::submit() {
   };
   auto succeeded = [this, end, m](const Json& reply) {
     if (popOnSignIn_ && signedIn()) {
-      if (seams_.closeSignedIn) seams_.closeSignedIn();
+      if (services_.closeSignedIn) services_.closeSignedIn();
       return end();
     }
     if (signedIn() && m == kRegister) {
-      if (seams_.returnHome) seams_.returnHome();
+      if (services_.returnHome) services_.returnHome();
       return end();
     }
     const Json text = reply.value("message", Json());
@@ -178,8 +178,8 @@ QFuture<void> AccountPageState::submit() {
     password.clear();
     Q_EMIT passwordCleared();
     if (m == kRegister) {
-      if (seams_.messageBar)
-        seams_.messageBar(QStringLiteral("Account created successfully!"), std::chrono::milliseconds(5000), true);
+      if (services_.messageBar)
+        services_.messageBar(QStringLiteral("Account created successfully!"), std::chrono::milliseconds(5000), true);
       setMessage(QStringLiteral("Account created successfully!"), false);
     }
     end();
@@ -205,8 +205,8 @@ QFuture<void> AccountPageState::submit() {
 
 void AccountPageState::finishSubmit() {
   busy_ = false;
-  if (messageIsError_ && message_ && seams_.messageBar)
-    seams_.messageBar(*message_, std::chrono::milliseconds(8000), false);
+  if (messageIsError_ && message_ && services_.messageBar)
+    services_.messageBar(*message_, std::chrono::milliseconds(8000), false);
   Q_EMIT changed();
 }
 

@@ -68,15 +68,15 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   look::setRole(this, look::Role::Page);
   QPointer<ChannelVerificationPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  ChannelVerificationState::Seams seams;
-  seams.chooseDocument = [self, chooseDocument] {
+  ChannelVerificationState::Services services;
+  services.chooseDocument = [self, chooseDocument] {
     if (!self || !chooseDocument) return QtFuture::makeReadyFuture(QString());
     return chooseDocument(self);
   };
-  seams.messageBar = [bar](const QString& text) {
+  services.messageBar = [bar](const QString& text) {
     if (bar) bar->showMessage(text);
   };
-  state_ = new ChannelVerificationState(api, std::move(seams), this);
+  state_ = new ChannelVerificationState(api, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

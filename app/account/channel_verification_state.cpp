@@ -104,9 +104,9 @@ QFuture<Json> channelStatusRequest(AccountApi& api) {
   return api.request(QStringLiteral("channel_status"), Json::object());
 }
 
-ChannelVerificationState::ChannelVerificationState(AccountApi& api, Seams seams, QObject* parent)
-    : QObject(parent), api_(api), seams_(std::move(seams)) {
-  if (!seams_.currentYear) seams_.currentYear = [] { return QDate::currentDate().year(); };
+ChannelVerificationState::ChannelVerificationState(AccountApi& api, Services services, QObject* parent)
+    : QObject(parent), api_(api), services_(std::move(services)) {
+  if (!services_.currentYear) services_.currentYear = [] { return QDate::currentDate().year(); };
 }
 
 void ChannelVerificationState::begin() {
@@ -153,10 +153,10 @@ QFuture<void> ChannelVerificationState::load() {
 }
 
 QFuture<void> ChannelVerificationState::pick() {
-  if (!seams_.chooseDocument) return QtFuture::makeReadyFuture();
+  if (!services_.chooseDocument) return QtFuture::makeReadyFuture();
   begin();
   auto done = promises::make<void>();
-  whenSettled(seams_.chooseDocument(), this, [self = this, done](Settled<QString> chosen) {
+  whenSettled(services_.chooseDocument(), this, [self = this, done](Settled<QString> chosen) {
     const QString path = chosen.value.value_or(QString());
     if (path.isEmpty()) {
       self->end();
@@ -180,7 +180,7 @@ QFuture<void> ChannelVerificationState::pick() {
 }
 
 QFuture<void> ChannelVerificationState::submit() {
-  if (!channelrules::canSubmit(name, year, number, document_.has_value(), seams_.currentYear())) {
+  if (!channelrules::canSubmit(name, year, number, document_.has_value(), services_.currentYear())) {
     errorText_ = channelrules::checkSentence();
     Q_EMIT changed();
     return QtFuture::makeReadyFuture();
@@ -195,7 +195,7 @@ QFuture<void> ChannelVerificationState::submit() {
     if (answer.ok()) {
       self->channel_ = answer.value->value("channel", Json());
       self->errorText_.reset();
-      if (self->seams_.messageBar) self->seams_.messageBar(QStringLiteral("Submitted for admin review."));
+      if (self->services_.messageBar) self->services_.messageBar(QStringLiteral("Submitted for admin review."));
     } else {
       self->setError(answer.failure);
     }

@@ -238,8 +238,8 @@ QFuture<QByteArray> fetchServerPicture(const QString& path, HelpImageLimits limi
   });
 }
 
-HelpResourcesState::HelpResourcesState(HelpLinks links, QWidget* view)
-    : QObject(view), links_(std::move(links)), view_(view) {}
+HelpResourcesState::HelpResourcesState(HelpResourcesServices services, QWidget* view)
+    : QObject(view), services_(std::move(services)), view_(view) {}
 
 std::vector<Json> HelpResourcesState::itemsOf(const QString& category) const {
   std::vector<Json> found;
@@ -265,7 +265,7 @@ QFuture<void> HelpResourcesState::load() {
 }
 
 void HelpResourcesState::message(const QString& text) {
-  if (links_.messages) links_.messages->showMessage(text);
+  if (services_.messages) services_.messages->showMessage(text);
 }
 
 QFuture<void> HelpResourcesState::openLink(const QString& link) {
@@ -275,10 +275,10 @@ QFuture<void> HelpResourcesState::openLink(const QString& link) {
   }
   const QString host = QUrl(link, QUrl::StrictMode).host();
   auto done = promises::make<void>();
-  auto confirm = links_.confirm ? links_.confirm : confirmExternalLink;
+  auto confirm = services_.confirm ? services_.confirm : confirmExternalLink;
   whenSettled(confirm(host, view_), this, [this, link, done](Settled<bool> answer) {
     if (!answer.ok() || !answer.value.value_or(false) || !view_) return done->finish();
-    QFuture<void> opened = links_.openLink ? links_.openLink(link)
+    QFuture<void> opened = services_.openLink ? services_.openLink(link)
                                            : QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(Failure(QStringLiteral("No browser"))));
     whenSettled(opened, this, [this, done](Settled<void> outcome) {
       if (!outcome.ok()) message(QStringLiteral("Could not open the link. Please try again."));
@@ -288,9 +288,9 @@ QFuture<void> HelpResourcesState::openLink(const QString& link) {
   return done->future();
 }
 
-HelpResources::HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* parent)
+HelpResources::HelpResources(bool tutorialsOnly, HelpResourcesServices services, QWidget* parent)
     : QWidget(parent), tutorialsOnly_(tutorialsOnly) {
-  state_ = new HelpResourcesState(links, this);
+  state_ = new HelpResourcesState(services, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   if (tutorialsOnly_) {
@@ -330,7 +330,7 @@ HelpResources::HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* paren
                                   false, nullptr, inner);
     notice->body()->addWidget(spacedText(kThirdPartyNotice, 12, 150, notice));
     rows->addWidget(notice);
-    rows->addWidget(new RemoteAppSettings(false, links.openSupport, links.messages, inner));
+    rows->addWidget(new RemoteAppSettings(false, services.openSupport, services.messages, inner));
     rows->addStretch();
     scroll->setWidget(inner);
     outer->addWidget(scroll);
@@ -411,10 +411,10 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
     if (items.empty())
       tile->body()->addWidget(parts::text(QStringLiteral("No resources published yet."), look::Role::Caption, tile));
     for (const Json& item : items) {
-      if (id == QLatin1String("apps") && state_->links().appRow) {
+      if (id == QLatin1String("apps") && state_->services().appRow) {
         const QString url = textOf(item, "url");
         QPointer<HelpResourcesState> state(state_);
-        QWidget* row = state_->links().appRow(item, [state, url] {
+        QWidget* row = state_->services().appRow(item, [state, url] {
           if (state) state->openLink(url);
         });
         tile->body()->addWidget(row);
@@ -428,13 +428,13 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
   }
 }
 
-void openHelpSheet(QWidget* parent, HelpLinks links) {
+void openHelpSheet(QWidget* parent, HelpResourcesServices services) {
   auto* sheet = new HelpSheet(parent);
   setTextSize(sheet->heading(), 22, QFont::Bold);
   sheet->head()->insertWidget(0, icons::label(QStringLiteral("help"), 28, look::scheme().primary, sheet));
   sheet->closeButton()->setToolTip(QStringLiteral("Close Help"));
   sheet->closeButton()->setAccessibleName(QStringLiteral("Close Help"));
-  sheet->body()->addWidget(new HelpResources(false, std::move(links), sheet), 1);
+  sheet->body()->addWidget(new HelpResources(false, std::move(services), sheet), 1);
   sheet->open();
 }
 

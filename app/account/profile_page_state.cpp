@@ -42,8 +42,8 @@ const QStringList& ProfilePageState::textKeys() {
   return keys;
 }
 
-ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Seams seams, QObject* parent)
-    : QObject(parent), account_(account), documents_(std::move(documents)), seams_(std::move(seams)),
+ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent)
+    : QObject(parent), account_(account), documents_(std::move(documents)), services_(std::move(services)),
       currentKey_(keyOf(account)) {
   resetFields();
   autosave_.setSingleShot(true);
@@ -156,8 +156,8 @@ QFuture<void> ProfilePageState::save(bool notify) {
   return whenSettled(store_->save(currentProfile()), this, loads_.current(), [this, notify, edits](Settled<void> result) {
     if (closed_) return;
     const bool ok = result.ok();
-    if (notify && seams_.messageBar)
-      seams_.messageBar(ok ? QStringLiteral("Profile saved successfully")
+    if (notify && services_.messageBar)
+      services_.messageBar(ok ? QStringLiteral("Profile saved successfully")
                            : QStringLiteral("Could not save profile. Please try again."));
     if (!ok)
       status_ = QStringLiteral("Save failed. Tap Save to retry.");
@@ -168,21 +168,21 @@ QFuture<void> ProfilePageState::save(bool notify) {
 }
 
 QFuture<void> ProfilePageState::pickImage(const QString& key) {
-  if (!store_ || !seams_.pickImage) return ready();
+  if (!store_ || !services_.pickImage) return ready();
   const Latest::Ticket ticket = loads_.current();
   busy_ = true;
   Q_EMIT updated();
   // Every step is delivered to this state, so `end` only runs while it is there.
   auto finished = promises::make<void>();
   auto end = [this, finished](bool failed) {
-    if (failed && seams_.messageBar) seams_.messageBar(QStringLiteral("Could not import image. Try a PNG or JPG."));
+    if (failed && services_.messageBar) services_.messageBar(QStringLiteral("Could not import image. Try a PNG or JPG."));
     busy_ = false;
     Q_EMIT updated();
     finished->finish();
   };
   const bool logo = key == QLatin1String("logo");
   whenSettled(save(), this, [this, key, logo, ticket, end](Settled<void>) {
-    whenSettled(seams_.pickImage(logo ? QStringLiteral("logo") : QStringLiteral("reporter photo"), logo), this,
+    whenSettled(services_.pickImage(logo ? QStringLiteral("logo") : QStringLiteral("reporter photo"), logo), this,
                 [this, key, ticket, end](Settled<std::optional<QByteArray>> picked) {
                   if (!picked.ok()) return end(true);
                   const std::optional<QByteArray>& bytes = *picked.value;

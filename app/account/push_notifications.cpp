@@ -69,7 +69,7 @@ VantrelPush& VantrelPush::instance() {
   return *push;
 }
 
-void VantrelPush::attach(RootLinks links) { links_ = std::move(links); }
+void VantrelPush::attach(Services services) { services_ = std::move(services); }
 
 void VantrelPush::initialize() {
   if (initialized_) return;
@@ -156,8 +156,8 @@ QFuture<void> VantrelPush::poll() {
       const auto previous = self->lastMaxIds_.constFind(who);
       const bool newer = previous != self->lastMaxIds_.constEnd() && *previous < newest;
       self->lastMaxIds_.insert(who, newest);
-      if (newer && answer.value("enabled", Json()) == Json(true) && self->links_.showBar)
-        self->links_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"),
+      if (newer && answer.value("enabled", Json()) == Json(true) && self->services_.showBar)
+        self->services_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"),
                              [push = QPointer<VantrelPush>(self)] {
                                if (push) push->openInbox();
                              });
@@ -170,11 +170,11 @@ QFuture<void> VantrelPush::poll() {
 }
 
 void VantrelPush::openInbox(std::optional<Json> item) {
-  if (!links_.pushInbox) {
+  if (!services_.pushInbox) {
     QTimer::singleShot(16, this, [this, item] { openInbox(item); });
     return;
   }
-  links_.pushInbox(std::move(item));
+  services_.pushInbox(std::move(item));
 }
 
 QFuture<void> VantrelPush::setEnabled(bool enabled) {

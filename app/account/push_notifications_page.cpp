@@ -228,15 +228,15 @@ NotificationsPage::NotificationsPage(VantrelPush& push, Routes routes, MessageBa
   look::setRole(this, look::Role::Page);
   QPointer<NotificationsPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  NotificationsState::Links links;
-  links.showAnnouncement = [self](const Json& item, const std::optional<QUrl>& link) {
+  NotificationsState::Services services;
+  services.showAnnouncement = [self](const Json& item, const std::optional<QUrl>& link) {
     return self ? self->showAnnouncement(item, link) : QtFuture::makeReadyFuture();
   };
-  links.openLink = std::move(openLink);
-  links.message = [bar](const QString& text) {
+  services.openLink = std::move(openLink);
+  services.message = [bar](const QString& text) {
     if (bar) bar->showMessage(text);
   };
-  state_ = new NotificationsState(push, std::move(initialItem), std::move(links), this);
+  state_ = new NotificationsState(push, std::move(initialItem), std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -42,9 +42,9 @@ Json idBody(const char* key, const Json& item) {
 
 }  // namespace
 
-NotificationsState::NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Links links,
+NotificationsState::NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Services services,
                                        QObject* parent)
-    : QObject(parent), push_(push), api_(push.api()), initialItem_(std::move(initialItem)), links_(std::move(links)) {
+    : QObject(parent), push_(push), api_(push.api()), initialItem_(std::move(initialItem)), services_(std::move(services)) {
   connect(&api_, &AccountApi::changed, this, &NotificationsState::accountChanged);
 }
 
@@ -105,8 +105,8 @@ QFuture<void> NotificationsState::showNotification(const Json& item) {
   auto shown = std::make_shared<Json>(item);
 
   auto show = [this, shown, done](const std::optional<QUrl>& link) {
-    if (!links_.showAnnouncement) return done->finish();
-    whenSettled(links_.showAnnouncement(*shown, link), this, [this, done](Settled<void>) {
+    if (!services_.showAnnouncement) return done->finish();
+    whenSettled(services_.showAnnouncement(*shown, link), this, [this, done](Settled<void>) {
       whenSettled(load(), this, [done](Settled<void>) { done->finish(); });
     });
   };
@@ -171,9 +171,9 @@ QFuture<void> NotificationsState::preference(bool value) {
 }
 
 QFuture<void> NotificationsState::openLink(const QUrl& link) {
-  if (!links_.openLink) return QtFuture::makeReadyFuture();
-  return whenSettled(links_.openLink(link.toString(QUrl::FullyEncoded)), this, [this](Settled<void> opened) {
-    if (!opened.ok() && links_.message) links_.message(QStringLiteral("Could not open the link. Please try again."));
+  if (!services_.openLink) return QtFuture::makeReadyFuture();
+  return whenSettled(services_.openLink(link.toString(QUrl::FullyEncoded)), this, [this](Settled<void> opened) {
+    if (!opened.ok() && services_.message) services_.message(QStringLiteral("Could not open the link. Please try again."));
   });
 }
 

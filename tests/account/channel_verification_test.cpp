@@ -112,10 +112,10 @@ class ChannelStateTest : public ::testing::Test {
  protected:
   explicit ChannelStateTest(AccountApi::Limits limits = {}) : f(limits) {
     EXPECT_EQ(outcome(f.login()), "ok");
-    ChannelVerificationState::Seams seams;
-    seams.chooseDocument = [this] { return QtFuture::makeReadyFuture(chosen); };
-    seams.messageBar = [this](const QString& text) { bars << text; };
-    state = std::make_unique<ChannelVerificationState>(f.api, seams);
+    ChannelVerificationState::Services services;
+    services.chooseDocument = [this] { return QtFuture::makeReadyFuture(chosen); };
+    services.messageBar = [this](const QString& text) { bars << text; };
+    state = std::make_unique<ChannelVerificationState>(f.api, services);
   }
 
   void setRecord(const Json& record) {
@@ -190,7 +190,7 @@ TEST_F(ChannelStateTest, SubmissionsSendTheCheckedFieldsOrNothing) {
     bars.clear();
     state = std::make_unique<ChannelVerificationState>(
         f.api,
-        ChannelVerificationState::Seams{
+        ChannelVerificationState::Services{
             [this] { return QtFuture::makeReadyFuture(chosen); }, [this](const QString& text) { bars << text; }, {}});
     if (c.document) {
       chosen = QDir(homeDir()).filePath("copy.pdf");
