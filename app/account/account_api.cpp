@@ -1,5 +1,6 @@
 #include "app/account/account_api.h"
 
+#include "app/account/account_sentences.h"
 #include "app/account/server_connection.h"
 #include "app/core/host_channel.h"
 #include "app/core/json_file.h"
@@ -24,7 +25,7 @@ constexpr std::int64_t kSessionMs = 2592000LL * 1000;
 const QString kAccountChanged = QStringLiteral("Your account changed. Please try again.");
 const QString kInvalidResponse = QStringLiteral("The account service returned an invalid response.");
 const QString kNotAvailable = QStringLiteral("The account service is not available yet. You can continue as guest.");
-const QString kUnableToComplete = QStringLiteral("Unable to complete this request. Please try again.");
+const QString kUnableToComplete = QString::fromUtf8(account_sentences::kUnableToComplete);
 const QString kInvalidSignIn = QStringLiteral("The sign-in response was invalid. Please try again.");
 const QString kTimedOut = QStringLiteral("The connection timed out. Check your connection and try again.");
 const QString kCannotConnect =

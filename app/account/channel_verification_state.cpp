@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include "app/account/account_sentences.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 
@@ -129,7 +130,7 @@ void ChannelVerificationState::setError(const std::exception_ptr& failure) {
   } catch (const std::exception& e) {
     errorText_ = QString::fromUtf8(e.what());
   } catch (...) {
-    errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
+    errorText_ = QString::fromUtf8(account_sentences::kUnableToComplete);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/account/notification_link.h"
 #include "app/account/push_notifications.h"
+#include "app/account/account_sentences.h"
 #include "app/core/promises.h"
 
 #include "app/core/settled.h"
@@ -11,7 +12,7 @@ namespace vantrel {
 namespace {
 
 const QString kInvalidResponse = QStringLiteral("The account service returned an invalid response.");
-const QString kUnableToComplete = QStringLiteral("Unable to complete this request. Please try again.");
+const QString kUnableToComplete = QString::fromUtf8(account_sentences::kUnableToComplete);
 
 QString sentenceOf(const std::exception_ptr& failure) {
   try {
