@@ -2,7 +2,8 @@
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
-#include "app/account/account_settings.h"
+#include "app/account/account_settings_page.h"
+#include "app/account/help_page.h"
 #include "app/account/channel_verification.h"
 #include "app/account/help_resources.h"
 #include "app/account/login_devices_page.h"
@@ -361,8 +362,8 @@ std::function<QFuture<void>()> Root::stopAudio() {
   return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
 }
 
-HelpLinks Root::helpLinks() const {
-  HelpLinks links;
+HelpResourcesServices Root::helpLinks() const {
+  HelpResourcesServices links;
   links.openLink = services_.openHelpLink;
   links.openSupport = services_.openSupport;
   links.messages = messages_;

@@ -29,7 +29,7 @@ class FeaturedFeed;
 class VantrelAudio;
 class VantrelPush;
 struct EditorPageServices;
-struct HelpLinks;
+struct HelpResourcesServices;
 class MessageBar;
 class Navigator;
 
@@ -88,7 +88,7 @@ class Root : public QObject {
   void mountHome();
   void fillRoutes();
   // What the help resources reach: the browser, the support chat, the message bar.
-  HelpLinks helpLinks() const;
+  HelpResourcesServices helpLinks() const;
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
   // The announcement inbox, opening `item` once it has loaded.

@@ -1,8 +1,11 @@
 #include "app/account/account_api.h"
 
+#include "app/account/account_sentences.h"
 #include "app/account/server_connection.h"
 #include "app/core/host_channel.h"
 #include "app/core/json_file.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
 #include "app/core/utf8.h"
 #include "app/model/profile_store.h"
 #include "engine/method_channel.h"
@@ -22,7 +25,7 @@ constexpr std::int64_t kSessionMs = 2592000LL * 1000;
 const QString kAccountChanged = QStringLiteral("Your account changed. Please try again.");
 const QString kInvalidResponse = QStringLiteral("The account service returned an invalid response.");
 const QString kNotAvailable = QStringLiteral("The account service is not available yet. You can continue as guest.");
-const QString kUnableToComplete = QStringLiteral("Unable to complete this request. Please try again.");
+const QString kUnableToComplete = QString::fromUtf8(account_sentences::kUnableToComplete);
 const QString kInvalidSignIn = QStringLiteral("The sign-in response was invalid. Please try again.");
 const QString kTimedOut = QStringLiteral("The connection timed out. Check your connection and try again.");
 const QString kCannotConnect =
@@ -92,7 +95,9 @@ struct AccountApi::Write {
 struct AccountApi::Call {
   QString action;
   Json body;
-  std::int64_t generation = 0;
+  // Stops being current when the account changes: the call then fails instead of answering for
+  // another account.
+  Latest::Ticket session;
   std::optional<QString> token;
   Json deviceFields = Json::object();
   QPromise<Json> promise;
@@ -118,8 +123,7 @@ QFuture<Json> AccountApi::request(const QString& action, const Json& body) {
   call->action = action;
   call->body = body.is_object() ? body : Json::object();
   call->promise.start();
-  if (action == QLatin1String("login")) ++generation_;
-  call->generation = generation_;
+  call->session = action == QLatin1String("login") ? session_.next() : session_.current();
   call->token = token_;
   QFuture<Json> future = call->promise.future();
   if (action == QLatin1String("login") || action == QLatin1String("login_devices"))
@@ -157,7 +161,7 @@ void AccountApi::askDeviceInfo(const std::shared_ptr<Call>& call) {
 }
 
 void AccountApi::send(const std::shared_ptr<Call>& call) {
-  if (generation_ != call->generation) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
+  if (!call->session.current()) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
   const QString action = call->action;
   const QString file = action.startsWith(QLatin1String("channel_")) ? QStringLiteral("channel.php")
                        : action.startsWith(QLatin1String("push_")) ? QStringLiteral("notifications.php")
@@ -181,9 +185,10 @@ void AccountApi::send(const std::shared_ptr<Call>& call) {
                  .idleMs = upload ? limits_.exchangeMs : 0,
                  .maxBytes = limits_.maxReplyBytes};
   QPointer<AccountApi> self(this);
-  const std::int64_t generation = call->generation;
-  http.stillWanted = [self, generation] { return self && self->generation_ == generation; };
-  exchange(std::move(http)).then(this, [this, call](const ExchangeResult& result) {
+  http.stillWanted = [self, session = call->session] { return self && session.current(); };
+  whenSettled(exchange(std::move(http)), this, [this, call](Settled<ExchangeResult> settled) {
+    if (!settled.ok()) return fail(call, settled.failure);
+    const ExchangeResult& result = *settled.value;
     using Outcome = ExchangeResult::Outcome;
     switch (result.outcome) {
       case Outcome::Reply: return receive(call, result.status, result.body);
@@ -203,7 +208,7 @@ void AccountApi::receive(const std::shared_ptr<Call>& call, int status, const QB
   if (text && jsonDepthWithin(bytes.toStdString())) reply = Json::parse(bytes.toStdString(), nullptr, false);
   if (!text || reply.is_discarded() || !reply.is_object())
     return fail(call, std::make_exception_ptr(AccountFailure(kNotAvailable)));
-  if (generation_ != call->generation) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
+  if (!call->session.current()) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
 
   if (status < 200 || status > 299) {
     const Json error = reply.value("error", Json());
@@ -264,7 +269,7 @@ void AccountApi::succeed(const std::shared_ptr<Call>& call, const Json& reply) {
   if (action == QLatin1String("logout") || action == QLatin1String("delete") ||
       (action == QLatin1String("delete_external") && namesSignedInAccount(call->body))) {
     clearSession();
-    sessionWrites().then(this, deliver);
+    whenSettled(sessionWrites(), this, [deliver](Settled<void>) { deliver(); });
     return;
   }
   deliver();
@@ -290,24 +295,23 @@ bool AccountApi::namesSignedInAccount(const Json& body) const {
 }
 
 QFuture<void> AccountApi::restoreSession() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  auto promise = promises::make<void>();
   QFuture<void> future = promise->future();
   engine::Messenger* messenger = host();
   if (!messenger) {
     promise->finish();
     return future;
   }
-  const std::int64_t generation = generation_;
+  const Latest::Ticket session = session_.current();
   QPointer<AccountApi> self(this);
   engine::MethodChannel(*messenger, kSessionChannel)
-      .invokeMethod("read", engine::EncodableValue(), [self, promise, generation](const engine::MethodReply& reply) {
+      .invokeMethod("read", engine::EncodableValue(), [self, promise, session](const engine::MethodReply& reply) {
         QMetaObject::invokeMethod(
             self ? static_cast<QObject*>(self) : QCoreApplication::instance(),
-            [self, promise, generation, reply] {
+            [self, promise, session, reply] {
               const std::string* stored = reply.value.as<std::string>();
               if (self && reply.kind == engine::MethodReply::Kind::Success && stored &&
-                  self->generation_ == generation) {
+                  session.current()) {
                 Json session;
                 if (decodeUtf8(QByteArrayView(stored->data(), static_cast<qsizetype>(stored->size()))) &&
                     jsonDepthWithin(*stored))
@@ -333,7 +337,7 @@ QFuture<void> AccountApi::restoreSession() {
 }
 
 void AccountApi::clearSession() {
-  ++generation_;
+  session_.supersede();
   token_.reset();
   user_.reset();
   expiresAt_.reset();

@@ -2,6 +2,8 @@
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
+#include "app/core/settled.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -19,8 +21,6 @@ class Messenger;
 }
 
 namespace vantrel {
-
-using Json = nlohmann::ordered_json;
 
 // The failure of an account request; pages show its sentence (`error`).
 class AccountFailure : public Failure {
@@ -109,7 +109,8 @@ class AccountApi : public AccountIdentity {
   std::optional<QString> token_;
   std::optional<AccountUser> user_;
   std::optional<std::int64_t> expiresAt_;
-  std::int64_t generation_ = 0;
+  // Every call belongs to the session it began in.
+  Latest session_;
   std::deque<std::shared_ptr<Write>> writes_;
   bool writing_ = false;
   QFuture<void> writesSettled_;

@@ -1,5 +1,7 @@
 #include "app/account/account_deletion_page.h"
 
+#include "app/account/account_sentences.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,86 +23,22 @@
 #include "app/ui/page_parts.h"
 
 namespace vantrel {
-namespace {
-
-const QString kDeleted = QStringLiteral("Your account and associated server data have been deleted.");
-
-QString startingMobile(const std::optional<AccountUser>& user) {
-  if (!user || !user->is_object()) return {};
-  const Json mobile = user->value("mobile", Json());
-  if (!mobile.is_string()) return {};
-  QString text = QString::fromStdString(mobile.get<std::string>());
-  if (text.startsWith(QLatin1String("+91"))) text = text.mid(3);
-  return text;
-}
-
-}  // namespace
-
-AccountDeletionState::AccountDeletionState(AccountApi& api, Seams seams, QObject* parent)
-    : QObject(parent), mobile(startingMobile(api.user())), api_(api), seams_(std::move(seams)) {}
-
-bool AccountDeletionState::validate() {
-  static const QRegularExpression tenDigits(QStringLiteral("^[0-9]{10}$"));
-  mobileError = tenDigits.match(mobile).hasMatch() ? std::nullopt
-                                                   : std::optional(QStringLiteral("Enter your 10-digit mobile number"));
-  passwordError = password.isEmpty() ? std::optional(QStringLiteral("Enter your password")) : std::nullopt;
-  Q_EMIT changed();
-  return !mobileError && !passwordError;
-}
-
-QFuture<void> AccountDeletionState::submit() {
-  if (busy_ || !validate()) return QtFuture::makeReadyFuture();
-  const QString number = QStringLiteral("+91") + mobile;
-  const QFuture<bool> asked = seams_.confirm ? seams_.confirm(number) : QtFuture::makeReadyFuture(true);
-  auto done = promises::make<void>();
-  QPointer<AccountDeletionState> self(this);
-  whenSettled(asked, this, [self, done, number](Settled<bool> confirmed) {
-    if (!self || !confirmed.ok() || !*confirmed.value) return done->finish();
-    self->busy_ = true;
-    self->errorText_.reset();
-    Q_EMIT self->changed();
-    const bool wasSignedIn = self->api_.user().has_value();
-    Json body = Json::object();
-    body["mobile"] = number.toStdString();
-    body["password"] = self->password.toStdString();
-    whenSettled(self->api_.request(QStringLiteral("delete_external"), body), self,
-                [self, done, wasSignedIn](Settled<Json> answer) {
-                  if (!self) return done->finish();
-                  if (answer.ok()) {
-                    self->password.clear();
-                    Q_EMIT self->passwordCleared();
-                    self->deleted_ = true;
-                    // The service ends the session when the number was the signed-in account's.
-                    if (wasSignedIn && !self->api_.user() && self->seams_.signedInAccountDeleted)
-                      self->seams_.signedInAccountDeleted();
-                  } else {
-                    self->errorText_ = failureSentence(
-                        answer.failure, QStringLiteral("Unable to complete this request. Please try again."));
-                  }
-                  self->busy_ = false;
-                  Q_EMIT self->changed();
-                  done->finish();
-                });
-  });
-  return done->future();
-}
-
 AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, QWidget* parent) : QWidget(parent) {
   look::setRole(this, look::Role::Page);
   QPointer<AccountDeletionPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  AccountDeletionState::Seams seams;
-  seams.confirm = [self](const QString& mobile) {
+  AccountDeletionState::Services services;
+  services.confirm = [self](const QString& mobile) {
     return self ? self->confirm(mobile) : QtFuture::makeReadyFuture(false);
   };
   // The root closes the pages once the session ends; the confirmation follows them on the
   // message bar, which outlives them.
-  seams.signedInAccountDeleted = [bar] {
+  services.signedInAccountDeleted = [bar] {
     QTimer::singleShot(0, bar, [bar] {
-      if (bar) bar->showMessage(kDeleted);
+      if (bar) bar->showMessage(QString::fromUtf8(account_sentences::kAccountDeleted));
     });
   };
-  state_ = new AccountDeletionState(api, std::move(seams), this);
+  state_ = new AccountDeletionState(api, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -167,7 +105,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   doneColumn->setContentsMargins(0, 24, 0, 0);
   doneColumn->setSpacing(12);
   doneColumn->addWidget(icons::label(QStringLiteral("check_circle"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
-  auto* doneTitle = plainLabel(kDeleted, look::Role::Title);
+  auto* doneTitle = plainLabel(QString::fromUtf8(account_sentences::kAccountDeleted), look::Role::Title);
   look::setFont(doneTitle, 20, QFont::Bold);
   doneTitle->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneTitle);

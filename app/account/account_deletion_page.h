@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/account/account_api.h"
+#include "app/account/account_deletion_state.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,47 +16,6 @@ class QStackedWidget;
 namespace vantrel {
 
 class MessageBar;
-
-// Deleting an account on the server by its registered mobile number and password, also a
-// disabled account and without being signed in.
-class AccountDeletionState : public QObject {
-  Q_OBJECT
-
- public:
-  struct Seams {
-    // "Permanently delete account?" for the number: true to go on.
-    std::function<QFuture<bool>(const QString& mobile)> confirm;
-    // The signed-in account was the one deleted; its session has ended.
-    std::function<void()> signedInAccountDeleted;
-  };
-
-  AccountDeletionState(AccountApi& api, Seams seams, QObject* parent = nullptr);
-
-  // The fields: ten digits (after the fixed "+91 ") and the password as typed.
-  QString mobile, password;
-  // The last check's sentences, per field.
-  std::optional<QString> mobileError, passwordError;
-
-  bool busy() const { return busy_; }
-  bool deleted() const { return deleted_; }
-  const std::optional<QString>& errorText() const { return errorText_; }
-
-  // Never fails.
-  QFuture<void> submit();
-
- Q_SIGNALS:
-  void changed();
-  void passwordCleared();
-
- private:
-  bool validate();
-
-  AccountApi& api_;
-  Seams seams_;
-  bool busy_ = false;
-  bool deleted_ = false;
-  std::optional<QString> errorText_;
-};
 
 // "Delete account": the form, then the confirmation once the server deleted the account.
 class AccountDeletionPage : public QWidget {

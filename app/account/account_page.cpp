@@ -1,9 +1,10 @@
 #include "app/account/account_page.h"
 
-#include "app/account/account_settings.h"
+#include "app/account/account_profile_summary.h"
 #include "app/account/channel_verification.h"
 #include "app/account/device_limit_dialog.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/model/profile_store.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
@@ -89,21 +90,21 @@ AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, b
     : QWidget(parent), routes_(std::move(routes)), messages_(messages), openSupport_(std::move(openSupport)) {
   look::setRole(this, look::Role::Page);
   QPointer<AccountPage> self(this);
-  AccountPageState::Seams seams;
-  seams.deviceLimit = [self](std::vector<Json> devices, QString mobile, QString password) {
+  AccountPageState::Services services;
+  services.deviceLimit = [self](std::vector<Json> devices, QString mobile, QString password) {
     if (!self) return QtFuture::makeReadyFuture(false);
     return self->runDeviceLimit(std::move(devices), std::move(mobile), std::move(password));
   };
-  seams.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool) {
+  services.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool) {
     if (self) self->messages_.showMessage(text, duration);
   };
-  seams.closeSignedIn = [self] {
+  services.closeSignedIn = [self] {
     if (Navigator* navigator = self ? Navigator::of(self) : nullptr) navigator->close(self, QVariant(true));
   };
-  seams.returnHome = [self] {
+  services.returnHome = [self] {
     if (Navigator* navigator = self ? Navigator::of(self) : nullptr) navigator->closeAboveHome();
   };
-  state_ = new AccountPageState(api, popOnSignIn, std::move(seams), this);
+  state_ = new AccountPageState(api, popOnSignIn, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -346,8 +347,7 @@ void AccountPage::openHelp() {
 QFuture<bool> AccountPage::runDeviceLimit(std::vector<Json> devices, QString mobile, QString password) {
   auto* dialog = new DeviceLimitDialog(state_->api(), std::move(devices), std::move(mobile), std::move(password), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   connect(dialog, &QDialog::finished, this, [promise](int result) {
     promise->addResult(result == QDialog::Accepted);
     promise->finish();

@@ -1,6 +1,8 @@
 #include "app/account/account_page_state.h"
 
-#include <QPromise>
+#include "app/core/promises.h"
+#include "app/core/settled.h"
+
 #include <QRegularExpression>
 
 namespace vantrel {
@@ -43,16 +45,10 @@ bool isPolicy(const Json& reply, const char* key) {
   return true;
 }
 
-// Runs `then` with the settled future on the context's thread, whether it succeeded or failed.
-template <class T, class F>
-void whenDone(QFuture<T> future, QObject* context, F then) {
-  future.then(context, [then = std::move(then)](QFuture<T> done) mutable { then(done); });
-}
-
 }  // namespace
 
-AccountPageState::AccountPageState(AccountApi& api, bool popOnSignIn, Seams seams, QObject* parent)
-    : QObject(parent), api_(api), popOnSignIn_(popOnSignIn), seams_(std::move(seams)) {
+AccountPageState::AccountPageState(AccountApi& api, bool popOnSignIn, Services services, QObject* parent)
+    : QObject(parent), api_(api), popOnSignIn_(popOnSignIn), services_(std::move(services)) {
   connect(&api_, &AccountApi::changed, this, &AccountPageState::changed);
 }
 
@@ -89,26 +85,20 @@ QFuture<void> AccountPageState::loadPolicies() {
   acceptedTerms_ = false;
   message_.reset();
   Q_EMIT changed();
-  QPromise<void> finished;
-  finished.start();
-  QFuture<void> done = finished.future();
-  whenDone(api_.request(QStringLiteral("policies")), this,
-           [this, finished = std::make_shared<QPromise<void>>(std::move(finished))](QFuture<Json> reply) {
-             try {
-               const Json policies = reply.result();
-               if (!isPolicy(policies, "terms") || !isPolicy(policies, "privacy"))
-                 throw AccountFailure(QStringLiteral("Policies are not available yet. Please try again later."));
-               policies_ = policies;
-               acceptedTerms_ = false;
-             } catch (const AccountFailure& failure) {
-               setMessage(failure.error(), true);
-             } catch (...) {
-             }
-             policiesLoading_ = false;
-             Q_EMIT changed();
-             finished->finish();
-           });
-  return done;
+  return whenSettled(api_.request(QStringLiteral("policies")), this, [this](Settled<Json> reply) {
+    try {
+      const Json& policies = reply.get();
+      if (!isPolicy(policies, "terms") || !isPolicy(policies, "privacy"))
+        throw AccountFailure(QStringLiteral("Policies are not available yet. Please try again later."));
+      policies_ = policies;
+      acceptedTerms_ = false;
+    } catch (const AccountFailure& failure) {
+      setMessage(failure.error(), true);
+    } catch (...) {
+    }
+    policiesLoading_ = false;
+    Q_EMIT changed();
+  });
 }
 
 bool AccountPageState::validate() {
@@ -120,25 +110,17 @@ bool AccountPageState::validate() {
 }
 
 QFuture<void> AccountPageState::submit() {
-  auto finished = std::make_shared<QPromise<void>>();
-  finished->start();
-  QFuture<void> done = finished->future();
-  if (busy_) {
-    finished->finish();
-    return done;
-  }
+  if (busy_) return QtFuture::makeReadyFuture();
   const QString m = mode_;
   const bool valid = validate();
   if (!valid) {
     Q_EMIT changed();
-    finished->finish();
-    return done;
+    return QtFuture::makeReadyFuture();
   }
   if (m == kRegister && (!acceptedTerms_ || !policies_)) {
     setMessage(QStringLiteral("Read and accept the Terms and Privacy Policy to continue."), true);
     Q_EMIT changed();
-    finished->finish();
-    return done;
+    return QtFuture::makeReadyFuture();
   }
   busy_ = true;
   message_.reset();
@@ -153,107 +135,88 @@ QFuture<void> AccountPageState::submit() {
     body["terms_version"] = (*policies_)["terms"]["version"];
     body["privacy_version"] = (*policies_)["privacy"]["version"];
   }
-  QPointer<AccountPageState> self(this);
-  auto end = [self, finished] {
-    if (self) self->finishSubmit();
+  // Every step below is delivered to this state, so none runs once it is gone.
+  auto finished = promises::make<void>();
+  auto end = [this, finished] {
+    finishSubmit();
     finished->finish();
   };
-  auto failed = [self, end, m, number, secret](const std::exception_ptr& error) {
-    if (!self) return end();
+  auto failed = [this, end, m, number, secret](const std::exception_ptr& error) {
     try {
       std::rethrow_exception(error);
     } catch (const AccountFailure& failure) {
-      if (m == kSignIn && failure.code() == QStringLiteral("DEVICE_LIMIT") && self->seams_.deviceLimit) {
-        const QFuture<bool> dialog = self->seams_.deviceLimit(failure.devices(), QString::fromStdString(number),
-                                                              QString::fromStdString(secret));
-        whenDone(dialog, self, [self, end](QFuture<bool> result) {
-          bool signedIn = false;
-          try {
-            signedIn = result.result();
-          } catch (...) {
-          }
-          if (self && signedIn && self->popOnSignIn_ && self->signedIn() && self->seams_.closeSignedIn)
-            self->seams_.closeSignedIn();
+      if (m == kSignIn && failure.code() == QStringLiteral("DEVICE_LIMIT") && services_.deviceLimit) {
+        const QFuture<bool> dialog =
+            services_.deviceLimit(failure.devices(), QString::fromStdString(number), QString::fromStdString(secret));
+        whenSettled(dialog, this, [this, end](Settled<bool> result) {
+          const bool signedInThere = result.ok() && *result.value;
+          if (signedInThere && popOnSignIn_ && signedIn() && services_.closeSignedIn) services_.closeSignedIn();
           end();
         });
         return;
       }
-      self->setMessage(failure.error(), true);
+      setMessage(failure.error(), true);
     } catch (...) {
-      self->setMessage(QStringLiteral("Sign-in could not finish. Please try again. If this continues, contact Help & "
-                                      "Support."),
-                       true);
+      setMessage(QStringLiteral("Sign-in could not finish. Please try again. If this continues, contact Help & "
+                                "Support."),
+                 true);
     }
     end();
   };
-  auto succeeded = [self, end, m](const Json& reply) {
-    if (!self) return end();
-    if (self->popOnSignIn_ && self->signedIn()) {
-      if (self->seams_.closeSignedIn) self->seams_.closeSignedIn();
+  auto succeeded = [this, end, m](const Json& reply) {
+    if (popOnSignIn_ && signedIn()) {
+      if (services_.closeSignedIn) services_.closeSignedIn();
       return end();
     }
-    if (self->signedIn() && m == kRegister) {
-      if (self->seams_.returnHome) self->seams_.returnHome();
+    if (signedIn() && m == kRegister) {
+      if (services_.returnHome) services_.returnHome();
       return end();
     }
     const Json text = reply.value("message", Json());
-    self->setMessage(text.is_string() ? std::optional(QString::fromStdString(text.get<std::string>())) : std::nullopt,
-                     false);
-    self->password.clear();
-    Q_EMIT self->passwordCleared();
+    setMessage(text.is_string() ? std::optional(QString::fromStdString(text.get<std::string>())) : std::nullopt,
+               false);
+    password.clear();
+    Q_EMIT passwordCleared();
     if (m == kRegister) {
-      if (self->seams_.messageBar)
-        self->seams_.messageBar(QStringLiteral("Account created successfully!"), std::chrono::milliseconds(5000), true);
-      self->setMessage(QStringLiteral("Account created successfully!"), false);
+      if (services_.messageBar)
+        services_.messageBar(QStringLiteral("Account created successfully!"), std::chrono::milliseconds(5000), true);
+      setMessage(QStringLiteral("Account created successfully!"), false);
     }
     end();
   };
 
-  whenDone(api_.request(m, body), this, [self, m, number, secret, succeeded, failed, end](QFuture<Json> sent) {
-    if (!self) return end();
-    Json reply;
-    try {
-      reply = sent.result();
-    } catch (...) {
-      return failed(std::current_exception());
-    }
-    if (m != kRegister) return succeeded(reply);
+  whenSettled(api_.request(m, body), this, [this, m, number, secret, succeeded, failed, end](Settled<Json> sent) {
+    if (!sent.ok()) return failed(sent.failure);
+    if (m != kRegister) return succeeded(*sent.value);
     // A new account signs in at once.
-    self->mode_ = kSignIn;
-    Q_EMIT self->changed();
-    whenDone(self->api_.request(kSignIn, {{"mobile", number}, {"password", secret}}), self,
-             [self, succeeded, end](QFuture<Json> signIn) {
-               if (!self) return end();
-               try {
-                 succeeded(signIn.result());
-               } catch (...) {
-                 self->setMessage(QStringLiteral("Account created successfully, but automatic sign-in could not "
-                                                 "finish. Tap Sign in to retry."),
-                                  true);
-                 end();
-               }
-             });
+    mode_ = kSignIn;
+    Q_EMIT changed();
+    whenSettled(api_.request(kSignIn, {{"mobile", number}, {"password", secret}}), this,
+                [this, succeeded, end](Settled<Json> signIn) {
+                  if (signIn.ok()) return succeeded(*signIn.value);
+                  setMessage(QStringLiteral("Account created successfully, but automatic sign-in could not "
+                                            "finish. Tap Sign in to retry."),
+                             true);
+                  end();
+                });
   });
-  return done;
+  return finished->future();
 }
 
 void AccountPageState::finishSubmit() {
   busy_ = false;
-  if (messageIsError_ && message_ && seams_.messageBar)
-    seams_.messageBar(*message_, std::chrono::milliseconds(8000), false);
+  if (messageIsError_ && message_ && services_.messageBar)
+    services_.messageBar(*message_, std::chrono::milliseconds(8000), false);
   Q_EMIT changed();
 }
 
 QFuture<void> AccountPageState::logout() {
-  auto finished = std::make_shared<QPromise<void>>();
-  finished->start();
-  QFuture<void> done = finished->future();
   busy_ = true;
   message_.reset();
   Q_EMIT changed();
-  whenDone(api_.request(QStringLiteral("logout")), this, [this, finished](QFuture<Json> reply) {
+  return whenSettled(api_.request(QStringLiteral("logout")), this, [this](Settled<Json> reply) {
     try {
-      reply.result();
+      reply.get();
       setMessage(QStringLiteral("Signed out. Your local projects are unchanged."), false);
     } catch (const AccountFailure& failure) {
       setMessage(failure.error(), true);
@@ -261,9 +224,7 @@ QFuture<void> AccountPageState::logout() {
     }
     busy_ = false;
     Q_EMIT changed();
-    finished->finish();
   });
-  return done;
 }
 
 }  // namespace vantrel

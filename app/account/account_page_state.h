@@ -4,7 +4,6 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -27,7 +26,7 @@ class AccountPageState : public QObject {
 
  public:
   // How the page shows what the state decides.
-  struct Seams {
+  struct Services {
     // The device-limit dialog; true when it signed in.
     std::function<QFuture<bool>(std::vector<Json> devices, QString mobile, QString password)> deviceLimit;
     // Replaces the message bar.
@@ -38,7 +37,7 @@ class AccountPageState : public QObject {
     std::function<void()> returnHome;
   };
 
-  AccountPageState(AccountApi& api, bool popOnSignIn, Seams seams, QObject* parent = nullptr);
+  AccountPageState(AccountApi& api, bool popOnSignIn, Services services, QObject* parent = nullptr);
 
   AccountApi& api() const { return api_; }
   bool signedIn() const { return api_.user().has_value(); }
@@ -76,7 +75,7 @@ class AccountPageState : public QObject {
 
   AccountApi& api_;
   bool popOnSignIn_;
-  Seams seams_;
+  Services services_;
   QString mode_ = QStringLiteral("login");
   bool busy_ = false;
   bool acceptedTerms_ = false;

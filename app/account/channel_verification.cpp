@@ -68,15 +68,15 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   look::setRole(this, look::Role::Page);
   QPointer<ChannelVerificationPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  ChannelVerificationState::Seams seams;
-  seams.chooseDocument = [self, chooseDocument] {
+  ChannelVerificationState::Services services;
+  services.chooseDocument = [self, chooseDocument] {
     if (!self || !chooseDocument) return QtFuture::makeReadyFuture(QString());
     return chooseDocument(self);
   };
-  seams.messageBar = [bar](const QString& text) {
+  services.messageBar = [bar](const QString& text) {
     if (bar) bar->showMessage(text);
   };
-  state_ = new ChannelVerificationState(api, std::move(seams), this);
+  state_ = new ChannelVerificationState(api, std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -167,11 +167,9 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
 
 void ChannelVerificationPage::signIn() {
   if (!routes_.accountPage) return;
-  QPointer<ChannelVerificationPage> self(this);
-  routes_.accountPage(false).then(this, [self] {
-    if (!self) return;
-    self->refresh();
-    self->state_->load();
+  whenSettled(routes_.accountPage(false), this, [this](Settled<void>) {
+    refresh();
+    state_->load();
   });
 }
 
@@ -234,18 +232,15 @@ ChannelVerificationTile::ChannelVerificationTile(std::function<QFuture<Json>()> 
   request();
 }
 
-ChannelVerificationTile::~ChannelVerificationTile() { *alive_ = false; }
-
 void ChannelVerificationTile::request() {
-  const std::uint64_t generation = ++generation_;
+  const Latest::Ticket ticket = requests_.next();
   checking_ = true;
   show(std::nullopt, false);
   if (!channelStatus_) {
     checking_ = false;
     return show(std::nullopt, true);
   }
-  whenSettled(channelStatus_(), this, [this, generation, alive = alive_](Settled<Json> answer) {
-    if (!*alive || generation != generation_) return;
+  whenSettled(channelStatus_(), this, ticket, [this](Settled<Json> answer) {
     checking_ = false;
     show(answer.value, !answer.ok());
   });
@@ -265,10 +260,7 @@ void ChannelVerificationTile::show(const std::optional<Json>& answer, bool faile
 
 void ChannelVerificationTile::open() {
   if (!openPage_) return;
-  QPointer<ChannelVerificationTile> self(this);
-  openPage_().then(this, [self] {
-    if (self) self->request();
-  });
+  whenSettled(openPage_(), this, [this](Settled<void>) { request(); });
 }
 
 void ChannelVerificationTile::mousePressEvent(QMouseEvent* event) {

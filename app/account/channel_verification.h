@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/account/channel_verification_state.h"
+#include "app/core/settled.h"
 #include "app/ui/routes.h"
 
 class QLabel;
@@ -59,7 +60,6 @@ class ChannelVerificationTile : public QWidget {
  public:
   ChannelVerificationTile(std::function<QFuture<Json>()> channelStatus, std::function<QFuture<void>()> openPage,
                           QWidget* parent = nullptr);
-  ~ChannelVerificationTile() override;
 
   const channelrules::TileText& text() const { return text_; }
   // True while a status request runs.
@@ -79,9 +79,7 @@ class ChannelVerificationTile : public QWidget {
   std::function<QFuture<void>()> openPage_;
   channelrules::TileText text_;
   bool checking_ = false;
-  std::uint64_t generation_ = 0;
-  // Cleared as the tile goes: an answer dropped with it may still arrive while it is destroyed.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Latest requests_;
   QLabel* icon_;
   QLabel* title_;
   QLabel* subtitle_;

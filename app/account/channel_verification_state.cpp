@@ -3,9 +3,9 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QThreadPool>
 
+#include "app/account/account_sentences.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 
@@ -105,9 +105,9 @@ QFuture<Json> channelStatusRequest(AccountApi& api) {
   return api.request(QStringLiteral("channel_status"), Json::object());
 }
 
-ChannelVerificationState::ChannelVerificationState(AccountApi& api, Seams seams, QObject* parent)
-    : QObject(parent), api_(api), seams_(std::move(seams)) {
-  if (!seams_.currentYear) seams_.currentYear = [] { return QDate::currentDate().year(); };
+ChannelVerificationState::ChannelVerificationState(AccountApi& api, Services services, QObject* parent)
+    : QObject(parent), api_(api), services_(std::move(services)) {
+  if (!services_.currentYear) services_.currentYear = [] { return QDate::currentDate().year(); };
 }
 
 void ChannelVerificationState::begin() {
@@ -130,17 +130,14 @@ void ChannelVerificationState::setError(const std::exception_ptr& failure) {
   } catch (const std::exception& e) {
     errorText_ = QString::fromUtf8(e.what());
   } catch (...) {
-    errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
+    errorText_ = QString::fromUtf8(account_sentences::kUnableToComplete);
   }
 }
 
 QFuture<void> ChannelVerificationState::load() {
   if (!signedIn()) return QtFuture::makeReadyFuture();
   begin();
-  auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(channelStatusRequest(api_), this, [self, done](Settled<Json> answer) {
-    if (!self) return done->finish();
+  return whenSettled(channelStatusRequest(api_), this, [self = this](Settled<Json> answer) {
     if (answer.ok()) {
       const Json record = answer.value->value("channel", Json());
       self->channel_ = record;
@@ -153,18 +150,14 @@ QFuture<void> ChannelVerificationState::load() {
       self->setError(answer.failure);
     }
     self->end();
-    done->finish();
   });
-  return done->future();
 }
 
 QFuture<void> ChannelVerificationState::pick() {
-  if (!seams_.chooseDocument) return QtFuture::makeReadyFuture();
+  if (!services_.chooseDocument) return QtFuture::makeReadyFuture();
   begin();
   auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(seams_.chooseDocument(), this, [self, done](Settled<QString> chosen) {
-    if (!self) return done->finish();
+  whenSettled(services_.chooseDocument(), this, [self = this, done](Settled<QString> chosen) {
     const QString path = chosen.value.value_or(QString());
     if (path.isEmpty()) {
       self->end();
@@ -173,8 +166,7 @@ QFuture<void> ChannelVerificationState::pick() {
     auto read = promises::onWorker<QByteArray>(*QThreadPool::globalInstance(),
                                                [path] { return channelrules::readDocument(path); });
     whenSettled(read, self, [self, done, path](Settled<QByteArray> bytes) {
-      if (!self) return done->finish();
-      if (bytes.ok()) {
+        if (bytes.ok()) {
         self->document_ = QString::fromLatin1(bytes.value->toBase64());
         self->documentName_ = QFileInfo(path).fileName();
         self->errorText_.reset();
@@ -189,7 +181,7 @@ QFuture<void> ChannelVerificationState::pick() {
 }
 
 QFuture<void> ChannelVerificationState::submit() {
-  if (!channelrules::canSubmit(name, year, number, document_.has_value(), seams_.currentYear())) {
+  if (!channelrules::canSubmit(name, year, number, document_.has_value(), services_.currentYear())) {
     errorText_ = channelrules::checkSentence();
     Q_EMIT changed();
     return QtFuture::makeReadyFuture();
@@ -200,21 +192,16 @@ QFuture<void> ChannelVerificationState::submit() {
   body["number"] = number.trimmed().toStdString();
   body["year"] = year.toStdString();
   body["document"] = document_.value_or(QString()).toStdString();
-  auto done = promises::make<void>();
-  QPointer<ChannelVerificationState> self(this);
-  whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [self, done](Settled<Json> answer) {
-    if (!self) return done->finish();
+  return whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [self = this](Settled<Json> answer) {
     if (answer.ok()) {
       self->channel_ = answer.value->value("channel", Json());
       self->errorText_.reset();
-      if (self->seams_.messageBar) self->seams_.messageBar(QStringLiteral("Submitted for admin review."));
+      if (self->services_.messageBar) self->services_.messageBar(QStringLiteral("Submitted for admin review."));
     } else {
       self->setError(answer.failure);
     }
     self->end();
-    done->finish();
   });
-  return done->future();
 }
 
 }  // namespace vantrel

@@ -57,14 +57,14 @@ class ChannelVerificationState : public QObject {
   Q_OBJECT
 
  public:
-  struct Seams {
+  struct Services {
     // The file-open dialog for one document: the chosen path, or empty when cancelled.
     std::function<QFuture<QString>()> chooseDocument;
     std::function<void(const QString&)> messageBar;
     std::function<int()> currentYear;  // of the local calendar when not given
   };
 
-  ChannelVerificationState(AccountApi& api, Seams seams, QObject* parent = nullptr);
+  ChannelVerificationState(AccountApi& api, Services services, QObject* parent = nullptr);
 
   bool signedIn() const { return api_.user().has_value(); }
 
@@ -93,7 +93,7 @@ class ChannelVerificationState : public QObject {
   void setError(const std::exception_ptr& failure);
 
   AccountApi& api_;
-  Seams seams_;
+  Services services_;
   std::optional<QString> document_;
   std::optional<QString> documentName_;
   std::optional<QString> errorText_;

@@ -8,7 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
+#include "app/core/settled.h"
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -154,33 +154,31 @@ void DeviceLimitDialog::confirm() {
   busy_ = true;
   error_->clear();
   refresh();
-  QPointer<DeviceLimitDialog> self(this);
-  api_.request(QStringLiteral("login"), {{"mobile", mobile_.toStdString()},
-                                         {"password", password_.toStdString()},
-                                         {"replace_session_id", *selected_}})
-      .then(this, [self](QFuture<Json> reply) {
-        if (!self) return;
-        try {
-          reply.result();
-          self->accept();
-          return;
-        } catch (const AccountFailure& failure) {
-          self->busy_ = false;
-          self->error_->setText(failure.error());
-          if (failure.code() == QStringLiteral("DEVICE_LIMIT")) {
-            self->devices_ = failure.devices();
-            self->selected_.reset();
-            self->error_->setText(QStringLiteral(
-                "The server did not replace the selected login. Try again; if this repeats, contact support to "
-                "update the login service."));
-            self->showDevices();
-          }
-        } catch (...) {
-          self->busy_ = false;
-          self->error_->setText(QStringLiteral("Could not finish sign-in on this computer. Please try again."));
-        }
-        self->refresh();
-      });
+  whenSettled(api_.request(QStringLiteral("login"), {{"mobile", mobile_.toStdString()},
+                                                     {"password", password_.toStdString()},
+                                                     {"replace_session_id", *selected_}}),
+              this, [this](Settled<Json> reply) {
+                try {
+                  reply.get();
+                  accept();
+                  return;
+                } catch (const AccountFailure& failure) {
+                  busy_ = false;
+                  error_->setText(failure.error());
+                  if (failure.code() == QStringLiteral("DEVICE_LIMIT")) {
+                    devices_ = failure.devices();
+                    selected_.reset();
+                    error_->setText(QStringLiteral(
+                        "The server did not replace the selected login. Try again; if this repeats, contact "
+                        "support to update the login service."));
+                    showDevices();
+                  }
+                } catch (...) {
+                  busy_ = false;
+                  error_->setText(QStringLiteral("Could not finish sign-in on this computer. Please try again."));
+                }
+                refresh();
+              });
 }
 
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 #include "app/account/public_feed.h"
 #include "app/account/server_connection.h"
 #include "app/core/failure.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
@@ -16,7 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPromise>
+
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -141,8 +142,7 @@ class Expandable : public QWidget {
 
 // "Open external link?": yes only for the filled button.
 QFuture<bool> confirmExternalLink(const QString& host, QWidget* parent) {
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent ? parent->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Open external link?"));
@@ -238,8 +238,8 @@ QFuture<QByteArray> fetchServerPicture(const QString& path, HelpImageLimits limi
   });
 }
 
-HelpResourcesState::HelpResourcesState(HelpLinks links, QWidget* view)
-    : QObject(view), links_(std::move(links)), view_(view) {}
+HelpResourcesState::HelpResourcesState(HelpResourcesServices services, QWidget* view)
+    : QObject(view), services_(std::move(services)), view_(view) {}
 
 std::vector<Json> HelpResourcesState::itemsOf(const QString& category) const {
   std::vector<Json> found;
@@ -249,31 +249,23 @@ std::vector<Json> HelpResourcesState::itemsOf(const QString& category) const {
 }
 
 QFuture<void> HelpResourcesState::load() {
-  const int generation = ++generation_;
   loading_ = true;
   loadError_.reset();
   Q_EMIT changed();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  whenSettled(fetchFeed(QStringLiteral("help-resources.php"), {.connectMs = 12000, .stepMs = 12000}), this,
-              [this, generation, done](Settled<QByteArray> fetched) {
-                if (generation != generation_) return done->finish();
-                try {
-                  if (!fetched.ok()) std::rethrow_exception(fetched.failure);
-                  items_ = parseHelpItems(parseFeed(*fetched.value));
-                } catch (const std::exception&) {
-                  loadError_ = kCouldNotLoad;
-                }
-                loading_ = false;
-                Q_EMIT changed();
-                done->finish();
-              });
-  return future;
+  return whenSettled(fetchFeed(QStringLiteral("help-resources.php"), {.connectMs = 12000, .stepMs = 12000}), this,
+                     loads_.next(), [this](Settled<QByteArray> fetched) {
+                       try {
+                         items_ = parseHelpItems(parseFeed(fetched.get()));
+                       } catch (const std::exception&) {
+                         loadError_ = kCouldNotLoad;
+                       }
+                       loading_ = false;
+                       Q_EMIT changed();
+                     });
 }
 
 void HelpResourcesState::message(const QString& text) {
-  if (links_.messages) links_.messages->showMessage(text);
+  if (services_.messages) services_.messages->showMessage(text);
 }
 
 QFuture<void> HelpResourcesState::openLink(const QString& link) {
@@ -282,25 +274,23 @@ QFuture<void> HelpResourcesState::openLink(const QString& link) {
     return QtFuture::makeReadyFuture();
   }
   const QString host = QUrl(link, QUrl::StrictMode).host();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  auto confirm = links_.confirm ? links_.confirm : confirmExternalLink;
+  auto done = promises::make<void>();
+  auto confirm = services_.confirm ? services_.confirm : confirmExternalLink;
   whenSettled(confirm(host, view_), this, [this, link, done](Settled<bool> answer) {
     if (!answer.ok() || !answer.value.value_or(false) || !view_) return done->finish();
-    QFuture<void> opened = links_.openLink ? links_.openLink(link)
+    QFuture<void> opened = services_.openLink ? services_.openLink(link)
                                            : QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(Failure(QStringLiteral("No browser"))));
     whenSettled(opened, this, [this, done](Settled<void> outcome) {
       if (!outcome.ok()) message(QStringLiteral("Could not open the link. Please try again."));
       done->finish();
     });
   });
-  return future;
+  return done->future();
 }
 
-HelpResources::HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* parent)
+HelpResources::HelpResources(bool tutorialsOnly, HelpResourcesServices services, QWidget* parent)
     : QWidget(parent), tutorialsOnly_(tutorialsOnly) {
-  state_ = new HelpResourcesState(links, this);
+  state_ = new HelpResourcesState(services, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   if (tutorialsOnly_) {
@@ -340,7 +330,7 @@ HelpResources::HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* paren
                                   false, nullptr, inner);
     notice->body()->addWidget(spacedText(kThirdPartyNotice, 12, 150, notice));
     rows->addWidget(notice);
-    rows->addWidget(new RemoteAppSettings(false, links.openSupport, links.messages, inner));
+    rows->addWidget(new RemoteAppSettings(false, services.openSupport, services.messages, inner));
     rows->addStretch();
     scroll->setWidget(inner);
     outer->addWidget(scroll);
@@ -421,10 +411,10 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
     if (items.empty())
       tile->body()->addWidget(parts::text(QStringLiteral("No resources published yet."), look::Role::Caption, tile));
     for (const Json& item : items) {
-      if (id == QLatin1String("apps") && state_->links().appRow) {
+      if (id == QLatin1String("apps") && state_->services().appRow) {
         const QString url = textOf(item, "url");
         QPointer<HelpResourcesState> state(state_);
-        QWidget* row = state_->links().appRow(item, [state, url] {
+        QWidget* row = state_->services().appRow(item, [state, url] {
           if (state) state->openLink(url);
         });
         tile->body()->addWidget(row);
@@ -438,13 +428,13 @@ void HelpResources::buildSheet(QVBoxLayout* rows) {
   }
 }
 
-void openHelpSheet(QWidget* parent, HelpLinks links) {
+void openHelpSheet(QWidget* parent, HelpResourcesServices services) {
   auto* sheet = new HelpSheet(parent);
   setTextSize(sheet->heading(), 22, QFont::Bold);
   sheet->head()->insertWidget(0, icons::label(QStringLiteral("help"), 28, look::scheme().primary, sheet));
   sheet->closeButton()->setToolTip(QStringLiteral("Close Help"));
   sheet->closeButton()->setAccessibleName(QStringLiteral("Close Help"));
-  sheet->body()->addWidget(new HelpResources(false, std::move(links), sheet), 1);
+  sheet->body()->addWidget(new HelpResources(false, std::move(services), sheet), 1);
   sheet->open();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFuture>
 #include <QObject>
+#include "app/core/settled.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -52,7 +54,7 @@ struct HelpImageLimits {
 QFuture<QByteArray> fetchServerPicture(const QString& path, HelpImageLimits limits = {});
 
 // What the help resources reach outside their folder.
-struct HelpLinks {
+struct HelpResourcesServices {
   // Opens an https link in the browser (the export service's "openHelpLink"); fails when it
   // cannot.
   std::function<QFuture<void>(const QString& url)> openLink;
@@ -71,14 +73,14 @@ class HelpResourcesState : public QObject {
   Q_OBJECT
 
  public:
-  HelpResourcesState(HelpLinks links, QWidget* view);
+  HelpResourcesState(HelpResourcesServices links, QWidget* view);
 
   bool loading() const { return loading_; }
   const std::optional<QString>& loadError() const { return loadError_; }
   const std::vector<Json>& items() const { return items_; }
   // The items of one category, in the feed's order.
   std::vector<Json> itemsOf(const QString& category) const;
-  const HelpLinks& links() const { return links_; }
+  const HelpResourcesServices& services() const { return services_; }
 
   // Fetches the feed; never fails. Only the latest load applies its answer.
   QFuture<void> load();
@@ -91,12 +93,12 @@ class HelpResourcesState : public QObject {
  private:
   void message(const QString& text);
 
-  HelpLinks links_;
+  HelpResourcesServices services_;
   QPointer<QWidget> view_;
   bool loading_ = true;
   std::optional<QString> loadError_;
   std::vector<Json> items_;
-  int generation_ = 0;
+  Latest loads_;
 };
 
 // The help resources: the "Help & Resources" sheet's content, or with `tutorialsOnly` the
@@ -105,7 +107,7 @@ class HelpResources : public QWidget {
   Q_OBJECT
 
  public:
-  HelpResources(bool tutorialsOnly, HelpLinks links, QWidget* parent = nullptr);
+  HelpResources(bool tutorialsOnly, HelpResourcesServices services, QWidget* parent = nullptr);
 
   bool tutorialsOnly() const { return tutorialsOnly_; }
   HelpResourcesState& state() const { return *state_; }
@@ -130,6 +132,6 @@ class HelpResources : public QWidget {
 
 // Opens the "Help & Resources" sheet over `parent`: the resources, the third-party notice and the
 // support card, 80 % of the window's height.
-void openHelpSheet(QWidget* parent, HelpLinks links);
+void openHelpSheet(QWidget* parent, HelpResourcesServices services);
 
 }  // namespace vantrel

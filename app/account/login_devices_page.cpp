@@ -3,6 +3,7 @@
 #include "app/account/password_dialog.h"
 #include "app/account/server_time.h"
 #include "app/account/plain_label.h"
+#include "app/core/promises.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -13,7 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPromise>
+
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -23,123 +24,12 @@
 namespace vantrel {
 namespace {
 
-const QString kCouldNotLoad = QStringLiteral("Could not load devices. Please retry.");
-
 QString timeText(const Json& value) { return serverTimeText(value).value_or(QStringLiteral("Not recorded")); }
 
 bool isActive(const Json& device) { return device.value("is_active", Json()) != Json(false); }
 bool isCurrent(const Json& device) { return device.value("is_current", Json()) == Json(true); }
 
 }  // namespace
-
-LoginDevicesState::LoginDevicesState(AccountApi& api, AskPassword askPassword, std::function<void(QString)> messageBar,
-                                     QObject* parent)
-    : QObject(parent), api_(api), askPassword_(std::move(askPassword)), messageBar_(std::move(messageBar)),
-      lastAccount_(account()) {
-  connect(&api_, &AccountApi::changed, this, &LoginDevicesState::accountChanged);
-}
-
-QString LoginDevicesState::deviceName(const Json& device) {
-  const Json name = device.value("device_name", Json());
-  if (name.is_string()) return QString::fromStdString(name.get<std::string>());
-  return name.is_null() ? QStringLiteral("Unknown device") : QString::fromStdString(name.dump());
-}
-
-std::optional<QString> LoginDevicesState::account() const {
-  const std::optional<AccountUser> user = api_.user();
-  if (!user || !user->is_object()) return std::nullopt;
-  for (const char* key : {"mobile", "email"}) {
-    const Json value = user->value(key, Json());
-    if (!value.is_null()) return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-  }
-  return std::nullopt;
-}
-
-void LoginDevicesState::accountChanged() {
-  const std::optional<QString> now = account();
-  if (now == lastAccount_) return;
-  lastAccount_ = now;
-  load();
-}
-
-void LoginDevicesState::resumed() {
-  if (!loading_) load();
-}
-
-QFuture<void> LoginDevicesState::load(bool more) {
-  const int generation = ++loadGeneration_;
-  if (!more) {
-    devices_.clear();
-    nextCursor_.reset();
-  }
-  errorText_.reset();
-  loading_ = signedIn();
-  Q_EMIT changed();
-  if (!signedIn()) return QtFuture::makeReadyFuture();
-  Json body = {{"include_history", true}};
-  if (more && nextCursor_) body["before_id"] = *nextCursor_;
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  QPointer<LoginDevicesState> self(this);
-  api_.request(QStringLiteral("login_devices"), body).then(this, [self, generation, done](QFuture<Json> reply) {
-    if (!self || self->loadGeneration_ != generation) return done->finish();
-    try {
-      const Json answer = reply.result();
-      const Json list = answer.value("devices", Json());
-      const Json cursor = answer.value("next_cursor", Json());
-      if (!list.is_array() || !(cursor.is_null() || cursor.is_string())) throw Failure(kCouldNotLoad);
-      for (const Json& device : list)
-        if (!device.is_object()) throw Failure(kCouldNotLoad);
-      for (const Json& device : list) self->devices_.push_back(device);
-      self->nextCursor_ = cursor.is_string() ? std::optional(cursor.get<std::string>()) : std::nullopt;
-    } catch (const AccountFailure& failure) {
-      self->errorText_ = failure.error();
-    } catch (...) {
-      self->errorText_ = kCouldNotLoad;
-    }
-    self->loading_ = false;
-    Q_EMIT self->changed();
-    done->finish();
-  });
-  return future;
-}
-
-QFuture<void> LoginDevicesState::signOutDevice(const Json& device) {
-  if (loading_ || !askPassword_) return QtFuture::makeReadyFuture();
-  const int generation = loadGeneration_;
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  QPointer<LoginDevicesState> self(this);
-  askPassword_(deviceName(device)).then(this, [self, generation, device, done](std::optional<QString> password) {
-    if (!self || !password || password->isEmpty() || self->loadGeneration_ != generation) return done->finish();
-    self->loading_ = true;
-    self->errorText_.reset();
-    Q_EMIT self->changed();
-    self->api_
-        .request(QStringLiteral("revoke_device"),
-                 {{"session_id", device.value("id", Json())}, {"password", password->toStdString()}})
-        .then(self, [self, generation, done](QFuture<Json> reply) {
-          if (!self || self->loadGeneration_ != generation) return done->finish();
-          try {
-            reply.result();
-            if (self->messageBar_) self->messageBar_(QStringLiteral("Device signed out successfully."));
-            self->load().then(self, [done] { done->finish(); });
-            return;
-          } catch (const AccountFailure& failure) {
-            self->errorText_ = failure.error();
-          } catch (...) {
-            self->errorText_ = QStringLiteral("Unable to complete this request. Please try again.");
-          }
-          // Whatever went wrong, the page is usable again.
-          self->loading_ = false;
-          Q_EMIT self->changed();
-          done->finish();
-        });
-  });
-  return future;
-}
 
 LoginDevicesPage::LoginDevicesPage(AccountApi& api, Routes routes, MessageBar& messages, QWidget* parent)
     : QWidget(parent), routes_(std::move(routes)) {

@@ -1,12 +1,12 @@
 #include "app/account/password_dialog.h"
 
 #include "app/account/plain_label.h"
+#include "app/core/promises.h"
 #include "app/ui/look.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,8 +44,7 @@ QFuture<std::optional<QString>> askAccountPassword(QWidget* parent, const Passwo
     QObject::connect(password, &QLineEdit::textChanged, confirm,
                      [confirm](const QString& typed) { confirm->setEnabled(!typed.isEmpty()); });
   }
-  auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-  promise->start();
+  auto promise = promises::make<std::optional<QString>>();
   auto typed = std::make_shared<std::optional<QString>>();
   QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, password, typed] {
     *typed = password->text();

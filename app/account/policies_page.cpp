@@ -3,6 +3,7 @@
 #include "app/account/password_dialog.h"
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -29,14 +29,6 @@ namespace {
 
 const QString kIndexTitle = QStringLiteral("Policies & information");
 const QString kNotPublished = QStringLiteral("This page has not been published yet. Please check again later.");
-// Shown over the home screen once the pages of the deleted account have closed.
-const QString kDeleted = QStringLiteral("Your account and associated server data have been deleted.");
-
-std::optional<QString> valueText(const Json& document, const char* key) {
-  const Json value = document.value(key, Json());
-  if (value.is_null()) return std::nullopt;
-  return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
-}
 
 QString pageTitle(const QString& slug) {
   const PolicySlug* entry = policySlug(slug);
@@ -94,95 +86,6 @@ const PolicySlug* policySlug(const QString& slug) {
   for (const PolicySlug& entry : policySlugs())
     if (slug == QLatin1String(entry.slug)) return &entry;
   return nullptr;
-}
-
-PolicyDocuments documentsBySlug(const Json& documents) {
-  PolicyDocuments bySlug;
-  if (!documents.is_array()) return bySlug;
-  for (const Json& document : documents) {
-    if (!document.is_object()) continue;
-    const Json slug = document.value("slug", Json());
-    bySlug[QString::fromStdString(slug.is_string() ? slug.get<std::string>() : slug.dump())] = document;
-  }
-  return bySlug;
-}
-
-QString documentText(const Json& document) {
-  QString text;
-  if (const std::optional<QString> title = valueText(document, "title")) text += *title + QLatin1Char('\n');
-  if (const std::optional<QString> version = valueText(document, "version"))
-    text += QStringLiteral("Version ") + *version + QLatin1Char('\n');
-  if (!text.isEmpty()) text += QLatin1Char('\n');
-  return text + valueText(document, "body").value_or(QString());
-}
-
-PublishedPoliciesState::PublishedPoliciesState(AccountApi& api, AskPassword askPassword, QPointer<MessageBar> messages,
-                                               QObject* parent)
-    : QObject(parent), api_(api), askPassword_(std::move(askPassword)), messages_(std::move(messages)) {
-  connect(&api_, &AccountApi::changed, this, &PublishedPoliciesState::changed);
-}
-
-QFuture<void> PublishedPoliciesState::load() {
-  const int generation = ++generation_;
-  load_ = Load::Running;
-  Q_EMIT changed();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  whenSettled(fetchFeed(QStringLiteral("documents.php"), {.connectMs = 12000, .stepMs = 15000}), this,
-              [this, generation, done](Settled<QByteArray> fetched) {
-                if (generation != generation_) return done->finish();
-                load_ = Load::Failed;
-                try {
-                  if (!fetched.ok()) std::rethrow_exception(fetched.failure);
-                  const Json answer = parseFeed(*fetched.value);
-                  if (answer.is_object() && answer.value("documents", Json()).is_array()) {
-                    documents_ = documentsBySlug(answer["documents"]);
-                    load_ = Load::Done;
-                  }
-                } catch (const std::exception&) {
-                }
-                Q_EMIT changed();
-                done->finish();
-              });
-  return future;
-}
-
-QFuture<void> PublishedPoliciesState::deleteAccount() {
-  if (deleting_ || !askPassword_) return QtFuture::makeReadyFuture();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  whenSettled(askPassword_(), this, [this, done](Settled<std::optional<QString>> asked) {
-    const std::optional<QString> password = asked.ok() ? *asked.value : std::nullopt;
-    if (!password || password->isEmpty()) return done->finish();
-    deleting_ = true;
-    message_.reset();
-    Q_EMIT changed();
-    QPointer<MessageBar> messages = messages_;
-    // The bar belongs to the root, so the confirmation stays in sight when the account change
-    // closes this page.
-    api_.request(QStringLiteral("delete"), {{"password", password->toStdString()}})
-        .then(this, [this, done, messages](QFuture<Json> reply) {
-          try {
-            const Json answer = reply.result();
-            const Json text = answer.value("message", Json());
-            message_ = text.is_string() ? std::optional(QString::fromStdString(text.get<std::string>())) : std::nullopt;
-            messageIsError_ = false;
-            if (messages) messages->showMessage(message_.value_or(kDeleted));
-          } catch (const AccountFailure& failure) {
-            message_ = failure.error();
-            messageIsError_ = true;
-          } catch (...) {
-            message_ = QStringLiteral("Unable to complete this request. Please try again.");
-            messageIsError_ = true;
-          }
-          deleting_ = false;
-          Q_EMIT changed();
-          done->finish();
-        });
-  });
-  return future;
 }
 
 PublishedPoliciesPage::PublishedPoliciesPage(const QString& slug, AccountApi& api, MessageBar& messages,

@@ -78,7 +78,8 @@ ProfilePage::ProfilePage(const AccountIdentity& account, Routes routes, MessageB
   if (openImage)
     pickImage = [this, bar, openImage](const QString& label, bool chooseShape) {
       return pickCroppedImage(this, bar, openImage, chooseShape, label)
-          .then(this, [](const QByteArray& png) { return png.isEmpty() ? std::nullopt : std::optional(png); });
+          .then(QtFuture::Launch::Sync,
+                [](const QByteArray& png) { return png.isEmpty() ? std::nullopt : std::optional(png); });
     };
   state_ = new ProfilePageState(account, paths::documents(),
                                 {.pickImage = std::move(pickImage),
@@ -304,9 +305,8 @@ void ProfilePage::showImage(ImageCard* card) {
     return;
   }
   card->picture->setText(QString());
-  QPointer<ProfilePage> self(this);
-  whenSettled(decodePicture(path), this, [self, card, path](Settled<QImage> decoded) {
-    if (!self || card->shownPath != path) return;
+  whenSettled(decodePicture(path), this, [card, path](Settled<QImage> decoded) {
+    if (card->shownPath != path) return;
     const QImage image = decoded.value.value_or(QImage());
     if (image.isNull()) {
       card->picture->setPixmap({});

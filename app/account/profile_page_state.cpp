@@ -1,13 +1,13 @@
 #include "app/account/profile_page_state.h"
 
 #include "app/core/clock.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/model/background_task.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QPromise>
+
 #include <QRegularExpression>
 
 #include <unistd.h>
@@ -42,8 +42,8 @@ const QStringList& ProfilePageState::textKeys() {
   return keys;
 }
 
-ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Seams seams, QObject* parent)
-    : QObject(parent), account_(account), documents_(std::move(documents)), seams_(std::move(seams)),
+ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent)
+    : QObject(parent), account_(account), documents_(std::move(documents)), services_(std::move(services)),
       currentKey_(keyOf(account)) {
   resetFields();
   autosave_.setSingleShot(true);
@@ -83,12 +83,10 @@ void ProfilePageState::edited() {
 }
 
 QFuture<void> ProfilePageState::load(bool retry) {
-  const int generation = ++loadGeneration_;
+  const Latest::Ticket ticket = loads_.next();
   loadError_.reset();
   Q_EMIT updated();
-  auto finished = std::make_shared<QPromise<void>>();
-  finished->start();
-  QFuture<void> done = finished->future();
+  auto finished = promises::make<void>();
   std::optional<ProfileStore> candidate;
   QFuture<Profile> loading;
   try {
@@ -97,10 +95,8 @@ QFuture<void> ProfilePageState::load(bool retry) {
   } catch (...) {
     loading = QtFuture::makeExceptionalFuture<Profile>(std::current_exception());
   }
-  QPointer<ProfilePageState> self(this);
   // Read on a worker: the page may be closed before the profile arrives.
-  whenSettled(loading, this, [self, generation, retry, candidate, finished](Settled<Profile> result) {
-    if (!self || self->loadGeneration_ != generation) return finished->finish();
+  whenSettled(loading, this, ticket, [self = this, ticket, retry, candidate, finished](Settled<Profile> result) {
     try {
       const Profile profile = result.get();
       for (const QString& key : textKeys()) self->texts_.set(key, profile.value(key));
@@ -130,9 +126,9 @@ QFuture<void> ProfilePageState::load(bool retry) {
     } catch (...) {
       // A file-system failure may pass: one quiet retry first.
       if (retry) {
-        QTimer::singleShot(300, self, [self, generation, finished] {
-          if (!self || self->loadGeneration_ != generation) return finished->finish();
-          self->load(false).then(self, [finished] { finished->finish(); });
+        QTimer::singleShot(300, self, [self, ticket, finished] {
+          if (!ticket.current()) return finished->finish();
+          whenSettled(self->load(false), self, [finished](Settled<void>) { finished->finish(); });
         });
         return;
       }
@@ -142,7 +138,7 @@ QFuture<void> ProfilePageState::load(bool retry) {
       finished->finish();
     }
   });
-  return done;
+  return finished->future();
 }
 
 Profile ProfilePageState::currentProfile() const {
@@ -156,85 +152,60 @@ Profile ProfilePageState::currentProfile() const {
 QFuture<void> ProfilePageState::save(bool notify) {
   if (!loaded_ || !store_) return ready();
   const int edits = edits_;
-  const int generation = loadGeneration_;
-  QPointer<ProfilePageState> self(this);
-  auto finished = std::make_shared<QPromise<void>>();
-  finished->start();
-  QFuture<void> done = finished->future();
-  whenSettled(store_->save(currentProfile()), this, [self, notify, edits, generation, finished](Settled<void> result) {
-    bool ok = true;
-    try {
-      result.get();
-    } catch (...) {
-      ok = false;
-    }
-    if (self && !self->closed_ && self->loadGeneration_ == generation) {
-      if (notify && self->seams_.messageBar)
-        self->seams_.messageBar(ok ? QStringLiteral("Profile saved successfully")
-                                   : QStringLiteral("Could not save profile. Please try again."));
-      if (!ok)
-        self->status_ = QStringLiteral("Save failed. Tap Save to retry.");
-      else if (self->edits_ == edits)
-        self->status_ = kSaved;
-      Q_EMIT self->updated();
-    }
-    finished->finish();
+  // The file is written either way; the page hears of it only while the same profile is loaded.
+  return whenSettled(store_->save(currentProfile()), this, loads_.current(), [this, notify, edits](Settled<void> result) {
+    if (closed_) return;
+    const bool ok = result.ok();
+    if (notify && services_.messageBar)
+      services_.messageBar(ok ? QStringLiteral("Profile saved successfully")
+                           : QStringLiteral("Could not save profile. Please try again."));
+    if (!ok)
+      status_ = QStringLiteral("Save failed. Tap Save to retry.");
+    else if (edits_ == edits)
+      status_ = kSaved;
+    Q_EMIT updated();
   });
-  return done;
 }
 
 QFuture<void> ProfilePageState::pickImage(const QString& key) {
-  if (!store_ || !seams_.pickImage) return ready();
-  const int generation = loadGeneration_;
+  if (!store_ || !services_.pickImage) return ready();
+  const Latest::Ticket ticket = loads_.current();
   busy_ = true;
   Q_EMIT updated();
-  QPointer<ProfilePageState> self(this);
-  auto finished = std::make_shared<QPromise<void>>();
-  finished->start();
-  QFuture<void> done = finished->future();
-  auto end = [self, finished](bool failed) {
-    if (self) {
-      if (failed && self->seams_.messageBar) self->seams_.messageBar(QStringLiteral("Could not import image. Try a PNG or JPG."));
-      self->busy_ = false;
-      Q_EMIT self->updated();
-    }
+  // Every step is delivered to this state, so `end` only runs while it is there.
+  auto finished = promises::make<void>();
+  auto end = [this, finished](bool failed) {
+    if (failed && services_.messageBar) services_.messageBar(QStringLiteral("Could not import image. Try a PNG or JPG."));
+    busy_ = false;
+    Q_EMIT updated();
     finished->finish();
   };
   const bool logo = key == QLatin1String("logo");
-  save().then(this, [self, key, logo, generation, end] {
-    if (!self) return end(false);
-    self->seams_.pickImage(logo ? QStringLiteral("logo") : QStringLiteral("reporter photo"), logo)
-        .then(self, [self, key, generation, end](QFuture<std::optional<QByteArray>> picked) {
-          std::optional<QByteArray> bytes;
-          try {
-            bytes = picked.result();
-          } catch (...) {
-            return end(true);
-          }
-          if (!self || !bytes || self->loadGeneration_ != generation || !self->store_) return end(false);
-          const QString folder = self->store_->folder() + QStringLiteral("/images");
-          const QString path = folder + '/' + Clock::timestamp() + QStringLiteral(".png");
-          const QFuture<void> writing = runInBackground([folder, path, png = *bytes] {
-            if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("no folder"));
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() ||
-                ::fsync(file.handle()) != 0)
-              throw Failure(QStringLiteral("not written"));
-          });
-          whenSettled(writing, self, [self, key, path, generation, end](Settled<void> written) {
-            try {
-              written.get();
-            } catch (...) {
-              return end(true);
-            }
-            if (!self || self->loadGeneration_ != generation) return end(false);
-            self->images_.set(key, path);
-            self->edited();
-            self->save().then(self, [end] { end(false); });
-          });
-        });
+  whenSettled(save(), this, [this, key, logo, ticket, end](Settled<void>) {
+    whenSettled(services_.pickImage(logo ? QStringLiteral("logo") : QStringLiteral("reporter photo"), logo), this,
+                [this, key, ticket, end](Settled<std::optional<QByteArray>> picked) {
+                  if (!picked.ok()) return end(true);
+                  const std::optional<QByteArray>& bytes = *picked.value;
+                  if (!bytes || !ticket.current() || !store_) return end(false);
+                  const QString folder = store_->folder() + QStringLiteral("/images");
+                  const QString path = folder + '/' + Clock::timestamp() + QStringLiteral(".png");
+                  const QFuture<void> writing = runInBackground([folder, path, png = *bytes] {
+                    if (!QDir().mkpath(folder)) throw Failure(QStringLiteral("no folder"));
+                    QFile file(path);
+                    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.flush() ||
+                        ::fsync(file.handle()) != 0)
+                      throw Failure(QStringLiteral("not written"));
+                  });
+                  whenSettled(writing, this, [this, key, path, ticket, end](Settled<void> written) {
+                    if (!written.ok()) return end(true);
+                    if (!ticket.current()) return end(false);
+                    images_.set(key, path);
+                    edited();
+                    whenSettled(save(), this, [end](Settled<void>) { end(false); });
+                  });
+                });
   });
-  return done;
+  return finished->future();
 }
 
 void ProfilePageState::accountChanged() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/account_identity.h"
+#include "app/core/settled.h"
 #include "app/model/profile_store.h"
 #include "app/ui/lifecycle.h"
 
@@ -22,7 +23,7 @@ class ProfilePageState : public QObject {
  public:
   // PNG bytes of a picked and cropped picture, or none when the user cancelled.
   using ImagePicker = std::function<QFuture<std::optional<QByteArray>>(const QString& label, bool chooseShape)>;
-  struct Seams {
+  struct Services {
     ImagePicker pickImage;
     std::function<void(const QString& text)> messageBar;
   };
@@ -30,7 +31,7 @@ class ProfilePageState : public QObject {
   // The text fields, in the order the profile file keeps them.
   static const QStringList& textKeys();
 
-  ProfilePageState(const AccountIdentity& account, QString documents, Seams seams, QObject* parent = nullptr);
+  ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent = nullptr);
 
   QString text(const QString& key) const { return texts_.value(key); }
   void setText(const QString& key, const QString& value);
@@ -68,7 +69,7 @@ class ProfilePageState : public QObject {
 
   const AccountIdentity& account_;
   QString documents_;
-  Seams seams_;
+  Services services_;
   StringMap texts_;
   StringMap images_;
   StringMap switches_;
@@ -80,7 +81,7 @@ class ProfilePageState : public QObject {
   QString status_ = QStringLiteral("Saved on this device");
   std::optional<QString> loadError_;
   int edits_ = 0;
-  int loadGeneration_ = 0;
+  Latest loads_;
   QString currentKey_;
 };
 

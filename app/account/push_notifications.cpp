@@ -2,6 +2,7 @@
 
 #include "app/account/server_time.h"
 #include "app/core/promises.h"
+#include "app/core/settled.h"
 #include "app/ui/lifecycle.h"
 
 #include <QGuiApplication>
@@ -68,7 +69,7 @@ VantrelPush& VantrelPush::instance() {
   return *push;
 }
 
-void VantrelPush::attach(RootLinks links) { links_ = std::move(links); }
+void VantrelPush::attach(Services services) { services_ = std::move(services); }
 
 void VantrelPush::initialize() {
   if (initialized_) return;
@@ -117,7 +118,7 @@ void VantrelPush::pump() {
   std::shared_ptr<QPromise<void>> round = queued_.front();
   queued_.pop_front();
   polling_ = true;
-  poll().then(this, [this, round](QFuture<void>) {
+  whenSettled(poll(), this, [this, round](Settled<void>) {
     polling_ = false;
     round->finish();
     pump();
@@ -127,19 +128,11 @@ void VantrelPush::pump() {
 QFuture<void> VantrelPush::refreshUnread() {
   const std::optional<Json> id = noteUser();
   if (!id) return QtFuture::makeReadyFuture();
-  auto done = promises::make<void>();
-  QPointer<VantrelPush> self(this);
-  api_.request(QStringLiteral("push_inbox")).then(this, [self, id, done](QFuture<Json> reply) {
-    try {
-      const Json answer = reply.result();
-      // A reply for a user who is no longer signed in counts for nobody.
-      if (self && self->noteUser() == id)
-        if (const std::optional<int> count = unreadCount(answer)) self->setUnread(*count);
-    } catch (...) {
-    }
-    done->finish();
+  return whenSettled(api_.request(QStringLiteral("push_inbox")), this, [this, id](Settled<Json> reply) {
+    // A reply for a user who is no longer signed in counts for nobody.
+    if (reply.ok() && noteUser() == id)
+      if (const std::optional<int> count = unreadCount(*reply.value)) setUnread(*count);
   });
-  return done->future();
 }
 
 QFuture<void> VantrelPush::poll() {
@@ -148,11 +141,10 @@ QFuture<void> VantrelPush::poll() {
   if (!id || id->is_null()) return QtFuture::makeReadyFuture();
   const QString who = announcement::textForm(*id);
   auto done = promises::make<void>();
-  QPointer<VantrelPush> self(this);
-  api_.request(QStringLiteral("push_inbox")).then(this, [self, id, who, done](QFuture<Json> reply) {
+  whenSettled(api_.request(QStringLiteral("push_inbox")), this, [self = this, id, who, done](Settled<Json> reply) {
     try {
-      const Json answer = reply.result();
-      if (!self || self->noteUser() != id) return done->finish();
+      const Json& answer = reply.get();
+      if (self->noteUser() != id) return done->finish();
       if (const std::optional<int> count = unreadCount(answer)) self->setUnread(*count);
       const Json items = answer.value("items", Json::array());
       if (!items.is_array() && !items.is_null()) throw Failure(kInvalidResponse);
@@ -164,10 +156,11 @@ QFuture<void> VantrelPush::poll() {
       const auto previous = self->lastMaxIds_.constFind(who);
       const bool newer = previous != self->lastMaxIds_.constEnd() && *previous < newest;
       self->lastMaxIds_.insert(who, newest);
-      if (newer && answer.value("enabled", Json()) == Json(true) && self->links_.showBar)
-        self->links_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"), [self] {
-          if (self) self->openInbox();
-        });
+      if (newer && answer.value("enabled", Json()) == Json(true) && self->services_.showBar)
+        self->services_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"),
+                             [push = QPointer<VantrelPush>(self)] {
+                               if (push) push->openInbox();
+                             });
       done->finish();
     } catch (...) {
       promises::fail(done, std::current_exception());
@@ -177,11 +170,11 @@ QFuture<void> VantrelPush::poll() {
 }
 
 void VantrelPush::openInbox(std::optional<Json> item) {
-  if (!links_.pushInbox) {
+  if (!services_.pushInbox) {
     QTimer::singleShot(16, this, [this, item] { openInbox(item); });
     return;
   }
-  links_.pushInbox(std::move(item));
+  services_.pushInbox(std::move(item));
 }
 
 QFuture<void> VantrelPush::setEnabled(bool enabled) {
@@ -189,24 +182,14 @@ QFuture<void> VantrelPush::setEnabled(bool enabled) {
     return promises::failed<void>(std::make_exception_ptr(AccountFailure(
         QStringLiteral("Notifications are unavailable on this device. Please restart the app and try again."))));
   auto done = promises::make<void>();
-  QPointer<VantrelPush> self(this);
-  api_.request(QStringLiteral("push_preference"), {{"enabled", enabled ? "1" : "0"}})
-      .then(this, [self, done](QFuture<Json> stored) {
-        try {
-          stored.result();
-        } catch (...) {
-          return promises::fail(done, std::current_exception());
-        }
-        if (!self) return done->finish();
-        self->poll().then(self, [done](QFuture<void> polled) {
-          try {
-            polled.waitForFinished();
-            done->finish();
-          } catch (...) {
-            promises::fail(done, std::current_exception());
-          }
-        });
-      });
+  whenSettled(api_.request(QStringLiteral("push_preference"), {{"enabled", enabled ? "1" : "0"}}), this,
+              [this, done](Settled<Json> stored) {
+                if (!stored.ok()) return promises::fail(done, stored.failure);
+                whenSettled(poll(), this, [done](Settled<void> polled) {
+                  if (!polled.ok()) return promises::fail(done, polled.failure);
+                  done->finish();
+                });
+              });
   return done->future();
 }
 

@@ -44,7 +44,7 @@ class VantrelPush : public QObject {
 
  public:
   // What the root attaches once its page stack and message bar exist.
-  struct RootLinks {
+  struct Services {
     // A message bar with an action that stays until the user dismisses it or uses the action.
     std::function<void(const QString& text, const QString& action, std::function<void()> onAction)> showBar;
     // Pushes the inbox page, which opens `item` once it has loaded.
@@ -59,7 +59,7 @@ class VantrelPush : public QObject {
   int unread() const { return unread_; }
   bool initialized() const { return initialized_; }
 
-  void attach(RootLinks links);
+  void attach(Services services);
   // Starts polling: now, every 60 s whatever the program's state, on account changes and on
   // returning to the foreground. Once.
   void initialize();
@@ -90,7 +90,7 @@ class VantrelPush : public QObject {
   QFuture<void> poll();
 
   AccountApi& api_;
-  RootLinks links_;
+  Services services_;
   int unread_ = 0;
   std::optional<Json> lastUserId_;
   bool initialized_ = false;

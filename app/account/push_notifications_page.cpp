@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include "app/core/settled.h"
+
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -166,10 +168,7 @@ NotificationBell::NotificationBell(VantrelPush& push, std::function<QFuture<void
   timer->start(kBellPeriodMs);
   connect(this, &QToolButton::clicked, this, [this] {
     if (!openInbox_) return;
-    QPointer<NotificationBell> self(this);
-    openInbox_().then(this, [self] {
-      if (self) self->push_.refreshUnread();
-    });
+    whenSettled(openInbox_(), this, [this](Settled<void>) { push_.refreshUnread(); });
   });
 }
 
@@ -229,15 +228,15 @@ NotificationsPage::NotificationsPage(VantrelPush& push, Routes routes, MessageBa
   look::setRole(this, look::Role::Page);
   QPointer<NotificationsPage> self(this);
   QPointer<MessageBar> bar(&messages);
-  NotificationsState::Links links;
-  links.showAnnouncement = [self](const Json& item, const std::optional<QUrl>& link) {
+  NotificationsState::Services services;
+  services.showAnnouncement = [self](const Json& item, const std::optional<QUrl>& link) {
     return self ? self->showAnnouncement(item, link) : QtFuture::makeReadyFuture();
   };
-  links.openLink = std::move(openLink);
-  links.message = [bar](const QString& text) {
+  services.openLink = std::move(openLink);
+  services.message = [bar](const QString& text) {
     if (bar) bar->showMessage(text);
   };
-  state_ = new NotificationsState(push, std::move(initialItem), std::move(links), this);
+  state_ = new NotificationsState(push, std::move(initialItem), std::move(services), this);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -2,16 +2,17 @@
 
 #include "app/account/notification_link.h"
 #include "app/account/push_notifications.h"
+#include "app/account/account_sentences.h"
 #include "app/core/promises.h"
 
-#include <QPointer>
+#include "app/core/settled.h"
 #include <QTimer>
 
 namespace vantrel {
 namespace {
 
 const QString kInvalidResponse = QStringLiteral("The account service returned an invalid response.");
-const QString kUnableToComplete = QStringLiteral("Unable to complete this request. Please try again.");
+const QString kUnableToComplete = QString::fromUtf8(account_sentences::kUnableToComplete);
 
 QString sentenceOf(const std::exception_ptr& failure) {
   try {
@@ -42,9 +43,9 @@ Json idBody(const char* key, const Json& item) {
 
 }  // namespace
 
-NotificationsState::NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Links links,
+NotificationsState::NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Services services,
                                        QObject* parent)
-    : QObject(parent), push_(push), api_(push.api()), initialItem_(std::move(initialItem)), links_(std::move(links)) {
+    : QObject(parent), push_(push), api_(push.api()), initialItem_(std::move(initialItem)), services_(std::move(services)) {
   connect(&api_, &AccountApi::changed, this, &NotificationsState::accountChanged);
 }
 
@@ -57,7 +58,7 @@ std::optional<Json> NotificationsState::userId() const {
 }
 
 void NotificationsState::accountChanged() {
-  ++generation_;
+  account_.supersede();
   items_.clear();
   hasMore_ = false;
   errorText_.reset();
@@ -76,75 +77,61 @@ QFuture<void> NotificationsState::load(bool next) {
   Json body = Json::object();
   if (next && !items_.empty() && announcement::hasId(items_.back()))
     body["before_id"] = announcement::textForm(items_.back()["id"]).toStdString();
-  const int generation = generation_;
-  auto done = promises::make<void>();
-  QPointer<NotificationsState> self(this);
-  api_.request(QStringLiteral("push_inbox"), body).then(this, [self, generation, next, done](QFuture<Json> reply) {
-    if (!self || self->generation_ != generation) return done->finish();
-    try {
-      const Json answer = reply.result();
-      std::vector<Json> page = itemsOf(answer);
-      if (!self->initialShown_ && self->initialItem_) {
-        self->initialShown_ = true;
-        QTimer::singleShot(0, self, [self] {
-          if (self) self->showNotification(*self->initialItem_);
-        });
-      }
-      if (!next) self->items_.clear();
-      for (Json& item : page) self->items_.push_back(std::move(item));
-      self->enabled_ = answer.value("enabled", Json()) == Json(true);
-      self->hasMore_ = answer.value("more", Json()) == Json(true);
-    } catch (...) {
-      self->errorText_ = sentenceOf(std::current_exception());
-    }
-    self->loading_ = false;
-    Q_EMIT self->changed();
-    done->finish();
-  });
-  return done->future();
+  return whenSettled(api_.request(QStringLiteral("push_inbox"), body), this, account_.current(),
+                     [this, next](Settled<Json> reply) {
+                       try {
+                         const Json& answer = reply.get();
+                         std::vector<Json> page = itemsOf(answer);
+                         if (!initialShown_ && initialItem_) {
+                           initialShown_ = true;
+                           QTimer::singleShot(0, this, [this] { showNotification(*initialItem_); });
+                         }
+                         if (!next) items_.clear();
+                         for (Json& item : page) items_.push_back(std::move(item));
+                         enabled_ = answer.value("enabled", Json()) == Json(true);
+                         hasMore_ = answer.value("more", Json()) == Json(true);
+                       } catch (...) {
+                         errorText_ = sentenceOf(std::current_exception());
+                       }
+                       loading_ = false;
+                       Q_EMIT changed();
+                     });
 }
 
 QFuture<void> NotificationsState::showNotification(const Json& item) {
   const std::optional<Json> who = userId();
   if (!who) return QtFuture::makeReadyFuture();
+  // Every step is delivered to this state: none runs once it is gone.
   auto done = promises::make<void>();
   auto shown = std::make_shared<Json>(item);
-  QPointer<NotificationsState> self(this);
 
-  auto show = [self, shown, done](const std::optional<QUrl>& link) {
-    if (!self || !self->links_.showAnnouncement) return done->finish();
-    self->links_.showAnnouncement(*shown, link).then(self, [self, done] {
-      if (self) self->load().then([done] { done->finish(); });
-      else done->finish();
+  auto show = [this, shown, done](const std::optional<QUrl>& link) {
+    if (!services_.showAnnouncement) return done->finish();
+    whenSettled(services_.showAnnouncement(*shown, link), this, [this, done](Settled<void>) {
+      whenSettled(load(), this, [done](Settled<void>) { done->finish(); });
     });
   };
-  auto markRead = [self, shown, who, done, show] {
-    if (!self || self->userId() != who) return done->finish();
+  auto markRead = [this, shown, who, done, show] {
+    if (userId() != who) return done->finish();
     std::optional<QUrl> link = notificationLink(announcement::textForm(shown->value("destination", Json())));
     if (!link) link = notificationLink(announcement::textForm(shown->value("body", Json())));
     if (!announcement::hasId(*shown)) return show(link);
-    self->api_.request(QStringLiteral("push_read"), idBody("id", *shown))
-        .then(self, [self, show, link](QFuture<Json> reply) {
-          try {
-            reply.result();
-            if (self) self->push_.refreshUnread();
-          } catch (...) {
-          }
-          show(link);
-        });
+    whenSettled(api_.request(QStringLiteral("push_read"), idBody("id", *shown)), this,
+                [this, show, link](Settled<Json> reply) {
+                  if (reply.ok()) push_.refreshUnread();
+                  show(link);
+                });
   };
   if (!announcement::hasId(item)) {
     markRead();
     return done->future();
   }
-  api_.request(QStringLiteral("push_detail"), idBody("id", item)).then(this, [shown, markRead](QFuture<Json> reply) {
-    try {
-      const Json full = reply.result().value("item", Json());
-      if (full.is_object()) *shown = full;
-    } catch (...) {
-    }
-    markRead();
-  });
+  whenSettled(api_.request(QStringLiteral("push_detail"), idBody("id", item)), this,
+              [shown, markRead](Settled<Json> reply) {
+                if (reply.ok())
+                  if (const Json full = reply.value->value("item", Json()); full.is_object()) *shown = full;
+                markRead();
+              });
   return done->future();
 }
 
@@ -152,26 +139,20 @@ QFuture<void> NotificationsState::markAllRead() {
   if (items_.empty() || loading_) return QtFuture::makeReadyFuture();
   loading_ = true;
   Q_EMIT changed();
-  const int generation = generation_;
+  const Latest::Ticket ticket = account_.current();
   auto done = promises::make<void>();
-  QPointer<NotificationsState> self(this);
-  auto finish = [self, generation, done](std::optional<QString> failure) {
-    if (!self || self->generation_ != generation) return done->finish();
-    if (failure) self->errorText_ = failure;
-    self->loading_ = false;
-    Q_EMIT self->changed();
-    self->load().then([done] { done->finish(); });
+  auto finish = [this, ticket, done](std::optional<QString> failure) {
+    if (!ticket.current()) return done->finish();
+    if (failure) errorText_ = failure;
+    loading_ = false;
+    Q_EMIT changed();
+    whenSettled(load(), this, [done](Settled<void>) { done->finish(); });
   };
-  api_.request(QStringLiteral("push_read_all"), {{"through_id", idBody("id", items_.front())["id"]}})
-      .then(this, [self, finish](QFuture<Json> reply) {
-        try {
-          reply.result();
-        } catch (...) {
-          return finish(sentenceOf(std::current_exception()));
-        }
-        if (!self) return finish(std::nullopt);
-        self->push_.refreshUnread().then(self, [finish] { finish(std::nullopt); });
-      });
+  whenSettled(api_.request(QStringLiteral("push_read_all"), {{"through_id", idBody("id", items_.front())["id"]}}),
+              this, [this, finish](Settled<Json> reply) {
+                if (!reply.ok()) return finish(sentenceOf(reply.failure));
+                whenSettled(push_.refreshUnread(), this, [finish](Settled<void>) { finish(std::nullopt); });
+              });
   return done->future();
 }
 
@@ -180,37 +161,21 @@ QFuture<void> NotificationsState::preference(bool value) {
   loading_ = true;
   errorText_.reset();
   Q_EMIT changed();
-  const int generation = generation_;
-  auto done = promises::make<void>();
-  QPointer<NotificationsState> self(this);
-  push_.setEnabled(value).then(this, [self, generation, value, done](QFuture<void> switched) {
-    if (!self || self->generation_ != generation) return done->finish();
-    try {
-      switched.waitForFinished();
-      self->enabled_ = value;
-    } catch (...) {
-      self->errorText_ = sentenceOf(std::current_exception());
-    }
-    self->loading_ = false;
-    Q_EMIT self->changed();
-    done->finish();
+  return whenSettled(push_.setEnabled(value), this, account_.current(), [this, value](Settled<void> switched) {
+    if (switched.ok())
+      enabled_ = value;
+    else
+      errorText_ = sentenceOf(switched.failure);
+    loading_ = false;
+    Q_EMIT changed();
   });
-  return done->future();
 }
 
 QFuture<void> NotificationsState::openLink(const QUrl& link) {
-  if (!links_.openLink) return QtFuture::makeReadyFuture();
-  auto done = promises::make<void>();
-  QPointer<NotificationsState> self(this);
-  links_.openLink(link.toString(QUrl::FullyEncoded)).then(this, [self, done](QFuture<void> opened) {
-    try {
-      opened.waitForFinished();
-    } catch (...) {
-      if (self && self->links_.message) self->links_.message(QStringLiteral("Could not open the link. Please try again."));
-    }
-    done->finish();
+  if (!services_.openLink) return QtFuture::makeReadyFuture();
+  return whenSettled(services_.openLink(link.toString(QUrl::FullyEncoded)), this, [this](Settled<void> opened) {
+    if (!opened.ok() && services_.message) services_.message(QStringLiteral("Could not open the link. Please try again."));
   });
-  return done->future();
 }
 
 QString NotificationsState::linkLabel(const Json& item) {

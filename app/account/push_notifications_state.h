@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/account/account_api.h"
+#include "app/core/settled.h"
 
 #include <QFuture>
 #include <QObject>
@@ -22,7 +23,7 @@ class NotificationsState : public QObject {
   Q_OBJECT
 
  public:
-  struct Links {
+  struct Services {
     // Shows an announcement with its link (none: no link button); completes when it closes.
     std::function<QFuture<void>(const Json& item, const std::optional<QUrl>& link)> showAnnouncement;
     // Opens an https link in the browser; fails when that is not possible.
@@ -30,7 +31,7 @@ class NotificationsState : public QObject {
     std::function<void(const QString& text)> message;
   };
 
-  NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Links links, QObject* parent = nullptr);
+  NotificationsState(VantrelPush& push, std::optional<Json> initialItem, Services services, QObject* parent = nullptr);
 
   const std::vector<Json>& items() const { return items_; }
   bool loading() const { return loading_; }
@@ -65,7 +66,7 @@ class NotificationsState : public QObject {
   VantrelPush& push_;
   AccountApi& api_;
   std::optional<Json> initialItem_;
-  Links links_;
+  Services services_;
   std::vector<Json> items_;
   bool loading_ = false;
   bool enabled_ = false;
@@ -73,7 +74,8 @@ class NotificationsState : public QObject {
   std::optional<QString> errorText_;
   bool initialShown_ = false;
   // Raised on every account change; a reply of an older one is dropped.
-  int generation_ = 0;
+  // Answers for an account no longer signed in are dropped.
+  Latest account_;
 };
 
 }  // namespace vantrel

@@ -4,6 +4,8 @@
 #include "app/account/public_feed.h"
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
@@ -19,7 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPromise>
+
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -110,14 +112,9 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     connect(refresh_, &QPushButton::clicked, this, [this] { load(); });
     connect(chat_, &QPushButton::clicked, this, [this] {
       if (!openSupport_) return;
-      QPointer<RemoteAppSettings> self(this);
-      openSupport_(shownSupportNumber()).then(this, [self](QFuture<void> opened) {
-        try {
-          opened.waitForFinished();
-        } catch (...) {
-          if (self && self->messages_)
-            self->messages_->showMessage(QStringLiteral("Could not open WhatsApp. Please copy the number above."));
-        }
+      whenSettled(openSupport_(shownSupportNumber()), this, [this](Settled<void> opened) {
+        if (!opened.ok() && messages_)
+          messages_->showMessage(QStringLiteral("Could not open WhatsApp. Please copy the number above."));
       });
     });
   }
@@ -126,16 +123,16 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     // The connection is opened after the home screen's first frame (opening one waits for the TLS
     // library a worker is still loading), and after the cache, whose notice is the older.
     loading_ = true;
-    afterNextFrame(this, [this, cached = readCache()] { QFuture<void>(cached).then(this, [this] { fetch(); }); });
+    afterNextFrame(this, [this, cached = readCache()] { whenSettled(cached, this, [this](Settled<void>) { fetch(); }); });
   } else {
     load();
   }
   refresh();
 }
 
-void RemoteAppSettings::apply(const nlohmann::ordered_json& settings) {
+void RemoteAppSettings::apply(const Json& settings) {
   auto text = [&](const char* key) {
-    const auto value = settings.value(key, nlohmann::ordered_json());
+    const Json value = settings.value(key, Json());
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
   };
   supportNumber_ = text("support_number");
@@ -146,12 +143,18 @@ void RemoteAppSettings::apply(const nlohmann::ordered_json& settings) {
 QFuture<void> RemoteAppSettings::load() {
   if (loading_) return QtFuture::makeReadyFuture();
   loading_ = true;
-  return readCache().then(this, [this] { return fetch(); }).unwrap();
+  auto done = promises::make<void>();
+  whenSettled(readCache(), this, [this, done](Settled<void>) {
+    whenSettled(fetch(), this, [done](Settled<void>) { done->finish(); });
+  });
+  return done->future();
 }
 
 QFuture<void> RemoteAppSettings::readCache() {
   if (!supportNumber_.isEmpty() || !notice_.isEmpty()) return QtFuture::makeReadyFuture();
-  return readFeedCache(cacheFile()).then(this, [this](const JsonFileContent& cached) {
+  return whenSettled(readFeedCache(cacheFile()), this, [this](Settled<JsonFileContent> read) {
+    if (!read.ok()) return;
+    const JsonFileContent& cached = *read.value;
     if (supportNumber_.isEmpty() && notice_.isEmpty() && cached.state == JsonFileContent::State::Parsed &&
         cached.value.is_object())
       apply(cached.value);
@@ -160,31 +163,23 @@ QFuture<void> RemoteAppSettings::readCache() {
 
 QFuture<void> RemoteAppSettings::fetch() {
   const QString cache = cacheFile();
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
-  QPointer<RemoteAppSettings> self(this);
-  fetchFeed(QStringLiteral("app-settings.php")).then(this, [self, cache, done](QFuture<QByteArray> fetched) {
+  return whenSettled(fetchFeed(QStringLiteral("app-settings.php")), this, [this, cache](Settled<QByteArray> fetched) {
     bool ok = false;
     try {
-      const QByteArray body = fetched.result();
-      const auto settings = parseFeed(body);
-      if (settings.is_object() && settings.value("support_number", nlohmann::ordered_json()).is_string() &&
-          settings.value("notice", nlohmann::ordered_json()).is_string()) {
+      const QByteArray& body = fetched.get();
+      const Json settings = parseFeed(body);
+      if (settings.is_object() && settings.value("support_number", Json()).is_string() &&
+          settings.value("notice", Json()).is_string()) {
         ok = true;
-        if (self) self->apply(settings);
+        apply(settings);
         writeFeedCache(cache, body);
       }
     } catch (const std::exception&) {
     }
-    if (self) {
-      self->refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
-      self->loading_ = false;
-      self->refresh();
-    }
-    done->finish();
+    refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
+    loading_ = false;
+    refresh();
   });
-  return future;
 }
 
 void RemoteAppSettings::refresh() {

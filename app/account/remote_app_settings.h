@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 class QLabel;
 class QPushButton;
@@ -50,7 +50,7 @@ class RemoteAppSettings : public QWidget {
   const std::optional<QString>& refreshError() const { return refreshError_; }
 
   QFuture<void> load();
-  void apply(const nlohmann::ordered_json& settings);
+  void apply(const Json& settings);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -63,9 +63,7 @@ QFuture<void> RemoteFeatured::refresh() {
   loading_ = true;
   QString cache = cacheFile_;
   if (cache.isEmpty() && !paths::documents().isEmpty()) cache = paths::documents() + QStringLiteral("/vantrel-featured.json");
-  auto done = std::make_shared<QPromise<void>>();
-  done->start();
-  QFuture<void> future = done->future();
+  auto done = promises::make<void>();
   // The cache is read off the UI thread, and before the feed, whose answer is the newer.
   QFuture<JsonFileContent> cached = !ids_ && !cache.isEmpty() ? readFeedCache(cache) : QtFuture::makeReadyFuture(JsonFileContent());
   whenSettled(cached, this, [this, cache, done](Settled<JsonFileContent> read) {
@@ -78,14 +76,13 @@ QFuture<void> RemoteFeatured::refresh() {
     }
     fetch(cache, done);
   });
-  return future;
+  return done->future();
 }
 
-void RemoteFeatured::fetch(const QString& cache, std::shared_ptr<QPromise<void>> done) {
+void RemoteFeatured::fetch(const QString& cache, promises::Promise<void> done) {
   whenSettled(fetchFeed(QStringLiteral("featured.php")), this, [this, cache, done](Settled<QByteArray> fetched) {
     try {
-      if (!fetched.ok()) std::rethrow_exception(fetched.failure);
-      take(parse(parseFeed(*fetched.value)));
+      take(parse(parseFeed(fetched.get())));
       if (!cache.isEmpty()) writeFeedCache(cache, *fetched.value);
     } catch (const std::exception&) {
     }

@@ -2,10 +2,10 @@
 
 #include "app/core/featured_feed.h"
 #include "app/core/json_file.h"
+#include "app/core/promises.h"
 
 #include <QFuture>
 #include <QList>
-#include <QPromise>
 #include <QString>
 
 #include <memory>
@@ -39,7 +39,7 @@ class RemoteFeatured : public FeaturedFeed {
 
  private:
   void take(QList<int> ids);
-  void fetch(const QString& cache, std::shared_ptr<QPromise<void>> done);
+  void fetch(const QString& cache, promises::Promise<void> done);
 
   QString cacheFile_;
   std::optional<QList<int>> ids_;

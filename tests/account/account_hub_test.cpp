@@ -10,7 +10,10 @@
 #include <QToolButton>
 
 #include "app/account/account_deletion_page.h"
-#include "app/account/account_settings.h"
+#include "app/account/account_profile_summary.h"
+#include "app/account/account_settings_page.h"
+#include "app/account/contact_page.h"
+#include "app/account/help_page.h"
 #include "app/core/paths.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -26,13 +29,13 @@ constexpr char kOtherMobile[] = "+919123456789";
 // The deletion state over the stand-in server, with a scripted confirmation.
 struct Deletion {
   explicit Deletion(AccountFixture& f) {
-    AccountDeletionState::Seams seams;
-    seams.confirm = [this](const QString& mobile) {
+    AccountDeletionState::Services services;
+    services.confirm = [this](const QString& mobile) {
       asked << mobile;
       return QtFuture::makeReadyFuture(confirm);
     };
-    seams.signedInAccountDeleted = [this] { ++signedInDeleted; };
-    state = std::make_unique<AccountDeletionState>(f.api, seams);
+    services.signedInAccountDeleted = [this] { ++signedInDeleted; };
+    state = std::make_unique<AccountDeletionState>(f.api, services);
   }
   std::unique_ptr<AccountDeletionState> state;
   bool confirm = true;

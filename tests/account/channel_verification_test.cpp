@@ -9,6 +9,7 @@
 #include <QPromise>
 #include <QPushButton>
 
+#include "app/core/promises.h"
 #include "app/export/export_responsibility_notice.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -111,10 +112,10 @@ class ChannelStateTest : public ::testing::Test {
  protected:
   explicit ChannelStateTest(AccountApi::Limits limits = {}) : f(limits) {
     EXPECT_EQ(outcome(f.login()), "ok");
-    ChannelVerificationState::Seams seams;
-    seams.chooseDocument = [this] { return QtFuture::makeReadyFuture(chosen); };
-    seams.messageBar = [this](const QString& text) { bars << text; };
-    state = std::make_unique<ChannelVerificationState>(f.api, seams);
+    ChannelVerificationState::Services services;
+    services.chooseDocument = [this] { return QtFuture::makeReadyFuture(chosen); };
+    services.messageBar = [this](const QString& text) { bars << text; };
+    state = std::make_unique<ChannelVerificationState>(f.api, services);
   }
 
   void setRecord(const Json& record) {
@@ -189,7 +190,7 @@ TEST_F(ChannelStateTest, SubmissionsSendTheCheckedFieldsOrNothing) {
     bars.clear();
     state = std::make_unique<ChannelVerificationState>(
         f.api,
-        ChannelVerificationState::Seams{
+        ChannelVerificationState::Services{
             [this] { return QtFuture::makeReadyFuture(chosen); }, [this](const QString& text) { bars << text; }, {}});
     if (c.document) {
       chosen = QDir(homeDir()).filePath("copy.pdf");
@@ -340,13 +341,12 @@ TEST_F(ChannelStateTest, TheTileReadsAsNotSubmittedWhileAskingAndAsksAgainAfterT
   ScriptedReply slow = ScriptedReply::json(200, {{"channel", {{"verification_status", "approved"}, {"name", "N"}}}});
   slow.delayMs = 400;
   f.server.script("channel_status", slow);
-  auto page = std::make_shared<QPromise<void>>();
+  auto page = promises::make<void>();
   int opened = 0;
   QWidget window;
   auto* tile = new ChannelVerificationTile([this] { return channelStatusRequest(f.api); },
                                            [&] {
                                              ++opened;
-                                             page->start();
                                              return page->future();
                                            },
                                            &window);

@@ -15,7 +15,7 @@ Json item(const char* category, const char* title, const char* url = "https://ex
   return {{"category", category}, {"title", title}, {"description", ""}, {"url", url}};
 }
 
-TEST(HelpLinks, OnlyHttpsLinksWithAHostAndNoUserInformationMayOpen) {
+TEST(HelpResourcesServices, OnlyHttpsLinksWithAHostAndNoUserInformationMayOpen) {
   const std::pair<const char*, bool> cases[] = {
       {"https://example.com/watch?v=1", true},
       {"HTTPS://Example.com/", true},
@@ -75,8 +75,8 @@ class HelpResourcesTest : public ::testing::Test {
  protected:
   HelpResourcesTest() : messages(&host) { server.useEnvironment(); }
 
-  HelpLinks links() {
-    HelpLinks l;
+  HelpResourcesServices links() {
+    HelpResourcesServices l;
     l.messages = &messages;
     l.confirm = [this](const QString& host, QWidget*) {
       asked.push_back(host);
@@ -170,7 +170,7 @@ TEST_F(HelpResourcesTest, TheSheetShowsEachSectionsItemsAndOnlyKnownSections) {
                                               item("other", "Hidden away"), item("tutorials", "Add music")})}};
   });
   std::vector<QString> rows;
-  HelpLinks l = links();
+  HelpResourcesServices l = links();
   l.appRow = [&rows](const Json& entry, std::function<void()>) {
     rows.push_back(QString::fromStdString(entry["title"].get<std::string>()));
     return new QWidget;

@@ -258,18 +258,18 @@ class InboxTest : public PushTest {
   }
 
   std::unique_ptr<NotificationsState> inbox(std::optional<Json> initialItem = std::nullopt) {
-    NotificationsState::Links links;
-    links.showAnnouncement = [this](const Json& item, const std::optional<QUrl>& link) {
+    NotificationsState::Services services;
+    services.showAnnouncement = [this](const Json& item, const std::optional<QUrl>& link) {
       shown.push_back({item, link});
       return QtFuture::makeReadyFuture();
     };
-    links.openLink = [this](const QString& url) {
+    services.openLink = [this](const QString& url) {
       links_opened << url;
       return linkFails ? QtFuture::makeExceptionalFuture(std::make_exception_ptr(Failure("no browser")))
                        : QtFuture::makeReadyFuture();
     };
-    links.message = [this](const QString& text) { messages << text; };
-    return std::make_unique<NotificationsState>(*push, std::move(initialItem), links);
+    services.message = [this](const QString& text) { messages << text; };
+    return std::make_unique<NotificationsState>(*push, std::move(initialItem), services);
   }
   static std::vector<std::int64_t> ids(const NotificationsState& s) {
     std::vector<std::int64_t> out;

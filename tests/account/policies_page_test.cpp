@@ -163,7 +163,15 @@ TEST_F(PoliciesPageTest, DeletingTheAccountNeedsThePasswordAndEndsTheSignIn) {
     const size_t before = f.server.requests("delete").size();
     ui.click("Delete account");
     answerDialog(c.password, c.button);
-    ASSERT_TRUE(ui.waitFor([&] { return !page->state().deleting(); }, 20000));
+    // The answer reaches the page through the event queue: it has begun deleting, or decided not to,
+    // once the queue has run.
+    ui.settle();
+    ASSERT_TRUE(ui.waitFor(
+        [&] {
+          return !page->state().deleting() && f.server.requests("delete").size() == before + (c.sent ? 1 : 0) &&
+                 page->state().message().has_value() == (c.message != nullptr);
+        },
+        20000));
     ui.settle();
     EXPECT_EQ(f.server.requests("delete").size(), before + (c.sent ? 1 : 0));
     EXPECT_EQ(page->state().message(), c.message ? std::optional<QString>(c.message) : std::nullopt);

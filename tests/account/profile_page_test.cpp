@@ -35,15 +35,15 @@ class ProfileStateTest : public ::testing::Test {
  protected:
   ProfileStateTest() {
     QDir(paths::documents() + "/vantrel").removeRecursively();
-    seams.pickImage = [this](const QString& label, bool shape) {
+    services.pickImage = [this](const QString& label, bool shape) {
       asked << label + (shape ? " with shapes" : "");
       return QtFuture::makeReadyFuture(picked);
     };
-    seams.messageBar = [this](const QString& text) { bars << text; };
+    services.messageBar = [this](const QString& text) { bars << text; };
   }
 
   std::unique_ptr<ProfilePageState> open() {
-    auto state = std::make_unique<ProfilePageState>(account, paths::documents(), seams);
+    auto state = std::make_unique<ProfilePageState>(account, paths::documents(), services);
     await(state->load());
     return state;
   }
@@ -53,7 +53,7 @@ class ProfileStateTest : public ::testing::Test {
   }
 
   FakeAccount account;
-  ProfilePageState::Seams seams;
+  ProfilePageState::Services services;
   std::optional<QByteArray> picked;
   QStringList asked, bars;
 };

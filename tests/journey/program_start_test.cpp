@@ -119,14 +119,14 @@ void checkHooks(UnsetHooks& hooks, const DrawerLinks& links) {
   hooks.check("DrawerLinks::onAllThemes", onAllThemes);
 }
 
-void checkHooks(UnsetHooks& hooks, const HelpLinks& links) {
+void checkHooks(UnsetHooks& hooks, const HelpResourcesServices& links) {
   const auto& [openLink, confirm, openSupport, messages, appRow] = links;
-  hooks.check("HelpLinks::openLink", openLink);
+  hooks.check("HelpResourcesServices::openLink", openLink);
   // None is the program's own question before a link leaves it.
   EXPECT_FALSE(isSet(confirm));
-  hooks.check("HelpLinks::openSupport", openSupport);
-  hooks.check("HelpLinks::messages", messages);
-  hooks.check("HelpLinks::appRow", appRow);
+  hooks.check("HelpResourcesServices::openSupport", openSupport);
+  hooks.check("HelpResourcesServices::messages", messages);
+  hooks.check("HelpResourcesServices::appRow", appRow);
 }
 
 void checkHooks(UnsetHooks& hooks, const AudioPanelServices& services) {
@@ -196,7 +196,7 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   }
   root->routes().helpPage();
   if (auto* help = opened(root->navigator().top()->findChild<HelpResources*>())) {
-    checkHooks(hooks, help->state().links());
+    checkHooks(hooks, help->state().services());
     closeTop();
   }
   // The theme choice and the list of all themes come from the page that opens the drawer.

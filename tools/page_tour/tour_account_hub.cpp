@@ -11,7 +11,10 @@
 
 #include "app/account/account_deletion_page.h"
 #include "app/account/account_page.h"
-#include "app/account/account_settings.h"
+#include "app/account/about_page.h"
+#include "app/account/account_settings_page.h"
+#include "app/account/contact_page.h"
+#include "app/account/help_page.h"
 #include "app/account/channel_verification.h"
 #include "app/core/paths.h"
 #include "app/export/export_responsibility_notice.h"

@@ -34,8 +34,8 @@ using test::Json;
 using test::ScriptedReply;
 using test::ServerState;
 
-HelpLinks helpLinks(Tour& tour) {
-  HelpLinks links;
+HelpResourcesServices helpLinks(Tour& tour) {
+  HelpResourcesServices links;
   links.messages = &tour.messages();
   links.openLink = [](const QString&) { return QtFuture::makeReadyFuture(); };
   links.appRow = [](const Json& item, std::function<void()> open) -> QWidget* {

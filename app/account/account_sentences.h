@@ -1,0 +1,10 @@
+#pragma once
+
+// Sentences the account pages show in more than one place.
+
+namespace vantrel::account_sentences {
+
+inline constexpr char kAccountDeleted[] = "Your account and associated server data have been deleted.";
+inline constexpr char kUnableToComplete[] = "Unable to complete this request. Please try again.";
+
+}  // namespace vantrel::account_sentences
