@@ -175,7 +175,7 @@ void ExportsPage::refresh() {
 }
 
 void ExportsPage::rebuildCards() {
-  ++listGeneration_;
+  cardBatches_.supersede();
   while (QLayoutItem* item = cards_->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
@@ -190,8 +190,8 @@ void ExportsPage::addCards() {
   const std::size_t end = std::min(entries.size(), cardsMade_ + cardsPerBatch);
   for (; cardsMade_ < end; ++cardsMade_) cards_->addWidget(card(entries[cardsMade_]));
   if (cardsMade_ < entries.size()) {
-    QTimer::singleShot(0, this, [this, generation = listGeneration_] {
-      if (generation == listGeneration_) addCards();
+    QTimer::singleShot(0, this, [this, batch = cardBatches_.current()] {
+      if (batch.current()) addCards();
     });
   }
 }
@@ -329,15 +329,15 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   if (player_) {
     connect(player_.get(), &MediaPlayer::changed, this, &ExportPlayback::refresh);
     connect(player_.get(), &MediaPlayer::pictureChanged, this, [this] { video_->setPicture(player_->picture()); });
-    player_->open([guard = QPointer<ExportPlayback>(this)](bool ok) {
-      if (!guard) return;
+    // The player answers only while it lives, and it goes with this page.
+    player_->open([this](bool ok) {
       if (!ok) {
-        guard->state_->setFailure("This video is unavailable.");
+        state_->setFailure("This video is unavailable.");
         return;
       }
-      guard->initialised_ = true;
-      guard->player_->play();
-      guard->refresh();
+      initialised_ = true;
+      player_->play();
+      refresh();
     });
   } else {
     state_->setFailure("This video is unavailable.");
@@ -361,9 +361,7 @@ void ExportPlayback::togglePlay() {
   }
   const qint64 duration = player_->duration();
   if (duration > 0 && player_->position() >= duration - 50) {
-    player_->seek(0, [guard = QPointer<ExportPlayback>(this)](bool) {
-      if (guard && guard->player_) guard->player_->play();
-    });
+    player_->seek(0, [this](bool) { player_->play(); });
     return;
   }
   player_->play();

@@ -1,6 +1,7 @@
 #include "app/media/storage_page.h"
 
 #include "app/core/count_text.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/media/storage_page_state.h"
 #include "app/ui/app_bar.h"
@@ -15,9 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -280,8 +279,7 @@ void StorageFilesPage::refresh() {
 }
 
 QFuture<bool> StorageFilesPage::confirmDeleteFiles(QWidget* parent, int count, std::int64_t bytes) {
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const QString title = "Delete " + countText(count, "file", "files") + "?";

@@ -157,17 +157,11 @@ void ClipPictures::start(const Key& key) {
   });
 }
 
-// A finished future may run its continuation at once, inside a lookup made while a waiter paints;
-// so waiters always hear of the picture from the event loop, never from inside a lookup.
+// Called only from a delivered answer, never inside a lookup, so a waiter may look up again at once.
 void ClipPictures::finish(const Key& key, const QImage& image) {
   done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  QMetaObject::invokeMethod(
-      this,
-      [waiters = pending_.take(key).waiters] {
-        for (const Waiter& waiter : waiters)
-          if (waiter.receiver && waiter.arrived) waiter.arrived();
-      },
-      Qt::QueuedConnection);
+  for (const Waiter& waiter : pending_.take(key).waiters)
+    if (waiter.receiver && waiter.arrived) waiter.arrived();
 }
 
 // ---- painting ----------------------------------------------------------------------------------
