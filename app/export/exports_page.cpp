@@ -1,5 +1,6 @@
 #include "app/export/exports_page.h"
 
+#include "app/export/export_sentences.h"
 #include "app/export/exports_page_state.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
@@ -169,7 +170,7 @@ void ExportsPage::refresh() {
   for (QPushButton* save : saveButtons_) {
     if (!save) continue;
     const bool mine = s.savingPath() && *s.savingPath() == save->property("path").toString();
-    save->setText(mine ? "Saving…" : "Save MP4 as…");
+    save->setText(mine ? export_sentences::kSaving : export_sentences::kSaveMp4As);
     save->setEnabled(!s.savingPath());
   }
 }
@@ -224,7 +225,7 @@ QWidget* ExportsPage::card(const ExportedVideo& video) {
   column->addLayout(top);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(parts::text("Exported · in app", look::Role::Caption, card), 1);
-  auto* save = new QPushButton(icons::icon("download"), "Save MP4 as…", card);
+  auto* save = new QPushButton(icons::icon("download"), export_sentences::kSaveMp4As, card);
   look::setRole(save, look::Role::TextButton);
   save->setProperty("path", path);
   connect(save, &QPushButton::clicked, state_, [this, path] { state_->save(path); });
@@ -293,7 +294,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   save_ = new QPushButton(this);
   look::setRole(save_, look::Role::FilledButton);
   bottom->addWidget(save_);
-  auto* createNew = new QPushButton("Create new video", this);
+  auto* createNew = new QPushButton(export_sentences::kCreateNewVideo, this);
   look::setRole(createNew, look::Role::TextButton);
   bottom->addWidget(createNew);
   column->addLayout(bottom);
@@ -332,7 +333,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
     // The player answers only while it lives, and it goes with this page.
     player_->open([this](bool ok) {
       if (!ok) {
-        state_->setFailure("This video is unavailable.");
+        state_->setFailure(export_sentences::kVideoUnavailable);
         return;
       }
       initialised_ = true;
@@ -340,7 +341,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
       refresh();
     });
   } else {
-    state_->setFailure("This video is unavailable.");
+    state_->setFailure(export_sentences::kVideoUnavailable);
   }
   refresh();
 }
@@ -371,12 +372,12 @@ void ExportPlayback::refresh() {
   const ExportPlaybackState& s = *state_;
   const bool failed = s.failure().has_value() || (player_ && player_->hasFailed());
   if (player_ && player_->hasFailed() && !s.failure()) {
-    state_->setFailure("This video is unavailable.");
+    state_->setFailure(export_sentences::kVideoUnavailable);
     return;
   }
   share_->setEnabled(!failed);
   if (failed) {
-    failure_->setText(s.failure().value_or("This video is unavailable."));
+    failure_->setText(s.failure().value_or(export_sentences::kVideoUnavailable));
     screens_->setCurrentIndex(1);
   } else {
     screens_->setCurrentIndex(initialised_ ? 2 : 0);
@@ -392,7 +393,7 @@ void ExportPlayback::refresh() {
       position_->setValue(int(std::min<qint64>(player_->position(), INT_MAX)));
     }
   }
-  save_->setText(s.busy() ? "Saving…" : s.saved() ? "Video saved" : "Save MP4 as…");
+  save_->setText(s.busy() ? export_sentences::kSaving : s.saved() ? "Video saved" : export_sentences::kSaveMp4As);
   save_->setIcon(icons::icon(s.saved() && !s.busy() ? "check" : "download", look::scheme().onPrimary));
   save_->setEnabled(s.canSave() && !failed);
 }

@@ -1,6 +1,7 @@
 #include "app/media/storage_page_state.h"
 
 #include "app/core/settled.h"
+#include "app/media/media_sentences.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ QString size(double n) {
 
 QString filesTitle(const QString& kind) {
   if (kind == "unused") return "Unused media";
-  if (kind == "export") return "Exported videos";
+  if (kind == "export") return media_sentences::kExportedVideos;
   return "Imported files";
 }
 

@@ -20,6 +20,7 @@
 #include "app/core/failure.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
+#include "app/render/render_sentences.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
@@ -149,7 +150,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* bar = new AppBar(QStringLiteral("Crop ") + label_, this);
-  use_ = new QPushButton(QStringLiteral("Use image"));
+  use_ = new QPushButton(QString(render_sentences::kUseImage));
   look::setRole(use_, look::Role::TextButton);
   connect(use_, &QPushButton::clicked, this, &ImageCropPage::useImage);
   bar->addAction(use_);
@@ -199,8 +200,8 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   auto* zoomOut = new QToolButton;
   look::setRole(zoomOut, look::Role::IconButton);
   zoomOut->setIcon(icons::icon(QStringLiteral("zoom_out")));
-  zoomOut->setToolTip(QStringLiteral("Zoom out"));
-  zoomOut->setAccessibleName(QStringLiteral("Zoom out"));
+  zoomOut->setToolTip(QString(render_sentences::kZoomOut));
+  zoomOut->setAccessibleName(QString(render_sentences::kZoomOut));
   connect(zoomOut, &QToolButton::clicked, this, [this] { setZoom(zoom_ - 0.5); });
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setRange(sliderSteps, 5 * sliderSteps);
@@ -213,8 +214,8 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   auto* zoomIn = new QToolButton;
   look::setRole(zoomIn, look::Role::IconButton);
   zoomIn->setIcon(icons::icon(QStringLiteral("zoom_in")));
-  zoomIn->setToolTip(QStringLiteral("Zoom in"));
-  zoomIn->setAccessibleName(QStringLiteral("Zoom in"));
+  zoomIn->setToolTip(QString(render_sentences::kZoomIn));
+  zoomIn->setAccessibleName(QString(render_sentences::kZoomIn));
   connect(zoomIn, &QToolButton::clicked, this, [this] { setZoom(zoom_ + 0.5); });
   zoomRow->addWidget(zoomOut);
   zoomRow->addWidget(slider_, 1);
@@ -299,7 +300,7 @@ void ImageCropPage::closeEvent(QCloseEvent* event) {
 }
 
 void ImageCropPage::refresh() {
-  use_->setText(saving_ ? QStringLiteral("Saving…") : QStringLiteral("Use image"));
+  use_->setText(saving_ ? QString(render_sentences::kSaving) : QString(render_sentences::kUseImage));
   use_->setEnabled(!saving_);
   for (int i = 0; i < shapeChips_.size(); ++i) {
     shapeChips_[i]->setChecked(int(shape_) == i);

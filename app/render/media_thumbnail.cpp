@@ -4,6 +4,7 @@
 #include "app/render/asset_images.h"
 #include "app/render/live_video.h"
 #include "app/render/picture_decode.h"
+#include "app/render/render_sentences.h"
 #include "app/render/scene_painter.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -243,7 +244,7 @@ namespace {
 class PhotoView : public QWidget {
  public:
   PhotoView(const QString& path, QWidget* parent) : QWidget(parent) {
-    unavailable_ = new QLabel(QStringLiteral("Image unavailable"), this);
+    unavailable_ = new QLabel(QString(render_sentences::kImageUnavailable), this);
     unavailable_->setTextFormat(Qt::PlainText);
     unavailable_->setAlignment(Qt::AlignCenter);
     look::setRole(unavailable_, look::Role::Body);
