@@ -179,7 +179,7 @@ class ScriptedExport : public ::testing::Test {
       : state(project({part(test::landscapeTheme(1), {test::photoClip("/p.png", 3)})}), client, identity) {
     identity.signIn();
     state.setClock([this] { return clock; });
-    state.setStartSteps({[] { return QtFuture::makeReadyFuture(); },
+    state.setServices({[] { return QtFuture::makeReadyFuture(); },
                          [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   }
 
@@ -264,7 +264,7 @@ TEST_F(ScriptedExport, StartNeedsASignedInUserAndAConfirmedNotice) {
   int signIns = 0, notices = 0;
   std::optional<bool> answer;
   bool signsIn = false;
-  state.setStartSteps({[&] {
+  state.setServices({[&] {
                          ++signIns;
                          if (signsIn) identity.signIn();
                          return QtFuture::makeReadyFuture();
@@ -311,7 +311,7 @@ class RealExport : public ::testing::Test {
 
   std::unique_ptr<ExportPageState> stateFor(const Project& p) {
     auto s = std::make_unique<ExportPageState>(p, client, identity);
-    s->setStartSteps({[] { return QtFuture::makeReadyFuture(); },
+    s->setServices({[] { return QtFuture::makeReadyFuture(); },
                       [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
     return s;
   }
