@@ -7,6 +7,7 @@
 #include "app/core/json_values.h"
 #include "app/core/process.h"
 #include "app/core/promises.h"
+#include "app/export/export_sentences.h"
 #include "app/export/windows_export.h"
 #include "app/export/windows_media.h"
 #include "app/media/windows_storage.h"
@@ -23,7 +24,6 @@
 #include <QThreadPool>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +32,6 @@
 namespace vantrel {
 
 using namespace std::chrono_literals;
-using json = nlohmann::ordered_json;
 using Value = ExportBridge::Value;
 using Map = ExportBridge::Map;
 using List = ExportBridge::List;
@@ -67,23 +66,23 @@ void onUiThread(F f) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
 }
 
-Value toValue(const json& j) {
+Value toValue(const Json& j) {
   switch (j.type()) {
-    case json::value_t::boolean:
+    case Json::value_t::boolean:
       return j.get<bool>();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
       return j.get<std::int64_t>();
-    case json::value_t::number_float:
+    case Json::value_t::number_float:
       return j.get<double>();
-    case json::value_t::string:
+    case Json::value_t::string:
       return j.get<std::string>();
-    case json::value_t::array: {
+    case Json::value_t::array: {
       List list;
-      for (const json& item : j) list.push_back(toValue(item));
+      for (const Json& item : j) list.push_back(toValue(item));
       return list;
     }
-    case json::value_t::object: {
+    case Json::value_t::object: {
       Map map;
       for (const auto& [k, v] : j.items()) map.set(Value(k), toValue(v));
       return map;
@@ -221,7 +220,7 @@ Value copyVideo(const QString& path, const QString& target) {
         if (!QFile::copy(from, partial)) throw Failure("Could not copy the video.");
       });
     } catch (const Failure&) {
-      throw Failure("Could not save the video.");
+      throw Failure(export_sentences::kCouldNotSaveVideo);
     }
   }
   return Value(target.toStdString());
@@ -313,13 +312,13 @@ QFuture<Value> ExportBridge::storageAction(const QString& action, const Map& arg
 
 QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
   const QString projectText = requireText(arguments, "project");
-  json object;
+  Json object;
   try {
-    object = parseJson<json>(projectText.toStdString());
-  } catch (const json::exception&) {
-    throw BadFormatFailure("The project could not be read.");
+    object = parseJson<Json>(projectText.toStdString());
+  } catch (const Json::exception&) {
+    throw BadFormatFailure(export_sentences::kProjectUnreadable);
   }
-  if (!object.is_object()) throw BadFormatFailure("The project could not be read.");
+  if (!object.is_object()) throw BadFormatFailure(export_sentences::kProjectUnreadable);
   Project project;
   try {
     project = Project::fromJson(object);

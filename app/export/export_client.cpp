@@ -1,10 +1,9 @@
 #include "app/export/export_client.h"
 
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
 #include "app/export/export_bridge.h"
 #include "app/model/project.h"
-
-#include <nlohmann/json.hpp>
 
 namespace vantrel {
 
@@ -87,7 +86,7 @@ ExportClient::~ExportClient() = default;
 QFuture<void> ExportClient::prepare(const Project& project) { return bridge_->prepareExport(project); }
 
 QFuture<QString> ExportClient::exportVideo(const Project& project, int exportHeight, const QString& exportId) {
-  nlohmann::ordered_json object = project.toJson();
+  Json object = project.toJson();
   object["exportHeight"] = exportHeight;
   object["windowsExportId"] = exportId.toStdString();
   return bridge_->invokeMethod("export", Map{{Value("project"), Value(object.dump())}})

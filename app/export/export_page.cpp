@@ -1,6 +1,7 @@
 #include "app/export/export_page.h"
 
 #include "app/export/export_page_state.h"
+#include "app/export/export_sentences.h"
 #include "app/export/exports_page.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -187,7 +188,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   resultRows->setSpacing(10);
   play_ = parts::button("play_arrow", "Play video", look::Role::FilledButton, result_);
   share_ = parts::button("folder_open", "Show in folder", look::Role::OutlinedButton, result_);
-  save_ = parts::button("download", "Save MP4 as…", look::Role::OutlinedButton, result_);
+  save_ = parts::button("download", export_sentences::kSaveMp4As, look::Role::OutlinedButton, result_);
   savedNote_ = parts::text("Saved to your selected folder", look::Role::Caption, result_);
   savedNote_->setAlignment(Qt::AlignHCenter);
   resultRows->addWidget(play_);
@@ -199,7 +200,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   divider->setFrameShadow(QFrame::Plain);
   divider->setStyleSheet("color: #E5DFE0;");
   resultRows->addWidget(divider);
-  createNew_ = parts::button({}, "Create new video", look::Role::TextButton, result_);
+  createNew_ = parts::button({}, export_sentences::kCreateNewVideo, look::Role::TextButton, result_);
   savedVideos_ = parts::button({}, "Saved videos", look::Role::TextButton, result_);
   changeSettings_ = parts::button({}, "Change export settings", look::Role::TextButton, result_);
   resultRows->addWidget(createNew_);
@@ -234,15 +235,15 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   });
   connect(state_, &ExportPageState::changed, this, &ExportPage::refresh);
 
-  ExportPageState::StartSteps steps;
-  steps.signIn = [this]() -> QFuture<void> {
+  ExportPageState::Services stateServices;
+  stateServices.signIn = [this]() -> QFuture<void> {
     if (services_.routes.accountPage) return services_.routes.accountPage(false);
     return QtFuture::makeReadyFuture();
   };
-  steps.confirmNotice = [this] {
+  stateServices.confirmNotice = [this] {
     return ExportResponsibilityNotice::ask(this, services_.channelStatus, services_.routes.channelVerification);
   };
-  state_->setStartSteps(std::move(steps));
+  state_->setServices(std::move(stateServices));
   refresh();
 }
 
@@ -279,7 +280,7 @@ void ExportPage::refresh() {
   result_->setVisible(result);
   for (QPushButton* b : {play_, share_, createNew_, savedVideos_, changeSettings_}) b->setEnabled(!s.busy());
   save_->setEnabled(!s.busy() && !s.saved());
-  save_->setText(s.saved() ? "Saved" : s.busy() ? "Saving…" : "Save MP4 as…");
+  save_->setText(s.saved() ? "Saved" : s.busy() ? export_sentences::kSaving : export_sentences::kSaveMp4As);
   save_->setIcon(icons::icon(s.saved() ? "check" : "download"));
   savedNote_->setVisible(s.saved());
 

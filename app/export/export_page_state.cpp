@@ -4,6 +4,7 @@
 #include "app/core/count_text.h"
 #include "app/core/settled.h"
 #include "app/export/export_client.h"
+#include "app/export/export_sentences.h"
 #include "app/model/theme_layout.h"
 
 #include <QRandomGenerator>
@@ -98,11 +99,11 @@ QString exportFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Failure& f) {
-    return f.sentence().isEmpty() ? QString("Export failed.") : f.sentence();
+    return f.sentence().isEmpty() ? QString(export_sentences::kExportFailed) : f.sentence();
   } catch (const std::exception& e) {
     return "Export failed: " + QString::fromUtf8(e.what());
   } catch (...) {
-    return "Export failed.";
+    return export_sentences::kExportFailed;
   }
 }
 
@@ -115,11 +116,11 @@ QString saveFailureText(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Failure& f) {
-    return f.sentence().isEmpty() ? QString("Could not save the video.") : f.sentence();
+    return f.sentence().isEmpty() ? QString(export_sentences::kCouldNotSaveVideo) : f.sentence();
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {
-    return "Could not save the video.";
+    return export_sentences::kCouldNotSaveVideo;
   }
 }
 
@@ -178,14 +179,14 @@ void ExportPageState::start() {
   if (exporting_ || busy_ || starting_) return;
   // Both steps hold `starting`, so a second press cannot open a second sign-in or notice.
   const auto confirm = [this] {
-    if (!steps_.confirmNotice) {
+    if (!services_.confirmNotice) {
       starting_ = false;
       Q_EMIT changed();
       return;
     }
     starting_ = true;
     Q_EMIT changed();
-    whenSettled(steps_.confirmNotice(), this, [this](Settled<std::optional<bool>> answer) {
+    whenSettled(services_.confirmNotice(), this, [this](Settled<std::optional<bool>> answer) {
       starting_ = false;
       Q_EMIT changed();
       if (answer.ok() && answer.value->value_or(false) && account_.user()) begin();
@@ -195,10 +196,10 @@ void ExportPageState::start() {
     confirm();
     return;
   }
-  if (!steps_.signIn) return;
+  if (!services_.signIn) return;
   starting_ = true;
   Q_EMIT changed();
-  whenSettled(steps_.signIn(), this, [this, confirm](Settled<void>) {
+  whenSettled(services_.signIn(), this, [this, confirm](Settled<void>) {
     starting_ = false;
     Q_EMIT changed();
     if (account_.user()) confirm();

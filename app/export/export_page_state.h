@@ -61,7 +61,7 @@ class ExportPageState : public QObject {
   using Clock = std::function<std::int64_t()>;
   // The steps of a start that need the page: the sign-in page (completes when it is closed) and
   // the responsibility notice (true: export, false: cancel, none: dismissed).
-  struct StartSteps {
+  struct Services {
     std::function<QFuture<void>()> signIn;
     std::function<QFuture<std::optional<bool>>()> confirmNotice;
   };
@@ -73,7 +73,7 @@ class ExportPageState : public QObject {
   ExportPageState(Project project, ExportClient& client, const AccountIdentity& account, QObject* parent = nullptr);
   ~ExportPageState() override;
 
-  void setStartSteps(StartSteps steps) { steps_ = std::move(steps); }
+  void setServices(Services services) { services_ = std::move(services); }
   void setClock(Clock clock) { clock_ = std::move(clock); }
 
   const Project& project() const { return project_; }
@@ -126,7 +126,7 @@ class ExportPageState : public QObject {
   Project project_;
   ExportClient& client_;
   const AccountIdentity& account_;
-  StartSteps steps_;
+  Services services_;
   Clock clock_;
   bool mixedFormats_;
 

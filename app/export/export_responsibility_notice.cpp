@@ -1,17 +1,15 @@
 #include "app/export/export_responsibility_notice.h"
 
+#include "app/core/json_values.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QPromise>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace vantrel {
 
@@ -81,15 +79,13 @@ ExportResponsibilityNotice::ExportResponsibilityNotice(QWidget* parent, ChannelS
   requestStatus();
 }
 
-bool ExportResponsibilityNotice::approved(const std::optional<nlohmann::ordered_json>& answer) {
-  if (!answer || !answer->is_object()) return false;
-  const auto channel = answer->find("channel");
-  if (channel == answer->end() || !channel->is_object()) return false;
-  const auto status = channel->find("verification_status");
-  return status != channel->end() && status->is_string() && status->get<std::string>() == "approved";
+bool ExportResponsibilityNotice::approved(const std::optional<Json>& answer) {
+  if (!answer) return false;
+  const Json* channel = jsonField(*answer, "channel");
+  return channel && jsonString(*channel, "verification_status") == QStringLiteral("approved");
 }
 
-QString ExportResponsibilityNotice::statusText(const std::optional<nlohmann::ordered_json>& answer, bool failed) {
+QString ExportResponsibilityNotice::statusText(const std::optional<Json>& answer, bool failed) {
   if (approved(answer))
     return "Channel verified by our team. Verification does not replace required permissions or approval of this "
            "video.";
@@ -107,9 +103,7 @@ void ExportResponsibilityNotice::requestStatus() {
     showStatus();
     return;
   }
-  const std::uint64_t request = ++request_;
-  whenSettled(channelStatus_(), this, [this, request](Settled<nlohmann::ordered_json> answer) {
-    if (request != request_) return;
+  whenSettled(channelStatus_(), this, statusRequests_.next(), [this](Settled<Json> answer) {
     if (answer.ok()) status_ = std::move(*answer.value);
     else failed_ = true;
     showStatus();
@@ -123,8 +117,7 @@ void ExportResponsibilityNotice::showStatus() {
 
 QFuture<std::optional<bool>> ExportResponsibilityNotice::ask(QWidget* parent, ChannelStatus channelStatus,
                                                              OpenVerification openVerification) {
-  auto promise = std::make_shared<QPromise<std::optional<bool>>>();
-  promise->start();
+  auto promise = promises::make<std::optional<bool>>();
   auto* notice = new ExportResponsibilityNotice(parent, std::move(channelStatus), std::move(openVerification));
   notice->setAttribute(Qt::WA_DeleteOnClose);
   connect(notice, &QDialog::finished, notice, [promise](int result) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/core/json_values.h"
+#include "app/core/settled.h"
+
 #include <QDialog>
 #include <QFuture>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@ class ExportResponsibilityNotice : public QDialog {
 
  public:
   // The account action "channel_status"; its answer is a JSON object.
-  using ChannelStatus = std::function<QFuture<nlohmann::ordered_json>()>;
+  using ChannelStatus = std::function<QFuture<Json>()>;
   // Opens the channel verification page; completes when it is closed.
   using OpenVerification = std::function<QFuture<void>()>;
 
@@ -34,8 +35,8 @@ class ExportResponsibilityNotice : public QDialog {
 
   // The status sentence for an answer: none while it is pending, a failure as an empty object
   // flagged failed.
-  static QString statusText(const std::optional<nlohmann::ordered_json>& answer, bool failed);
-  static bool approved(const std::optional<nlohmann::ordered_json>& answer);
+  static QString statusText(const std::optional<Json>& answer, bool failed);
+  static bool approved(const std::optional<Json>& answer);
 
  private:
   void requestStatus();
@@ -43,9 +44,9 @@ class ExportResponsibilityNotice : public QDialog {
 
   ChannelStatus channelStatus_;
   OpenVerification openVerification_;
-  std::optional<nlohmann::ordered_json> status_;
+  std::optional<Json> status_;
   bool failed_ = false;
-  std::uint64_t request_ = 0;
+  Latest statusRequests_;
   QLabel* statusLabel_;
   QPushButton* verify_;
 };

@@ -1,5 +1,6 @@
 #include "app/export/exports_page.h"
 
+#include "app/export/export_sentences.h"
 #include "app/export/exports_page_state.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
@@ -169,13 +170,13 @@ void ExportsPage::refresh() {
   for (QPushButton* save : saveButtons_) {
     if (!save) continue;
     const bool mine = s.savingPath() && *s.savingPath() == save->property("path").toString();
-    save->setText(mine ? "Saving…" : "Save MP4 as…");
+    save->setText(mine ? export_sentences::kSaving : export_sentences::kSaveMp4As);
     save->setEnabled(!s.savingPath());
   }
 }
 
 void ExportsPage::rebuildCards() {
-  ++listGeneration_;
+  cardBatches_.supersede();
   while (QLayoutItem* item = cards_->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
@@ -190,8 +191,8 @@ void ExportsPage::addCards() {
   const std::size_t end = std::min(entries.size(), cardsMade_ + cardsPerBatch);
   for (; cardsMade_ < end; ++cardsMade_) cards_->addWidget(card(entries[cardsMade_]));
   if (cardsMade_ < entries.size()) {
-    QTimer::singleShot(0, this, [this, generation = listGeneration_] {
-      if (generation == listGeneration_) addCards();
+    QTimer::singleShot(0, this, [this, batch = cardBatches_.current()] {
+      if (batch.current()) addCards();
     });
   }
 }
@@ -224,7 +225,7 @@ QWidget* ExportsPage::card(const ExportedVideo& video) {
   column->addLayout(top);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(parts::text("Exported · in app", look::Role::Caption, card), 1);
-  auto* save = new QPushButton(icons::icon("download"), "Save MP4 as…", card);
+  auto* save = new QPushButton(icons::icon("download"), export_sentences::kSaveMp4As, card);
   look::setRole(save, look::Role::TextButton);
   save->setProperty("path", path);
   connect(save, &QPushButton::clicked, state_, [this, path] { state_->save(path); });
@@ -293,7 +294,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   save_ = new QPushButton(this);
   look::setRole(save_, look::Role::FilledButton);
   bottom->addWidget(save_);
-  auto* createNew = new QPushButton("Create new video", this);
+  auto* createNew = new QPushButton(export_sentences::kCreateNewVideo, this);
   look::setRole(createNew, look::Role::TextButton);
   bottom->addWidget(createNew);
   column->addLayout(bottom);
@@ -329,18 +330,18 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   if (player_) {
     connect(player_.get(), &MediaPlayer::changed, this, &ExportPlayback::refresh);
     connect(player_.get(), &MediaPlayer::pictureChanged, this, [this] { video_->setPicture(player_->picture()); });
-    player_->open([guard = QPointer<ExportPlayback>(this)](bool ok) {
-      if (!guard) return;
+    // The player answers only while it lives, and it goes with this page.
+    player_->open([this](bool ok) {
       if (!ok) {
-        guard->state_->setFailure("This video is unavailable.");
+        state_->setFailure(export_sentences::kVideoUnavailable);
         return;
       }
-      guard->initialised_ = true;
-      guard->player_->play();
-      guard->refresh();
+      initialised_ = true;
+      player_->play();
+      refresh();
     });
   } else {
-    state_->setFailure("This video is unavailable.");
+    state_->setFailure(export_sentences::kVideoUnavailable);
   }
   refresh();
 }
@@ -361,9 +362,7 @@ void ExportPlayback::togglePlay() {
   }
   const qint64 duration = player_->duration();
   if (duration > 0 && player_->position() >= duration - 50) {
-    player_->seek(0, [guard = QPointer<ExportPlayback>(this)](bool) {
-      if (guard && guard->player_) guard->player_->play();
-    });
+    player_->seek(0, [this](bool) { player_->play(); });
     return;
   }
   player_->play();
@@ -373,12 +372,12 @@ void ExportPlayback::refresh() {
   const ExportPlaybackState& s = *state_;
   const bool failed = s.failure().has_value() || (player_ && player_->hasFailed());
   if (player_ && player_->hasFailed() && !s.failure()) {
-    state_->setFailure("This video is unavailable.");
+    state_->setFailure(export_sentences::kVideoUnavailable);
     return;
   }
   share_->setEnabled(!failed);
   if (failed) {
-    failure_->setText(s.failure().value_or("This video is unavailable."));
+    failure_->setText(s.failure().value_or(export_sentences::kVideoUnavailable));
     screens_->setCurrentIndex(1);
   } else {
     screens_->setCurrentIndex(initialised_ ? 2 : 0);
@@ -394,7 +393,7 @@ void ExportPlayback::refresh() {
       position_->setValue(int(std::min<qint64>(player_->position(), INT_MAX)));
     }
   }
-  save_->setText(s.busy() ? "Saving…" : s.saved() ? "Video saved" : "Save MP4 as…");
+  save_->setText(s.busy() ? export_sentences::kSaving : s.saved() ? "Video saved" : export_sentences::kSaveMp4As);
   save_->setIcon(icons::icon(s.saved() && !s.busy() ? "check" : "download", look::scheme().onPrimary));
   save_->setEnabled(s.canSave() && !failed);
 }

@@ -54,7 +54,7 @@ class ExportsPage : public QWidget {
   QWidget* empty_;
   QVBoxLayout* cards_;
   std::size_t cardsMade_ = 0;
-  std::uint64_t listGeneration_ = 0;
+  Latest cardBatches_;  // a rebuilt list stops the batches of the one before
   std::vector<QPushButton*> saveButtons_;
   std::vector<QString> shownKeys_;
   bool cardsShown_ = false;

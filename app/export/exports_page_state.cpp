@@ -4,10 +4,8 @@
 #include "app/core/settled.h"
 
 #include <QDateTime>
-#include <QPromise>
 
 #include <cmath>
-#include <memory>
 
 namespace vantrel {
 
@@ -46,23 +44,17 @@ QString failureText(const std::exception_ptr& failure, const QString& fallback) 
 ExportsPageState::ExportsPageState(ExportClient& client, QObject* parent) : QObject(parent), client_(client) {}
 
 QFuture<void> ExportsPageState::load() {
-  const std::uint64_t generation = ++generation_;
-  auto loaded = std::make_shared<QPromise<void>>();
-  loaded->start();
-  whenSettled(client_.exportedVideos(), this, [this, generation, loaded](Settled<std::vector<ExportedVideo>> done) {
-    if (generation == generation_) {  // else a newer load answers for the page
-      if (done.ok()) {
-        entries_ = std::move(*done.value);
-        loadError_.reset();
-      } else {
-        loadError_ = "Could not load exported videos. Tap refresh to retry.";
-      }
-      loading_ = false;
-      Q_EMIT changed();
+  // A newer load answers for the page; the older answer is dropped.
+  return whenSettled(client_.exportedVideos(), this, loads_.next(), [this](Settled<std::vector<ExportedVideo>> done) {
+    if (done.ok()) {
+      entries_ = std::move(*done.value);
+      loadError_.reset();
+    } else {
+      loadError_ = "Could not load exported videos. Tap refresh to retry.";
     }
-    loaded->finish();
+    loading_ = false;
+    Q_EMIT changed();
   });
-  return loaded->future();
 }
 
 void ExportsPageState::save(const QString& path) {

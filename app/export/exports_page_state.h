@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/export/export_client.h"
 
 #include <QFuture>
@@ -59,7 +60,7 @@ class ExportsPageState : public QObject {
   bool loading_ = true;
   std::optional<QString> loadError_;
   std::optional<QString> savingPath_;
-  std::uint64_t generation_ = 0;
+  Latest loads_;
 };
 
 // The player page's save and share, apart from the player itself.

@@ -48,7 +48,6 @@
 namespace vantrel {
 
 using namespace std::chrono_literals;
-using json = nlohmann::json;
 
 namespace {
 
@@ -461,12 +460,12 @@ void WindowsExport::finishRun(const std::shared_ptr<Process>& process, std::chro
   if (result.exitCode != 0) throw Failure("Video processing failed: " + result.errorTail);
 }
 
-json WindowsExport::probe(const QString& path) {
+Json WindowsExport::probe(const QString& path) {
   check();
   // Parts share their music and a restarted clip is the same file, so within one export each
   // file is described once.
-  std::promise<json> mine;
-  std::shared_future<json> described;
+  std::promise<Json> mine;
+  std::shared_future<Json> described;
   {
     std::lock_guard lock(mutex_);
     const auto [it, fresh] = probes_.try_emplace(path);
@@ -830,7 +829,7 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
   joinParts(work, static_cast<int>(parts.size()), early);
 
   const QString complete = work + "/complete.mp4";
-  const json verified = probe(complete);
+  const Json verified = probe(complete);
   check();
   if (!WindowsMedia::findStream(verified, "video")) throw Failure("The exported video could not be verified.");
   const QString finalPath = publish(complete, exports, project, frames.total, exportId);
@@ -949,8 +948,8 @@ QString WindowsExport::publish(const QString& complete, const QString& exports, 
   }
 
   try {
-    const nlohmann::ordered_json sidecar{{"name", project.name.toStdString()},
-                                         {"durationMs", std::llround(frames * 1000.0 / framesPerSecond)}};
+    const Json sidecar{{"name", project.name.toStdString()},
+                       {"durationMs", std::llround(frames * 1000.0 / framesPerSecond)}};
     writeJsonFile(JsonFiles{exports, finalName + ".json", finalName + ".json.tmp", QString()},
                   QByteArray::fromStdString(sidecar.dump()));
   } catch (...) {
@@ -975,14 +974,14 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
     mixFailure = std::current_exception();
   }
   check();
-  std::vector<std::future<json>> probes;
+  std::vector<std::future<Json>> probes;
   for (const SoundTrack& track : candidates)
     probes.push_back(std::async(std::launch::async, [this, &track] { return probe(track.path); }));
   std::vector<SoundTrack> inputs;
   std::exception_ptr failure;
   for (size_t i = 0; i < candidates.size(); ++i) {
     try {
-      const json described = probes[i].get();
+      const Json described = probes[i].get();
       if (failure) continue;
       if (WindowsMedia::findStream(described, "audio"))
         inputs.push_back(candidates[i]);
@@ -999,7 +998,7 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
 
 std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S,
                                                         const SlotFitting& fitting) {
-  const json described = probe(clip.path);
+  const Json described = probe(clip.path);
   const auto size = WindowsMedia::pictureSize(described);
   if (!size || size->first <= 0 || size->second <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
   // The decoder reads the stream that was measured: left to choose, it may take a cover picture.

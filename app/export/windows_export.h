@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 #include <atomic>
 #include <chrono>
@@ -123,7 +123,7 @@ class WindowsExport {
   void findEngine(const Project& project);
   void checkEngine();
   void checkParts(const Project& project);
-  nlohmann::json probe(const QString& path);
+  Json probe(const QString& path);
   void check() const;
   void reportProgress(double share);
   QString program(const char* name) const;
@@ -142,7 +142,7 @@ class WindowsExport {
   bool partsWaiting_ = false;
   std::set<std::shared_ptr<Process>> liveProcesses_;
   std::optional<QString> engineFolder_;
-  std::map<QString, std::shared_future<nlohmann::json>> probes_;  // this export's file descriptions
+  std::map<QString, std::shared_future<Json>> probes_;  // this export's file descriptions
 };
 
 }  // namespace vantrel

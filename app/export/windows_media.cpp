@@ -5,6 +5,7 @@
 #include "app/core/json_values.h"
 #include "app/core/numbers.h"
 #include "app/core/process.h"
+#include "app/export/export_sentences.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,12 +49,11 @@ std::optional<QString> WindowsMedia::engineFolder() {
   return std::nullopt;
 }
 
-const nlohmann::json* WindowsMedia::findStream(const nlohmann::json& probe, const char* type) {
-  if (!probe.is_object()) return nullptr;
-  const auto streams = probe.find("streams");
-  if (streams == probe.end() || !streams->is_array()) return nullptr;
-  for (const auto& s : *streams)
-    if (s.is_object() && s.value("codec_type", nlohmann::json()) == type) return &s;
+const Json* WindowsMedia::findStream(const Json& probe, const char* type) {
+  const Json* streams = jsonField(probe, "streams");
+  if (!streams || !streams->is_array()) return nullptr;
+  for (const Json& s : *streams)
+    if (jsonString(s, "codec_type") == QString::fromLatin1(type)) return &s;
   return nullptr;
 }
 
@@ -78,19 +78,19 @@ WindowsMedia::ProbeRun WindowsMedia::probe(const QString& program, const QString
   return run;
 }
 
-std::optional<nlohmann::json> WindowsMedia::readDescription(QByteArrayView output) {
+std::optional<Json> WindowsMedia::readDescription(QByteArrayView output) {
   try {
-    auto value = parseJson<nlohmann::json>(std::string_view(output.data(), size_t(output.size())));
+    auto value = parseJson<Json>(std::string_view(output.data(), size_t(output.size())));
     if (value.is_object()) return value;
-  } catch (const nlohmann::json::exception&) {
+  } catch (const Json::exception&) {
   }
   return std::nullopt;
 }
 
-double WindowsMedia::audioSeconds(const nlohmann::json& probe) {
+double WindowsMedia::audioSeconds(const Json& probe) {
   if (!findStream(probe, "audio")) throw Failure("This file has no audio track.");
   double seconds = 0;
-  if (const nlohmann::json* format = jsonField(probe, "format")) {
+  if (const Json* format = jsonField(probe, "format")) {
     if (const std::optional<double> number = jsonNumber(*format, "duration")) seconds = *number;
     else if (const std::optional<QString> text = jsonString(*format, "duration")) seconds = parseFiniteDecimal(*text).value_or(0);
   }
@@ -98,21 +98,20 @@ double WindowsMedia::audioSeconds(const nlohmann::json& probe) {
   return seconds;
 }
 
-const nlohmann::json* WindowsMedia::videoStream(const nlohmann::json& probe) {
-  if (!probe.is_object()) return nullptr;
-  const auto streams = probe.find("streams");
-  if (streams == probe.end() || !streams->is_array()) return nullptr;
-  for (const auto& s : *streams) {
-    if (!s.is_object() || s.value("codec_type", nlohmann::json()) != "video") continue;
-    const nlohmann::json* disposition = jsonField(s, "disposition");
+const Json* WindowsMedia::videoStream(const Json& probe) {
+  const Json* streams = jsonField(probe, "streams");
+  if (!streams || !streams->is_array()) return nullptr;
+  for (const Json& s : *streams) {
+    if (jsonString(s, "codec_type") != QStringLiteral("video")) continue;
+    const Json* disposition = jsonField(s, "disposition");
     if (disposition && jsonNumber(*disposition, "attached_pic").value_or(0) != 0) continue;
     return &s;
   }
   return nullptr;
 }
 
-std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const nlohmann::json& probe) {
-  const nlohmann::json* stream = videoStream(probe);
+std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const Json& probe) {
+  const Json* stream = videoStream(probe);
   if (!stream) return std::nullopt;
   double w = std::trunc(jsonNumber(*stream, "width").value_or(0));
   double h = std::trunc(jsonNumber(*stream, "height").value_or(0));
@@ -123,8 +122,8 @@ std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const nlohman
     const std::optional<double> down = parts.size() == 2 ? parseFiniteDecimal(parts[1]) : std::nullopt;
     if (across && down && *across > 0 && *down > 0) w = std::round(w * *across / *down);
   }
-  if (const nlohmann::json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
-    for (const nlohmann::json& entry : *side)
+  if (const Json* side = jsonField(*stream, "side_data_list"); side && side->is_array())
+    for (const Json& entry : *side)
       if (const std::optional<double> r = jsonNumber(entry, "rotation"); r && std::fmod(std::abs(*r), 180.0) == 90.0) {
         std::swap(w, h);
         break;
@@ -133,15 +132,15 @@ std::optional<std::pair<double, double>> WindowsMedia::pictureSize(const nlohman
 }
 
 WindowsMedia::Metadata WindowsMedia::metadata(const QString& path) {
-  if (!usableMediaPath(path)) throw Failure("Could not read this audio file.");
+  if (!usableMediaPath(path)) throw Failure(export_sentences::kAudioUnreadable);
   const ProbeRun run = probe(engine("ffprobe"), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path}, 20s);
   if (run.timedOut) throw TimeoutFailure("Reading the audio file took too long.");
-  if (!run.description) throw Failure("Could not read this audio file.");
+  if (!run.description) throw Failure(export_sentences::kAudioUnreadable);
   return {path, audioSeconds(*run.description)};
 }
 
 QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {
-  if (!usableMediaPath(path)) throw Failure("Thumbnail unavailable.");
+  if (!usableMediaPath(path)) throw Failure(export_sentences::kThumbnailUnavailable);
   const double at = std::isfinite(seconds) ? std::clamp(seconds, 0.0, 86400.0) : 0.0;
   ProcessCommand command;
   command.program = engine("ffmpeg");
@@ -152,7 +151,7 @@ QByteArray WindowsMedia::thumbnail(const QString& path, double seconds) {
   const ProcessResult run = runProcess(command);
   if (run.timedOut) throw TimeoutFailure("Making the thumbnail took too long.");
   // ffmpeg exits 0 without a frame when the time lies past the end; that is no picture either.
-  if (run.exitCode != 0 || run.output.isEmpty()) throw Failure("Thumbnail unavailable.");
+  if (run.exitCode != 0 || run.output.isEmpty()) throw Failure(export_sentences::kThumbnailUnavailable);
   return run.output;
 }
 

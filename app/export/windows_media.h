@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,22 +38,22 @@ class WindowsMedia {
   // object, else none; callers turn that into their own sentences.
   struct ProbeRun {
     bool timedOut = false;
-    std::optional<nlohmann::json> description;
+    std::optional<Json> description;
   };
   static ProbeRun probe(const QString& program, const QStringList& arguments, std::chrono::milliseconds limit);
 
   // The readers of the probe program's output, kept apart from the runs so that any text can be
   // tried on them. The output as a description: a JSON object, else none.
-  static std::optional<nlohmann::json> readDescription(QByteArrayView output);
+  static std::optional<Json> readDescription(QByteArrayView output);
   // The first stream of `type` ("audio", "video") in the probe program's description, or null.
-  static const nlohmann::json* findStream(const nlohmann::json& probe, const char* type);
+  static const Json* findStream(const Json& probe, const char* type);
   // The length of an audio file's description; throws the sentences of `metadata`.
-  static double audioSeconds(const nlohmann::json& probe);
+  static double audioSeconds(const Json& probe);
   // The first video stream that is moving pictures, not a cover picture attached to the file, or null.
-  static const nlohmann::json* videoStream(const nlohmann::json& probe);
+  static const Json* videoStream(const Json& probe);
   // Width and height of that video stream's pictures as shown (a quarter turn swaps them),
   // whole numbers, 0 where unknown; none without a video stream.
-  static std::optional<std::pair<double, double>> pictureSize(const nlohmann::json& probe);
+  static std::optional<std::pair<double, double>> pictureSize(const Json& probe);
 
   // True for an absolute path of an existing regular file: the only paths handed to the
   // encoder, the probe and the players; anything else counts as missing media.

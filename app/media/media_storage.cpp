@@ -8,6 +8,7 @@
 #include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
+#include "app/media/media_sentences.h"
 #include "app/model/background_task.h"
 
 namespace vantrel {
@@ -24,14 +25,14 @@ namespace {
 bool sameBytes(const QString& a, const QString& b) {
   QFile fa(a);
   QFile fb(b);
-  if (!fa.open(QIODevice::ReadOnly)) fail("Could not read file", a);
-  if (!fb.open(QIODevice::ReadOnly)) fail("Could not read file", b);
+  if (!fa.open(QIODevice::ReadOnly)) fail(media_sentences::kCouldNotReadFile, a);
+  if (!fb.open(QIODevice::ReadOnly)) fail(media_sentences::kCouldNotReadFile, b);
   constexpr qint64 kChunk = 65536;
   while (true) {
     const QByteArray ca = fa.read(kChunk);
     const QByteArray cb = fb.read(kChunk);
-    if (fa.error() != QFileDevice::NoError) fail("Could not read file", a);
-    if (fb.error() != QFileDevice::NoError) fail("Could not read file", b);
+    if (fa.error() != QFileDevice::NoError) fail(media_sentences::kCouldNotReadFile, a);
+    if (fb.error() != QFileDevice::NoError) fail(media_sentences::kCouldNotReadFile, b);
     if (ca.size() != cb.size()) return false;
     if (ca.isEmpty()) return true;
     if (ca != cb) return false;
@@ -50,7 +51,7 @@ QString storeMediaCopyNow(const QString& file, const QString& folder, const QStr
   const fs::path source(file.toStdString());
   if (!fs::is_regular_file(source, ec)) fail("Not a regular file", file, ec ? ec : std::make_error_code(std::errc::invalid_argument));
   const auto length = fs::file_size(source, ec);
-  if (ec) fail("Could not read file", file, ec);
+  if (ec) fail(media_sentences::kCouldNotReadFile, file, ec);
 
   const QString suffix = '.' + extension;
   for (fs::directory_iterator it(fs::path(folder.toStdString()), ec), end; it != end; it.increment(ec)) {

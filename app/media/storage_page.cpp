@@ -1,7 +1,9 @@
 #include "app/media/storage_page.h"
 
 #include "app/core/count_text.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
+#include "app/media/media_sentences.h"
 #include "app/media/storage_page_state.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -15,9 +17,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,7 +90,7 @@ StoragePage::StoragePage(StorageActions& storage, MessageBar* messages, Routes r
     const char* subtitle;
   } kinds[] = {
       {"folder", "Projects & source media", "Drafts, imported media, voiceovers, profile and defaults"},
-      {"video_library", "Exported videos", "Videos saved inside Vantrel"},
+      {"video_library", media_sentences::kExportedVideos, "Videos saved inside Vantrel"},
       {"cached", "Temporary & cache files", "Includes recent files and reusable app cache"},
   };
   for (int i = 0; i < 3; ++i) {
@@ -198,7 +198,7 @@ StorageFilesPage::StorageFilesPage(StorageActions& storage, QString kind, Messag
   auto* countLine = new QHBoxLayout(countRow_);
   countLine->setContentsMargins(0, 0, 0, 0);
   count_ = parts::text({}, look::Role::Body, countRow_);
-  toggle_ = parts::button({}, "Select available", look::Role::TextButton, countRow_);
+  toggle_ = parts::button({}, media_sentences::kSelectAvailable, look::Role::TextButton, countRow_);
   countLine->addWidget(count_, 1);
   countLine->addWidget(toggle_);
   rows->addWidget(countRow_);
@@ -267,7 +267,7 @@ void StorageFilesPage::refresh() {
   countRow_->setVisible(!s.loading() && any);
   none_->setVisible(!s.loading() && !any);
   count_->setText(countText(s.items().size(), "file", "files") + QString(" · %1 can be deleted").arg(s.eligibleCount()));
-  toggle_->setText(s.selectedCount() == 0 ? "Select available" : "Select all / clear");
+  toggle_->setText(s.selectedCount() == 0 ? media_sentences::kSelectAvailable : "Select all / clear");
   toggle_->setEnabled(!s.loading());
   for (std::size_t i = 0; i < boxes_.size() && i < s.items().size(); ++i) {
     const StorageItem& item = s.items()[i];
@@ -280,8 +280,7 @@ void StorageFilesPage::refresh() {
 }
 
 QFuture<bool> StorageFilesPage::confirmDeleteFiles(QWidget* parent, int count, std::int64_t bytes) {
-  auto promise = std::make_shared<QPromise<bool>>();
-  promise->start();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const QString title = "Delete " + countText(count, "file", "files") + "?";

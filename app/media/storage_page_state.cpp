@@ -1,6 +1,7 @@
 #include "app/media/storage_page_state.h"
 
 #include "app/core/settled.h"
+#include "app/media/media_sentences.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ QString size(double n) {
 
 QString filesTitle(const QString& kind) {
   if (kind == "unused") return "Unused media";
-  if (kind == "export") return "Exported videos";
+  if (kind == "export") return media_sentences::kExportedVideos;
   return "Imported files";
 }
 
@@ -49,18 +50,14 @@ void StoragePageState::refresh(bool clean) {
   busy_ = true;
   error_.reset();
   Q_EMIT changed();
-  const std::uint64_t generation = ++generation_;
+  // Only the latest request's answer is shown.
+  const Latest::Ticket request = requests_.next();
   const auto failed = [this](const std::exception_ptr& failure) {
     error_ = failureSentence(failure, "Storage could not be checked. Please try again.");
   };
-  const auto done = [this, generation] {
-    if (generation != generation_) return false;
-    busy_ = false;
-    return true;
-  };
   if (clean) {
-    whenSettled(storage_.cleanTemporary(), this, [this, failed, done](Settled<StorageRemoval> answer) {
-      if (!done()) return;
+    whenSettled(storage_.cleanTemporary(), this, request, [this, failed](Settled<StorageRemoval> answer) {
+      busy_ = false;
       if (answer.ok()) {
         usage_ = answer.value->usage;
         Q_EMIT message("Freed " + storagerules::bytes(double(answer.value->freed)) +
@@ -71,8 +68,8 @@ void StoragePageState::refresh(bool clean) {
       Q_EMIT changed();
     });
   } else {
-    whenSettled(storage_.storageUsage(), this, [this, failed, done](Settled<StorageUsage> answer) {
-      if (!done()) return;
+    whenSettled(storage_.storageUsage(), this, request, [this, failed](Settled<StorageUsage> answer) {
+      busy_ = false;
       if (answer.ok()) usage_ = *answer.value;
       else failed(answer.failure);
       Q_EMIT changed();
@@ -108,9 +105,7 @@ void StorageFilesPageState::load() {
   loading_ = true;
   message_.reset();
   Q_EMIT changed();
-  const std::uint64_t generation = ++generation_;
-  whenSettled(storage_.storageInventory(), this, [this, generation](Settled<StorageInventory> answer) {
-    if (generation != generation_) return;
+  whenSettled(storage_.storageInventory(), this, loads_.next(), [this](Settled<StorageInventory> answer) {
     if (answer.ok()) {
       items_ = storagerules::itemsFor(kind_, answer.value->items);
       ++itemsVersion_;

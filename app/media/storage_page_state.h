@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/media/storage_actions.h"
 
 #include <QFuture>
@@ -50,7 +51,7 @@ class StoragePageState : public QObject {
   bool busy_ = false;
   std::optional<StorageUsage> usage_;
   std::optional<QString> error_;
-  std::uint64_t generation_ = 0;
+  Latest requests_;
 };
 
 // One kind of file ("unused", "export" or "media"), largest first, and deleting a selection.
@@ -100,7 +101,7 @@ class StorageFilesPageState : public QObject {
   QSet<QString> selected_;
   bool loading_ = true;
   std::optional<QString> message_;
-  std::uint64_t generation_ = 0;
+  Latest loads_;
 };
 
 }  // namespace vantrel

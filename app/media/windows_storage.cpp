@@ -3,6 +3,7 @@
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
 #include "app/core/json_file.h"
+#include "app/core/json_values.h"
 #include "app/core/paths.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 namespace vantrel {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -45,10 +45,10 @@ bool isReferencedPath(const std::string& s) {
 }
 
 // Walks with a stack of its own: a damaged file may nest deeper than the thread's stack allows.
-void collectReferences(const json& root, std::unordered_set<std::string>& keys) {
-  std::vector<const json*> pending{&root};
+void collectReferences(const Json& root, std::unordered_set<std::string>& keys) {
+  std::vector<const Json*> pending{&root};
   while (!pending.empty()) {
-    const json& value = *pending.back();
+    const Json& value = *pending.back();
     pending.pop_back();
     if (value.is_string()) {
       const auto& s = value.get_ref<const std::string&>();
@@ -65,9 +65,9 @@ bool readReferences(const QString& path, std::unordered_set<std::string>& keys) 
   const QByteArray& bytes = file.bytes;
   try {
     // The parser rejects malformed UTF-8 inside strings.
-    collectReferences(parseJson<json>(std::string_view(bytes.constData(), size_t(bytes.size()))), keys);
+    collectReferences(parseJson<Json>(std::string_view(bytes.constData(), size_t(bytes.size()))), keys);
     return true;
-  } catch (const json::exception&) {
+  } catch (const Json::exception&) {
     return false;
   }
 }
@@ -126,7 +126,7 @@ QStringList WindowsStorage::files(const QString& folder) {
   return out;
 }
 
-json WindowsStorage::inventory() const {
+Json WindowsStorage::inventory() const {
   const QStringList all = files(root_) + files(support_);
 
   bool referencesChecked = true;
@@ -137,7 +137,7 @@ json WindowsStorage::inventory() const {
   const QDateTime cutOff = now().addSecs(-3600);
   const QString exportsKey = key(support_) + "/exports";
   struct Item {
-    json value;
+    Json value;
     std::int64_t bytes;
   };
   std::vector<Item> items;
@@ -158,7 +158,7 @@ json WindowsStorage::inventory() const {
                          : isReferenced     ? "Used by a saved project or recovery copy"
                          : old              ? "Unused app copy"
                                             : "Protected: recently created";
-    items.push_back({json{{"path", path.toStdString()},
+    items.push_back({Json{{"path", path.toStdString()},
                           {"name", name.toStdString()},
                           {"bytes", bytes},
                           {"kind", kind},
@@ -167,20 +167,20 @@ json WindowsStorage::inventory() const {
                      bytes});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.bytes > b.bytes; });
-  json list = json::array();
+  Json list = Json::array();
   for (Item& item : items) list.push_back(std::move(item.value));
-  return json{{"items", std::move(list)}, {"referencesChecked", referencesChecked}};
+  return Json{{"items", std::move(list)}, {"referencesChecked", referencesChecked}};
 }
 
-json WindowsStorage::usage(std::int64_t freeBytes) const {
-  const json inv = inventory();
+Json WindowsStorage::usage(std::int64_t freeBytes) const {
+  const Json inv = inventory();
   std::int64_t total = 0;
   for (const QString& path : files(root_) + files(support_)) total += fileSize(path);
   std::int64_t exports = 0, cache = 0, cleanable = 0, unused = 0, removableExports = 0;
-  for (const json& item : inv["items"]) {
-    const std::int64_t bytes = item["bytes"].get<std::int64_t>();
-    const std::string& kind = item["kind"].get_ref<const std::string&>();
-    const bool eligible = item["eligible"].get<bool>();
+  for (const Json& item : inv["items"]) {
+    const std::int64_t bytes = jsonInteger(item, "bytes").value_or(0);
+    const QString kind = jsonString(item, "kind").value_or(QString());
+    const bool eligible = jsonBool(item, "eligible").value_or(false);
     if (kind == "export") {
       exports += bytes;
       if (eligible) removableExports += bytes;
@@ -191,7 +191,7 @@ json WindowsStorage::usage(std::int64_t freeBytes) const {
       unused += bytes;
     }
   }
-  return json{{"projects", total - exports - cache},
+  return Json{{"projects", total - exports - cache},
               {"exports", exports},
               {"cache", cache},
               {"cleanable", cleanable},
@@ -205,10 +205,10 @@ WindowsStorage::Removal WindowsStorage::remove(const QStringList& paths, bool te
   std::unordered_set<std::string> requested;
   for (const QString& p : paths) requested.insert(key(p).toStdString());
   Removal result;
-  const json inv = inventory();
-  for (const json& item : inv["items"]) {
-    if (!item["eligible"].get<bool>()) continue;
-    const QString path = QString::fromStdString(item["path"].get<std::string>());
+  const Json inv = inventory();
+  for (const Json& item : inv["items"]) {
+    if (!jsonBool(item, "eligible").value_or(false)) continue;
+    const QString path = jsonString(item, "path").value_or(QString());
     const QString k = key(path);
     if (temporaryOnly ? item["kind"] != "cache" : requested.count(k.toStdString()) == 0) continue;
     if (resolvedKey(path) != k) continue;

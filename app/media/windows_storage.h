@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,10 +26,10 @@ class WindowsStorage {
   bool exportRunning() const { return exportRunning_; }
 
   // {"items": [{"path","name","bytes","kind","eligible","status"}...], "referencesChecked"}.
-  nlohmann::ordered_json inventory() const;
+  Json inventory() const;
   // {"projects","exports","cache","cleanable","unused","removableExports","referencesChecked","free"};
   // `freeBytes` is the host's free-space answer (0 when it could not answer).
-  nlohmann::ordered_json usage(std::int64_t freeBytes) const;
+  Json usage(std::int64_t freeBytes) const;
   // Deletes the eligible files among `paths` (or every eligible cache file with
   // temporaryOnly), judged on a fresh inventory; the caller adds the usage afterwards.
   struct Removal {

@@ -15,7 +15,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 
@@ -122,25 +121,23 @@ void AnimatedThemePreview::setAnimate(bool animate) {
 }
 
 void AnimatedThemePreview::load() {
-  const int generation = ++generation_;
+  const Latest::Ticket ticket = pictureLoads_.next();
   photo_ = QImage();
   backdrop_ = QImage();
   advert_ = QImage();
   stillLayer_ = QPixmap();
   loading_ = 0;
-  QPointer<AnimatedThemePreview> self(this);
-  auto apply = [this, self, generation](QImage AnimatedThemePreview::*slot, const QString& asset, int width) {
+  auto apply = [this, ticket](QImage AnimatedThemePreview::*slot, const QString& asset, int width) {
     ++loading_;
     // A failed decode leaves the placeholder.
-    whenSettled(decodedAsset(asset, width), this, [self, generation, slot](Settled<QImage> done) {
-      if (!self || self->generation_ != generation) return;
-      --self->loading_;
+    whenSettled(decodedAsset(asset, width), this, ticket, [this, slot](Settled<QImage> done) {
+      --loading_;
       if (done.ok()) {
-        self->*slot = *done.value;
-        self->stillLayer_ = QPixmap();
-        self->update();
+        this->*slot = *done.value;
+        stillLayer_ = QPixmap();
+        update();
       }
-      if (self->ahead_ && self->loading_ == 0 && !self->moving()) self->composeStill();
+      if (ahead_ && loading_ == 0 && !moving()) composeStill();
     });
   };
   apply(&AnimatedThemePreview::photo_, photoAsset(theme_.id), photoWidth);
@@ -247,9 +244,8 @@ void AnimatedThemePreview::composeStill() {
   const QString key = stillKeyOf(theme_.id, pixels, t_, cornerRadius_, photo_, backdrop_, advert_);
   if (key == stillKey_ || key == pendingKey_) return;
   pendingKey_ = key;
-  QPointer<AnimatedThemePreview> self(this);
   // The picture is finished on a worker, and this preview may go while it is on its way (rows of
-  // the home screen are made and dropped as it scrolls): the answer goes through the guard.
+  // the home screen are made and dropped as it scrolls): whenSettled drops the answer then.
   const QFuture<QImage> composed = runPictureJob([theme = theme_, pixels, dpr, t = t_, radius = cornerRadius_,
                                                   photo = photo_, backdrop = backdrop_, advert = advert_] {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -266,12 +262,12 @@ void AnimatedThemePreview::composeStill() {
     paintPicture(painter, size, theme, photo, backdrop, advert, t);
     return image;
   });
-  whenSettled(composed, this, [self, key](Settled<QImage> done) {
-    if (!done.ok() || !self || self->pendingKey_ != key) return;
-    self->pendingKey_.clear();
-    self->still_ = *done.value;
-    self->stillKey_ = key;
-    self->update();
+  whenSettled(composed, this, [this, key](Settled<QImage> done) {
+    if (!done.ok() || pendingKey_ != key) return;
+    pendingKey_.clear();
+    still_ = *done.value;
+    stillKey_ = key;
+    update();
   });
 }
 

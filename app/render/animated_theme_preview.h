@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/model/gallery_theme.h"
 
 #include <QFuture>
@@ -79,7 +80,7 @@ class AnimatedThemePreview : public QWidget {
   QString pendingKey_;    // what is being composed
   double cornerRadius_ = 0;
   QPixmap stillLayer_;    // backdrop and artwork without the ticker, for a moving one
-  int generation_ = 0;    // a later theme's pictures replace an earlier one's
+  Latest pictureLoads_;   // a later theme's pictures replace an earlier one's
   int loading_ = 0;       // pictures still being decoded
   bool ahead_ = false;    // compose the still without waiting for a paint
 };

@@ -1,10 +1,11 @@
 #include "app/render/asset_images.h"
 
 #include "app/core/paths.h"
+#include "app/core/promises.h"
+#include "app/core/settled.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QPromise>
 
 #include <memory>
 #include <vector>
@@ -45,7 +46,7 @@ AssetDecoder& decoder() {
 struct Entry {
   bool done = false;
   QImage image;
-  std::vector<std::shared_ptr<QPromise<QImage>>> waiters;
+  std::vector<promises::Promise<QImage>> waiters;
 };
 
 QHash<QString, std::shared_ptr<Entry>>& shared() {
@@ -123,8 +124,7 @@ QThreadPool* pictureWorkers() {
 }
 
 QFuture<QImage> decodedAsset(const QString& asset, int width) {
-  auto promise = std::make_shared<QPromise<QImage>>();
-  promise->start();
+  auto promise = promises::make<QImage>();
   QFuture<QImage> future = promise->future();
   const QString key = asset + QLatin1Char('@') + QString::number(width);
   if (auto it = shared().find(key); it != shared().end()) {
@@ -140,9 +140,11 @@ QFuture<QImage> decodedAsset(const QString& asset, int width) {
   entry->waiters.push_back(promise);
   shared().insert(key, entry);
   AssetDecoder custom = decoder();
-  runPictureJob([asset, file = paths::asset(asset), width, custom] {
+  const QFuture<QImage> decoded = runPictureJob([asset, file = paths::asset(asset), width, custom] {
     return custom ? custom(asset, width) : decode(file, width);
-  }).then(qApp, [key, entry](const QImage& image) { resolve(key, entry, image); });
+  });
+  // A decoder that threw counts as a picture that could not be decoded.
+  whenSettled(decoded, qApp, [key, entry](Settled<QImage> done) { resolve(key, entry, done.ok() ? *done.value : QImage()); });
   return future;
 }
 

@@ -1,8 +1,11 @@
 #include "app/render/headline_sequence_editor.h"
+
+#include "app/core/json_values.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
 #include "app/model/project.h"
+#include "app/render/render_sentences.h"
 #include "app/render/text_animation_option.h"
 
 #include <QCheckBox>
@@ -41,7 +44,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QToolButton(this);
   header_ = header;
-  header->setText(QStringLiteral("Rotating headlines"));
+  header->setText(QString(render_sentences::kRotatingHeadlines));
   header->setAccessibleName(header->text());
   header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   header->setIcon(icons::icon(QStringLiteral("view_carousel")));
@@ -57,7 +60,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);
   if (helpRow)
-    layout->addWidget(helpRow(QStringLiteral("Rotating headlines"),
+    layout->addWidget(helpRow(QString(render_sentences::kRotatingHeadlines),
                               QStringLiteral("The headline above is message 1. Add a card for each additional message "
                                              "with up to four lines. Blank cards are skipped. Timing and animation apply "
                                              "to each message in preview and export."),
@@ -106,16 +109,16 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
 
   auto* choices = new QHBoxLayout;
   auto* timeBox = new QVBoxLayout;
-  timeBox->addWidget(new QLabel(QStringLiteral("Time per message"), body_));
+  timeBox->addWidget(new QLabel(QString(render_sentences::kTimePerMessage), body_));
   interval_ = new QComboBox(body_);
-  interval_->setAccessibleName(QStringLiteral("Time per message"));
+  interval_->setAccessibleName(QString(render_sentences::kTimePerMessage));
   interval_->addItem(QStringLiteral("3 seconds"), QStringLiteral("3"));
   interval_->addItem(QStringLiteral("4 seconds"), QStringLiteral("4"));
   timeBox->addWidget(interval_);
   auto* animationBox = new QVBoxLayout;
-  animationBox->addWidget(new QLabel(QStringLiteral("Animation"), body_));
+  animationBox->addWidget(new QLabel(QString(render_sentences::kAnimation), body_));
   animation_ = new AnimationChooser(body_);
-  animation_->setAccessibleName(QStringLiteral("Animation"));
+  animation_->setAccessibleName(QString(render_sentences::kAnimation));
   animationBox->addWidget(animation_);
   choices->addLayout(timeBox);
   choices->addLayout(animationBox);
@@ -241,12 +244,12 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
     for (size_t i = 0; i < cards_.size(); ++i) {
       auto* frame = cards_[i].input->parentWidget();
       const int n = int(i) + 2;
-      if (auto* label = frame->findChild<QLabel*>()) label->setText(QStringLiteral("Message %1").arg(n));
+      if (auto* label = frame->findChild<QLabel*>()) label->setText(QString(render_sentences::kMessageNumber).arg(n));
       if (auto* button = frame->findChild<QToolButton*>()) {
         button->setToolTip(QStringLiteral("Remove message %1").arg(n));
         button->setAccessibleName(button->toolTip());
       }
-      cards_[i].input->setAccessibleName(QStringLiteral("Message %1").arg(n));
+      cards_[i].input->setAccessibleName(QString(render_sentences::kMessageNumber).arg(n));
     }
   };
   renumber();
@@ -256,7 +259,7 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
 void HeadlineSequenceEditor::save() {
   Scene* s = scene_();
   if (!s) return;
-  nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  Json texts = Json::array();
   for (const Card& card : cards_) texts.push_back(card.input->toPlainText().toStdString());
   s->content.set(QStringLiteral("headlineCards"), QString::fromStdString(texts.dump()));
   if (onChanged_) onChanged_();

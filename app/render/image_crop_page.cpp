@@ -1,14 +1,13 @@
 #include "app/render/image_crop_page.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPromise>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -19,7 +18,9 @@
 #include <memory>
 
 #include "app/core/failure.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
+#include "app/render/render_sentences.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
@@ -32,6 +33,24 @@ namespace {
 
 constexpr double wide = 16.0 / 9.0;
 constexpr int sliderSteps = 100;  // slider units per 1× of zoom
+
+void nothingChosen(const promises::Promise<QByteArray>& cropped) {
+  cropped->addResult(QByteArray());
+  cropped->finish();
+}
+
+// Hands `future`'s outcome to `step` while `context` lives; once it is gone, `cropped` answers that
+// nothing was chosen.
+template <typename T, typename F>
+void continueWhileAlive(QFuture<T> future, QWidget* context, promises::Promise<QByteArray> cropped, F step) {
+  auto ran = std::make_shared<bool>(false);
+  whenSettled(std::move(future), context, [ran, step = std::move(step)](Settled<T> outcome) mutable {
+    *ran = true;
+    step(std::move(outcome));
+  }).then(QtFuture::Launch::Sync, [ran, cropped] {
+    if (!*ran) nothingChosen(cropped);
+  });
+}
 
 
 // The view paints the source rectangle into a centred box of the output's aspect and turns drags
@@ -131,7 +150,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* bar = new AppBar(QStringLiteral("Crop ") + label_, this);
-  use_ = new QPushButton(QStringLiteral("Use image"));
+  use_ = new QPushButton(QString(render_sentences::kUseImage));
   look::setRole(use_, look::Role::TextButton);
   connect(use_, &QPushButton::clicked, this, &ImageCropPage::useImage);
   bar->addAction(use_);
@@ -181,8 +200,8 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   auto* zoomOut = new QToolButton;
   look::setRole(zoomOut, look::Role::IconButton);
   zoomOut->setIcon(icons::icon(QStringLiteral("zoom_out")));
-  zoomOut->setToolTip(QStringLiteral("Zoom out"));
-  zoomOut->setAccessibleName(QStringLiteral("Zoom out"));
+  zoomOut->setToolTip(QString(render_sentences::kZoomOut));
+  zoomOut->setAccessibleName(QString(render_sentences::kZoomOut));
   connect(zoomOut, &QToolButton::clicked, this, [this] { setZoom(zoom_ - 0.5); });
   slider_ = new QSlider(Qt::Horizontal);
   slider_->setRange(sliderSteps, 5 * sliderSteps);
@@ -195,8 +214,8 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   auto* zoomIn = new QToolButton;
   look::setRole(zoomIn, look::Role::IconButton);
   zoomIn->setIcon(icons::icon(QStringLiteral("zoom_in")));
-  zoomIn->setToolTip(QStringLiteral("Zoom in"));
-  zoomIn->setAccessibleName(QStringLiteral("Zoom in"));
+  zoomIn->setToolTip(QString(render_sentences::kZoomIn));
+  zoomIn->setAccessibleName(QString(render_sentences::kZoomIn));
   connect(zoomIn, &QToolButton::clicked, this, [this] { setZoom(zoom_ + 0.5); });
   zoomRow->addWidget(zoomOut);
   zoomRow->addWidget(slider_, 1);
@@ -281,7 +300,7 @@ void ImageCropPage::closeEvent(QCloseEvent* event) {
 }
 
 void ImageCropPage::refresh() {
-  use_->setText(saving_ ? QStringLiteral("Saving…") : QStringLiteral("Use image"));
+  use_->setText(saving_ ? QString(render_sentences::kSaving) : QString(render_sentences::kUseImage));
   use_->setEnabled(!saving_);
   for (int i = 0; i < shapeChips_.size(); ++i) {
     shapeChips_[i]->setChecked(int(shape_) == i);
@@ -304,36 +323,21 @@ void ImageCropPage::refresh() {
 
 QFuture<QByteArray> cropImageFile(QWidget* context, MessageBar* messages, const QString& path, const QString& label,
                                   CropShape shape, std::optional<double> aspect, bool allowShapeSelection) {
-  auto promise = std::make_shared<QPromise<QByteArray>>();
-  promise->start();
-  QFuture<QByteArray> result = promise->future();
-  QPointer<QWidget> guard(context);
+  if (!context) return QtFuture::makeReadyFuture(QByteArray());
+  auto cropped = promises::make<QByteArray>();
   QPointer<MessageBar> bar(messages);
-  decodeForCropInBackground(path)
-      .then(QtFuture::Launch::Sync,
-            [promise, guard, bar, label, shape, aspect, allowShapeSelection](const QImage& image) {
-              // Continue on the UI thread, where the context lives.
-              QMetaObject::invokeMethod(
-                  QCoreApplication::instance(), [promise, guard, bar, label, shape, aspect, allowShapeSelection, image] {
-                    Navigator* navigator = guard ? Navigator::of(guard) : nullptr;
-                    if (!navigator) {
-                      promise->addResult(QByteArray());
-                      promise->finish();
-                      return;
-                    }
-                    auto* page = new ImageCropPage(image, label, shape, aspect, allowShapeSelection, bar);
-                    navigator->push(page).then(QtFuture::Launch::Sync, [promise](const QVariant& value) {
-                      promise->addResult(value.toByteArray());
-                      promise->finish();
-                    });
-                  },
-                  Qt::QueuedConnection);
-            })
-      .onFailed([promise](const Failure& failure) {
-        promise->setException(std::make_exception_ptr(failure));
-        promise->finish();
-      });
-  return result;
+  continueWhileAlive(decodeForCropInBackground(path), context, cropped,
+                     [cropped, context, bar, label, shape, aspect, allowShapeSelection](Settled<QImage> decoded) {
+                       if (!decoded.ok()) return promises::fail(cropped, decoded.failure);
+                       Navigator* navigator = Navigator::of(context);
+                       if (!navigator) return nothingChosen(cropped);
+                       auto* page = new ImageCropPage(*decoded.value, label, shape, aspect, allowShapeSelection, bar);
+                       navigator->push(page).then(QtFuture::Launch::Sync, [cropped](const QVariant& value) {
+                         cropped->addResult(value.toByteArray());
+                         cropped->finish();
+                       });
+                     });
+  return cropped->future();
 }
 
 OpenImageDialog systemOpenImageDialog() {
@@ -345,19 +349,25 @@ OpenImageDialog systemOpenImageDialog() {
 
 QFuture<QByteArray> pickCroppedImage(QWidget* context, MessageBar* messages, const OpenImageDialog& openImage,
                                      bool allowShapeSelection, const QString& label, std::optional<double> aspect) {
-  QPointer<QWidget> guard(context);
+  if (!context) return QtFuture::makeReadyFuture(QByteArray());
+  auto cropped = promises::make<QByteArray>();
   QPointer<MessageBar> bar(messages);
-  return openImage(context)
-      .then(QtFuture::Launch::Sync,
-            [guard, bar, allowShapeSelection, label, aspect](const QString& path) -> QFuture<QByteArray> {
-              if (path.isEmpty() || !guard) return QtFuture::makeReadyFuture(QByteArray());
-              // A typed name gets past the dialog's filter.
-              if (!stillImageSuffixes().contains(QFileInfo(path).suffix().toLower()))
-                throw Failure(QStringLiteral("Choose a PNG, JPG or WEBP image."));
-              return cropImageFile(guard, bar, path, label,
-                                   aspect ? CropShape::rectangle : CropShape::square, aspect, allowShapeSelection);
-            })
-      .unwrap();
+  continueWhileAlive(openImage(context), context, cropped,
+                     [cropped, context, bar, allowShapeSelection, label, aspect](Settled<QString> chosen) {
+                       if (!chosen.ok()) return promises::fail(cropped, chosen.failure);
+                       const QString& path = *chosen.value;
+                       if (path.isEmpty()) return nothingChosen(cropped);
+                       // A typed name gets past the dialog's filter.
+                       if (!stillImageSuffixes().contains(QFileInfo(path).suffix().toLower()))
+                         return promises::fail(cropped, std::make_exception_ptr(
+                                                            Failure(QStringLiteral("Choose a PNG, JPG or WEBP image."))));
+                       cropImageFile(context, bar, path, label, aspect ? CropShape::rectangle : CropShape::square,
+                                     aspect, allowShapeSelection)
+                           .then(QtFuture::Launch::Sync, [cropped](QFuture<QByteArray> done) {
+                             promises::settle(cropped, [&] { return done.result(); });
+                           });
+                     });
+  return cropped->future();
 }
 
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 #include "app/model/project.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/render/preview_canvas.h"
+#include "app/render/render_sentences.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -74,7 +75,7 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
     : QWidget(parent) {
   look::setRole(this, look::Role::Page);
   setObjectName(QStringLiteral("livePreview"));
-  setAccessibleName(QStringLiteral("Live preview"));
+  setAccessibleName(QString(render_sentences::kLivePreview));
   const QPointer<MessageBar> bar(messages);
   const bool empty = project.scenes.empty();
   const std::vector<Scene> parts = project.scenes;
@@ -88,7 +89,7 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new AppBar(QStringLiteral("Live preview"), this));
+  column->addWidget(new AppBar(QString(render_sentences::kLivePreview), this));
   if (empty) {
     auto* line = new QLabel(QStringLiteral("Add a scene first."), this);
     line->setAlignment(Qt::AlignCenter);
@@ -121,8 +122,8 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
   look::setRole(restart_, look::Role::IconButton);
   restart_->setIcon(icons::icon(QStringLiteral("replay")));
   restart_->setIconSize(QSize(24, 24));
-  restart_->setToolTip(QStringLiteral("Restart preview"));
-  restart_->setAccessibleName(QStringLiteral("Restart preview"));
+  restart_->setToolTip(QString(render_sentences::kRestartPreview));
+  restart_->setAccessibleName(QString(render_sentences::kRestartPreview));
   connect(restart_, &QToolButton::clicked, this, [this] { state_->seek(0); });
   row->addWidget(restart_);
   playPause_ = new QPushButton(this);

@@ -4,6 +4,7 @@
 #include "app/render/asset_images.h"
 #include "app/render/live_video.h"
 #include "app/render/picture_decode.h"
+#include "app/render/render_sentences.h"
 #include "app/render/scene_painter.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -157,17 +158,11 @@ void ClipPictures::start(const Key& key) {
   });
 }
 
-// A finished future may run its continuation at once, inside a lookup made while a waiter paints;
-// so waiters always hear of the picture from the event loop, never from inside a lookup.
+// Called only from a delivered answer, never inside a lookup, so a waiter may look up again at once.
 void ClipPictures::finish(const Key& key, const QImage& image) {
   done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  QMetaObject::invokeMethod(
-      this,
-      [waiters = pending_.take(key).waiters] {
-        for (const Waiter& waiter : waiters)
-          if (waiter.receiver && waiter.arrived) waiter.arrived();
-      },
-      Qt::QueuedConnection);
+  for (const Waiter& waiter : pending_.take(key).waiters)
+    if (waiter.receiver && waiter.arrived) waiter.arrived();
 }
 
 // ---- painting ----------------------------------------------------------------------------------
@@ -249,7 +244,7 @@ namespace {
 class PhotoView : public QWidget {
  public:
   PhotoView(const QString& path, QWidget* parent) : QWidget(parent) {
-    unavailable_ = new QLabel(QStringLiteral("Image unavailable"), this);
+    unavailable_ = new QLabel(QString(render_sentences::kImageUnavailable), this);
     unavailable_->setTextFormat(Qt::PlainText);
     unavailable_->setAlignment(Qt::AlignCenter);
     look::setRole(unavailable_, look::Role::Body);

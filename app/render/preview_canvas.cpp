@@ -1,6 +1,7 @@
 #include "app/render/preview_canvas.h"
 
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/core/thread_priority.h"
 #include "app/render/direct_player.h"
 #include "app/render/media_placeholder.h"
@@ -13,7 +14,6 @@
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -155,7 +155,7 @@ void PreviewCanvas::resizeEvent(QResizeEvent*) {
 }
 
 void PreviewCanvas::prepareAll() {
-  ++generation_;
+  preparations_.supersede();
   prepared_.resize(parts_.size());
   preparing_.assign(parts_.size(), false);
   // The part on screen first, then the ones after it.
@@ -171,28 +171,24 @@ void PreviewCanvas::preparePart(int part, QSize size) {
   preparing_[part] = true;
   const Scene scene = parts_[part];
   const std::shared_ptr<PreviewPictures> pictures = pictures_;
-  const QPointer<PreviewCanvas> canvas(this);
-  const int generation = generation_;
   const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
-  pool_.start([scene, size, pictures, canvas, generation, part, cancelled] {
+  using Painter = std::shared_ptr<const ScenePainter>;
+  const QFuture<Painter> made = promises::onWorker<Painter>(pool_, [scene, size, pictures, cancelled]() -> Painter {
     // The parts after the one on screen are made while it plays.
     yieldToUiThread();
-    if (cancelled->load()) return;
+    if (cancelled->load()) return nullptr;
     pictures->load(previewPictureKeys(scene));
-    if (cancelled->load()) return;
+    if (cancelled->load()) return nullptr;
     const SceneImages lookup = [pictures](const QString& key) { return pictures->get(key); };
-    auto painter = std::make_shared<const ScenePainter>(
-        ScenePainter::make(scene, size, lookup, ScenePaintOptions::preview()));
-    QMetaObject::invokeMethod(
-        qApp,
-        [canvas, generation, part, size, painter] {
-          if (!canvas || canvas->generation_ != generation || part >= int(canvas->prepared_.size())) return;
-          canvas->prepared_[part] = {size, painter};
-          canvas->preparing_[part] = false;
-          Q_EMIT canvas->prepared(part);
-          if (part == canvas->part_) canvas->update();
-        },
-        Qt::QueuedConnection);
+    return std::make_shared<const ScenePainter>(ScenePainter::make(scene, size, lookup, ScenePaintOptions::preview()));
+  });
+  // Parts prepared for an earlier set of parts or sizes are dropped.
+  whenSettled(made, this, preparations_.current(), [this, part, size](Settled<Painter> done) {
+    if (!done.ok() || !*done.value || part >= int(prepared_.size())) return;
+    prepared_[part] = {size, *done.value};
+    preparing_[part] = false;
+    Q_EMIT prepared(part);
+    if (part == part_) update();
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/model/project.h"
 #include "app/render/scene_painter.h"
 
@@ -98,7 +99,7 @@ class PreviewCanvas : public QWidget {
   QThreadPool pool_;
   std::vector<Prepared> prepared_;
   std::vector<bool> preparing_;
-  int generation_ = 0;
+  Latest preparations_;
   int part_ = 0;
   double time_ = 0;
   std::vector<PreviewSlot> slots_;

@@ -1,6 +1,7 @@
 #include "app/render/scene_painter.h"
 
 #include "app/render/headline_layout.h"
+#include "app/render/render_sentences.h"
 #include "app/render/text_animation_option.h"
 #include "app/render/vantrel_logo.h"
 
@@ -445,7 +446,7 @@ void ScenePainter::makePhotos(const Maker& maker) {
       TextBlockOptions o;
       o.fit = TextFit::ScaleDown;
       o.center = true;
-      unavailable_.push_back(TextBlock::make(QStringLiteral("Image unavailable"), style, rect, o));
+      unavailable_.push_back(TextBlock::make(QString(render_sentences::kImageUnavailable), style, rect, o));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "app/export/export_page_state.h"
 
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_export.h"
@@ -136,21 +137,18 @@ class ScriptedClient : public ExportClient {
  public:
   QFuture<void> prepare(const Project&) override { return QtFuture::makeReadyFuture(); }
   QFuture<QString> exportVideo(const Project&, int, const QString&) override {
-    exported = std::make_shared<QPromise<QString>>();
-    exported->start();
+    exported = promises::make<QString>();
     return exported->future();
   }
   QFuture<double> progress() override {
     ++progressAsked;
-    auto p = std::make_shared<QPromise<double>>();
-    p->start();
+    auto p = promises::make<double>();
     pendingProgress.push_back(p);
     return p->future();
   }
   QFuture<void> cancel() override {
     ++cancelAsked;
-    cancelAnswer = std::make_shared<QPromise<void>>();
-    cancelAnswer->start();
+    cancelAnswer = promises::make<void>();
     return cancelAnswer->future();
   }
   void answerProgress(double value) {
@@ -181,7 +179,7 @@ class ScriptedExport : public ::testing::Test {
       : state(project({part(test::landscapeTheme(1), {test::photoClip("/p.png", 3)})}), client, identity) {
     identity.signIn();
     state.setClock([this] { return clock; });
-    state.setStartSteps({[] { return QtFuture::makeReadyFuture(); },
+    state.setServices({[] { return QtFuture::makeReadyFuture(); },
                          [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   }
 
@@ -266,7 +264,7 @@ TEST_F(ScriptedExport, StartNeedsASignedInUserAndAConfirmedNotice) {
   int signIns = 0, notices = 0;
   std::optional<bool> answer;
   bool signsIn = false;
-  state.setStartSteps({[&] {
+  state.setServices({[&] {
                          ++signIns;
                          if (signsIn) identity.signIn();
                          return QtFuture::makeReadyFuture();
@@ -313,7 +311,7 @@ class RealExport : public ::testing::Test {
 
   std::unique_ptr<ExportPageState> stateFor(const Project& p) {
     auto s = std::make_unique<ExportPageState>(p, client, identity);
-    s->setStartSteps({[] { return QtFuture::makeReadyFuture(); },
+    s->setServices({[] { return QtFuture::makeReadyFuture(); },
                       [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
     return s;
   }
@@ -367,7 +365,8 @@ TEST_F(RealExport, ExportsSavesAndShowsEngineSentences) {
   // The engine's own sentence, not "Export failed: …".
   auto missing = stateFor(project({part(wide, {test::photoClip(test::homeDir() + "/gone.png", 1)})}));
   missing->start();
-  ASSERT_TRUE(waitUntil([&] { return !missing->exporting(); }));
+  // The export begins a turn of the event loop after the press; it has ended once it left its outcome.
+  ASSERT_TRUE(waitUntil([&] { return !missing->exporting() && (missing->message() || missing->resultPath()); }));
   EXPECT_EQ(missing->message(), "Media is missing: gone.png");
 }
 

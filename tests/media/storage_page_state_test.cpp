@@ -1,6 +1,7 @@
 #include "app/media/storage_page_state.h"
 
 #include "app/core/failure.h"
+#include "app/core/promises.h"
 #include "app/media/windows_storage.h"
 #include "tests/support/test_support.h"
 
@@ -105,8 +106,7 @@ class InventoryActions : public StorageActions {
   template <typename F>
   auto later(F produce) -> QFuture<decltype(produce())> {
     using T = decltype(produce());
-    auto promise = std::make_shared<QPromise<T>>();
-    promise->start();
+    auto promise = promises::make<T>();
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [this, promise, produce] {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "app/core/promises.h"
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
 #include "app/render/live_video.h"
@@ -38,8 +39,7 @@ struct FakeFrames {
 
   VideoFrames source() {
     return [this](const QString& path, double seconds) {
-      auto promise = std::make_shared<QPromise<QByteArray>>();
-      promise->start();
+      auto promise = promises::make<QByteArray>();
       calls.push_back({path, seconds, promise});
       return promise->future();
     };
