@@ -199,7 +199,7 @@ Run engineAlone(const Project& project) {
 // export service and polls its progress every 500 ms, painting the ring and the elapsed time.
 Run throughThePage(const Project& project, ExportPageServices services, Window& window) {
   auto* page = new ExportPage(project, services);
-  page->state().setStartSteps({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
+  page->state().setServices({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   page->state().setExportHeight(1080);
   window.navigator->push(page);
   QCoreApplication::processEvents();
