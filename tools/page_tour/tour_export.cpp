@@ -174,7 +174,7 @@ const Entry exportEntry("export", [](Tour& tour) {
   auto* waiting = new ExportPage(landscape, services.pages(tour.messages(), staged));
   std::int64_t now = 0;
   waiting->state().setClock([&now] { return now; });
-  waiting->state().setStartSteps({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
+  waiting->state().setServices({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   navigator.push(waiting);
   waiting->state().start();
   tour.wait(100);
@@ -194,7 +194,7 @@ const Entry exportEntry("export", [](Tour& tour) {
 
   // A real export at 360p, then its result screen.
   auto* real = new ExportPage(landscape, services.pages(tour.messages(), services.client));
-  real->state().setStartSteps({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
+  real->state().setServices({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   real->state().setExportHeight(360);
   navigator.push(real);
   real->state().start();
@@ -208,7 +208,7 @@ const Entry exportEntry("export", [](Tour& tour) {
   Project::Args broken;
   broken.scenes = {part(themeOf(16.0 / 9.0), media + "/gone.png", 3, "Missing photo")};
   auto* failing = new ExportPage(Project(broken), services.pages(tour.messages(), services.client));
-  failing->state().setStartSteps({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
+  failing->state().setServices({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   navigator.push(failing);
   failing->state().start();
   for (int i = 0; i < 300 && (failing->state().exporting() || !failing->state().message()); ++i) tour.wait(50);
@@ -234,7 +234,7 @@ const Entry exportsEntry("exports", [](Tour& tour) {
   // One real video, listed under several names and dates.
   const QString media = paths::documents() + "/vantrel/tour-media";
   ExportPageState exporting(landscapeProject(media), services.client, services.identity);
-  exporting.setStartSteps({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
+  exporting.setServices({{}, [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   exporting.setExportHeight(360);
   exporting.start();
   for (int i = 0; i < 1200 && !exporting.resultPath() && !exporting.message(); ++i) tour.wait(100);
