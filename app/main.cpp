@@ -46,9 +46,11 @@
 #include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
+#include "app/shell/favourite_themes_page.h"
 #include "app/shell/vantrel_drawer.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/shell/useful_app_row.h"
+#include "app/core/settled.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -88,6 +90,13 @@ ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
                                           .start = request.proposedName}))
         .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
+}
+
+// The image dialog of the pages: the system's, or the chooser the root was handed (which answers
+// for the system's dialog).
+OpenImageDialog imageDialog(const FileChooser& choose) {
+  if (!choose) return systemOpenImageDialog();
+  return [choose](QWidget* parent) { return firstFile(choose(parent, FileRequest{})); };
 }
 
 // What the root builds once and hands to the pages. It goes after the content area and every page
@@ -156,7 +165,7 @@ void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::functio
     run();
   };
   QTimer::singleShot(limitMs, context, fire);
-  work.then(context, fire).onFailed(context, fire);
+  whenSettled(work, context, [fire](const Settled<void>&) { fire(); });
 }
 
 Root::~Root() = default;
@@ -252,18 +261,17 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
     return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
   };
   EditorLinks links;
-  links.openFiles = services_.openFiles;
-  if (!links.openFiles)
-    links.openFiles = [](QWidget* parent, const QString& title, const QString& filter, bool multiple) {
+  links.openFiles = [choose = services_.openFiles ? services_.openFiles : FileChooser(askForFiles)](
+                       QWidget* parent, const QString& title, const QString& filter, bool multiple) {
       // Blocking until the editor's import takes a FileChooser.
       QFuture<QStringList> chosen =
-          askForFiles(parent, {.title = title, .filter = filter, .start = paths::documents(), .multiple = multiple});
+          choose(parent, {.title = title, .filter = filter, .start = paths::documents(), .multiple = multiple});
       while (!chosen.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       return chosen.result();
     };
   MessageBar* messages = messages_;
   links.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  links.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
+  links.openImage = imageDialog(services_.openImage);
   links.messages = messages_;
   links.players = platformMediaPlayers();
   links.pictures = clipPictures_;
@@ -403,14 +411,14 @@ void Root::fillRoutes() {
     return Routes::Piece{new ThemeFavoriteButton(theme, messages_, parent), {}};
   };
   routes_.drawer = [this](QWidget* parent, Routes::ThemeChoice selectTheme, std::function<void()> openAllThemes) {
-    DrawerLinks links;
-    links.account = services_.account;
-    links.logout = [] { return AccountApi::instance().request(QStringLiteral("logout")).then([](const nlohmann::ordered_json&) {}); };
-    links.messages = messages_;
-    links.routes = &routes_;
-    links.onSelectTheme = std::move(selectTheme);
-    links.onAllThemes = std::move(openAllThemes);
-    return Routes::Piece{new VantrelDrawer(std::move(links), parent), {}};
+    VantrelDrawerServices services;
+    services.account = services_.account;
+    services.logout = [] { return AccountApi::instance().request(QStringLiteral("logout")).then(QtFuture::Launch::Sync, [](const Json&) {}); };
+    services.messages = messages_;
+    services.routes = &routes_;
+    services.onSelectTheme = std::move(selectTheme);
+    services.onAllThemes = std::move(openAllThemes);
+    return Routes::Piece{new VantrelDrawer(std::move(services), parent), {}};
   };
   routes_.continueEditingCard = [this, clipPictures](QWidget* parent) {
     auto* card = new DashboardWelcome(new DashboardWelcomeState(key_, paths::documents()),
@@ -426,7 +434,7 @@ void Root::fillRoutes() {
   };
   routes_.profilePage = [this, nav] {
     const AccountIdentity& account = services_.account ? *services_.account : AccountApi::instance();
-    return pushed(*nav, new ProfilePage(account, routes_, *messages_, systemOpenImageDialog()));
+    return pushed(*nav, new ProfilePage(account, routes_, *messages_, imageDialog(services_.openImage)));
   };
   routes_.accountPage = [this, nav](bool popOnSignIn) {
     return nav->push(new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport))
@@ -515,9 +523,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   QObject::connect(content->window(), &QObject::destroyed, [] { finishWorkAtClose(5000); });
   RootServices* rootServices = RootServices::over(content);
 
-  QPointer<QWidget> area(content);
-  afterAtMost(restoreSession(), restoreLimitMs, content, [area, rootServices] {
-    if (!area) return;
+  afterAtMost(restoreSession(), restoreLimitMs, content, [content, rootServices] {
     AccountApi& account = AccountApi::instance();
     ThemeFavorites::setAccount(&account);
     Root::Services services;
@@ -532,9 +538,9 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     };
     services.exportBridge = &rootServices->exportBridge;
     services.push = &VantrelPush::instance();
-    new Root(area, services);
+    new Root(content, services);
     // Started without waiting, after the home screen's first frame.
-    afterNextFrame(area, [&account] {
+    afterNextFrame(content, [&account] {
       VantrelPush::instance().initialize();
       if (account.user()) refreshSignedInUser();
     });

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/shell/shell_context.h"
+#include "app/ui/file_dialog.h"
 #include "app/ui/routes.h"
 
 #include <QFuture>
@@ -54,11 +55,9 @@ class Root : public QObject {
     std::function<QFuture<void>(const QString& url)> openHelpLink = nullptr;
     ExportBridge* exportBridge = nullptr;  // none: the export and storage pages are placeholders
     VantrelPush* push = nullptr;           // none: no bell, and the inbox is a placeholder
-    // The editor's file dialogs (title, name filter, several files or one; one picture); none: the
-    // system's.
-    std::function<QStringList(QWidget* parent, const QString& title, const QString& filter, bool multiple)> openFiles =
-        nullptr;
-    std::function<QFuture<QString>(QWidget* parent)> openImage = nullptr;
+    // The pages' file dialogs (files to import; one picture); none: the system's.
+    FileChooser openFiles = nullptr;
+    FileChooser openImage = nullptr;
   };
 
   Root(QWidget* content, Services services);

@@ -13,8 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QPromise>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -100,30 +98,24 @@ DashboardWelcomeState::DashboardWelcomeState(QString key, QString documents, Sca
 }
 
 QFuture<void> DashboardWelcomeState::refresh() {
-  const int generation = ++generation_;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  const Latest::Ticket ticket = latest_.next();
   QFuture<std::optional<FoundProject>> scan;
   try {
     scan = scan_(workspace_);
   } catch (...) {
-    promise->finish();
-    return promise->future();
+    return QtFuture::makeReadyFuture();
   }
-  whenSettled(scan, this, [this, generation, promise](const Settled<std::optional<FoundProject>>& outcome) {
-    if (generation == generation_ && outcome.value) {
-      const std::optional<FoundProject>& found = *outcome.value;
-      project_ = found ? std::optional(found->project) : std::nullopt;
-      projectPath_ = found ? std::optional(found->folder) : std::nullopt;
-      Q_EMIT changed();
-    }
-    promise->finish();
+  return whenSettled(scan, this, ticket, [this](const Settled<std::optional<FoundProject>>& outcome) {
+    if (!outcome.value) return;
+    const std::optional<FoundProject>& found = *outcome.value;
+    project_ = found ? std::optional(found->project) : std::nullopt;
+    projectPath_ = found ? std::optional(found->folder) : std::nullopt;
+    Q_EMIT changed();
   });
-  return promise->future();
 }
 
-DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Links links, QWidget* parent)
-    : QFrame(parent), state_(state), links_(std::move(links)) {
+DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Services services, QWidget* parent)
+    : QFrame(parent), state_(state), services_(std::move(services)) {
   if (!state_->parent()) state_->setParent(this);
   setObjectName(QStringLiteral("continueEditing"));
   look::setRole(this, look::Role::Card);
@@ -166,7 +158,7 @@ void DashboardWelcome::rebuild() {
   delete thumbnail_;
   thumbnail_ = nullptr;
   const std::optional<Clip> media = firstMedia(*project);
-  if (media && links_.thumbnail) thumbnail_ = links_.thumbnail(*media, thumbnailBox_);
+  if (media && services_.thumbnail) thumbnail_ = services_.thumbnail(*media, thumbnailBox_);
   if (!thumbnail_) {
     auto* tile = icons::label(QStringLiteral("movie"), 26, look::scheme().onSurfaceVariant, thumbnailBox_);
     tile->setFixedSize(thumbnailBox_->size());
@@ -180,13 +172,10 @@ void DashboardWelcome::rebuild() {
 
 void DashboardWelcome::open() {
   const std::optional<QString>& path = state_->projectPath();
-  if (links_.onOpenProject && path) {
-    QPointer<DashboardWelcomeState> state(state_);
-    links_.onOpenProject(*path).then(this, [state] {
-      if (state) state->refresh();
-    });
-  } else if (links_.onOpenSaved) {
-    links_.onOpenSaved();
+  if (services_.onOpenProject && path) {
+    whenSettled(services_.onOpenProject(*path), state_, [state = state_](const Settled<void>&) { state->refresh(); });
+  } else if (services_.onOpenSaved) {
+    services_.onOpenSaved();
   }
 }
 

@@ -1,8 +1,10 @@
 #include "app/shell/saved_projects_page.h"
 
 #include "app/core/count_text.h"
+#include "app/core/promises.h"
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
@@ -59,13 +60,6 @@ QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
   column->setSpacing(14);
   column->addWidget(parts::text(title, look::Role::Title, dialog));
   return column;
-}
-
-template <typename T>
-std::shared_ptr<QPromise<T>> started() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
 }
 
 }  // namespace
@@ -374,11 +368,11 @@ class SavedDraftCard : public QFrame {
 SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   if (!services_.pictures) services_.pictures = new ClipPictures({}, this);
-  SavedProjectsState::Asks asks;
-  asks.projectName = [this](const QString& current) { return askProjectName(this, current); };
-  asks.confirmDelete = [this](int count) { return confirmDelete(this, count); };
-  asks.chooseOlder = [this](const QList<OlderDraft>& offers) { return chooseOlder(this, offers); };
-  state_ = new SavedProjectsState(services_.documents, services_.accountKey, std::move(asks), this);
+  SavedProjectsState::Services dialogs;
+  dialogs.projectName = [this](const QString& current) { return askProjectName(this, current); };
+  dialogs.confirmDelete = [this](int count) { return confirmDelete(this, count); };
+  dialogs.chooseOlder = [this](const QList<OlderDraft>& offers) { return chooseOlder(this, offers); };
+  state_ = new SavedProjectsState(services_.documents, services_.accountKey, std::move(dialogs), this);
 
   look::setRole(this, look::Role::Page);
   auto* column = new QVBoxLayout(this);
@@ -604,8 +598,8 @@ void SavedProjectsPage::refresh() {
   body_->setCurrentWidget(ready ? listPage_ : placeholder_);
   loading_->setVisible(s.listing() == SavedProjectsState::Listing::Loading);
   notice_->setVisible(s.listing() != SavedProjectsState::Listing::Loading);
-  notice_->setText(QString::fromUtf8(s.listing() == SavedProjectsState::Listing::Failed ? savedprojects::kLoadFailed
-                                                                                         : savedprojects::kEmpty));
+  notice_->setText(QString::fromUtf8(s.listing() == SavedProjectsState::Listing::Failed ? shell_sentences::kDraftsLoadFailed
+                                                                                         : shell_sentences::kNoDrafts));
   if (shownEntries_ != s.entriesVersion()) rebuildCards();
   rebuildMonths();
   if (!ready) return;
@@ -659,7 +653,7 @@ void SavedProjectsPage::activate(const QString& path) {
 // ---- dialogs -----------------------------------------------------------------------------------
 
 QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* parent, const QString& current) {
-  auto promise = started<std::optional<QString>>();
+  auto promise = promises::make<std::optional<QString>>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("Rename project"));
   column->addWidget(parts::text(QStringLiteral("Project name"), look::Role::Caption, dialog));
@@ -696,7 +690,7 @@ QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* paren
 }
 
 QFuture<bool> SavedProjectsPage::confirmDelete(QWidget* parent, int count) {
-  auto promise = started<bool>();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, savedprojects::deleteQuestion(count));
   column->addWidget(parts::text(QStringLiteral("This cannot be undone. Media used only by these drafts will also be "
@@ -722,7 +716,7 @@ QFuture<bool> SavedProjectsPage::confirmDelete(QWidget* parent, int count) {
 }
 
 QFuture<std::optional<QString>> SavedProjectsPage::chooseOlder(QWidget* parent, const QList<OlderDraft>& offers) {
-  auto promise = started<std::optional<QString>>();
+  auto promise = promises::make<std::optional<QString>>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("Older projects on this device"));
   column->addWidget(parts::text(QStringLiteral("These drafts were saved before account separation. Import only your "

@@ -69,8 +69,8 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
                                : c.up == Up::LogoCrop ? QStringList{media.photo}
                                                       : QStringList{media.photo, media.video};
     Root::Services services;
-    services.openFiles = [picked](QWidget*, const QString&, const QString&, bool) { return picked; };
-    services.openImage = [photo = media.photo](QWidget*) { return QtFuture::makeReadyFuture(photo); };
+    services.openFiles = [picked](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
+    services.openImage = [photo = media.photo](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(QStringList{photo}); };
     // As in the program: the root lives inside the host's content area and goes with it.
     auto* content = new QWidget;
     auto* root = new Root(content, services);

@@ -47,8 +47,8 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   QStringList picked;
   QString pickedImage;
   Root::Services services;
-  services.openFiles = [&](QWidget*, const QString&, const QString&, bool) { return picked; };
-  services.openImage = [&](QWidget*) { return QtFuture::makeReadyFuture(pickedImage); };
+  services.openFiles = [&](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
+  services.openImage = [&](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(QStringList{pickedImage}); };
   QWidget content;
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});

@@ -107,7 +107,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   Root::Services services;
   services.account = &api;
   services.exportBridge = &bridge;
-  services.openFiles = [&](QWidget*, const QString&, const QString&, bool) { return picked; };
+  services.openFiles = [&](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
   QWidget content;
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});

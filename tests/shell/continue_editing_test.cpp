@@ -186,17 +186,17 @@ TEST(DashboardWelcome, TheCardOpensTheNewestProjectAndShowsTheThenNewestAfterThe
   auto* column = new QVBoxLayout(&home);
   QStringList opened;
   auto editor = std::make_shared<QPromise<void>>();
-  DashboardWelcome::Links links;
-  links.onOpenProject = [&](const QString& folder) {
+  DashboardWelcome::Services services;
+  services.onOpenProject = [&](const QString& folder) {
     opened << folder;
     editor->start();
     return editor->future();
   };
-  links.onOpenSaved = [&] {
+  services.onOpenSaved = [&] {
     opened << "saved";
     return QtFuture::makeReadyFuture();
   };
-  auto* card = new DashboardWelcome(new DashboardWelcomeState(key, paths::documents()), links);
+  auto* card = new DashboardWelcome(new DashboardWelcomeState(key, paths::documents()), services);
   column->addWidget(card);
   column->addStretch();
   UiDriver ui(&home, {700, 400});
