@@ -310,7 +310,7 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   Navigator* nav = navigator_;
   QPointer<EditorPage> guard(page);
   page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
-  return navigator_->push(page).then([](const QVariant&) {});
+  return pushed(*navigator_, page);
 }
 
 QFuture<void> Root::openInbox(std::optional<Json> item) {
@@ -437,8 +437,7 @@ void Root::fillRoutes() {
     return pushed(*nav, new ProfilePage(account, routes_, *messages_, imageDialog(services_.openImage)));
   };
   routes_.accountPage = [this, nav](bool popOnSignIn) {
-    return nav->push(new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport))
-        .then([](const QVariant&) {});
+    return pushed(*nav, new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport));
   };
   routes_.policies = [this, nav](const QString& slug) {
     return pushed(*nav, new PublishedPoliciesPage(slug, AccountApi::instance(), *messages_));
@@ -487,14 +486,11 @@ void Root::fillRoutes() {
       s.players = platformMediaPlayers();
       return s;
     };
-    auto done = [](QFuture<QVariant> closed) { return closed.then([](QVariant) {}); };
-    routes_.exportPage = [nav, pageServices, done](const Project& project) {
-      return done(nav->push(new ExportPage(project, pageServices())));
+    routes_.exportPage = [nav, pageServices](const Project& project) {
+      return pushed(*nav, new ExportPage(project, pageServices()));
     };
-    routes_.exportedVideos = [nav, pageServices, done] { return done(nav->push(new ExportsPage(pageServices()))); };
-    routes_.storagePage = [this, nav, done] {
-      return done(nav->push(new StoragePage(*exportClient_, messages_, routes_)));
-    };
+    routes_.exportedVideos = [nav, pageServices] { return pushed(*nav, new ExportsPage(pageServices())); };
+    routes_.storagePage = [this, nav] { return pushed(*nav, new StoragePage(*exportClient_, messages_, routes_)); };
   } else {
     routes_.exportPage = [placeholder](const Project&) { return placeholder(QStringLiteral("Export video")); };
     routes_.exportedVideos = [placeholder] { return placeholder(QStringLiteral("Exported videos")); };
