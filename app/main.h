@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/core/json_values.h"
 #include "app/shell/shell_context.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/routes.h"
@@ -9,8 +10,6 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -91,7 +90,7 @@ class Root : public QObject {
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
   // The announcement inbox, opening `item` once it has loaded.
-  QFuture<void> openInbox(std::optional<nlohmann::ordered_json> item);
+  QFuture<void> openInbox(std::optional<Json> item);
 
   QWidget* content_;
   Services services_;
