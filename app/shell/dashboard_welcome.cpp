@@ -6,6 +6,7 @@
 #include "app/model/background_task.h"
 #include "app/model/project_store.h"
 #include "app/shell/app_brand.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -54,13 +55,13 @@ std::optional<FoundProject> newestProject(const QString& workspace) {
   if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
     ec.clear();  // no saved projects
   } else if (ec) {
-    throw Failure(QStringLiteral("Could not list saved projects"));
+    throw Failure(QString::fromUtf8(shell_sentences::kCannotListDrafts));
   }
   for (const fs::directory_iterator end; !ec && saved != end; saved.increment(ec)) {
     std::error_code kind;
     if (saved->is_directory(kind)) folders.push_back(saved->path());
   }
-  if (ec) throw Failure(QStringLiteral("Could not list saved projects"));
+  if (ec) throw Failure(QString::fromUtf8(shell_sentences::kCannotListDrafts));
 
   std::vector<Candidate> candidates;
   for (const fs::path& folder : folders) {
@@ -121,7 +122,7 @@ DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Services servic
   look::setRole(this, look::Role::Card);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(tr("Continue editing"));
+  setAccessibleName(tr(shell_sentences::kContinueEditing));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(12);
@@ -132,7 +133,7 @@ DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Services servic
   row->addWidget(thumbnailBox_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* title = new QLabel(tr("Continue editing"), this);
+  auto* title = new QLabel(tr(shell_sentences::kContinueEditing), this);
   title->setTextFormat(Qt::PlainText);
   look::setFont(title, 15, QFont::DemiBold);
   texts->addWidget(title);
@@ -154,7 +155,7 @@ void DashboardWelcome::rebuild() {
     return;
   }
   name_->setFullText(project->name);
-  setAccessibleName(tr("Continue editing") + QStringLiteral(": ") + project->name);
+  setAccessibleName(tr(shell_sentences::kContinueEditing) + QStringLiteral(": ") + project->name);
   delete thumbnail_;
   thumbnail_ = nullptr;
   const std::optional<Clip> media = firstMedia(*project);

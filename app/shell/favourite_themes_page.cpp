@@ -1,5 +1,6 @@
 #include "app/shell/favourite_themes_page.h"
 
+#include "app/shell/shell_sentences.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/app_bar.h"
@@ -26,7 +27,7 @@ FavouriteThemes::FavouriteThemes(Routes::ThemeChoice onSelectTheme, const Routes
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  column->addWidget(new AppBar(tr("Favorite Themes"), this));
+  column->addWidget(new AppBar(tr(shell_sentences::kFavoriteThemes), this));
   pull_ = new PullRefresh([state = QPointer(state_)] { return state ? state->reload() : QtFuture::makeReadyFuture(); },
                           new RefreshPlaceholder(parts::spinner(nullptr)), this);
   column->addWidget(pull_, 1);

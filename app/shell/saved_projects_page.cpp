@@ -90,7 +90,7 @@ class SavedDraftCard : public QFrame {
     modified_ = savedprojects::modifiedText(entry.modified);
     setAccessibleName(name_);
     QStringList about{details_, modified_};
-    if (current_) about.push_back(QStringLiteral("Current draft"));
+    if (current_) about.push_back(QString::fromUtf8(shell_sentences::kCurrentDraft));
     setAccessibleDescription(about.join(QLatin1Char('\n')));
     if (!unreadable_) {
       thumbnail_ = new SceneThumbnail(entry.project.scenes.front(), pictures, this);
@@ -227,7 +227,7 @@ class SavedDraftCard : public QFrame {
       QFont chip = captionFont();
       chip.setWeight(QFont::DemiBold);
       const QFontMetricsF chipMetrics(chip);
-      const QString label = QStringLiteral("Current draft");
+      const QString label = QString::fromUtf8(shell_sentences::kCurrentDraft);
       const QRectF box(text.left(), y, chipMetrics.horizontalAdvance(label) + 16, chipHeight());
       p.setPen(Qt::NoPen);
       p.setBrush(k.primaryContainer);
@@ -378,7 +378,7 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  bar_ = new AppBar(QStringLiteral("Saved projects"), this);
+  bar_ = new AppBar(QString::fromUtf8(shell_sentences::kSavedProjects), this);
   import_ = bar_->addIconAction(QStringLiteral("download"), QStringLiteral("Import older projects"));
   select_ = parts::button({}, QStringLiteral("Select"), look::Role::TextButton, bar_);
   bar_->addAction(select_);
@@ -425,9 +425,9 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   auto* monthRow = new QHBoxLayout;
   monthRow->setSpacing(10);
   monthRow->addWidget(icons::label(QStringLiteral("calendar_month"), 22, look::scheme().onSurfaceVariant, headColumn));
-  monthRow->addWidget(parts::text(QStringLiteral("Last edited month"), look::Role::Caption, headColumn));
+  monthRow->addWidget(parts::text(QString::fromUtf8(shell_sentences::kLastEditedMonth), look::Role::Caption, headColumn));
   months_ = new QComboBox(headColumn);
-  months_->setAccessibleName(QStringLiteral("Last edited month"));
+  months_->setAccessibleName(QString::fromUtf8(shell_sentences::kLastEditedMonth));
   months_->setMinimumWidth(220);
   monthRow->addWidget(months_, 1);
   headRows->addLayout(monthRow);
@@ -588,7 +588,7 @@ void SavedProjectsPage::refresh() {
   const SavedProjectsState& s = *state_;
   const bool busy = s.busy();
   bar_->setTitle(s.selecting() ? QString::number(s.selected().size()) + QStringLiteral(" selected")
-                               : QStringLiteral("Saved projects"));
+                               : QString::fromUtf8(shell_sentences::kSavedProjects));
   import_->setEnabled(!busy);
   select_->setText(s.selecting() ? QStringLiteral("Done") : QStringLiteral("Select"));
   select_->setAccessibleName(select_->text());
@@ -656,12 +656,12 @@ QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* paren
   auto promise = promises::make<std::optional<QString>>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("Rename project"));
-  column->addWidget(parts::text(QStringLiteral("Project name"), look::Role::Caption, dialog));
+  column->addWidget(parts::text(QString::fromUtf8(shell_sentences::kProjectName), look::Role::Caption, dialog));
   auto* field = new QLineEdit(dialog);
   field->setMaxLength(60);
   field->setText(current);
   field->selectAll();
-  field->setAccessibleName(QStringLiteral("Project name"));
+  field->setAccessibleName(QString::fromUtf8(shell_sentences::kProjectName));
   column->addWidget(field);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -13,4 +13,13 @@ inline constexpr char kDraftsDeleteFailed[] =
 inline constexpr char kDraftImported[] = "Project imported into this account.";
 inline constexpr char kDraftImportFailed[] = "Could not import this project. Original files are unchanged.";
 
+inline constexpr char kCannotListDrafts[] = "Could not list saved projects";
+inline constexpr char kContinueEditing[] = "Continue editing";
+inline constexpr char kCurrentDraft[] = "Current draft";
+inline constexpr char kSavedProjects[] = "Saved projects";
+inline constexpr char kLastEditedMonth[] = "Last edited month";
+inline constexpr char kProjectName[] = "Project name";
+inline constexpr char kFeaturedThemes[] = "Featured themes";
+inline constexpr char kFavoriteThemes[] = "Favorite Themes";
+
 }  // namespace vantrel::shell_sentences

@@ -7,6 +7,7 @@
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
 #include "app/shell/gallery_controls.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
@@ -82,6 +83,17 @@ class HelpDisc : public QIconEngine {
 };
 
 QIcon helpDisc() { return QIcon(new HelpDisc); }
+
+// Takes every item out of the column; its widgets go once the event loop turns.
+void empty(QLayout* column) {
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
+    delete item;
+  }
+}
 
 }  // namespace
 
@@ -377,13 +389,7 @@ void ThemeGallery::rebuild() {
   noMatch_->setVisible(nothing);
 
   auto* column = static_cast<QVBoxLayout*>(sections_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    delete item;
-  }
+  empty(column);
   builtWidth_ = width;
   for (const gallery::Section& section : sections) {
     if (section.title == QLatin1String("Browse Categories") && mode_ == Mode::Home) {
@@ -400,13 +406,7 @@ void ThemeGallery::rebuild() {
 
 void ThemeGallery::rebuildGrid() {
   auto* column = static_cast<QVBoxLayout*>(grid_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    delete item;
-  }
+  empty(column);
   const double s = UiSettings::textScale();
   const int width = builtWidth_;
   for (const gallery::GridRow& row : gallery::allThemesGrid(width, s)) {
@@ -438,7 +438,7 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
     accent->setFixedSize(4, 20);
     row->addWidget(accent);
   }
-  auto* name = plain(featured ? tr("Featured themes") : title, header);
+  auto* name = plain(featured ? tr(shell_sentences::kFeaturedThemes) : title, header);
   look::setFont(name, 16, QFont::DemiBold);
   name->setMinimumWidth(40);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -450,7 +450,7 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
     viewAll = new QPushButton(tr("View all"), header);
     look::setRole(viewAll, look::Role::TextButton);
   }
-  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr("Featured themes") : title));
+  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr(shell_sentences::kFeaturedThemes) : title));
   const QString category = featured ? QStringLiteral("Featured") : title;
   connect(viewAll, &QAbstractButton::clicked, this, [this, category] { openCategory(category); });
   row->addWidget(viewAll);

@@ -6,6 +6,7 @@
 #include "app/core/settled.h"
 #include "app/shell/app_brand.h"
 #include "app/shell/profile_account_badge.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -93,11 +94,7 @@ class DrawerTile : public QAbstractButton {
 // The greeting of the signed-in user: the trimmed "name", "My account" without one.
 QString greeting(const std::optional<AccountUser>& user) {
   if (!user) return QStringLiteral("Welcome, Guest");
-  QString name;
-  if (user->is_object()) {
-    const auto it = user->find("name");
-    if (it != user->end() && it->is_string()) name = QString::fromStdString(it->get<std::string>()).trimmed();
-  }
+  const QString name = jsonString(*user, "name").value_or(QString()).trimmed();
   return name.isEmpty() ? QStringLiteral("My account") : name;
 }
 
@@ -230,7 +227,7 @@ void VantrelDrawer::buildEntries() {
   });
   item("folder", tr("My Projects"), route(&Routes::onOpenSaved));
   item("dashboard", tr("All themes"), [this] { closeThen(services_.onAllThemes); });
-  item("favorite", tr("Favorite Themes"), [this] {
+  item("favorite", tr(shell_sentences::kFavoriteThemes), [this] {
     closeThen([routes = services_.routes, choose = services_.onSelectTheme] {
       if (routes && routes->favouriteThemes) routes->favouriteThemes(choose);
     });

@@ -23,11 +23,6 @@ namespace vantrel {
 namespace {
 
 using namespace test;
-namespace sp = savedprojects;
-
-QDateTime local(int year, int month, int day, int hour = 12) {
-  return QDateTime(QDate(year, month, day), QTime(hour, 0));
-}
 
 // The state over a real workspace of the account "YWJj", with answers scripted per test.
 class SavedProjectsStateTest : public ::testing::Test {
@@ -239,7 +234,7 @@ TEST_F(SavedProjectsStateTest, DeletingAsksFirstAndReportsWhatWasFreed) {
   EXPECT_FALSE(QFileInfo::exists(a + "/project.json"));
   EXPECT_FALSE(QFileInfo::exists(a + "/media/0.jpg"));
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_EQ(messages[0], sp::deletedMessage({1, projectBytes + 314573 - 100, false}));
+  EXPECT_EQ(messages[0], savedprojects::deletedMessage({1, projectBytes + 314573 - 100, false}));
   EXPECT_EQ(state->entries().size(), 2);
 
   // A link among the paths fails the whole deletion before anything goes; the selection empties,
@@ -258,8 +253,8 @@ TEST_F(SavedProjectsStateTest, DeletingAsksFirstAndReportsWhatWasFreed) {
 }
 
 TEST_F(SavedProjectsStateTest, TheMonthFilterSelectsAndDeletesOnlyItsDrafts) {
-  const QDateTime march = local(2025, 3, 10);
-  const QDateTime april = local(2025, 4, 2);
+  const QDateTime march(QDate(2025, 3, 10), QTime(12, 0));
+  const QDateTime april(QDate(2025, 4, 2), QTime(12, 0));
   const std::vector<std::pair<QString, QDateTime>> drafts{{"m1", march}, {"m2", march.addDays(1)}, {"a1", april}};
   for (const auto& [name, time] : drafts) {
     saveProject(ws + "/saved_projects/" + name, projectWithMedia(name, {}));
