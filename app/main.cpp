@@ -24,6 +24,7 @@
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
+#include "app/core/settled.h"
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
@@ -45,11 +46,12 @@
 #include "app/model/profile_store.h"
 #include "app/model/theme_favorites.h"
 #include "app/shell/dashboard_welcome.h"
+#include "app/shell/favourite_themes_page.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
 #include "app/shell/vantrel_drawer.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/shell/useful_app_row.h"
 #include "app/ui/file_dialog.h"
 #include "app/ui/icons.h"
@@ -90,6 +92,13 @@ ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
                                           .start = request.proposedName}))
         .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
+}
+
+// The image dialog of the pages: the system's, or the chooser the root was handed (which answers
+// for the system's dialog).
+OpenImageDialog imageDialog(const FileChooser& choose) {
+  if (!choose) return systemOpenImageDialog();
+  return [choose](QWidget* parent) { return firstFile(choose(parent, FileRequest{})); };
 }
 
 // What the root builds once and hands to the pages. It goes after the content area and every page
@@ -158,7 +167,7 @@ void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::functio
     run();
   };
   QTimer::singleShot(limitMs, context, fire);
-  work.then(context, fire).onFailed(context, fire);
+  whenSettled(work, context, [fire](const Settled<void>&) { fire(); });
 }
 
 Root::~Root() = default;
@@ -254,18 +263,14 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
     return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
   };
   EditorPageServices pageServices;
-  if (auto open = services_.openFiles)
-    pageServices.openFiles = [open](QWidget* parent, const FileRequest& request) {
-      return QtFuture::makeReadyFuture(open(parent, request.title, request.filter, request.multiple));
-    };
-  else
-    pageServices.openFiles = [](QWidget* parent, FileRequest request) {
-      if (request.start.isEmpty()) request.start = paths::documents();
-      return askForFiles(parent, request);
-    };
+  pageServices.openFiles = [choose = services_.openFiles ? services_.openFiles : FileChooser(askForFiles)](
+                               QWidget* parent, FileRequest request) {
+    if (request.start.isEmpty()) request.start = paths::documents();
+    return choose(parent, request);
+  };
   MessageBar* messages = messages_;
   pageServices.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  pageServices.openImage = services_.openImage ? OpenImageDialog(services_.openImage) : systemOpenImageDialog();
+  pageServices.openImage = imageDialog(services_.openImage);
   pageServices.messages = messages_;
   pageServices.players = platformMediaPlayers();
   pageServices.pictures = clipPictures_;
@@ -304,7 +309,7 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   Navigator* nav = navigator_;
   QPointer<EditorPage> guard(page);
   page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
-  return navigator_->push(page).then([](const QVariant&) {});
+  return pushed(*navigator_, page);
 }
 
 QFuture<void> Root::openInbox(std::optional<Json> item) {
@@ -400,14 +405,14 @@ void Root::fillRoutes() {
     return Routes::Piece{new ThemeFavoriteButton(theme, messages_, parent), {}};
   };
   routes_.drawer = [this](QWidget* parent, Routes::ThemeChoice selectTheme, std::function<void()> openAllThemes) {
-    DrawerLinks links;
-    links.account = services_.account;
-    links.logout = [] { return AccountApi::instance().request(QStringLiteral("logout")).then([](const nlohmann::ordered_json&) {}); };
-    links.messages = messages_;
-    links.routes = &routes_;
-    links.onSelectTheme = std::move(selectTheme);
-    links.onAllThemes = std::move(openAllThemes);
-    return Routes::Piece{new VantrelDrawer(std::move(links), parent), {}};
+    VantrelDrawerServices services;
+    services.account = services_.account;
+    services.logout = [] { return AccountApi::instance().request(QStringLiteral("logout")).then(QtFuture::Launch::Sync, [](const Json&) {}); };
+    services.messages = messages_;
+    services.routes = &routes_;
+    services.onSelectTheme = std::move(selectTheme);
+    services.onAllThemes = std::move(openAllThemes);
+    return Routes::Piece{new VantrelDrawer(std::move(services), parent), {}};
   };
   routes_.continueEditingCard = [this, clipPictures](QWidget* parent) {
     auto* card = new DashboardWelcome(new DashboardWelcomeState(key_, paths::documents()),
@@ -423,11 +428,10 @@ void Root::fillRoutes() {
   };
   routes_.profilePage = [this, nav] {
     const AccountIdentity& account = services_.account ? *services_.account : AccountApi::instance();
-    return pushed(*nav, new ProfilePage(account, routes_, *messages_, systemOpenImageDialog()));
+    return pushed(*nav, new ProfilePage(account, routes_, *messages_, imageDialog(services_.openImage)));
   };
   routes_.accountPage = [this, nav](bool popOnSignIn) {
-    return nav->push(new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport))
-        .then([](const QVariant&) {});
+    return pushed(*nav, new AccountPage(accountApi(), routes_, *messages_, popOnSignIn, services_.openSupport));
   };
   routes_.policies = [this, nav](const QString& slug) {
     return pushed(*nav, new PublishedPoliciesPage(slug, AccountApi::instance(), *messages_));
@@ -476,14 +480,11 @@ void Root::fillRoutes() {
       s.players = platformMediaPlayers();
       return s;
     };
-    auto done = [](QFuture<QVariant> closed) { return closed.then([](QVariant) {}); };
-    routes_.exportPage = [nav, pageServices, done](const Project& project) {
-      return done(nav->push(new ExportPage(project, pageServices())));
+    routes_.exportPage = [nav, pageServices](const Project& project) {
+      return pushed(*nav, new ExportPage(project, pageServices()));
     };
-    routes_.exportedVideos = [nav, pageServices, done] { return done(nav->push(new ExportsPage(pageServices()))); };
-    routes_.storagePage = [this, nav, done] {
-      return done(nav->push(new StoragePage(*exportClient_, messages_, routes_)));
-    };
+    routes_.exportedVideos = [nav, pageServices] { return pushed(*nav, new ExportsPage(pageServices())); };
+    routes_.storagePage = [this, nav] { return pushed(*nav, new StoragePage(*exportClient_, messages_, routes_)); };
   } else {
     routes_.exportPage = [placeholder](const Project&) { return placeholder(QStringLiteral("Export video")); };
     routes_.exportedVideos = [placeholder] { return placeholder(QStringLiteral("Exported videos")); };
@@ -512,9 +513,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   QObject::connect(content->window(), &QObject::destroyed, [] { finishWorkAtClose(5000); });
   RootServices* rootServices = RootServices::over(content);
 
-  QPointer<QWidget> area(content);
-  afterAtMost(restoreSession(), restoreLimitMs, content, [area, rootServices] {
-    if (!area) return;
+  afterAtMost(restoreSession(), restoreLimitMs, content, [content, rootServices] {
     AccountApi& account = AccountApi::instance();
     ThemeFavorites::setAccount(&account);
     Root::Services services;
@@ -529,9 +528,9 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     };
     services.exportBridge = &rootServices->exportBridge;
     services.push = &VantrelPush::instance();
-    new Root(area, services);
+    new Root(content, services);
     // Started without waiting, after the home screen's first frame.
-    afterNextFrame(area, [&account] {
+    afterNextFrame(content, [&account] {
       VantrelPush::instance().initialize();
       if (account.user()) refreshSignedInUser();
     });

@@ -2,14 +2,14 @@
 
 #include <optional>
 
+#include "app/core/json_values.h"
 #include "app/shell/shell_context.h"
+#include "app/ui/file_dialog.h"
 #include "app/ui/routes.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <memory>
@@ -54,11 +54,9 @@ class Root : public QObject {
     std::function<QFuture<void>(const QString& url)> openHelpLink = nullptr;
     ExportBridge* exportBridge = nullptr;  // none: the export and storage pages are placeholders
     VantrelPush* push = nullptr;           // none: no bell, and the inbox is a placeholder
-    // The editor's file dialogs (title, name filter, several files or one; one picture); none: the
-    // system's.
-    std::function<QStringList(QWidget* parent, const QString& title, const QString& filter, bool multiple)> openFiles =
-        nullptr;
-    std::function<QFuture<QString>(QWidget* parent)> openImage = nullptr;
+    // The pages' file dialogs (files to import; one picture); none: the system's.
+    FileChooser openFiles = nullptr;
+    FileChooser openImage = nullptr;
   };
 
   Root(QWidget* content, Services services);
@@ -92,7 +90,7 @@ class Root : public QObject {
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
   // The announcement inbox, opening `item` once it has loaded.
-  QFuture<void> openInbox(std::optional<nlohmann::ordered_json> item);
+  QFuture<void> openInbox(std::optional<Json> item);
 
   QWidget* content_;
   Services services_;

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/core/json_values.h"
+
 #include <QObject>
-#include <nlohmann/json.hpp>
 
 #include <optional>
 
@@ -9,7 +10,7 @@ namespace vantrel {
 
 // The signed-in user as the server sent it: a JSON object whose keys "id", "name", "mobile" and
 // "email" the program reads.
-using AccountUser = nlohmann::ordered_json;
+using AccountUser = Json;
 
 // What the folders below the account service may know of it: who is signed in and when that
 // changes. The root hands it down; only the account folder implements it.

@@ -1,5 +1,6 @@
 #include "app/core/process.h"
 
+#include "app/core/core_sentences.h"
 #include "app/core/failure.h"
 
 #include <QDir>
@@ -176,7 +177,7 @@ void Process::launch(const ProcessCommand& command) {
   if ((pipeIn && !makePipe(in)) || (pipeOut && !makePipe(out)) || (pipeErr && !makePipe(err))) {
     const int error = errno;
     closeAll();
-    throw Failure(QStringLiteral("Could not start \"%1\": %2.").arg(program_, reason(error)));
+    throw Failure(QString::fromUtf8(core_sentences::kCouldNotStart).arg(program_, reason(error)));
   }
   if (pipeIn) enlargePipe(in[1], command.pipeBufferSize);
   if (pipeOut) enlargePipe(out[0], command.pipeBufferSize);
@@ -242,7 +243,7 @@ void Process::launch(const ProcessCommand& command) {
   closeFd(err[1]);
   if (rc != 0) {
     closeAll();
-    throw Failure(QStringLiteral("Could not start \"%1\": %2.").arg(program_, reason(rc)));
+    throw Failure(QString::fromUtf8(core_sentences::kCouldNotStart).arg(program_, reason(rc)));
   }
 
   pid_ = pid;

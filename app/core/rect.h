@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 namespace vantrel {
 
@@ -17,8 +17,8 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-inline nlohmann::ordered_json rectToJson(const Rect& r) {
-  return nlohmann::ordered_json::array({r.x, r.y, r.w, r.h});
+inline Json rectToJson(const Rect& r) {
+  return Json::array({r.x, r.y, r.w, r.h});
 }
 
 }  // namespace vantrel

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/core/promises.h"
+
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 #include <QThreadPool>
 
@@ -18,8 +19,7 @@ namespace vantrel {
 // Runs a store's jobs one after another, off the UI thread, in the order they were queued.
 // Each job's future carries its own result or failure; a failure never stops later jobs, and
 // cancelling a returned future does not either. Futures finish without an event loop
-// (waitForFinished works anywhere); callers on the UI thread continue with
-// future.then(context, ...).
+// (waitForFinished works anywhere); callers on the UI thread receive them with whenSettled.
 class SerialQueue {
  public:
   // The pool runs the jobs; the default is one shared by all queues, apart from Qt's global
@@ -31,9 +31,8 @@ class SerialQueue {
   template <class Job>
   auto enqueue(Job job) -> QFuture<std::invoke_result_t<Job&>> {
     using Result = std::invoke_result_t<Job&>;
-    auto promise = std::make_shared<QPromise<Result>>();
+    promises::Promise<Result> promise = promises::make<Result>();
     QFuture<Result> future = promise->future();
-    promise->start();
     push([promise, job = std::move(job)]() mutable {
       try {
         if constexpr (std::is_void_v<Result>)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
 #include "app/core/ordered_map.h"
 #include "app/core/rect.h"
 #include "app/model/theme_layout.h"
@@ -8,15 +9,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace vantrel {
-
-using Json = nlohmann::ordered_json;
 
 // The text is not a project this program can read: malformed JSON, another version, no parts.
 class ProjectFormatError : public Failure {

@@ -8,12 +8,11 @@
 
 namespace vantrel {
 
-using nlohmann::ordered_json;
 
 namespace {
 
-ordered_json colorList(const std::vector<uint32_t>& colors) {
-  ordered_json out = ordered_json::array();
+Json colorList(const std::vector<uint32_t>& colors) {
+  Json out = Json::array();
   for (uint32_t c : colors) out.push_back(c);
   return out;
 }
@@ -199,8 +198,8 @@ ThemeLayout withTraits(ThemeLayout layout, int theme) {
 
 }  // namespace
 
-ordered_json LayoutPanel::toJson() const {
-  ordered_json out;
+Json LayoutPanel::toJson() const {
+  Json out;
   out["rect"] = rectToJson(rect);
   out["color"] = color;
   if (radius) out["radius"] = *radius;
@@ -209,8 +208,8 @@ ordered_json LayoutPanel::toJson() const {
   return out;
 }
 
-ordered_json LayoutField::toJson() const {
-  ordered_json out;
+Json LayoutField::toJson() const {
+  Json out;
   out["key"] = key.toStdString();
   out["label"] = label.toStdString();
   out["default"] = defaultText.toStdString();
@@ -219,23 +218,23 @@ ordered_json LayoutField::toJson() const {
   return out;
 }
 
-ordered_json ThemeLayout::toJson() const {
-  ordered_json out;
+Json ThemeLayout::toJson() const {
+  Json out;
   out["color"] = color;
-  out["backgroundAsset"] = backgroundAsset ? ordered_json(backgroundAsset->toStdString()) : ordered_json(nullptr);
+  out["backgroundAsset"] = backgroundAsset ? Json(backgroundAsset->toStdString()) : Json(nullptr);
   out["ticker"] = rectToJson(ticker);
   out["tickerColor"] = tickerColor;
   out["tickerTextColor"] = tickerTextColor;
   out["titleTextColor"] = titleTextColor;
   out["aspect"] = aspect;
-  ordered_json slots = ordered_json::array();
+  Json slots = Json::array();
   for (const Rect& r : media) slots.push_back(rectToJson(r));
   out["media"] = std::move(slots);
   out["title"] = rectToJson(title);
-  ordered_json panelList = ordered_json::array();
+  Json panelList = Json::array();
   for (const LayoutPanel& p : panels) panelList.push_back(p.toJson());
   out["panels"] = std::move(panelList);
-  ordered_json fieldList = ordered_json::array();
+  Json fieldList = Json::array();
   for (const LayoutField& f : fields) fieldList.push_back(f.toJson());
   out["fields"] = std::move(fieldList);
   out["transparentTitle"] = transparentTitle;

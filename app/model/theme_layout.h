@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/core/json_values.h"
 #include "app/core/rect.h"
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
@@ -25,7 +25,7 @@ struct LayoutPanel {
   std::vector<uint32_t> gradient;     // 2 to 4 ARGB stops, left to right, painted instead of the fill; empty = none
   bool foreground = false;            // painted above the media slots
 
-  nlohmann::ordered_json toJson() const;
+  Json toJson() const;
   friend bool operator==(const LayoutPanel&, const LayoutPanel&) = default;
 };
 
@@ -38,7 +38,7 @@ struct LayoutField {
   Rect rect;
   uint32_t color = 0xFFFFFFFF;  // ARGB text colour
 
-  nlohmann::ordered_json toJson() const;
+  Json toJson() const;
   friend bool operator==(const LayoutField&, const LayoutField&) = default;
 };
 
@@ -68,7 +68,7 @@ struct ThemeLayout {
   std::optional<QString> sampleAdvertisement;  // bundled asset shown while no advertisement is chosen
 
   // Keys in the order the project file writes them.
-  nlohmann::ordered_json toJson() const;
+  Json toJson() const;
   friend bool operator==(const ThemeLayout&, const ThemeLayout&) = default;
 };
 

@@ -1,6 +1,7 @@
 #include "app/shell/app_brand.h"
 
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/ui/look.h"
 
 #include <QEvent>
@@ -21,8 +22,7 @@ namespace {
 // The logo's source, decoded once on a worker from the first time it is asked for.
 QFuture<QImage> logoSource() {
   static const QFuture<QImage> source = [] {
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
+    auto promise = promises::make<QImage>();
     QFuture<QImage> future = promise->future();
     const QString file = paths::asset(QStringLiteral("assets/branding/vantrel-square.png"));
     QThreadPool::globalInstance()->start([promise, file] {

@@ -6,6 +6,7 @@
 #include "app/model/background_task.h"
 #include "app/model/project_store.h"
 #include "app/shell/app_brand.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -13,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
-#include <QPromise>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,13 +55,13 @@ std::optional<FoundProject> newestProject(const QString& workspace) {
   if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
     ec.clear();  // no saved projects
   } else if (ec) {
-    throw Failure(QStringLiteral("Could not list saved projects"));
+    throw Failure(QString::fromUtf8(shell_sentences::kCannotListDrafts));
   }
   for (const fs::directory_iterator end; !ec && saved != end; saved.increment(ec)) {
     std::error_code kind;
     if (saved->is_directory(kind)) folders.push_back(saved->path());
   }
-  if (ec) throw Failure(QStringLiteral("Could not list saved projects"));
+  if (ec) throw Failure(QString::fromUtf8(shell_sentences::kCannotListDrafts));
 
   std::vector<Candidate> candidates;
   for (const fs::path& folder : folders) {
@@ -100,36 +99,30 @@ DashboardWelcomeState::DashboardWelcomeState(QString key, QString documents, Sca
 }
 
 QFuture<void> DashboardWelcomeState::refresh() {
-  const int generation = ++generation_;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  const Latest::Ticket ticket = latest_.next();
   QFuture<std::optional<FoundProject>> scan;
   try {
     scan = scan_(workspace_);
   } catch (...) {
-    promise->finish();
-    return promise->future();
+    return QtFuture::makeReadyFuture();
   }
-  whenSettled(scan, this, [this, generation, promise](const Settled<std::optional<FoundProject>>& outcome) {
-    if (generation == generation_ && outcome.value) {
-      const std::optional<FoundProject>& found = *outcome.value;
-      project_ = found ? std::optional(found->project) : std::nullopt;
-      projectPath_ = found ? std::optional(found->folder) : std::nullopt;
-      Q_EMIT changed();
-    }
-    promise->finish();
+  return whenSettled(scan, this, ticket, [this](const Settled<std::optional<FoundProject>>& outcome) {
+    if (!outcome.value) return;
+    const std::optional<FoundProject>& found = *outcome.value;
+    project_ = found ? std::optional(found->project) : std::nullopt;
+    projectPath_ = found ? std::optional(found->folder) : std::nullopt;
+    Q_EMIT changed();
   });
-  return promise->future();
 }
 
-DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Links links, QWidget* parent)
-    : QFrame(parent), state_(state), links_(std::move(links)) {
+DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Services services, QWidget* parent)
+    : QFrame(parent), state_(state), services_(std::move(services)) {
   if (!state_->parent()) state_->setParent(this);
   setObjectName(QStringLiteral("continueEditing"));
   look::setRole(this, look::Role::Card);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
-  setAccessibleName(tr("Continue editing"));
+  setAccessibleName(tr(shell_sentences::kContinueEditing));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(12, 10, 12, 10);
   row->setSpacing(12);
@@ -140,7 +133,7 @@ DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Links links, QW
   row->addWidget(thumbnailBox_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  auto* title = new QLabel(tr("Continue editing"), this);
+  auto* title = new QLabel(tr(shell_sentences::kContinueEditing), this);
   title->setTextFormat(Qt::PlainText);
   look::setFont(title, 15, QFont::DemiBold);
   texts->addWidget(title);
@@ -162,11 +155,11 @@ void DashboardWelcome::rebuild() {
     return;
   }
   name_->setFullText(project->name);
-  setAccessibleName(tr("Continue editing") + QStringLiteral(": ") + project->name);
+  setAccessibleName(tr(shell_sentences::kContinueEditing) + QStringLiteral(": ") + project->name);
   delete thumbnail_;
   thumbnail_ = nullptr;
   const std::optional<Clip> media = firstMedia(*project);
-  if (media && links_.thumbnail) thumbnail_ = links_.thumbnail(*media, thumbnailBox_);
+  if (media && services_.thumbnail) thumbnail_ = services_.thumbnail(*media, thumbnailBox_);
   if (!thumbnail_) {
     auto* tile = icons::label(QStringLiteral("movie"), 26, look::scheme().onSurfaceVariant, thumbnailBox_);
     tile->setFixedSize(thumbnailBox_->size());
@@ -180,13 +173,10 @@ void DashboardWelcome::rebuild() {
 
 void DashboardWelcome::open() {
   const std::optional<QString>& path = state_->projectPath();
-  if (links_.onOpenProject && path) {
-    QPointer<DashboardWelcomeState> state(state_);
-    links_.onOpenProject(*path).then(this, [state] {
-      if (state) state->refresh();
-    });
-  } else if (links_.onOpenSaved) {
-    links_.onOpenSaved();
+  if (services_.onOpenProject && path) {
+    whenSettled(services_.onOpenProject(*path), state_, [state = state_](const Settled<void>&) { state->refresh(); });
+  } else if (services_.onOpenSaved) {
+    services_.onOpenSaved();
   }
 }
 

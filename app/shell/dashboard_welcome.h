@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/model/project.h"
 
 #include <QFrame>
@@ -58,7 +59,7 @@ class DashboardWelcomeState : public QObject {
   Scan scan_;
   std::optional<Project> project_;
   std::optional<QString> projectPath_;
-  int generation_ = 0;
+  Latest latest_;
 };
 
 // The card of the home screen that reopens the newest project: its first picture, "Continue
@@ -67,7 +68,7 @@ class DashboardWelcome : public QFrame {
   Q_OBJECT
 
  public:
-  struct Links {
+  struct Services {
     std::function<QFuture<void>()> onOpenSaved;
     // Opens the editor on a folder; completes when the editor closed.
     std::function<QFuture<void>(const QString& folder)> onOpenProject;
@@ -75,7 +76,7 @@ class DashboardWelcome : public QFrame {
     std::function<QWidget*(const Clip& clip, QWidget* parent)> thumbnail;
   };
 
-  DashboardWelcome(DashboardWelcomeState* state, Links links, QWidget* parent = nullptr);
+  DashboardWelcome(DashboardWelcomeState* state, Services services, QWidget* parent = nullptr);
 
   DashboardWelcomeState* state() const { return state_; }
   void open();
@@ -88,7 +89,7 @@ class DashboardWelcome : public QFrame {
   void rebuild();
 
   DashboardWelcomeState* state_;
-  Links links_;
+  Services services_;
   QWidget* thumbnailBox_;
   QWidget* thumbnail_ = nullptr;
   OneLineLabel* name_;

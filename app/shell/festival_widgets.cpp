@@ -1,9 +1,10 @@
 #include "app/shell/festival_widgets.h"
 
 #include "app/core/count_text.h"
+#include "app/core/settled.h"
 #include "app/model/backgrounds.h"
 #include "app/render/asset_images.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/gallery_layout.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/ui/icons.h"
@@ -16,7 +17,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -51,16 +51,12 @@ void pushFestival(QWidget* from, const QString& category, std::optional<QString>
 FestivalBanner::FestivalBanner(const QString& festival, const QString& asset, QWidget* parent)
     : QWidget(parent), festival_(festival) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  QPointer<FestivalBanner> self(this);
-  decodedAsset(asset, bannerDecodeWidth)
-      .then(this,
-            [self](const QImage& image) {
-              if (!self) return;
-              self->picture_ = image;
-              if (self->ahead_) self->drawn();
-              self->update();
-            })
-      .onFailed(this, [] {});
+  whenSettled(decodedAsset(asset, bannerDecodeWidth), this, [this](const Settled<QImage>& image) {
+    if (!image.value) return;
+    picture_ = *image.value;
+    if (ahead_) drawn();
+    update();
+  });
 }
 
 QString FestivalBanner::greeting(const QString& festival) {

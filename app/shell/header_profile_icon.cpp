@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 
 namespace vantrel {
 
@@ -73,13 +72,12 @@ HeaderProfileIcon::HeaderProfileIcon(const AccountIdentity* account, QString doc
 }
 
 // Whatever is still on its way is dropped.
-HeaderProfileIcon::~HeaderProfileIcon() { ++generation_; }
+HeaderProfileIcon::~HeaderProfileIcon() { latest_.supersede(); }
 
 QFuture<void> HeaderProfileIcon::reload() {
-  const int generation = ++generation_;
+  ++reloads_;
+  const Latest::Ticket ticket = latest_.next();
   display(std::nullopt, {});
-  QPointer<HeaderProfileIcon> self(this);
-  auto applies = [self, generation] { return self && self->generation_ == generation; };
   QFuture<Logo> logo;
   try {
     const ProfileStore store = ProfileStore::forAccount(documents_, account_ ? account_->user() : std::nullopt);
@@ -89,13 +87,9 @@ QFuture<void> HeaderProfileIcon::reload() {
   } catch (...) {
     return QtFuture::makeReadyFuture();
   }
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  whenSettled(logo, this, [this, applies, promise](const Settled<Logo>& outcome) {
-    if (applies() && outcome.value) display(outcome.value->path, outcome.value->picture);
-    promise->finish();
+  return whenSettled(logo, this, ticket, [this](const Settled<Logo>& outcome) {
+    if (outcome.value) display(outcome.value->path, outcome.value->picture);
   });
-  return promise->future();
 }
 
 void HeaderProfileIcon::display(std::optional<QString> path, QImage picture) {

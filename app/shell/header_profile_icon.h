@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/settled.h"
+
 #include <QFuture>
 #include <QImage>
 #include <QToolButton>
@@ -26,7 +28,8 @@ class HeaderProfileIcon : public QToolButton {
 
   const std::optional<QString>& logoPath() const { return logoPath_; }
   bool showsPicture() const { return !picture_.isNull(); }
-  int reloadGeneration() const { return generation_; }
+  // How many reloads were started.
+  int reloads() const { return reloads_; }
 
  private:
   void display(std::optional<QString> path, QImage picture);
@@ -35,7 +38,8 @@ class HeaderProfileIcon : public QToolButton {
   QString documents_;
   std::optional<QString> logoPath_;
   QImage picture_;
-  int generation_ = 0;
+  Latest latest_;
+  int reloads_ = 0;
 };
 
 }  // namespace vantrel

@@ -6,7 +6,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 
 namespace vantrel {
 
@@ -14,12 +13,9 @@ namespace {
 
 // A value the server sent, as text: strings as they are, other scalars as their JSON text.
 QString textOf(const AccountUser& user, const char* key) {
-  if (!user.is_object()) return {};
-  const auto it = user.find(key);
-  if (it == user.end() || it->is_null()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  if (it->is_structured()) return {};
-  return QString::fromStdString(it->dump());
+  const Json* value = jsonField(user, key);
+  if (!value || value->is_structured()) return {};
+  return jsonString(*value).value_or(QString::fromStdString(value->dump()));
 }
 
 }  // namespace

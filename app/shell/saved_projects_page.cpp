@@ -1,8 +1,10 @@
 #include "app/shell/saved_projects_page.h"
 
 #include "app/core/count_text.h"
+#include "app/core/promises.h"
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -24,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
@@ -61,13 +62,6 @@ QVBoxLayout* dialogColumn(QDialog* dialog, const QString& title) {
   return column;
 }
 
-template <typename T>
-std::shared_ptr<QPromise<T>> started() {
-  auto promise = std::make_shared<QPromise<T>>();
-  promise->start();
-  return promise;
-}
-
 }  // namespace
 
 // One draft as a card, painted as a whole so a list of hundreds builds and scrolls quickly: in
@@ -96,7 +90,7 @@ class SavedDraftCard : public QFrame {
     modified_ = savedprojects::modifiedText(entry.modified);
     setAccessibleName(name_);
     QStringList about{details_, modified_};
-    if (current_) about.push_back(QStringLiteral("Current draft"));
+    if (current_) about.push_back(QString::fromUtf8(shell_sentences::kCurrentDraft));
     setAccessibleDescription(about.join(QLatin1Char('\n')));
     if (!unreadable_) {
       thumbnail_ = new SceneThumbnail(entry.project.scenes.front(), pictures, this);
@@ -233,7 +227,7 @@ class SavedDraftCard : public QFrame {
       QFont chip = captionFont();
       chip.setWeight(QFont::DemiBold);
       const QFontMetricsF chipMetrics(chip);
-      const QString label = QStringLiteral("Current draft");
+      const QString label = QString::fromUtf8(shell_sentences::kCurrentDraft);
       const QRectF box(text.left(), y, chipMetrics.horizontalAdvance(label) + 16, chipHeight());
       p.setPen(Qt::NoPen);
       p.setBrush(k.primaryContainer);
@@ -374,17 +368,17 @@ class SavedDraftCard : public QFrame {
 SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   if (!services_.pictures) services_.pictures = new ClipPictures({}, this);
-  SavedProjectsState::Asks asks;
-  asks.projectName = [this](const QString& current) { return askProjectName(this, current); };
-  asks.confirmDelete = [this](int count) { return confirmDelete(this, count); };
-  asks.chooseOlder = [this](const QList<OlderDraft>& offers) { return chooseOlder(this, offers); };
-  state_ = new SavedProjectsState(services_.documents, services_.accountKey, std::move(asks), this);
+  SavedProjectsState::Services dialogs;
+  dialogs.projectName = [this](const QString& current) { return askProjectName(this, current); };
+  dialogs.confirmDelete = [this](int count) { return confirmDelete(this, count); };
+  dialogs.chooseOlder = [this](const QList<OlderDraft>& offers) { return chooseOlder(this, offers); };
+  state_ = new SavedProjectsState(services_.documents, services_.accountKey, std::move(dialogs), this);
 
   look::setRole(this, look::Role::Page);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  bar_ = new AppBar(QStringLiteral("Saved projects"), this);
+  bar_ = new AppBar(QString::fromUtf8(shell_sentences::kSavedProjects), this);
   import_ = bar_->addIconAction(QStringLiteral("download"), QStringLiteral("Import older projects"));
   select_ = parts::button({}, QStringLiteral("Select"), look::Role::TextButton, bar_);
   bar_->addAction(select_);
@@ -431,9 +425,9 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   auto* monthRow = new QHBoxLayout;
   monthRow->setSpacing(10);
   monthRow->addWidget(icons::label(QStringLiteral("calendar_month"), 22, look::scheme().onSurfaceVariant, headColumn));
-  monthRow->addWidget(parts::text(QStringLiteral("Last edited month"), look::Role::Caption, headColumn));
+  monthRow->addWidget(parts::text(QString::fromUtf8(shell_sentences::kLastEditedMonth), look::Role::Caption, headColumn));
   months_ = new QComboBox(headColumn);
-  months_->setAccessibleName(QStringLiteral("Last edited month"));
+  months_->setAccessibleName(QString::fromUtf8(shell_sentences::kLastEditedMonth));
   months_->setMinimumWidth(220);
   monthRow->addWidget(months_, 1);
   headRows->addLayout(monthRow);
@@ -594,7 +588,7 @@ void SavedProjectsPage::refresh() {
   const SavedProjectsState& s = *state_;
   const bool busy = s.busy();
   bar_->setTitle(s.selecting() ? QString::number(s.selected().size()) + QStringLiteral(" selected")
-                               : QStringLiteral("Saved projects"));
+                               : QString::fromUtf8(shell_sentences::kSavedProjects));
   import_->setEnabled(!busy);
   select_->setText(s.selecting() ? QStringLiteral("Done") : QStringLiteral("Select"));
   select_->setAccessibleName(select_->text());
@@ -604,8 +598,8 @@ void SavedProjectsPage::refresh() {
   body_->setCurrentWidget(ready ? listPage_ : placeholder_);
   loading_->setVisible(s.listing() == SavedProjectsState::Listing::Loading);
   notice_->setVisible(s.listing() != SavedProjectsState::Listing::Loading);
-  notice_->setText(QString::fromUtf8(s.listing() == SavedProjectsState::Listing::Failed ? savedprojects::kLoadFailed
-                                                                                         : savedprojects::kEmpty));
+  notice_->setText(QString::fromUtf8(s.listing() == SavedProjectsState::Listing::Failed ? shell_sentences::kDraftsLoadFailed
+                                                                                         : shell_sentences::kNoDrafts));
   if (shownEntries_ != s.entriesVersion()) rebuildCards();
   rebuildMonths();
   if (!ready) return;
@@ -659,15 +653,15 @@ void SavedProjectsPage::activate(const QString& path) {
 // ---- dialogs -----------------------------------------------------------------------------------
 
 QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* parent, const QString& current) {
-  auto promise = started<std::optional<QString>>();
+  auto promise = promises::make<std::optional<QString>>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("Rename project"));
-  column->addWidget(parts::text(QStringLiteral("Project name"), look::Role::Caption, dialog));
+  column->addWidget(parts::text(QString::fromUtf8(shell_sentences::kProjectName), look::Role::Caption, dialog));
   auto* field = new QLineEdit(dialog);
   field->setMaxLength(60);
   field->setText(current);
   field->selectAll();
-  field->setAccessibleName(QStringLiteral("Project name"));
+  field->setAccessibleName(QString::fromUtf8(shell_sentences::kProjectName));
   column->addWidget(field);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -696,7 +690,7 @@ QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* paren
 }
 
 QFuture<bool> SavedProjectsPage::confirmDelete(QWidget* parent, int count) {
-  auto promise = started<bool>();
+  auto promise = promises::make<bool>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, savedprojects::deleteQuestion(count));
   column->addWidget(parts::text(QStringLiteral("This cannot be undone. Media used only by these drafts will also be "
@@ -722,7 +716,7 @@ QFuture<bool> SavedProjectsPage::confirmDelete(QWidget* parent, int count) {
 }
 
 QFuture<std::optional<QString>> SavedProjectsPage::chooseOlder(QWidget* parent, const QList<OlderDraft>& offers) {
-  auto promise = started<std::optional<QString>>();
+  auto promise = promises::make<std::optional<QString>>();
   auto* dialog = new QDialog(parent);
   QVBoxLayout* column = dialogColumn(dialog, QStringLiteral("Older projects on this device"));
   column->addWidget(parts::text(QStringLiteral("These drafts were saved before account separation. Import only your "

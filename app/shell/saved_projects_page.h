@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/saved_projects.h"
+#include "app/shell/saved_projects_state.h"
 
 #include <QFuture>
 #include <QString>

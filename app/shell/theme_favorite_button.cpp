@@ -8,7 +8,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPromise>
 #include <QStyle>
 
 namespace vantrel {
@@ -34,17 +33,12 @@ void ThemeFavoriteButton::setThemeId(int themeId) {
 }
 
 QFuture<void> ThemeFavoriteButton::refresh() {
-  const int generation = ++generation_;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  whenSettled(ThemeFavorites::load(), this, [this, generation, promise](const Settled<QList<int>>& outcome) {
-    if (generation == generation_ && outcome.value) {
+  return whenSettled(ThemeFavorites::load(), this, latest_.next(), [this](const Settled<QList<int>>& outcome) {
+    if (outcome.value) {
       isFavorite_ = outcome.value->contains(themeId_);
       display();
     }
-    promise->finish();
   });
-  return promise->future();
 }
 
 void ThemeFavoriteButton::press() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/settled.h"
+
 #include <optional>
 
 #include <QFuture>
@@ -42,7 +44,7 @@ class ThemeFavoriteButton : public QToolButton {
   bool isFavorite_ = false;
   bool busy_ = false;
   std::optional<bool> shown_;  // the state the icon and style show
-  int generation_ = 0;
+  Latest latest_;
 };
 
 }  // namespace vantrel

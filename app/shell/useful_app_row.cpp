@@ -23,12 +23,10 @@ namespace {
 constexpr int tileSize = 52;
 constexpr char imagePrefix[] = "help-resource-image.php?";
 
-QString textOf(const nlohmann::ordered_json& resource, const char* key) {
-  if (!resource.is_object()) return {};
-  const auto it = resource.find(key);
-  if (it == resource.end() || it->is_null()) return {};
-  if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-  return QString::fromStdString(it->dump());
+QString textOf(const Json& resource, const char* key) {
+  const Json* value = jsonField(resource, key);
+  if (!value) return {};
+  return jsonString(*value).value_or(QString::fromStdString(value->dump()));
 }
 
 QPixmap rounded(const QImage& picture, qreal ratio) {
@@ -50,11 +48,10 @@ QPixmap rounded(const QImage& picture, qreal ratio) {
 
 }  // namespace
 
-std::optional<QString> usefulAppImagePath(const nlohmann::ordered_json& imagePath) {
-  if (!imagePath.is_string()) return std::nullopt;
-  const QString text = QString::fromStdString(imagePath.get<std::string>());
-  if (!text.startsWith(QLatin1String(imagePrefix))) return std::nullopt;
-  const QUrlQuery query(text.mid(int(sizeof(imagePrefix)) - 1));
+std::optional<QString> usefulAppImagePath(const Json& imagePath) {
+  const std::optional<QString> text = jsonString(imagePath);
+  if (!text || !text->startsWith(QLatin1String(imagePrefix))) return std::nullopt;
+  const QUrlQuery query(text->mid(int(sizeof(imagePrefix)) - 1));
   QString path = QStringLiteral("/vantrel/api/v1/help-resource-image.php");
   const QString encoded = query.query(QUrl::FullyEncoded);
   if (!encoded.isEmpty()) path += QLatin1Char('?') + encoded;
@@ -67,7 +64,7 @@ bool isPlayStoreLink(const QString& url) {
          link.host().compare(QLatin1String(kPlayStoreHost), Qt::CaseInsensitive) == 0;
 }
 
-UsefulAppRow::UsefulAppRow(nlohmann::ordered_json resource, std::function<void()> onOpen, FetchImage fetchImage,
+UsefulAppRow::UsefulAppRow(Json resource, std::function<void()> onOpen, FetchImage fetchImage,
                            QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("usefulAppRow"));
@@ -120,7 +117,7 @@ UsefulAppRow::UsefulAppRow(nlohmann::ordered_json resource, std::function<void()
 
   const std::optional<QString> picturePath = usefulAppImagePath(resource.is_object() && resource.contains("image_path")
                                                                      ? resource["image_path"]
-                                                                     : nlohmann::ordered_json());
+                                                                     : Json());
   if (picturePath && fetchImage) {
     QFuture<QImage> picture;
     try {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/core/json_values.h"
+
 #include <QFuture>
 #include <QWidget>
-
-#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -18,7 +18,7 @@ inline constexpr char kPlayStoreHost[] = "play.google.com";
 // The server path of a resource's picture: "/vantrel/api/v1/help-resource-image.php" with the query
 // of an "image_path" that begins with "help-resource-image.php?" (decoded and encoded again); none
 // for any other value.
-std::optional<QString> usefulAppImagePath(const nlohmann::ordered_json& imagePath);
+std::optional<QString> usefulAppImagePath(const Json& imagePath);
 // Whether a link is an https link to the store's web host.
 bool isPlayStoreLink(const QString& url);
 
@@ -31,7 +31,7 @@ class UsefulAppRow : public QWidget {
   // Fetches the bytes at a path of the product's server (over HTTPS); may be empty.
   using FetchImage = std::function<QFuture<QByteArray>(const QString& path)>;
 
-  UsefulAppRow(nlohmann::ordered_json resource, std::function<void()> onOpen, FetchImage fetchImage = {},
+  UsefulAppRow(Json resource, std::function<void()> onOpen, FetchImage fetchImage = {},
                QWidget* parent = nullptr);
 
   bool showsPicture() const { return picture_; }

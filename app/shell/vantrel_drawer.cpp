@@ -4,12 +4,9 @@
 #include "app/core/failure.h"
 #include "app/core/program_version.h"
 #include "app/core/settled.h"
-#include "app/model/theme_favorites.h"
 #include "app/shell/app_brand.h"
 #include "app/shell/profile_account_badge.h"
-#include "app/ui/pull_refresh.h"
-#include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -22,11 +19,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProgressBar>
-#include <QPromise>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,16 +36,6 @@ QColor headerTint() {
   QColor tint = look::scheme().primaryContainer;
   tint.setAlphaF(0.4f);
   return tint;
-}
-
-QLabel* sized(const QString& text, double size, int weight, QWidget* parent, const QColor& colour = {}) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;%3")
-                           .arg(std::lround(size))
-                           .arg(weight)
-                           .arg(colour.isValid() ? QStringLiteral(" color: %1;").arg(colour.name()) : QString()));
-  return label;
 }
 
 // One entry of the menu: a rounded tile with an icon, a title and perhaps a line under it.
@@ -111,17 +94,13 @@ class DrawerTile : public QAbstractButton {
 // The greeting of the signed-in user: the trimmed "name", "My account" without one.
 QString greeting(const std::optional<AccountUser>& user) {
   if (!user) return QStringLiteral("Welcome, Guest");
-  QString name;
-  if (user->is_object()) {
-    const auto it = user->find("name");
-    if (it != user->end() && it->is_string()) name = QString::fromStdString(it->get<std::string>()).trimmed();
-  }
+  const QString name = jsonString(*user, "name").value_or(QString()).trimmed();
   return name.isEmpty() ? QStringLiteral("My account") : name;
 }
 
 }  // namespace
 
-VantrelDrawer::VantrelDrawer(DrawerLinks links, QWidget* page) : QWidget(page), links_(std::move(links)) {
+VantrelDrawer::VantrelDrawer(VantrelDrawerServices services, QWidget* page) : QWidget(page), services_(std::move(services)) {
   setObjectName(QStringLiteral("drawer"));
   setAccessibleName(tr("Menu"));
   hide();
@@ -155,7 +134,7 @@ VantrelDrawer::VantrelDrawer(DrawerLinks links, QWidget* page) : QWidget(page), 
   entries_->setContentsMargins(10, 10, 10, 6);
   entries_->setSpacing(2);
   list->addWidget(entryBox);
-  auto* footer = sized(QStringLiteral("Vantrel · ") + versionText() + QStringLiteral("\nProjects saved on this device"), 11,
+  auto* footer = parts::sizedText(QStringLiteral("Vantrel · ") + versionText() + QStringLiteral("\nProjects saved on this device"), 11,
                        400, body, look::scheme().onSurfaceVariant);
   footer->setContentsMargins(24, 8, 24, 8);
   list->addWidget(footer);
@@ -165,8 +144,8 @@ VantrelDrawer::VantrelDrawer(DrawerLinks links, QWidget* page) : QWidget(page), 
 
   buildHeader();
   buildEntries();
-  if (links_.account) {
-    connect(links_.account, &AccountIdentity::changed, this, [this] {
+  if (services_.account) {
+    connect(services_.account, &AccountIdentity::changed, this, [this] {
       buildHeader();
       buildEntries();
     });
@@ -194,7 +173,7 @@ void VantrelDrawer::buildHeader() {
   logo->setFixedSize(36, 36);
   logo->setAccessibleName(tr("Vantrel logo"));
   top->addWidget(logo);
-  top->addWidget(sized(QStringLiteral("Vantrel"), 15, 600, header_), 1);
+  top->addWidget(parts::sizedText(QStringLiteral("Vantrel"), 15, 600, header_), 1);
   auto* closeButton = new QToolButton(header_);
   closeButton->setObjectName(QStringLiteral("closeMenu"));
   closeButton->setIcon(icons::icon(QStringLiteral("close")));
@@ -206,8 +185,8 @@ void VantrelDrawer::buildHeader() {
   top->addWidget(closeButton);
   column->addLayout(top);
 
-  const std::optional<AccountUser> user = links_.account ? links_.account->user() : std::nullopt;
-  auto* hello = sized(greeting(user), 23, 700, header_);
+  const std::optional<AccountUser> user = services_.account ? services_.account->user() : std::nullopt;
+  auto* hello = parts::sizedText(greeting(user), 23, 700, header_);
   hello->setObjectName(QStringLiteral("drawerGreeting"));
   hello->setWordWrap(true);
   column->addWidget(hello);
@@ -215,9 +194,9 @@ void VantrelDrawer::buildHeader() {
   status->setSpacing(6);
   const QColor ink = user ? signedInGreen : look::scheme().onSurfaceVariant;
   status->addWidget(icons::label(user ? QStringLiteral("check_circle") : QStringLiteral("person"), 18, ink, header_));
-  status->addWidget(sized(user ? tr("Signed in") : tr("Not signed in"), 13, 500, header_, ink), 1);
+  status->addWidget(parts::sizedText(user ? tr("Signed in") : tr("Not signed in"), 13, 500, header_, ink), 1);
   column->addLayout(status);
-  column->addWidget(new ProfileAccountBadge(links_.account, QString(), header_));
+  column->addWidget(new ProfileAccountBadge(services_.account, QString(), header_));
 }
 
 void VantrelDrawer::buildEntries() {
@@ -226,10 +205,10 @@ void VantrelDrawer::buildEntries() {
     delete item;
   }
   auto* holder = entries_->parentWidget();
-  const DrawerLinks& l = links_;
+  const VantrelDrawerServices& l = services_;
   auto route = [this](auto member) {
     return [this, member] {
-      closeThen([routes = links_.routes, member] {
+      closeThen([routes = services_.routes, member] {
         if (routes && routes->*member) (routes->*member)();
       });
     };
@@ -242,14 +221,14 @@ void VantrelDrawer::buildEntries() {
   };
   item("home", tr("Home"), [this] { closeDrawer(); }, true);
   item("person", tr("My Account"), [this] {
-    closeThen([routes = links_.routes] {
+    closeThen([routes = services_.routes] {
       if (routes && routes->accountPage) routes->accountPage(false);
     });
   });
   item("folder", tr("My Projects"), route(&Routes::onOpenSaved));
-  item("dashboard", tr("All themes"), [this] { closeThen(links_.onAllThemes); });
-  item("favorite", tr("Favorite Themes"), [this] {
-    closeThen([routes = links_.routes, choose = links_.onSelectTheme] {
+  item("dashboard", tr("All themes"), [this] { closeThen(services_.onAllThemes); });
+  item("favorite", tr(shell_sentences::kFavoriteThemes), [this] {
+    closeThen([routes = services_.routes, choose = services_.onSelectTheme] {
       if (routes && routes->favouriteThemes) routes->favouriteThemes(choose);
     });
   });
@@ -264,7 +243,7 @@ void VantrelDrawer::buildEntries() {
   item("storage", tr("Storage"), route(&Routes::storagePage));
   item("help_outline", tr("Help & Support"), route(&Routes::helpPage));
   item("policy", tr("Policies"), [this] {
-    closeThen([routes = links_.routes] {
+    closeThen([routes = services_.routes] {
       if (routes && routes->policies) routes->policies(QString());
     });
   });
@@ -302,18 +281,18 @@ void VantrelDrawer::closeThen(std::function<void()> action) {
 }
 
 void VantrelDrawer::logout() {
-  QPointer<MessageBar> messages(links_.messages);
+  MessageBar* messages = services_.messages;
   closeDrawer();
-  if (!links_.logout) return;
+  if (!services_.logout) return;
   QFuture<void> done;
   try {
-    done = links_.logout();
+    done = services_.logout();
   } catch (...) {
     done = QtFuture::makeExceptionalFuture<void>(std::current_exception());
   }
+  if (!messages) return;
   // The drawer may go with its page once the account changed; the message bar stays.
-  whenSettled(done, messages.data() ? static_cast<QObject*>(messages.data()) : this, [messages](const Settled<void>& outcome) {
-    if (!messages) return;
+  whenSettled(done, messages, [messages](const Settled<void>& outcome) {
     if (outcome.ok()) {
       messages->showMessage(tr("Signed out."));
       return;
@@ -358,122 +337,6 @@ void VantrelDrawer::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-QList<int> favouriteCatalogueThemes(const QList<int>& favourites) {
-  const QSet<int> set(favourites.begin(), favourites.end());
-  QList<int> themes;
-  for (const GalleryTheme& theme : galleryThemes()) {
-    if (set.contains(theme.id)) themes << theme.id;
-  }
-  return themes;
-}
-
-FavouriteThemesState::FavouriteThemesState(QObject* parent) : QObject(parent) {
-  connect(&ThemeFavorites::changes(), &ChangeCounter::changed, this, [this] { reload(); });
-}
-
-QFuture<void> FavouriteThemesState::reload() {
-  const int generation = ++generation_;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  whenSettled(ThemeFavorites::load(), this, [this, generation, promise](const Settled<QList<int>>& outcome) {
-    if (generation == generation_) {
-      const Phase phase = outcome.value ? Phase::Loaded : Phase::Failed;
-      QList<int> themes = outcome.value ? favouriteCatalogueThemes(*outcome.value) : QList<int>();
-      if (phase != phase_ || themes != themes_) {
-        phase_ = phase;
-        themes_ = std::move(themes);
-        Q_EMIT changed();
-      }
-    }
-    promise->finish();
-  });
-  return promise->future();
-}
-
-FavouriteThemes::FavouriteThemes(Routes::ThemeChoice onSelectTheme, const Routes* routes, QWidget* parent)
-    : QWidget(parent), onSelectTheme_(std::move(onSelectTheme)), routes_(routes), state_(new FavouriteThemesState(this)) {
-  setObjectName(QStringLiteral("favouriteThemes"));
-  look::setRole(this, look::Role::Page);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  column->addWidget(new AppBar(tr("Favorite Themes"), this));
-  pull_ = new PullRefresh([state = QPointer(state_)] { return state ? state->reload() : QtFuture::makeReadyFuture(); },
-                          new RefreshPlaceholder(parts::spinner(nullptr)), this);
-  column->addWidget(pull_, 1);
-  connect(state_, &FavouriteThemesState::changed, this, &FavouriteThemes::rebuild);
-  state_->reload();
-}
-
-void FavouriteThemes::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (state_->phase() == FavouriteThemesState::Phase::Loaded && !state_->themes().isEmpty() && width() != builtWidth_) {
-    rebuild();
-  }
-}
-
-void FavouriteThemes::rebuild() {
-  using Phase = FavouriteThemesState::Phase;
-  builtWidth_ = width();
-  if (state_->phase() == Phase::Failed) {
-    auto* failure = parts::text(tr("Could not load favorites. Pull down to retry."), look::Role::Body, nullptr);
-    failure->setAlignment(Qt::AlignCenter);
-    pull_->setChild(new RefreshPlaceholder(failure));
-    return;
-  }
-  if (state_->themes().isEmpty()) {
-    auto* empty = new QWidget;
-    auto* lines = new QVBoxLayout(empty);
-    lines->setSpacing(8);
-    lines->addWidget(icons::label(QStringLiteral("favorite_border"), 56, look::scheme().outline, empty), 0, Qt::AlignHCenter);
-    auto* title = sized(tr("No favorite themes yet"), 17, 600, empty);
-    title->setAlignment(Qt::AlignCenter);
-    lines->addWidget(title);
-    auto* hint = parts::text(tr("Tap the heart on any theme to save it here."), look::Role::Caption, empty);
-    hint->setAlignment(Qt::AlignCenter);
-    lines->addWidget(hint);
-    pull_->setChild(new RefreshPlaceholder(empty));
-    return;
-  }
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  body->setObjectName(QStringLiteral("favouriteList"));
-  auto* centre = new QHBoxLayout(body);
-  centre->setContentsMargins(16, 16, 16, 16);
-  auto* list = new QVBoxLayout;
-  list->setSpacing(12);
-  centre->addStretch();
-  centre->addLayout(list);
-  centre->addStretch();
-  const int available = std::max(200, width() - 32 - area->verticalScrollBar()->sizeHint().width());
-  const double cardWidth = std::min(available, 560);
-  for (int id : state_->themes()) {
-    const GalleryTheme* theme = galleryTheme(id);
-    const bool reel = themeFormat(id) == QLatin1String("Reel");
-    auto* card = new ThemeCard(*theme, reel ? 164.0 : cardWidth, routes_, [this, id] { choose(id); }, body);
-    auto* row = new QHBoxLayout;
-    row->addWidget(card);
-    row->addStretch();
-    auto* holder = new QWidget(body);
-    holder->setFixedWidth(int(cardWidth));
-    holder->setLayout(row);
-    row->setContentsMargins(0, 0, 0, 0);
-    list->addWidget(holder);
-  }
-  list->addStretch();
-  area->setWidget(body);
-  pull_->setChild(area);
-}
-
-void FavouriteThemes::choose(int theme) {
-  Routes::ThemeChoice then = onSelectTheme_;
-  if (Navigator* navigator = Navigator::of(this)) navigator->close(this);
-  if (then) then(theme);
 }
 
 }  // namespace vantrel

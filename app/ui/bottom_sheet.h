@@ -13,7 +13,7 @@ namespace vantrel {
 //
 //   auto* sheet = new BottomSheet(this, tr("Choose a quality"));
 //   sheet->body()->addWidget(list);
-//   connect(sheet, &QDialog::finished, this, [guard = QPointer(this)](int code) { ... });
+//   connect(sheet, &QDialog::finished, this, [this](int code) { ... });
 //   sheet->open();   // never exec(): the page goes on with its event loop
 //
 // Escape or the close button rejects it; the page calls accept()/done() for a choice. It deletes

@@ -1,5 +1,6 @@
 #include "app/ui/icons.h"
 
+#include "app/core/promises.h"
 #include "app/ui/look.h"
 
 #include <QFile>
@@ -196,8 +197,7 @@ QLabel* label(const QString& name, int size, const QColor& color, QWidget* paren
 }
 
 void prepare(const QList<Glyph>& glyphs) {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  auto promise = promises::make<void>();
   QList<Glyph> wanted;
   {
     QMutexLocker lock(&prepared().mutex);

@@ -1,5 +1,7 @@
 #include "app/ui/navigator.h"
 
+#include "app/core/promises.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPromise>
@@ -10,7 +12,7 @@ namespace vantrel {
 struct Navigator::Entry {
   QPointer<QWidget> page;
   const QWidget* raw = nullptr;  // to find the entry of a page being destroyed
-  std::shared_ptr<QPromise<QVariant>> promise;
+  promises::Promise<QVariant> promise;
   QPointer<QWidget> previousFocus;
 };
 
@@ -79,8 +81,7 @@ QFuture<QVariant> Navigator::push(QWidget* page) {
   auto entry = std::make_unique<Entry>();
   entry->page = page;
   entry->raw = page;
-  entry->promise = std::make_shared<QPromise<QVariant>>();
-  entry->promise->start();
+  entry->promise = promises::make<QVariant>();
   entry->previousFocus = focusInside(top());
   QFuture<QVariant> future = entry->promise->future();
   if (entries_.empty()) entries_.push_back(std::make_unique<Entry>());  // no home yet: an empty one

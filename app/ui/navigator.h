@@ -14,7 +14,7 @@ namespace vantrel {
 // on top and closes itself (or is closed) through this navigator, never by being deleted:
 //
 //   QFuture<QVariant> done = navigator.push(new ExportPage(...));
-//   done.then(this, [guard = QPointer(this)](const QVariant& result) { if (guard) ... });
+//   whenSettled(done, this, [this](const Settled<QVariant>& result) { ... });
 //
 //   // inside a page, when it is finished (it need not be the top page):
 //   Navigator::of(this)->close(this, QVariant(true));

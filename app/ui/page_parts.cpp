@@ -11,7 +11,19 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vantrel::parts {
+
+QLabel* sizedText(const QString& text, double size, int weight, QWidget* parent, const QColor& colour) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2;%3")
+                           .arg(std::lround(size))
+                           .arg(weight)
+                           .arg(colour.isValid() ? QStringLiteral(" color: %1;").arg(colour.name()) : QString()));
+  return label;
+}
 
 QLabel* text(const QString& text, look::Role role, QWidget* parent) {
   auto* label = new QLabel(text, parent);

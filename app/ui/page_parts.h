@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QColor;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -16,6 +17,8 @@ namespace vantrel::parts {
 
 // Plain text (never rich text), wrapped, in a role of the look.
 QLabel* text(const QString& text, look::Role role, QWidget* parent);
+// A plain-text label of a given pixel size and weight, in `colour` when one is given.
+QLabel* sizedText(const QString& text, double size, int weight, QWidget* parent, const QColor& colour = {});
 // Text from a user, a file or the server as a tooltip that shows literally. Qt renders a tooltip
 // that looks like HTML as rich text, which loads the files its images name; such text is escaped
 // into rich text that shows the characters themselves. Other text is returned as it is.

@@ -4,7 +4,6 @@
 #include "app/ui/spinner.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPromise>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -42,8 +41,7 @@ void PullRefresh::setChild(QAbstractScrollArea* child) {
 
 QFuture<void> PullRefresh::refresh() {
   if (refreshing_) return running_;
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
+  auto promise = promises::make<void>();
   running_ = promise->future();
   refreshing_ = true;
   ring_->show();

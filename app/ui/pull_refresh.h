@@ -4,7 +4,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include <QPromise>
+#include "app/core/promises.h"
+
 
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ class PullRefresh : public QWidget {
   QAbstractScrollArea* child_;
   QWidget* ring_;
   QFuture<void> running_;
-  std::shared_ptr<QPromise<void>> promise_;
+  promises::Promise<void> promise_;
   bool refreshing_ = false;
   int pulled_ = 0;
 };

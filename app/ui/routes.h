@@ -15,7 +15,7 @@ struct Project;
 // A page's way to open a page of another folder. app/main.cpp fills every member once; tests
 // fill the ones they use with fakes. A page keeps a copy (it is cheap) and calls:
 //
-//   routes.onSelectTheme(12).then(this, [guard = QPointer(this)] { if (guard) reload(); });
+//   whenSettled(routes.onSelectTheme(12), this, [this](const Settled<void>&) { reload(); });
 //
 // A future completes when the opened page closes. Adding a destination: one member here and in
 // forEachRoute below, one line in app/main.cpp (a placeholder page until the real page exists).

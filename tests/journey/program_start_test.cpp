@@ -109,14 +109,14 @@ void checkHooks(UnsetHooks& hooks, const ExportPageServices& services) {
   hooks.check("ExportPageServices::players", players);
 }
 
-void checkHooks(UnsetHooks& hooks, const DrawerLinks& links) {
-  const auto& [account, logout, messages, routes, onSelectTheme, onAllThemes] = links;
-  hooks.check("DrawerLinks::account", account);
-  hooks.check("DrawerLinks::logout", logout);
-  hooks.check("DrawerLinks::messages", messages);
-  hooks.check("DrawerLinks::routes", routes);
-  hooks.check("DrawerLinks::onSelectTheme", onSelectTheme);
-  hooks.check("DrawerLinks::onAllThemes", onAllThemes);
+void checkHooks(UnsetHooks& hooks, const VantrelDrawerServices& services) {
+  const auto& [account, logout, messages, routes, onSelectTheme, onAllThemes] = services;
+  hooks.check("VantrelDrawerServices::account", account);
+  hooks.check("VantrelDrawerServices::logout", logout);
+  hooks.check("VantrelDrawerServices::messages", messages);
+  hooks.check("VantrelDrawerServices::routes", routes);
+  hooks.check("VantrelDrawerServices::onSelectTheme", onSelectTheme);
+  hooks.check("VantrelDrawerServices::onAllThemes", onAllThemes);
 }
 
 void checkHooks(UnsetHooks& hooks, const HelpResourcesServices& links) {
@@ -203,7 +203,7 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   QWidget drawerPage;
   const Routes::Piece drawer =
       root->routes().drawer(&drawerPage, [](int) { return QtFuture::makeReadyFuture(); }, [] {});
-  if (auto* links = opened(qobject_cast<VantrelDrawer*>(drawer.widget))) checkHooks(hooks, links->links());
+  if (auto* menu = opened(qobject_cast<VantrelDrawer*>(drawer.widget))) checkHooks(hooks, menu->services());
 
   EXPECT_TRUE(hooks.names.isEmpty()) << "hooks left empty: " << hooks.names.join(", ").toStdString();
 }

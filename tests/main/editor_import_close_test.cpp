@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include "app/core/promises.h"
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/media/video_edit_page.h"
@@ -69,8 +70,8 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
                                : c.up == Up::LogoCrop ? QStringList{media.photo}
                                                       : QStringList{media.photo, media.video};
     Root::Services services;
-    services.openFiles = [picked](QWidget*, const QString&, const QString&, bool) { return picked; };
-    services.openImage = [photo = media.photo](QWidget*) { return QtFuture::makeReadyFuture(photo); };
+    services.openFiles = [picked](QWidget*, const FileRequest&) { return promises::ready<QStringList>(picked); };
+    services.openImage = [photo = media.photo](QWidget*, const FileRequest&) { return promises::ready(QStringList{photo}); };
     // As in the program: the root lives inside the host's content area and goes with it.
     auto* content = new QWidget;
     auto* root = new Root(content, services);

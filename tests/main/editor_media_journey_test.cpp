@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include "app/core/promises.h"
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/media/video_edit_page.h"
@@ -47,8 +48,8 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   QStringList picked;
   QString pickedImage;
   Root::Services services;
-  services.openFiles = [&](QWidget*, const QString&, const QString&, bool) { return picked; };
-  services.openImage = [&](QWidget*) { return QtFuture::makeReadyFuture(pickedImage); };
+  services.openFiles = [&](QWidget*, const FileRequest&) { return promises::ready<QStringList>(picked); };
+  services.openImage = [&](QWidget*, const FileRequest&) { return promises::ready(QStringList{pickedImage}); };
   QWidget content;
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});

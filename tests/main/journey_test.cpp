@@ -9,9 +9,9 @@
 #include <QSet>
 
 #include "app/ui/lazy_area.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 #include "app/ui/placeholder_page.h"
 #include "tests/support/ui_driver.h"

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "app/core/promises.h"
 #include "app/editor/editor_page.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
@@ -107,7 +108,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   Root::Services services;
   services.account = &api;
   services.exportBridge = &bridge;
-  services.openFiles = [&](QWidget*, const QString&, const QString&, bool) { return picked; };
+  services.openFiles = [&](QWidget*, const FileRequest&) { return promises::ready<QStringList>(picked); };
   QWidget content;
   Root root(&content, services);
   UiDriver ui(&content, {1280, 860});

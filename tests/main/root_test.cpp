@@ -12,7 +12,7 @@
 #include "app/model/profile_store.h"
 #include "app/ui/lazy_area.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"
 

@@ -19,7 +19,7 @@
 #include "app/model/project_store.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/shell/dashboard_welcome.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"

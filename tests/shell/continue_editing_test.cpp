@@ -3,13 +3,13 @@
 #include "app/shell/dashboard_welcome.h"
 
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 #include <QDir>
-#include <QPromise>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -134,11 +134,10 @@ TEST(NewestProject, TheCardShowsThePartsFirstMedia) {
 
 // Scans the test completes by hand, in any order.
 struct ManualScans {
-  std::vector<std::shared_ptr<QPromise<std::optional<FoundProject>>>> pending;
+  std::vector<promises::Promise<std::optional<FoundProject>>> pending;
   DashboardWelcomeState::Scan scan() {
     return [this](const QString&) {
-      auto promise = std::make_shared<QPromise<std::optional<FoundProject>>>();
-      promise->start();
+      auto promise = promises::make<std::optional<FoundProject>>();
       pending.push_back(promise);
       return promise->future();
     };
@@ -185,18 +184,17 @@ TEST(DashboardWelcome, TheCardOpensTheNewestProjectAndShowsTheThenNewestAfterThe
   QWidget home;
   auto* column = new QVBoxLayout(&home);
   QStringList opened;
-  auto editor = std::make_shared<QPromise<void>>();
-  DashboardWelcome::Links links;
-  links.onOpenProject = [&](const QString& folder) {
+  auto editor = promises::make<void>();
+  DashboardWelcome::Services services;
+  services.onOpenProject = [&](const QString& folder) {
     opened << folder;
-    editor->start();
     return editor->future();
   };
-  links.onOpenSaved = [&] {
+  services.onOpenSaved = [&] {
     opened << "saved";
     return QtFuture::makeReadyFuture();
   };
-  auto* card = new DashboardWelcome(new DashboardWelcomeState(key, paths::documents()), links);
+  auto* card = new DashboardWelcome(new DashboardWelcomeState(key, paths::documents()), services);
   column->addWidget(card);
   column->addStretch();
   UiDriver ui(&home, {700, 400});

@@ -68,17 +68,17 @@ struct DrawerFixture {
       if (choose) choose(42);
       return QtFuture::makeReadyFuture();
     };
-    DrawerLinks links;
-    links.account = &account;
-    links.logout = [this] { return logout(); };
-    links.messages = &messages;
-    links.routes = &routes;
-    links.onSelectTheme = [this](int theme) {
+    VantrelDrawerServices services;
+    services.account = &account;
+    services.logout = [this] { return logout(); };
+    services.messages = &messages;
+    services.routes = &routes;
+    services.onSelectTheme = [this](int theme) {
       opened << QStringLiteral("theme %1").arg(theme);
       return QtFuture::makeReadyFuture();
     };
-    links.onAllThemes = [this] { opened << "all themes"; };
-    drawer = new VantrelDrawer(std::move(links), &page);
+    services.onAllThemes = [this] { opened << "all themes"; };
+    drawer = new VantrelDrawer(std::move(services), &page);
   }
 
   QString greeting() const { return drawer->findChild<QLabel*>("drawerGreeting")->text(); }

@@ -1,6 +1,6 @@
 // The favourite heart and the favourite-themes page over the real store and real files.
 #include "app/shell/theme_favorite_button.h"
-#include "app/shell/vantrel_drawer.h"
+#include "app/shell/favourite_themes_page.h"
 
 #include "app/core/account_identity.h"
 #include "app/core/paths.h"

@@ -3,7 +3,7 @@
 #include "app/ui/lazy_area.h"
 
 #include "app/render/animated_theme_preview.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/gallery_layout.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_catalogue.h"

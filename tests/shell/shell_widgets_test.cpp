@@ -130,10 +130,10 @@ TEST(HeaderProfileIcon, OfTwoQuickReloadsOnlyTheLaterOneApplies) {
   UiDriver::waitFor([] { return false; }, 100);  // the saves' own reloads settle too
   EXPECT_EQ(icon.logoPath(), second);
   // Signing out shows the guest's profile, which has no logo.
-  const int generation = icon.reloadGeneration();
+  const int reloads = icon.reloads();
   account.signedIn.reset();
   Q_EMIT account.changed();
-  EXPECT_GT(icon.reloadGeneration(), generation);
+  EXPECT_GT(icon.reloads(), reloads);
   QFuture<void> guest = icon.reload();
   ASSERT_TRUE(UiDriver::waitFor([&] { return guest.isFinished(); }));
   EXPECT_FALSE(icon.logoPath().has_value());

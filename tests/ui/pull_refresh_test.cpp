@@ -1,10 +1,11 @@
 // Pulling to reload, the desktop way: a firm wheel pull at the top or F5.
 #include "app/ui/pull_refresh.h"
 
+#include "app/core/promises.h"
+
 #include "tests/support/ui_driver.h"
 
 #include <QApplication>
-#include <QPromise>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -30,12 +31,11 @@ TEST(PullRefresh, AFirmWheelPullAtTheTopOrF5ReloadsOnceUntilTheReloadCompletes) 
   tall->setMinimumHeight(3000);
   area->setWidget(tall);
   int calls = 0;
-  std::shared_ptr<QPromise<void>> running;
+  promises::Promise<void> running;
   PullRefresh pull(
       [&] {
         ++calls;
-        running = std::make_shared<QPromise<void>>();
-        running->start();
+        running = promises::make<void>();
         return running->future();
       },
       area);

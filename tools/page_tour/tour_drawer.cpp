@@ -9,7 +9,7 @@
 #include "app/model/project_store.h"
 #include "app/model/theme_favorites.h"
 #include "app/render/animated_theme_preview.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/shell/vantrel_drawer.h"
 #include "app/ui/navigator.h"
 

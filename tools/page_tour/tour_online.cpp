@@ -12,7 +12,7 @@
 #include "app/core/paths.h"
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/useful_app_row.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"

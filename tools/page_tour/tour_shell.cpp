@@ -4,9 +4,9 @@
 
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/ui/lazy_area.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 
 #include <QLineEdit>

@@ -12,10 +12,10 @@
 // turns with what they did; VANTREL_SCROLL_IDLE_MS sets the time between frames (16 ms).
 #include "app/main.h"
 #include "app/render/asset_images.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/theme_card.h"
 #include "app/ui/lazy_area.h"
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
 

@@ -1,14 +1,13 @@
-#include "app/shell/theme_gallery.h"
+#include "app/shell/theme_gallery_page.h"
 
 #include "app/core/featured_feed.h"
-#include "app/core/settled.h"
-#include "app/model/theme_favorites.h"
 #include "app/core/paths.h"
 #include "app/shell/app_brand.h"
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/festival_widgets.h"
 #include "app/shell/gallery_controls.h"
+#include "app/shell/shell_sentences.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
@@ -30,7 +29,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QPromise>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -86,10 +84,24 @@ class HelpDisc : public QIconEngine {
 
 QIcon helpDisc() { return QIcon(new HelpDisc); }
 
+// Takes every item out of the column; its widgets go once the event loop turns.
+void empty(QLayout* column) {
+  while (QLayoutItem* item = column->takeAt(0)) {
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
+    delete item;
+  }
+}
+
 }  // namespace
 
 ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice onSelectTheme, QWidget* parent)
-    : QWidget(parent), mode_(mode), context_(context), onSelectTheme_(std::move(onSelectTheme)) {
+    : QWidget(parent),
+      state_(new ThemeGalleryState(mode, context, std::move(onSelectTheme), this)),
+      mode_(mode),
+      context_(context) {
   look::setRole(this, look::Role::Page);
   setObjectName(mode_ == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
   if (mode_ == Mode::Home) {
@@ -149,8 +161,12 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   // The rows are sized to the width; a bar that came and went would rebuild them back and forth.
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   area_->viewport()->installEventFilter(this);
-  pull_ = new PullRefresh([self = QPointer<ThemeGallery>(this)] { return self ? self->reload() : QtFuture::makeReadyFuture(); },
-                          area_, this);
+  pull_ = new PullRefresh([state = state_] { return state->reload(); }, area_, this);
+  connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuild);
+  connect(state_, &ThemeGalleryState::reloadFailed, this, [this] {
+    if (context_.messages) context_.messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
+  });
+  connect(state_, &ThemeGalleryState::filtersChanged, this, &ThemeGallery::rebuild);
   column->addWidget(pull_, 1);
 
   // Each part is made inside the parent it keeps: moving a built tree styles every widget in it again.
@@ -236,28 +252,14 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
 }
 
 Routes::ThemeChoice ThemeGallery::choiceAsRoute() {
-  return [self = QPointer<ThemeGallery>(this)](int theme) {
-    return self ? self->selectTheme(theme) : QtFuture::makeReadyFuture();
-  };
+  return [state = state_](int theme) { return state->selectTheme(theme); };
 }
 
 std::function<void(int)> ThemeGallery::choice() {
-  return [self = QPointer<ThemeGallery>(this)](int theme) {
-    if (self) self->selectTheme(theme);
-  };
+  return [state = state_](int theme) { state->selectTheme(theme); };
 }
 
-QFuture<void> ThemeGallery::selectTheme(int theme) {
-  // The route is read at each choice, so whoever fills it later is the one called.
-  const Routes::ThemeChoice& open = onSelectTheme_ ? onSelectTheme_
-                                    : context_.routes ? context_.routes->onSelectTheme
-                                                      : onSelectTheme_;
-  if (!open) return QtFuture::makeReadyFuture();
-  QPointer<ThemeGallery> self(this);
-  return open(theme).then(this, [self] {
-    if (self && self->card_.refresh) self->card_.refresh();
-  });
-}
+QFuture<void> ThemeGallery::selectTheme(int theme) { return state_->selectTheme(theme); }
 
 void ThemeGallery::buildHeader(QVBoxLayout* list) {
   auto* header = new QWidget(body_);
@@ -269,6 +271,7 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
     if (context_.routes && context_.routes->continueEditingCard) {
       card_ = context_.routes->continueEditingCard(header);
       if (card_.widget) column->addWidget(card_.widget);
+      state_->setCardRefresh(card_.refresh);
     }
     // The card takes no space while it has nothing to show, nor do the header's margins.
     if (card_.widget) {
@@ -294,8 +297,7 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
                                         "QLineEdit:focus { border: 2px solid %3; }")
                              .arg(css(fill), css(idle), css(k.primary)));
   connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    filters_.search = text;
-    rebuild();
+    state_->editFilters([&](gallery::Filters& filters) { filters.search = text; });
   });
   column->addWidget(search_);
 
@@ -314,12 +316,11 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
     auto* chip = new QPushButton(buttonText(name), categoryChips_);
     look::setRole(chip, look::Role::Chip);
     chip->setCheckable(true);
-    chip->setChecked(name == filters_.category);
+    chip->setChecked(name == state_->filters().category);
     chip->setProperty("category", name);
     connect(chip, &QPushButton::clicked, this, [this, name] {
-      filters_.category = name;
       for (auto* c : categoryChips_->findChildren<QPushButton*>()) c->setChecked(c->property("category") == name);
-      rebuild();
+      state_->editFilters([&](gallery::Filters& filters) { filters.category = name; });
     });
     chips->addWidget(chip);
   }
@@ -360,12 +361,10 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
     layout_->addItem(tr(label), QString::fromLatin1(value));
   }
   connect(size_, &QComboBox::currentIndexChanged, this, [this] {
-    filters_.size = size_->currentData().toString();
-    rebuild();
+    state_->editFilters([&](gallery::Filters& filters) { filters.size = size_->currentData().toString(); });
   });
   connect(layout_, &QComboBox::currentIndexChanged, this, [this] {
-    filters_.layout = layout_->currentData().toString();
-    rebuild();
+    state_->editFilters([&](gallery::Filters& filters) { filters.layout = layout_->currentData().toString(); });
   });
   menus->addWidget(size_, 1);
   menus->addWidget(layout_, 1);
@@ -373,7 +372,6 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
 }
 
 void ThemeGallery::setFilters(const gallery::Filters& filters) {
-  filters_ = filters;
   if (search_) {
     const QSignalBlocker a(search_), b(size_), c(layout_);
     search_->setText(filters.search);
@@ -381,31 +379,17 @@ void ThemeGallery::setFilters(const gallery::Filters& filters) {
     layout_->setCurrentIndex(std::max(0, layout_->findData(filters.layout)));
     for (auto* chip : categoryChips_->findChildren<QPushButton*>()) chip->setChecked(chip->property("category") == filters.category);
   }
-  rebuild();
+  state_->setFilters(filters);
 }
 
 void ThemeGallery::rebuild() {
   const int width = area_->viewport()->width() > 0 ? area_->viewport()->width() : 1280;
-  const QList<int> featured = context_.featuredIds();
-  std::vector<gallery::Section> sections;
   bool nothing = false;
-  if (mode_ == Mode::Home) {
-    sections = gallery::homeSections(featured);
-  } else {
-    const QList<GalleryTheme> filtered = gallery::filterThemes(filters_, featured);
-    nothing = filtered.isEmpty();
-    sections = gallery::themesPageSections(filtered, filters_.category, featured);
-  }
+  const std::vector<gallery::Section> sections = state_->sections(&nothing);
   noMatch_->setVisible(nothing);
 
   auto* column = static_cast<QVBoxLayout*>(sections_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    delete item;
-  }
+  empty(column);
   builtWidth_ = width;
   for (const gallery::Section& section : sections) {
     if (section.title == QLatin1String("Browse Categories") && mode_ == Mode::Home) {
@@ -422,13 +406,7 @@ void ThemeGallery::rebuild() {
 
 void ThemeGallery::rebuildGrid() {
   auto* column = static_cast<QVBoxLayout*>(grid_->layout());
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    delete item;
-  }
+  empty(column);
   const double s = UiSettings::textScale();
   const int width = builtWidth_;
   for (const gallery::GridRow& row : gallery::allThemesGrid(width, s)) {
@@ -460,7 +438,7 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
     accent->setFixedSize(4, 20);
     row->addWidget(accent);
   }
-  auto* name = plain(featured ? tr("Featured themes") : title, header);
+  auto* name = plain(featured ? tr(shell_sentences::kFeaturedThemes) : title, header);
   look::setFont(name, 16, QFont::DemiBold);
   name->setMinimumWidth(40);
   name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -472,7 +450,7 @@ QWidget* ThemeGallery::sectionHeader(const QString& title, bool home, QWidget* p
     viewAll = new QPushButton(tr("View all"), header);
     look::setRole(viewAll, look::Role::TextButton);
   }
-  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr("Featured themes") : title));
+  viewAll->setAccessibleName(tr("View all") + QLatin1Char(' ') + (featured ? tr(shell_sentences::kFeaturedThemes) : title));
   const QString category = featured ? QStringLiteral("Featured") : title;
   connect(viewAll, &QAbstractButton::clicked, this, [this, category] { openCategory(category); });
   row->addWidget(viewAll);
@@ -514,8 +492,8 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   }
   strip->resize(x - 12 + 16, height);
   const QString key = section.title;
-  row->horizontalScrollBar()->setValue(rowScroll_.value(key, 0));
-  connect(row->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, key](int value) { rowScroll_[key] = value; });
+  row->horizontalScrollBar()->setValue(state_->rowScroll(key));
+  connect(row->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, key](int value) { state_->setRowScroll(key, value); });
   column->addWidget(row);
   return holder;
 }
@@ -610,51 +588,6 @@ void ThemeGallery::scrollHome() {
 
 QFuture<void> ThemeGallery::refresh() { return pull_->refresh(); }
 
-QFuture<void> ThemeGallery::reload() {
-  auto promise = std::make_shared<QPromise<void>>();
-  promise->start();
-  QFuture<void> done = promise->future();
-  QPointer<ThemeGallery> self(this);
-  auto finish = [self, promise](bool failed) {
-    if (self) {
-      if (failed && self->context_.messages) {
-        self->context_.messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
-      }
-      if (!failed) self->rebuild();
-    }
-    promise->finish();
-  };
-  // The steps run in order, each awaited; the first failure ends them.
-  using Step = std::function<QFuture<void>()>;
-  auto steps = std::make_shared<std::vector<Step>>();
-  steps->push_back([self] {
-    return self && self->context_.featured ? self->context_.featured->refresh() : QtFuture::makeReadyFuture();
-  });
-  steps->push_back([] { return ThemeFavorites::load().then([](const QList<int>&) {}); });
-  steps->push_back([] {
-    ThemeFavorites::changes().increase();
-    return QtFuture::makeReadyFuture();
-  });
-  steps->push_back([self] { return self && self->card_.refresh ? self->card_.refresh() : QtFuture::makeReadyFuture(); });
-  auto run = std::make_shared<std::function<void(size_t)>>();
-  *run = [self, steps, run, finish](size_t i) {
-    if (i == steps->size() || !self) return finish(false);
-    QFuture<void> step;
-    try {
-      step = (*steps)[i]();
-    } catch (...) {
-      return finish(true);
-    }
-    // A step may finish on a worker while this page goes: the answer goes through the guard.
-    whenSettled(step, self.data(), [run, i, finish](Settled<void> done) {
-      if (done.ok()) (*run)(i + 1);
-      else finish(true);
-    });
-  };
-  (*run)(0);
-  return done;
-}
-
 void ThemeGallery::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
     refresh();
@@ -682,7 +615,7 @@ void ThemeGallery::hideEvent(QHideEvent* event) {
 void ThemeGallery::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Back on top: the page that covered it may have renamed, deleted or saved drafts.
-  if (covered_ && !event->spontaneous() && card_.refresh) card_.refresh();
+  if (covered_ && !event->spontaneous()) state_->refreshCard();
   covered_ = false;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "app/shell/category_themes_state.h"
 #include "app/shell/festival_widgets.h"
-#include "app/shell/shell_context.h"
 
-#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -27,6 +26,7 @@ class CategoryThemes : public QWidget {
   CategoryThemes(const QString& category, std::optional<QString> festival, ShellContext context, ThemeChoice onSelect,
                  QWidget* parent = nullptr);
 
+  CategoryThemesState* state() const { return state_; }
   QString currentFormat() const { return current_; }
   QList<int> shownThemes() const { return shown_; }
 
@@ -38,14 +38,11 @@ class CategoryThemes : public QWidget {
   void layOutGrid();
   void choose(int theme);
 
-  QString category_;
-  std::optional<QString> festival_;
+  CategoryThemesState* state_;
   ShellContext context_;
   ThemeChoice onSelect_;
-  std::optional<QString> chosen_;
-  QString current_;
+  QString current_;  // the format shown
   QList<int> shown_;
-  QHash<QString, int> scrollByFormat_;
   int gridWidth_ = -1;
 
   AppBar* bar_;

@@ -1,4 +1,4 @@
-#include "app/shell/category_themes.h"
+#include "app/shell/category_themes_page.h"
 
 #include "app/core/featured_feed.h"
 #include "app/shell/gallery_layout.h"
@@ -23,21 +23,18 @@
 
 namespace vantrel {
 
-namespace {
-bool showsFestivals(const QString& category, const std::optional<QString>& festival) {
-  return !festival && (category == QLatin1String("Festivals") || category == QLatin1String("Festivals & Wishes"));
-}
-}  // namespace
-
 CategoryThemes::CategoryThemes(const QString& category, std::optional<QString> festival, ShellContext context,
                                ThemeChoice onSelect, QWidget* parent)
-    : QWidget(parent), category_(category), festival_(std::move(festival)), context_(context), onSelect_(std::move(onSelect)) {
+    : QWidget(parent),
+      state_(new CategoryThemesState(category, std::move(festival), context, this)),
+      context_(context),
+      onSelect_(std::move(onSelect)) {
   look::setRole(this, look::Role::Page);
   setObjectName(QStringLiteral("categoryThemes"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  bar_ = new AppBar(category_, this);
+  bar_ = new AppBar(category, this);
   column->addWidget(bar_);
   chips_ = new QWidget(this);
   chipRow_ = new QHBoxLayout(chips_);
@@ -53,7 +50,7 @@ CategoryThemes::CategoryThemes(const QString& category, std::optional<QString> f
   area_->viewport()->installEventFilter(this);
   column->addWidget(area_, 1);
 
-  if (showsFestivals(category_, festival_)) {
+  if (state_->showsFestivals()) {
     bar_->setTitle(QStringLiteral("Festivals"));
     chips_->hide();
     empty_->hide();
@@ -74,17 +71,18 @@ CategoryThemes::CategoryThemes(const QString& category, std::optional<QString> f
   }
   if (context_.featured) {
     connect(context_.featured, &FeaturedFeed::changed, this, [this] {
-      if (category_ == QLatin1String("Featured")) rebuild();
+      if (state_->category() == QLatin1String("Featured")) rebuild();
     });
     context_.featured->refresh().onFailed(this, [] {});
   }
+  connect(state_, &CategoryThemesState::changed, this, &CategoryThemes::rebuild);
   rebuild();
 }
 
 void CategoryThemes::rebuild() {
-  const gallery::CategoryView view = gallery::categoryView(category_, festival_, chosen_, context_.featuredIds());
+  const gallery::CategoryView view = state_->view();
   bar_->setTitle(view.title);
-  if (!current_.isEmpty()) scrollByFormat_[current_] = area_->verticalScrollBar()->value();
+  if (!current_.isEmpty()) state_->setScroll(current_, area_->verticalScrollBar()->value());
   current_ = view.current;
   shown_ = view.themes;
 
@@ -93,14 +91,11 @@ void CategoryThemes::rebuild() {
     delete item;
   }
   for (const QString& option : view.options) {
-    auto* chip = new QPushButton(gallery::formatChipLabel(option, festival_.has_value()), chips_);
+    auto* chip = new QPushButton(gallery::formatChipLabel(option, state_->festival().has_value()), chips_);
     look::setRole(chip, look::Role::Chip);
     chip->setCheckable(true);
     chip->setChecked(option == current_);
-    connect(chip, &QPushButton::clicked, this, [this, option] {
-      chosen_ = option;
-      rebuild();
-    });
+    connect(chip, &QPushButton::clicked, state_, [this, option] { state_->chooseFormat(option); });
     chipRow_->addWidget(chip);
   }
   chipRow_->addStretch();
@@ -118,7 +113,7 @@ bool CategoryThemes::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CategoryThemes::layOutGrid() {
-  if (showsFestivals(category_, festival_) || current_.isEmpty()) return;
+  if (state_->showsFestivals() || current_.isEmpty()) return;
   const int width = area_->viewport()->width();
   if (width <= 0 || width == gridWidth_) return;
   gridWidth_ = width;
@@ -145,7 +140,7 @@ void CategoryThemes::layOutGrid() {
   }
   rows->addStretch();
   area_->setWidget(grid);
-  area_->verticalScrollBar()->setValue(scrollByFormat_.value(current_, 0));
+  area_->verticalScrollBar()->setValue(state_->scroll(current_));
   area_->materializeVisible();
 }
 

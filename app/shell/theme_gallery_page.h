@@ -1,11 +1,8 @@
 #pragma once
 
-#include "app/shell/gallery_layout.h"
-#include "app/shell/shell_context.h"
+#include "app/shell/theme_gallery_state.h"
 
 #include <QFuture>
-#include <QHash>
-#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -27,7 +24,7 @@ class ThemeGallery : public QWidget {
   Q_OBJECT
 
  public:
-  enum class Mode { Home, ThemesPage };
+  using Mode = ThemeGalleryState::Mode;
 
   // onSelectTheme: where a chosen theme goes; by default the route (the themes page opened from
   // home passes home's own selectTheme, so home's card reloads after the editor).
@@ -46,10 +43,12 @@ class ThemeGallery : public QWidget {
   QWidget* drawer() const { return drawer_.widget; }
   QWidget* continueEditingCard() const { return card_.widget; }
 
-  const gallery::Filters& filters() const { return filters_; }
+  ThemeGalleryState* state() const { return state_; }
+  const gallery::Filters& filters() const { return state_->filters(); }
+  // Sets the filters and shows them in the search field, the chips and the menus.
   void setFilters(const gallery::Filters& filters);
   LazyArea* list() const { return area_; }
-  Mode mode() const { return mode_; }
+  Mode mode() const { return state_->mode(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -58,7 +57,6 @@ class ThemeGallery : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  QFuture<void> reload();
   void buildHeader(QVBoxLayout* column);
   void rebuild();
   void rebuildGrid();
@@ -71,14 +69,12 @@ class ThemeGallery : public QWidget {
   void openCategory(const QString& category);
   void scrollHome();
 
+  ThemeGalleryState* state_;
   Mode mode_;
   ShellContext context_;
-  Routes::ThemeChoice onSelectTheme_;
   QWidget* sections_ = nullptr;
   QWidget* grid_ = nullptr;
   QLabel* noMatch_ = nullptr;
-  gallery::Filters filters_;
-  QHash<QString, int> rowScroll_;  // each row's position while the page lives
   int builtWidth_ = -1;
 
   AppBar* bar_ = nullptr;
