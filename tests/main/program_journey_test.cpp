@@ -229,7 +229,9 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading(); }));
   ASSERT_EQ(list->state().entries().size(), 1u);
   EXPECT_EQ(list->state().entries()[0].path, exported);
-  EXPECT_TRUE(ui.visibleText().contains(list->state().entries()[0].name));
+  // The cards are built in batches after the list has loaded.
+  const QString name = list->state().entries()[0].name;
+  EXPECT_TRUE(ui.waitFor([&] { return ui.visibleText().contains(name); }));
   const Probe played = probe(exported);
   EXPECT_TRUE(played.streams.contains("video")) << played.streams.join(",").toStdString();
   EXPECT_TRUE(played.streams.contains("audio")) << played.streams.join(",").toStdString();
