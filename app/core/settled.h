@@ -105,6 +105,8 @@ inline QObject* posterFor(QObject* receiver) {
 // receiver thread's event queue (never inside this call, even when the future has already
 // finished), and never once `receiver` is gone or `ticket` stopped being current. The returned
 // future finishes once `done` has returned, or at once when the answer was dropped.
+// A future takes one continuation: a second whenSettled (or .then) on the same future replaces
+// the first, whose `done` then never runs; hand the future to one receiver and let it tell others.
 template <typename T, typename F>
 QFuture<void> whenSettled(QFuture<T> future, QObject* receiver, Latest::Ticket ticket, F done) {
   Q_ASSERT(receiver);
