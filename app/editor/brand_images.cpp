@@ -26,11 +26,11 @@ void setBrandImage(Scene& part, BrandImage kind, const QString& path) {
       part.advertisementPath = path;
       break;
     case BrandImage::RightAdvertisement:
-      part.content.set(QStringLiteral("sponsorRightPath"), path);
+      part.content.set(content_keys::sponsorRightPath(), path);
       break;
     case BrandImage::Watermark:
-      part.content.set(QStringLiteral("watermarkImage"), path);
-      part.content.set(QStringLiteral("watermarkType"), QStringLiteral("image"));
+      part.content.set(content_keys::watermarkImage(), path);
+      part.content.set(content_keys::watermarkType(), QStringLiteral("image"));
       break;
   }
 }

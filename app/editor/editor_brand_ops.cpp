@@ -69,18 +69,10 @@ void EditorPage::brandOptions(bool logo) {
   }
   auto* sheet = new ew::Sheet(this, logo ? QString(es::kLogo) : QString(es::kReporterPhoto));
   sheet->setObjectName(QStringLiteral("brandSheet"));
-  auto* change = ew::button(QStringLiteral("Change image"), QStringLiteral("image"), QStringLiteral("text"), sheet);
-  auto* position = ew::button(QString(es::kPositionSize), QStringLiteral("open_with"), QStringLiteral("text"), sheet);
-  sheet->body()->addWidget(change);
-  sheet->body()->addWidget(position);
-  connect(change, &QPushButton::clicked, sheet, [this, sheet, logo] {
-    sheet->accept();
-    importBrandImage(logo, false, QString());
-  });
-  connect(position, &QPushButton::clicked, sheet, [this, sheet, logo] {
-    sheet->accept();
-    state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter"));
-  });
+  ew::sheetAction(sheet, QStringLiteral("Change image"), QStringLiteral("image"),
+                  [this, logo] { importBrandImage(logo, false, QString()); });
+  ew::sheetAction(sheet, QString(es::kPositionSize), QStringLiteral("open_with"),
+                  [this, logo] { state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter")); });
   sheet->open();
 }
 

@@ -364,19 +364,12 @@ void EditorPage::textOptions(const QString& key, const QString& label, bool scro
 
 void EditorPage::addScene() {
   auto* sheet = new ew::Sheet(this, QStringLiteral("Add a scene"));
-  auto* same = ew::button(QStringLiteral("Same theme"), QStringLiteral("content_copy"), QStringLiteral("text"), sheet);
-  auto* other = ew::button(QStringLiteral("Choose another theme"), QStringLiteral("design_services"), QStringLiteral("text"), sheet);
-  other->setEnabled(bool(services_.chooseThemeForNewPart));
-  sheet->body()->addWidget(same);
-  sheet->body()->addWidget(other);
-  connect(same, &QPushButton::clicked, sheet, [this, sheet] {
-    sheet->accept();
-    parts::appendScene(*state_, state_->scene().theme);
-  });
-  connect(other, &QPushButton::clicked, sheet, [this, sheet] {
-    sheet->accept();
+  ew::sheetAction(sheet, QStringLiteral("Same theme"), QStringLiteral("content_copy"),
+                  [this] { parts::appendScene(*state_, state_->scene().theme); });
+  auto* other = ew::sheetAction(sheet, QStringLiteral("Choose another theme"), QStringLiteral("design_services"), [this] {
     if (services_.chooseThemeForNewPart) services_.chooseThemeForNewPart(*state_);
   });
+  other->setEnabled(bool(services_.chooseThemeForNewPart));
   sheet->open();
 }
 

@@ -290,12 +290,7 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
   auto* sheet = new ew::Sheet(this, twoFrames ? QString(es::kFrameNumber).arg(frame + 1) : QStringLiteral("Photo / video"));
   sheet->setObjectName(QStringLiteral("slotSheet"));
   auto add = [&](const QString& text, const QString& action) {
-    auto* b = ew::button(text, QString(), QStringLiteral("text"), sheet);
-    sheet->body()->addWidget(b);
-    connect(b, &QPushButton::clicked, sheet, [sheet, act, action] {
-      sheet->accept();
-      act(action, false);
-    });
+    ew::sheetAction(sheet, text, QString(), [act, action] { act(action, false); });
   };
   add(clip ? QStringLiteral("Replace photo / video") : QStringLiteral("Add photo / video"), QStringLiteral("replace"));
   if (clip && clip->video) add(QString(es::kTrimCrop), QStringLiteral("trim"));

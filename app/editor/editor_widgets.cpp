@@ -40,6 +40,16 @@ QPushButton* button(const QString& text, const QString& iconName, const QString&
   return b;
 }
 
+QPushButton* sheetAction(Sheet* sheet, const QString& text, const QString& iconName, std::function<void()> action) {
+  auto* b = button(text, iconName, QStringLiteral("text"), sheet);
+  sheet->body()->addWidget(b);
+  QObject::connect(b, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
+    sheet->accept();
+    action();
+  });
+  return b;
+}
+
 QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setIcon(icons::icon(iconName));

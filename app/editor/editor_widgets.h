@@ -11,6 +11,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include <functional>
+
 class QLabel;
 
 namespace vantrel {
@@ -36,6 +38,9 @@ std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString
                                                     QWidget* dialog);
 
 using Sheet = BottomSheet;
+
+// Adds a text button to the sheet's body that closes the sheet, then runs `action`.
+QPushButton* sheetAction(Sheet* sheet, const QString& text, const QString& iconName, std::function<void()> action);
 
 // A plain-text input that grows with its lines, from minLines up to maxLines (0: no limit); Enter
 // starts a new line.

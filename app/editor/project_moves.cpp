@@ -15,7 +15,7 @@ bool hasPath(const std::optional<Clip>& clip) { return clip && !clip->path.trimm
 
 // The content values that name files; any other content is the user's text.
 const QStringList contentPaths = {QStringLiteral("voicePath"), QStringLiteral("musicPath"),
-                                  QStringLiteral("sponsorRightPath"), QStringLiteral("watermarkImage")};
+                                  content_keys::sponsorRightPath(), content_keys::watermarkImage()};
 
 class MediaMove {
  public:

@@ -77,10 +77,11 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   c.column->addWidget(headline);
   auto* rotating = new HeadlineSequenceEditor(
       sceneAt,
-      [guard] {
-        if (!guard) return;
-        guard->headlineTick = 0;
-        guard->changed();
+      [guard](const std::function<void(Scene&)>& change) {
+        return guard && guard->edit(guard->activeScene, [&](Scene& sc) {
+                 change(sc);
+                 guard->headlineTick = 0;
+               });
       },
       [](const QString& title, const QString& body, QWidget* p) -> QWidget* { return new OptionHelp(title, body, p); },
       root);

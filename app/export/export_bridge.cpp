@@ -240,7 +240,7 @@ List listExports() {
     if (!path.toLower().endsWith(".mp4")) continue;
     const JsonFileContent sidecar = readJsonFile(path + ".json");
     const QDateTime modified = info.lastModified();
-    if (!modified.isValid()) throw Failure("Could not read " + info.fileName() + ".");
+    if (!modified.isValid()) throw Failure(QString(export_sentences::kCouldNotRead).arg(info.fileName()));
     const qint64 created = modified.toMSecsSinceEpoch();
     const QString name = jsonString(sidecar.value, "name").value_or(info.fileName());
     // Anything but a number counts as 0; a fractional length keeps its fraction.
@@ -283,9 +283,9 @@ QFuture<Value> ExportBridge::storageAction(const QString& action, const Map& arg
   if (!temporaryOnly) {
     const Value* list = argument(arguments, "paths");
     const List* items = list ? list->as<List>() : nullptr;
-    if (!items) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+    if (!items) throw ArgumentTypeFailure(export_sentences::kPathsNotText);
     for (const Value& item : *items) {
-      if (!item.as<std::string>()) throw ArgumentTypeFailure("The argument \"paths\" must be a list of text.");
+      if (!item.as<std::string>()) throw ArgumentTypeFailure(export_sentences::kPathsNotText);
       paths << text(item);
     }
   }

@@ -107,7 +107,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  bar_ = new AppBar("Export video", this);
+  bar_ = new AppBar(export_sentences::kExportVideo, this);
   column->addWidget(bar_);
   screens_ = new QStackedWidget(this);
   column->addWidget(screens_, 1);
@@ -140,8 +140,8 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   auto* info = new QToolButton(card);
   info->setIcon(icons::icon("info_outline"));
   info->setIconSize(QSize(22, 22));
-  info->setToolTip("Export information");
-  info->setAccessibleName("Export information");
+  info->setToolTip(export_sentences::kExportInformation);
+  info->setAccessibleName(export_sentences::kExportInformation);
   look::setRole(info, look::Role::IconButton);
   header->addWidget(info, 0, Qt::AlignTop);
   inCard->addLayout(header);
@@ -172,7 +172,7 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
     segments->addWidget(segment, 1);
   }
   settingRows->addLayout(segments);
-  export_ = parts::button("upload", "Export video", look::Role::FilledButton, settings_);
+  export_ = parts::button("upload", export_sentences::kExportVideo, look::Role::FilledButton, settings_);
   settingRows->addWidget(export_);
   noMedia_ = parts::text("Add an image or video to a scene first.", look::Role::Caption, settings_);
   settingRows->addWidget(noMedia_);
@@ -290,12 +290,12 @@ void ExportPage::refresh() {
 void ExportPage::showInformation() {
   auto* dialog = new QDialog(this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setWindowTitle("About this video");
+  dialog->setWindowTitle(export_sentences::kAboutThisVideo);
   dialog->setMaximumWidth(480);
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(14);
-  column->addWidget(parts::text("About this video", look::Role::Title, dialog));
+  column->addWidget(parts::text(export_sentences::kAboutThisVideo, look::Role::Title, dialog));
   column->addWidget(parts::text("Includes your final audio mix. Keep this page open during processing. File size is an "
                               "estimate; higher quality needs more storage and processing time.",
                               look::Role::Body, dialog));

@@ -226,7 +226,7 @@ void ExportPageState::begin() {
       message_ = exportrules::exportFailureText(prepared.failure);
       finish();
     } else if (cancelling_) {
-      message_ = "Export cancelled.";
+      message_ = export_sentences::kExportCancelled;
       finish();
     } else {
       sendExport(project);

@@ -3,6 +3,7 @@
 #include "app/core/json_values.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
+#include "app/export/export_sentences.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -16,7 +17,7 @@ namespace vantrel {
 ExportResponsibilityNotice::ExportResponsibilityNotice(QWidget* parent, ChannelStatus channelStatus,
                                                        OpenVerification openVerification)
     : QDialog(parent), channelStatus_(std::move(channelStatus)), openVerification_(std::move(openVerification)) {
-  setWindowTitle("Before you export");
+  setWindowTitle(export_sentences::kBeforeYouExport);
   setModal(true);
   setMinimumWidth(480);
   setMaximumWidth(560);
@@ -27,7 +28,7 @@ ExportResponsibilityNotice::ExportResponsibilityNotice(QWidget* parent, ChannelS
   auto* titleRow = new QHBoxLayout;
   titleRow->setSpacing(10);
   titleRow->addWidget(icons::label("info_outline", 24, look::scheme().primary, this));
-  auto* title = new QLabel("Before you export", this);
+  auto* title = new QLabel(export_sentences::kBeforeYouExport, this);
   look::setRole(title, look::Role::Title);
   titleRow->addWidget(title, 1);
   column->addLayout(titleRow);

@@ -240,7 +240,7 @@ QWidget* ExportsPage::card(const ExportedVideo& video) {
 ExportVideoView::ExportVideoView(QWidget* parent) : QWidget(parent) {
   setMinimumHeight(160);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  setAccessibleName("Exported video");
+  setAccessibleName(export_sentences::kExportedVideo);
 }
 
 void ExportVideoView::setPicture(QImage picture) {
@@ -261,7 +261,7 @@ ExportPlayback::ExportPlayback(QString path, ExportPageServices services, QWidge
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* bar = new AppBar("Exported video", this);
+  auto* bar = new AppBar(export_sentences::kExportedVideo, this);
   share_ = bar->addIconAction("share", "Show video in folder");
   column->addWidget(bar);
 

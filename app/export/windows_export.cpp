@@ -9,6 +9,7 @@
 #include "app/core/paths.h"
 #include "app/core/process.h"
 #include "app/export/export_quality.h"
+#include "app/export/export_sentences.h"
 #include "app/export/ordered_painter.h"
 #include "app/export/sound_mix.h"
 #include "app/export/windows_frame_renderer.h"
@@ -51,7 +52,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const kCancelled = "Export cancelled.";
 // Pipes carrying raw frames are enlarged: through the system's small ones the programs spend
 // their time waking each other.
 constexpr int kPipeSize = 1 << 20;
@@ -150,7 +150,7 @@ class WindowsExport::EarlyJoin {
     for (qsizetype done = 0; done < list.size();) {
       const ssize_t n = ::write(fd_, list.constData() + done, static_cast<size_t>(list.size() - done));
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw Failure("Could not write the export's segment list.");
+      if (n <= 0) throw Failure(export_sentences::kCouldNotWriteSegmentList);
       done += n;
     }
     // The join may not have opened the FIFO yet, and a FIFO that nobody holds drops what is in
@@ -371,7 +371,7 @@ QString WindowsExport::directory() {
 }
 
 void WindowsExport::check() const {
-  if (cancelled_ || aborting_) throw Failure(kCancelled);
+  if (cancelled_ || aborting_) throw Failure(export_sentences::kExportCancelled);
 }
 
 void WindowsExport::reportProgress(double share) {
@@ -447,7 +447,7 @@ void WindowsExport::finishRun(const std::shared_ptr<Process>& process, std::chro
     if (!process->wait(limit)) {
       process->terminate();
       process->wait(3s);
-      throw Failure("Video processing timed out.");
+      throw Failure(export_sentences::kVideoProcessingTimedOut);
     }
     result = process->result();
   } catch (...) {
@@ -455,7 +455,7 @@ void WindowsExport::finishRun(const std::shared_ptr<Process>& process, std::chro
     throw;
   }
   forget(process);
-  if (result.timedOut) throw Failure("Video processing timed out.");
+  if (result.timedOut) throw Failure(export_sentences::kVideoProcessingTimedOut);
   check();
   if (result.exitCode != 0) throw Failure("Video processing failed: " + result.errorTail);
 }
@@ -477,7 +477,7 @@ Json WindowsExport::probe(const QString& path) {
     const WindowsMedia::ProbeRun run = WindowsMedia::probe(
         program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, 30s);
     if (run.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
-    if (!run.description) throw Failure("Could not read " + fileName(path) + ".");
+    if (!run.description) throw Failure(QString(export_sentences::kCouldNotRead).arg(fileName(path)));
     mine.set_value(*run.description);
     return *run.description;
   } catch (...) {
@@ -527,7 +527,7 @@ void WindowsExport::checkParts(const Project& project) {
     if (scene.rightFrame) clips.push_back(&*scene.rightFrame);
     for (const Clip* clip : clips) {
       if (!validClip(*clip)) throw Failure("A clip has invalid trim or crop settings. Select it again.");
-      if (!WindowsMedia::usableMediaPath(clip->path)) throw Failure("Media is missing: " + fileName(clip->path));
+      if (!WindowsMedia::usableMediaPath(clip->path)) throw Failure(QString(export_sentences::kMediaMissing).arg(fileName(clip->path)));
     }
     const QString voice = scene.content.value("voicePath");
     if (!voice.isEmpty() && !WindowsMedia::usableMediaPath(voice))
@@ -558,7 +558,7 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure && cancelled_) failure = std::make_exception_ptr(Failure(kCancelled));
+  if (failure && cancelled_) failure = std::make_exception_ptr(Failure(export_sentences::kExportCancelled));
 
   terminateLive();
   if (!work.isEmpty()) QDir(work).removeRecursively();
@@ -844,12 +844,12 @@ QString WindowsExport::makeWorkFolder(const Project& project, EngineCheck& engin
     const FileDescriptor sweeping = lockedFolder(exports, LOCK_EX);
     if (sweeping.get() >= 0) removeAbandonedWork(exports);
     QByteArray pattern = QFile::encodeName(exports + "/.working-XXXXXX");
-    if (!mkdtemp(pattern.data())) throw Failure("Could not create the export's working folder.");
+    if (!mkdtemp(pattern.data())) throw Failure(export_sentences::kCouldNotCreateWorkFolder);
     work = QFile::decodeName(pattern);
     // Held until the folder is removed: it tells a sweep in this or another process that the
     // folder is in use.
     workLock_ = std::make_unique<FileDescriptor>(lockedFolder(work, LOCK_EX | LOCK_NB));
-    if (workLock_->get() < 0) throw Failure("Could not create the export's working folder.");
+    if (workLock_->get() < 0) throw Failure(export_sentences::kCouldNotCreateWorkFolder);
     return exports;
   } catch (...) {
     engine.require();
@@ -930,7 +930,7 @@ void WindowsExport::joinParts(const QString& work, int parts, EarlyJoin& early) 
   }
   QFile file(segmentListPath(work));
   if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())
-    throw Failure("Could not write the export's segment list.");
+    throw Failure(export_sentences::kCouldNotWriteSegmentList);
   file.close();
   run(joinArguments(work));
 }
@@ -961,7 +961,7 @@ QString WindowsExport::publish(const QString& complete, const QString& exports, 
 void WindowsExport::mixSound(const Scene& scene, const QString& output, double seconds) {
   const std::vector<SoundTrack> candidates = soundMixCandidates(scene, seconds);
   for (const SoundTrack& track : candidates)
-    if (!WindowsMedia::usableMediaPath(track.path)) throw Failure("Could not read " + fileName(track.path) + ".");
+    if (!WindowsMedia::usableMediaPath(track.path)) throw Failure(QString(export_sentences::kCouldNotRead).arg(fileName(track.path)));
   // The mix of every candidate is the one wanted whenever every file has sound, which is nearly
   // always, and the mixer refuses a file without sound. So it runs first, and only when it fails
   // are the files probed (side by side) to choose the inputs and the sentence exactly as probing

@@ -2,6 +2,7 @@
 
 #include "app/core/failure.h"
 #include "app/core/paths.h"
+#include "app/export/export_sentences.h"
 #include "app/render/picture_decode.h"
 
 #include <QFile>
@@ -23,13 +24,13 @@ QImage decode(const QString& file, const QString& name) {
   // Only regular files: a path from a project file could name a device or a pipe.
   const QFileInfo info(file);
   QFile input(file);
-  if (!info.isFile() || !input.open(QIODevice::ReadOnly)) fail(QStringLiteral("Media is missing: ") + name);
+  if (!info.isFile() || !input.open(QIODevice::ReadOnly)) fail(QString(export_sentences::kMediaMissing).arg(name));
   const QByteArray bytes = input.readAll();
-  if (input.error() != QFileDevice::NoError) fail(QStringLiteral("Media is missing: ") + name);
+  if (input.error() != QFileDevice::NoError) fail(QString(export_sentences::kMediaMissing).arg(name));
   QImage image = decodeUpright(bytes, [](QSize upright) {
     return QSize(kDecodeWidth, std::max(1, static_cast<int>(std::lround(double(upright.height()) * kDecodeWidth / upright.width()))));
   });
-  if (image.isNull()) fail(QStringLiteral("Could not read ") + name + QStringLiteral("."));
+  if (image.isNull()) fail(QString(export_sentences::kCouldNotRead).arg(name));
   image.convertTo(kLayerFormat);
   return image;
 }

@@ -37,9 +37,9 @@ bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
   return !(lines > 4 && lines > lineCount(before));
 }
 
-HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, std::function<void()> onChanged,
+HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, Edit edit,
                                                HelpRow helpRow, QWidget* parent)
-    : QWidget(parent), scene_(std::move(scene)), onChanged_(std::move(onChanged)) {
+    : QWidget(parent), scene_(std::move(scene)), edit_(std::move(edit)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QToolButton(this);
@@ -68,10 +68,9 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   rotate_ = new QCheckBox(QStringLiteral("Show one after another"), body_);
   layout->addWidget(rotate_);
   connect(rotate_, &QCheckBox::toggled, this, [this](bool on) {
-    if (Scene* s = scene_()) {
-      s->content.set(QStringLiteral("rotateHeadlines"), on ? QStringLiteral("true") : QStringLiteral("false"));
-      save();
-    }
+    save([on](Scene& s) {
+      s.content.set(QStringLiteral("rotateHeadlines"), on ? QStringLiteral("true") : QStringLiteral("false"));
+    });
   });
 
   auto* first = new QFrame(body_);
@@ -95,15 +94,13 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
   look::setRole(add, look::Role::OutlinedButton);
   layout->addWidget(add);
   connect(add, &QPushButton::clicked, this, [this] {
-    Scene* s = scene_();
-    if (!s) return;
+    if (!scene_()) return;
     addCard(QString());
-    s->content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
     {
       const QSignalBlocker blocker(rotate_);
       rotate_->setChecked(true);
     }
-    save();
+    save([](Scene& s) { s.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true")); });
     if (!cards_.empty()) cards_.back().input->setFocus();
   });
 
@@ -126,16 +123,14 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, st
 
   if (Scene* s = scene_()) showChoices(*s);
   connect(interval_, &QComboBox::currentIndexChanged, this, [this](int i) {
-    Scene* s = scene_();
-    if (!s || i < 0) return;
-    s->content.set(QStringLiteral("headlineInterval"), interval_->itemData(i).toString());
-    save();
+    if (i < 0) return;
+    save([value = interval_->itemData(i).toString()](Scene& s) {
+      s.content.set(QStringLiteral("headlineInterval"), value);
+    });
   });
   connect(animation_, &QComboBox::currentIndexChanged, this, [this](int i) {
-    Scene* s = scene_();
-    if (!s || i < 0) return;
-    s->editTextStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i);
-    save();
+    if (i < 0) return;
+    save([i](Scene& s) { s.editTextStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i); });
   });
   buildCards();
   refreshHeadline();
@@ -256,14 +251,15 @@ void HeadlineSequenceEditor::addCard(const QString& text) {
   connect(remove, &QToolButton::clicked, this, renumber);
 }
 
-void HeadlineSequenceEditor::save() {
-  Scene* s = scene_();
-  if (!s) return;
+void HeadlineSequenceEditor::save(const std::function<void(Scene&)>& also) {
   Json texts = Json::array();
   for (const Card& card : cards_) texts.push_back(card.input->toPlainText().toStdString());
-  s->content.set(QStringLiteral("headlineCards"), QString::fromStdString(texts.dump()));
-  if (onChanged_) onChanged_();
-  refreshHeadline();
+  const QString stored = QString::fromStdString(texts.dump());
+  const bool edited = edit_ && edit_([&](Scene& s) {
+    if (also) also(s);
+    s.content.set(QStringLiteral("headlineCards"), stored);
+  });
+  if (edited) refreshHeadline();
 }
 
 }  // namespace vantrel

@@ -27,11 +27,12 @@ bool acceptHeadlineCardEdit(const QString& before, const QString& after);
 class HeadlineSequenceEditor : public QWidget {
   Q_OBJECT
  public:
-  // `scene` answers the part being edited, or null once it is gone. `helpRow` builds the heading
-  // row with its explanation.
+  // `scene` answers the part being edited, or null once it is gone. `edit` changes that part and then
+  // tells the program; false, with nothing changed, when the part is gone. `helpRow` builds the
+  // heading row with its explanation.
+  using Edit = std::function<bool(const std::function<void(Scene&)>& change)>;
   using HelpRow = std::function<QWidget*(const QString& title, const QString& body, QWidget* parent)>;
-  HeadlineSequenceEditor(std::function<Scene*()> scene, std::function<void()> onChanged, HelpRow helpRow,
-                         QWidget* parent = nullptr);
+  HeadlineSequenceEditor(std::function<Scene*()> scene, Edit edit, HelpRow helpRow, QWidget* parent = nullptr);
 
   // Shows the part's headline in the read-only first message.
   void refreshHeadline();
@@ -48,12 +49,13 @@ class HeadlineSequenceEditor : public QWidget {
     std::shared_ptr<QString> accepted;  // the text before the edit being checked
   };
   void buildCards();
-  void save();
+  // Stores the cards' texts, after `also`, in one edit.
+  void save(const std::function<void(Scene&)>& also = {});
   void addCard(const QString& text);
   void showChoices(const Scene& scene);
 
   std::function<Scene*()> scene_;
-  std::function<void()> onChanged_;
+  Edit edit_;
   QWidget* body_ = nullptr;
   QCheckBox* rotate_ = nullptr;
   QLabel* firstMessage_ = nullptr;

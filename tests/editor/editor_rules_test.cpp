@@ -220,7 +220,14 @@ TEST(HeadlineCards, ThePanelShowsTheStoredMessagesAndRefillsOnlyItsOwnCards) {
   scene.content.set("headlineCards", R"(["First","  ","Second"])");
   scene.content.set("headlineInterval", "5");
   int changes = 0;
-  HeadlineSequenceEditor panel([&] { return &scene; }, [&] { ++changes; }, nullptr);
+  HeadlineSequenceEditor panel(
+      [&] { return &scene; },
+      [&](const std::function<void(Scene&)>& change) {
+        change(scene);
+        ++changes;
+        return true;
+      },
+      nullptr);
   panel.setOpen(true);
   auto cards = [&] {
     QStringList texts;
