@@ -1,7 +1,7 @@
 #include "app/export/exports_page.h"
 
 #include "app/export/export_sentences.h"
-#include "app/export/exports_page_state.h"
+#include "app/export/exports_state.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"

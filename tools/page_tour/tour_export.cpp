@@ -7,7 +7,7 @@
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/export_page.h"
-#include "app/export/export_page_state.h"
+#include "app/export/export_state.h"
 #include "app/export/export_responsibility_notice.h"
 #include "app/export/exports_page.h"
 #include "app/model/theme_layout.h"
