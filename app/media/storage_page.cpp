@@ -4,7 +4,7 @@
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/media/media_sentences.h"
-#include "app/media/storage_page_state.h"
+#include "app/media/storage_state.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"

@@ -5,7 +5,7 @@
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/media/storage_page.h"
-#include "app/media/storage_page_state.h"
+#include "app/media/storage_state.h"
 #include "app/ui/navigator.h"
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
