@@ -26,7 +26,7 @@
 #include "app/media/video_edit_page.h"
 #include "app/model/theme_layout.h"
 #include "app/render/image_crop_page.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/render/preview_canvas.h"
 #include "app/shell/theme_card.h"
