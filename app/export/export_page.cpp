@@ -2,6 +2,7 @@
 
 #include "app/export/export_state.h"
 #include "app/export/export_sentences.h"
+#include "app/export/export_playback_page.h"
 #include "app/export/exports_page.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"

@@ -4,6 +4,7 @@
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/export_state.h"
+#include "app/export/export_playback_page.h"
 #include "app/export/exports_page.h"
 #include "app/export/exports_state.h"
 #include "app/export/windows_export.h"

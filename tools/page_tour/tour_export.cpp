@@ -9,6 +9,7 @@
 #include "app/export/export_page.h"
 #include "app/export/export_state.h"
 #include "app/export/export_responsibility_notice.h"
+#include "app/export/export_playback_page.h"
 #include "app/export/exports_page.h"
 #include "app/model/theme_layout.h"
 #include "app/render/media_player.h"
