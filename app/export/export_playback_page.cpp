@@ -10,19 +10,12 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
-#include "app/ui/pull_refresh.h"
 #include "app/ui/seek_slider.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>

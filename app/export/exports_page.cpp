@@ -3,7 +3,6 @@
 
 #include "app/export/export_sentences.h"
 #include "app/export/exports_state.h"
-#include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -11,19 +10,15 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 #include "app/ui/pull_refresh.h"
-#include "app/ui/seek_slider.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
