@@ -4,6 +4,7 @@
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
+#include "app/media/storage_files_page.h"
 #include "app/media/storage_page.h"
 #include "app/media/storage_state.h"
 #include "app/ui/navigator.h"
