@@ -40,7 +40,7 @@
 #include "app/export/exports_page.h"
 #include "app/media/storage_page.h"
 #include "app/render/asset_images.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/media_player.h"
 #include "app/render/media_thumbnail.h"
 #include "app/model/profile_store.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/account_page_state.h"
+#include "app/account/account_state.h"
 #include "app/account/remote_app_settings.h"
 #include "app/ui/routes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/account/profile_page_state.h"
+#include "app/account/profile_state.h"
 #include "app/render/image_crop_page.h"
 #include "app/ui/routes.h"
 

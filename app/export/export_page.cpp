@@ -1,7 +1,8 @@
 #include "app/export/export_page.h"
 
-#include "app/export/export_page_state.h"
+#include "app/export/export_state.h"
 #include "app/export/export_sentences.h"
+#include "app/export/export_playback_page.h"
 #include "app/export/exports_page.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"

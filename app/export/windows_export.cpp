@@ -15,7 +15,7 @@
 #include "app/export/windows_frame_renderer.h"
 #include "app/export/windows_media.h"
 #include "app/model/project.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/paint_layer.h"
 #include "app/render/scene_painter.h"
 

@@ -4,7 +4,7 @@
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "app/render/direct_player.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/media_placeholder.h"
 #include "app/ui/fitting.h"
 #include "app/ui/icons.h"

@@ -2,7 +2,7 @@
 
 #include "app/model/project.h"
 #include "app/render/direct_player.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/media_player.h"
 #include "app/render/preview_canvas.h"
 

@@ -1,5 +1,5 @@
 #include "app/account/account_page.h"
-#include "app/account/profile_page_state.h"
+#include "app/account/profile_state.h"
 #include "app/core/paths.h"
 #include "app/editor/editor_state.h"
 #include "app/ui/message_bar.h"

@@ -11,7 +11,7 @@
 #include "app/editor/scene_preview.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"

@@ -1,7 +1,7 @@
 #include "app/model/project.h"
 #include "app/render/headline_layout.h"
 #include "app/render/image_crop.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/styled_text.h"
 #include "tests/support/parts.h"
 

@@ -1,4 +1,4 @@
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/render/preview_canvas.h"
 #include "app/ui/lifecycle.h"

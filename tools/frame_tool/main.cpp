@@ -5,7 +5,7 @@
 // clip's picture is taken with ffmpeg at the clip time, as the export's decoder would show it.
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/project.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 
 #include <QCommandLineParser>
 #include <QFile>

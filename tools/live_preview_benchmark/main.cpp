@@ -9,7 +9,7 @@
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "app/render/direct_player.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/render/preview_canvas.h"
 #include "app/ui/look.h"

@@ -1,7 +1,7 @@
 // The live preview: at its start, mid-way through a part with a playing video, at its end, and empty.
 #include "tour.h"
 
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/render/live_project_preview_state.h"
 #include "app/render/preview_canvas.h"
 #include "app/ui/message_bar.h"

@@ -2,7 +2,7 @@
 // frame, and the process's CPU time (Qt's pool threads included) as the counter "cpu_ms".
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/project.h"
-#include "app/render/live_project_preview.h"
+#include "app/render/live_project_preview_page.h"
 #include "tools/bench_scene.h"
 #include "tools/bench_timing.h"
 

@@ -1,4 +1,4 @@
-#include "app/export/exports_page_state.h"
+#include "app/export/exports_state.h"
 
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"

@@ -1,4 +1,4 @@
-#include "app/export/exports_page_state.h"
+#include "app/export/exports_state.h"
 
 #include "app/core/count_text.h"
 #include "app/core/settled.h"

@@ -1,4 +1,4 @@
-#include "app/media/storage_page_state.h"
+#include "app/media/storage_state.h"
 
 #include "app/core/settled.h"
 #include "app/media/media_sentences.h"

@@ -1,4 +1,4 @@
-#include "app/export/export_page_state.h"
+#include "app/export/export_state.h"
 
 #include "app/core/paths.h"
 #include "app/core/promises.h"

@@ -1,4 +1,4 @@
-#include "app/account/account_page_state.h"
+#include "app/account/account_state.h"
 
 #include "app/core/promises.h"
 #include "app/core/settled.h"

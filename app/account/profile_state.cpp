@@ -1,4 +1,4 @@
-#include "app/account/profile_page_state.h"
+#include "app/account/profile_state.h"
 
 #include "app/core/clock.h"
 #include "app/core/promises.h"
