@@ -3,6 +3,7 @@
 #include "app/account/account_profile_summary.h"
 #include "app/account/channel_verification.h"
 #include "app/account/device_limit_dialog.h"
+#include "app/account/forgot_password_page.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
 #include "app/model/profile_store.h"
@@ -354,25 +355,6 @@ QFuture<bool> AccountPage::runDeviceLimit(std::vector<Json> devices, QString mob
   });
   dialog->open();
   return promise->future();
-}
-
-ForgotPasswordPage::ForgotPasswordPage(QWidget* supportCard, QWidget* parent) : QWidget(parent) {
-  look::setRole(this, look::Role::Page);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new AppBar(QStringLiteral("Forgot password"), this));
-  QVBoxLayout* body = nullptr;
-  column->addWidget(scrollingColumn(this, body, 520), 1);
-  body->addWidget(icons::label(QStringLiteral("lock"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
-  auto* title = plainLabel(QStringLiteral("Need help signing in?"), look::Role::Title);
-  title->setAlignment(Qt::AlignHCenter);
-  body->addWidget(title);
-  auto* text = plainLabel(QStringLiteral("Contact our support team for account recovery. Never share your password."),
-                         look::Role::Body);
-  text->setAlignment(Qt::AlignHCenter);
-  body->addWidget(text);
-  if (supportCard) body->addWidget(supportCard);
-  body->addStretch();
 }
 
 }  // namespace vantrel

@@ -76,12 +76,4 @@ class AccountPage : public QWidget {
   QLabel* signedInMessage_;
 };
 
-// "Forgot password": how to get help signing in.
-class ForgotPasswordPage : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit ForgotPasswordPage(QWidget* supportCard, QWidget* parent = nullptr);
-};
-
 }  // namespace vantrel
