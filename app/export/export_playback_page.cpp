@@ -1,6 +1,7 @@
 #include "app/export/export_playback_page.h"
 
 #include "app/export/export_sentences.h"
+#include "app/export/export_playback_state.h"
 #include "app/export/exports_state.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"

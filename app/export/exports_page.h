@@ -18,7 +18,6 @@ class QVBoxLayout;
 namespace vantrel {
 
 class AppBar;
-class ExportPlaybackState;
 class ExportsPageState;
 class MediaPlayer;
 class PullRefresh;

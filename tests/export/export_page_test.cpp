@@ -6,6 +6,7 @@
 #include "app/export/export_state.h"
 #include "app/export/export_playback_page.h"
 #include "app/export/exports_page.h"
+#include "app/export/export_playback_state.h"
 #include "app/export/exports_state.h"
 #include "app/export/windows_export.h"
 #include "app/model/theme_layout.h"

@@ -1,4 +1,5 @@
 #include "app/export/exports_state.h"
+#include "app/export/export_playback_state.h"
 
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"
