@@ -5,6 +5,7 @@
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/media/media_sentences.h"
+#include "app/media/storage_files_state.h"
 #include "app/media/storage_state.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"

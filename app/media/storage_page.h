@@ -19,7 +19,6 @@ namespace vantrel {
 
 class MessageBar;
 class StorageActions;
-class StorageFilesPageState;
 class StoragePageState;
 
 // How much the program's files take, and the safe one-tap clean-up.

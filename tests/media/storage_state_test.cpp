@@ -1,5 +1,7 @@
 #include "app/media/storage_state.h"
 
+#include "app/media/storage_files_state.h"
+
 #include "app/core/failure.h"
 #include "app/core/promises.h"
 #include "app/media/windows_storage.h"

@@ -5,6 +5,7 @@
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/media/storage_files_page.h"
+#include "app/media/storage_files_state.h"
 #include "app/media/storage_page.h"
 #include "app/media/storage_state.h"
 #include "app/ui/navigator.h"
