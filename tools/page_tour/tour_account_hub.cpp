@@ -15,7 +15,7 @@
 #include "app/account/account_settings_page.h"
 #include "app/account/contact_page.h"
 #include "app/account/help_page.h"
-#include "app/account/channel_verification.h"
+#include "app/account/channel_verification_page.h"
 #include "app/core/paths.h"
 #include "app/export/export_responsibility_notice.h"
 #include "app/model/profile_store.h"

@@ -8,7 +8,7 @@
 #include "app/account/policies_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
-#include "app/account/windows_updates.h"
+#include "app/account/windows_updates_page.h"
 #include "app/core/paths.h"
 #include "app/main.h"
 #include "app/render/animated_theme_preview.h"

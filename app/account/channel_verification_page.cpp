@@ -1,4 +1,4 @@
-#include "app/account/channel_verification.h"
+#include "app/account/channel_verification_page.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/account/windows_updates.h"
+#include "app/account/windows_updates_page.h"
 
 #include "app/account/plain_label.h"
 #include "app/core/program_version.h"
