@@ -2,18 +2,14 @@
 
 #include "app/ui/routes.h"
 
-#include <QFuture>
 #include <QWidget>
 
-#include <cstdint>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 namespace vantrel {
 
