@@ -1,6 +1,7 @@
 // Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P [FOLDER]]`
 // exports an N-second project (in P parts, else parts of 10 s; its media made in FOLDER, or reused from
-// there) and prints this process's peak resident memory, and the export's wall time on standard error.
+// there) and prints this process's peak resident memory, and on standard error the export's wall time and processor
+// time (its own and its programs').
 // `export_benchmark --reference FOLDER` leaves there the media, the 30 s export's raw frames and sound,
 // and prints the reference encoder's command line, so the two can be timed side by side from outside.
 #include "app/core/process.h"
@@ -73,7 +74,8 @@ int peakRun(int seconds, int parts, const QString& mediaFolder) {
   QElapsedTimer timer;
   timer.start();
   const QString out = engine.exportProject(makeProject(media, seconds, parts), 1080, std::nullopt);
-  std::fprintf(stderr, "export %.2f s\n", timer.elapsed() / 1000.0);
+  std::fprintf(stderr, "export %.2f s; CPU: painting and feeding %.2f s, programs %.2f s\n", timer.elapsed() / 1000.0,
+               cpuSeconds(RUSAGE_SELF), cpuSeconds(RUSAGE_CHILDREN));
   QFile::remove(out);
   QFile::remove(out + ".json");
   std::printf("%ld\n", peakKilobytes());
