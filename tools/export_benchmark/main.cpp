@@ -1,7 +1,7 @@
 // Export benchmark: `export_benchmark` runs the whole comparison; `export_benchmark --peak N [P [FOLDER]]`
 // exports an N-second project (in P parts, else parts of 10 s; its media made in FOLDER, or reused from
-// there) and prints this process's peak resident memory, and on standard error the export's wall time and processor
-// time (its own and its programs').
+// there) and prints this process's peak resident memory, and on standard error the export's wall time
+// and processor time (its own and its programs').
 // `export_benchmark --reference FOLDER` leaves there the media, the 30 s export's raw frames and sound,
 // and prints the reference encoder's command line, so the two can be timed side by side from outside.
 #include "app/core/process.h"
