@@ -1,7 +1,7 @@
 #include "app/account/account_page.h"
 
 #include "app/account/account_profile_summary.h"
-#include "app/account/channel_verification_page.h"
+#include "app/account/channel_verification_tile.h"
 #include "app/account/device_limit_dialog.h"
 #include "app/account/forgot_password_page.h"
 #include "app/core/paths.h"

@@ -1,4 +1,5 @@
 #include "app/account/channel_verification_page.h"
+#include "app/account/channel_verification_tile.h"
 
 #include <gtest/gtest.h>
 
