@@ -15,6 +15,7 @@
 #include "app/ui/pull_refresh.h"
 #include "tests/export/export_media.h"
 #include "tests/export/page_fixture.h"
+#include "tests/support/parts.h"
 #include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
@@ -49,13 +50,6 @@ int themeOfAspect(double aspect) {
   for (int t = 0; t < 144; ++t)
     if (layoutFor(t).aspect == aspect && layoutFor(t).media.size() == 1) return t;
   return -1;
-}
-
-Scene part(int theme, std::vector<Clip> clips) {
-  Scene::Args args;
-  args.theme = theme;
-  args.clips = std::move(clips);
-  return Scene(args);
 }
 
 // A window like the program's: the navigator with a message bar, the real export service and a
@@ -132,7 +126,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
   const int square = themeOfAspect(1.0);
   const Clip photo = test::photoClip("/nowhere/p.png", 2.5);
 
-  services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {photo})}}));
+  services.routes.exportPage(Project(Project::Args{.scenes = {test::partWith(wide, {photo})}}));
   UiDriver ui(page, {1100, 800});
   EXPECT_TRUE(ui.visibleText().contains("1 scene · 3 seconds · 720p"));
   EXPECT_EQ(ui.find("Current scene only"), nullptr);  // one part: no switch
@@ -142,14 +136,14 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
                                         QString::number(ExportQuality{1080}.estimatedMB(2.5), 'f', 1) + " MB"));
   navigator->close(page);
 
-  services.routes.exportPage(Project(Project::Args{.scenes = {part(wide, {})}}));
+  services.routes.exportPage(Project(Project::Args{.scenes = {test::partWith(wide, {})}}));
   UiDriver empty(page, {1100, 800});
   EXPECT_TRUE(empty.visibleText().contains("Add an image or video to a scene first."));
   EXPECT_FALSE(empty.find<QAbstractButton>("Export video")->isEnabled());
   navigator->close(page);
 
   services.routes.exportPage(Project(Project::Args{
-      .activeScene = 1, .scenes = {part(wide, {photo, photo}), part(square, {test::photoClip("/q.png", 4)})}}));
+      .activeScene = 1, .scenes = {test::partWith(wide, {photo, photo}), test::partWith(square, {test::photoClip("/q.png", 4)})}}));
   UiDriver mixed(page, {1100, 800});
   auto* only = mixed.find<QCheckBox>("Current scene only");
   ASSERT_TRUE(only);
@@ -166,7 +160,7 @@ TEST_F(ExportPages, SettingsFollowTheProject) {
 TEST_F(ExportPages, AGuestWhoDoesNotSignInStartsNothing) {
   const test::ExportMedia media(test::homeDir() + "/media");
   signInSucceeds = false;
-  services.routes.exportPage(Project(Project::Args{.scenes = {part(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
+  services.routes.exportPage(Project(Project::Args{.scenes = {test::partWith(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
   UiDriver ui(page, {1100, 800});
   ui.click(ui.find<QAbstractButton>("Export video"));
   ui.waitFor([] { return false; }, 200);
@@ -240,7 +234,7 @@ TEST_F(ExportPages, TheNoticeLetsTheVerificationPageBeUsedAndAsksAgain) {
     return navigator->push(verification).then([](QVariant) {});
   };
   const test::ExportMedia media(test::homeDir() + "/media");
-  services.routes.exportPage(Project(Project::Args{.scenes = {part(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
+  services.routes.exportPage(Project(Project::Args{.scenes = {test::partWith(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
   UiDriver ui(&window, {1100, 800});
   clickThroughWindow(ui.find<QAbstractButton>("Export video"));
   ExportResponsibilityNotice* asking = notice();
@@ -325,7 +319,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   const int wide = themeOfAspect(16.0 / 9.0);
   Project::Args args;
   args.name = "Evening bulletin";
-  args.scenes = {part(wide, {test::photoClip(media.photo, 1.0)}), part(wide, {test::videoClip(media.video, 1.5)})};
+  args.scenes = {test::partWith(wide, {test::photoClip(media.photo, 1.0)}), test::partWith(wide, {test::videoClip(media.video, 1.5)})};
   services.routes.exportPage(Project(args));
   UiDriver ui(page, {1100, 800});
   ui.click("360p");
@@ -404,7 +398,7 @@ TEST_F(ExportPages, CancelDuringEncodingLeavesNoWorkingFolderAndNoVideo) {
   identity.signIn();
   const int wide = themeOfAspect(16.0 / 9.0);
   Project::Args args;
-  args.scenes = {part(wide, {test::photoClip(media.photo, 30)}), part(wide, {test::videoClip(media.video, 2)})};
+  args.scenes = {test::partWith(wide, {test::photoClip(media.photo, 30)}), test::partWith(wide, {test::videoClip(media.video, 2)})};
   services.routes.exportPage(Project(args));
   UiDriver ui(page, {1100, 800});
   ui.click(ui.find<QAbstractButton>("Export video"));

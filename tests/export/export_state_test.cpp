@@ -8,6 +8,7 @@
 #include "app/model/theme_layout.h"
 #include "tests/export/export_media.h"
 #include "tests/export/page_fixture.h"
+#include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,6 @@ int squareTheme() {
   return -1;
 }
 
-Scene part(int theme, std::vector<Clip> clips) {
-  Scene::Args args;
-  args.theme = theme;
-  args.clips = std::move(clips);
-  return Scene(args);
-}
-
 Project project(std::vector<Scene> scenes, int active = 0) {
   Project::Args args;
   args.name = "Evening bulletin";
@@ -54,7 +48,7 @@ Project project(std::vector<Scene> scenes, int active = 0) {
 
 TEST(ExportRules, SettingsFollowThePartsShapes) {
   const int wide = test::landscapeTheme(1);
-  const Project one = project({part(wide, {test::photoClip("/p.png", 4.2)})});
+  const Project one = project({test::partWith(wide, {test::photoClip("/p.png", 4.2)})});
   EXPECT_FALSE(exportrules::mixedFormats(one));
   EXPECT_EQ(exportrules::summary(one, 720), "1 scene · 5 seconds · 720p");
   EXPECT_EQ(exportrules::frameLine(one, 360), "640 × 360 · 24 fps · About " +
@@ -62,7 +56,7 @@ TEST(ExportRules, SettingsFollowThePartsShapes) {
                                                   " MB");
 
   const Project mixed =
-      project({part(wide, {test::photoClip("/p.png", 3)}), part(squareTheme(), {test::photoClip("/q.png", 2)})}, 1);
+      project({test::partWith(wide, {test::photoClip("/p.png", 3)}), test::partWith(squareTheme(), {test::photoClip("/q.png", 2)})}, 1);
   ASSERT_TRUE(exportrules::mixedFormats(mixed));
   const Project alone = exportrules::exportProject(mixed, true);
   ASSERT_EQ(alone.scenes.size(), 1u);
@@ -176,7 +170,7 @@ class ScriptedClient : public ExportClient {
 class ScriptedExport : public ::testing::Test {
  protected:
   ScriptedExport()
-      : state(project({part(test::landscapeTheme(1), {test::photoClip("/p.png", 3)})}), client, identity) {
+      : state(project({test::partWith(test::landscapeTheme(1), {test::photoClip("/p.png", 3)})}), client, identity) {
     identity.signIn();
     state.setClock([this] { return clock; });
     state.setServices({[] { return QtFuture::makeReadyFuture(); },
@@ -329,8 +323,8 @@ class RealExport : public ::testing::Test {
 
 TEST_F(RealExport, ExportsSavesAndShowsEngineSentences) {
   const int wide = test::landscapeTheme(1);
-  auto state = stateFor(project({part(wide, {test::photoClip(media.photo, 1)}),
-                                 part(wide, {test::videoClip(media.video, 1)})}));
+  auto state = stateFor(project({test::partWith(wide, {test::photoClip(media.photo, 1)}),
+                                 test::partWith(wide, {test::videoClip(media.video, 1)})}));
   state->setExportHeight(360);
   std::vector<double> shown;
   QObject::connect(state.get(), &ExportPageState::changed, [&] { shown.push_back(state->progress()); });
@@ -363,7 +357,7 @@ TEST_F(RealExport, ExportsSavesAndShowsEngineSentences) {
   EXPECT_FALSE(state->saved());
 
   // The engine's own sentence, not "Export failed: …".
-  auto missing = stateFor(project({part(wide, {test::photoClip(test::homeDir() + "/gone.png", 1)})}));
+  auto missing = stateFor(project({test::partWith(wide, {test::photoClip(test::homeDir() + "/gone.png", 1)})}));
   missing->start();
   // The export begins a turn of the event loop after the press; it has ended once it left its outcome.
   ASSERT_TRUE(waitUntil([&] { return !missing->exporting() && (missing->message() || missing->resultPath()); }));
@@ -372,8 +366,8 @@ TEST_F(RealExport, ExportsSavesAndShowsEngineSentences) {
 
 TEST_F(RealExport, CancelLeavesNoWorkingFolderAndNoVideo) {
   const QStringList before = exportsFolder();
-  auto state = stateFor(project({part(test::landscapeTheme(1), {test::videoClip(media.video, 2)}),
-                                 part(test::landscapeTheme(1), {test::photoClip(media.photo, 20)})}));
+  auto state = stateFor(project({test::partWith(test::landscapeTheme(1), {test::videoClip(media.video, 2)}),
+                                 test::partWith(test::landscapeTheme(1), {test::photoClip(media.photo, 20)})}));
   state->setExportHeight(1080);
   state->start();
   ASSERT_TRUE(waitUntil([&] { return bridge.exportEngine().running() && bridge.exportEngine().progress() > 0; }));

@@ -134,20 +134,12 @@ class StoragePages : public ::testing::Test {
     QDir().mkpath(support);
   }
 
-  QString put(const QString& path, int bytes, int minutes = 120) {
-    test::writeFile(path, QByteArray(bytes, 'x'));
-    QFile f(path);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes), QFileDevice::FileModificationTime);
-    return path;
-  }
-
   QString root, support;
   InventoryActions actions;
 };
 
 TEST_F(StoragePages, UsageCleanUpAndItsFailure) {
-  const QString temp = put(support + "/exports/.working-a/audio.wav", 3000);
+  const QString temp = test::writeFileAged(support + "/exports/.working-a/audio.wav", 3000);
   test::writeFile(root + "/accounts/guest/project.json", "{}");
   StoragePageState state(actions);
   QStringList messages;
@@ -173,10 +165,10 @@ TEST_F(StoragePages, UsageCleanUpAndItsFailure) {
 }
 
 TEST_F(StoragePages, ListsSelectsAndDeletesOnlyWhatIsConfirmed) {
-  const QString oldMedia = put(root + "/accounts/guest/media/1.png", 5000);
-  const QString newMedia = put(root + "/accounts/guest/media/2.png", 9000, 5);
-  const QString usedMedia = put(root + "/accounts/guest/media/3.png", 7000);
-  const QString otherMedia = put(root + "/accounts/guest/media/4.png", 6000);
+  const QString oldMedia = test::writeFileAged(root + "/accounts/guest/media/1.png", 5000);
+  const QString newMedia = test::writeFileAged(root + "/accounts/guest/media/2.png", 9000, 5);
+  const QString usedMedia = test::writeFileAged(root + "/accounts/guest/media/3.png", 7000);
+  const QString otherMedia = test::writeFileAged(root + "/accounts/guest/media/4.png", 6000);
   test::writeFile(root + "/accounts/guest/p/project.json",
                   QByteArray::fromStdString(json{{"clip", usedMedia.toStdString()}}.dump()));
 
@@ -239,7 +231,7 @@ TEST_F(StoragePages, ListsSelectsAndDeletesOnlyWhatIsConfirmed) {
 }
 
 TEST_F(StoragePages, UncheckedReferencesDisableDeletion) {
-  put(root + "/accounts/guest/media/1.png", 5000);
+  test::writeFileAged(root + "/accounts/guest/media/1.png", 5000);
   test::writeFile(root + "/accounts/guest/p/project.json", "{broken");
   StorageFilesPageState media(actions, "media");
   media.load();

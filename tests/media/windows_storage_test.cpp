@@ -29,15 +29,6 @@ class StorageTest : public ::testing::Test {
     QDir().mkpath(support);
   }
 
-  // A file last modified `minutes` ago.
-  QString put(const QString& path, int bytes, int minutes = 120) {
-    test::writeFile(path, QByteArray(bytes, 'x'));
-    QFile f(path);
-    f.open(QIODevice::ReadWrite);
-    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes), QFileDevice::FileModificationTime);
-    return path;
-  }
-
   WindowsStorage storage(bool exportRunning = false) const { return WindowsStorage(root, support, exportRunning); }
 
   static json item(const json& inventory, const QString& path) {
@@ -54,17 +45,17 @@ class StorageTest : public ::testing::Test {
 };
 
 TEST_F(StorageTest, ClassifiesFilesByWhereTheyLie) {
-  const QString media = put(root + "/accounts/guest/media/1.png", 10);
-  const QString audio = put(root + "/audio/2.mp3", 20);
-  const QString recording = put(support + "/recordings/recording-3.wav", 30);
-  const QString voice = put(support + "/voice-4.WAV", 40);
-  const QString exported = put(support + "/exports/Vantrel-1.mp4", 50);
-  const QString working = put(support + "/exports/.working-abc/scene-0.mp4", 60);
-  const QString thumb = put(root + "/thumbnail-cache/a.bin", 70);
+  const QString media = test::writeFileAged(root + "/accounts/guest/media/1.png", 10);
+  const QString audio = test::writeFileAged(root + "/audio/2.mp3", 20);
+  const QString recording = test::writeFileAged(support + "/recordings/recording-3.wav", 30);
+  const QString voice = test::writeFileAged(support + "/voice-4.WAV", 40);
+  const QString exported = test::writeFileAged(support + "/exports/Vantrel-1.mp4", 50);
+  const QString working = test::writeFileAged(support + "/exports/.working-abc/scene-0.mp4", 60);
+  const QString thumb = test::writeFileAged(root + "/thumbnail-cache/a.bin", 70);
   const QString sidecar = support + "/exports/Vantrel-1.mp4.json";
   test::writeFile(sidecar, "[1,2]");
-  const QString stray = put(root + "/accounts/guest/photo.png", 7);
-  const QString notes = put(root + "/accounts/guest/media/notes.txt", 3);
+  const QString stray = test::writeFileAged(root + "/accounts/guest/photo.png", 7);
+  const QString notes = test::writeFileAged(root + "/accounts/guest/media/notes.txt", 3);
 
   const json inv = storage().inventory();
   ASSERT_TRUE(inv["referencesChecked"].get<bool>());
@@ -100,12 +91,12 @@ TEST_F(StorageTest, ClassifiesFilesByWhereTheyLie) {
 }
 
 TEST_F(StorageTest, EligibilityFollowsAgeAndReferences) {
-  const QString young = put(root + "/audio/young.mp3", 1, 59);
-  const QString old = put(root + "/audio/old.mp3", 1, 61);
-  const QString linuxRef = put(root + "/accounts/guest/media/a.png", 1);
-  const QString windowsForm = put(root + "/accounts/guest/media/b.png", 1);
-  const QString urlRef = put(root + "/accounts/guest/media/c.png", 1);
-  const QString relativeRef = put(root + "/accounts/guest/media/d.png", 1);
+  const QString young = test::writeFileAged(root + "/audio/young.mp3", 1, 59);
+  const QString old = test::writeFileAged(root + "/audio/old.mp3", 1, 61);
+  const QString linuxRef = test::writeFileAged(root + "/accounts/guest/media/a.png", 1);
+  const QString windowsForm = test::writeFileAged(root + "/accounts/guest/media/b.png", 1);
+  const QString urlRef = test::writeFileAged(root + "/accounts/guest/media/c.png", 1);
+  const QString relativeRef = test::writeFileAged(root + "/accounts/guest/media/d.png", 1);
   // Written in capitals and with backslashes, as another copy of the program may have.
   QString shouted = windowsForm.toUpper();
   shouted.replace(QDir(base).absolutePath().toUpper(), QDir(base).absolutePath());
@@ -137,14 +128,14 @@ TEST_F(StorageTest, EligibilityFollowsAgeAndReferences) {
 }
 
 TEST_F(StorageTest, ABrokenJsonFileOrARunningExportProtectsEverything) {
-  const QString old = put(root + "/audio/old.mp3", 10);
-  const QString cache = put(support + "/exports/.working-x/audio-0.wav", 20);
+  const QString old = test::writeFileAged(root + "/audio/old.mp3", 10);
+  const QString cache = test::writeFileAged(support + "/exports/.working-x/audio-0.wav", 20);
 
   const json running = storage(true).inventory();
   EXPECT_EQ(status(running, old), "Protected: export is running");
   EXPECT_EQ(storage(true).remove({}, true).freed, 0);
 
-  put(root + "/accounts/guest/project.json", 0);
+  test::writeFileAged(root + "/accounts/guest/project.json", 0);
   test::writeFile(root + "/accounts/guest/project.json", "{\"name\": \"\xff\xfe\"}");  // not UTF-8
   const json broken = storage().inventory();
   EXPECT_FALSE(broken["referencesChecked"].get<bool>());
@@ -161,7 +152,7 @@ TEST_F(StorageTest, ABrokenJsonFileOrARunningExportProtectsEverything) {
 // A damaged sidecar nested far deeper than a thread's stack could follow: its references cannot be
 // checked, so nothing may be deleted.
 TEST_F(StorageTest, ADeeplyNestedFileProtectsEverything) {
-  const QString old = put(root + "/audio/old.mp3", 10);
+  const QString old = test::writeFileAged(root + "/audio/old.mp3", 10);
   for (const QByteArray& open : {QByteArray("["), QByteArray("{\"a\":")}) {
     SCOPED_TRACE(open.toStdString());
     const int depth = 100000;
@@ -178,9 +169,9 @@ TEST_F(StorageTest, ADeeplyNestedFileProtectsEverything) {
 }
 
 TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {
-  const QString cache = put(support + "/exports/.working-x/scene-0.mp4", 20);
-  const QString youngCache = put(support + "/exports/.working-y/scene-0.mp4", 20, 5);
-  const QString media = put(root + "/audio/old.mp3", 10);
+  const QString cache = test::writeFileAged(support + "/exports/.working-x/scene-0.mp4", 20);
+  const QString youngCache = test::writeFileAged(support + "/exports/.working-y/scene-0.mp4", 20, 5);
+  const QString media = test::writeFileAged(root + "/audio/old.mp3", 10);
   const auto removed = storage().remove({media}, true);
   EXPECT_EQ(removed.freed, 20);
   EXPECT_FALSE(QFile::exists(cache));
@@ -189,11 +180,11 @@ TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {
 }
 
 TEST_F(StorageTest, FilesReachedThroughLinksAreNeverListedCountedOrDeleted) {
-  const QString outside = put(base + "/outside/secret.mp3", 100);
+  const QString outside = test::writeFileAged(base + "/outside/secret.mp3", 100);
   QDir().mkpath(root + "/audio");
   fs::create_symlink(outside.toStdString(), QString(root + "/audio/link.mp3").toStdString());
   fs::create_directory_symlink(QString(base + "/outside").toStdString(), QString(root + "/audio/linked-dir").toStdString());
-  const QString real = put(root + "/audio/real.mp3", 1);
+  const QString real = test::writeFileAged(root + "/audio/real.mp3", 1);
 
   const QStringList listed = WindowsStorage::files(root);
   EXPECT_EQ(listed, QStringList{real});

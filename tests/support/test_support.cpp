@@ -1,6 +1,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,15 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
     throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QString writeFileAged(const QString& path, int bytes, int minutes) {
+  writeFile(path, QByteArray(bytes, 'x'));
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite) ||
+      !f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60 * minutes), QFileDevice::FileModificationTime))
+    throw std::runtime_error("cannot date " + path.toStdString());
+  return path;
 }
 
 }  // namespace vantrel::test

@@ -21,6 +21,8 @@ QString assetDir();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// `bytes` bytes written to `path`, last modified `minutes` ago; gives the path.
+QString writeFileAged(const QString& path, int bytes, int minutes = 120);
 
 // The job's result, or its exception, once the job has finished. Qt 6.4 can crash reading the
 // exception of a failed job that is still settling, so never read a future before it finished.
