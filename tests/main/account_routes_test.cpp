@@ -37,6 +37,25 @@ TEST(RootAccountPages, RoutesOpenTheRealPages) {
   }
 }
 
+// The way a signed-in user gets there: the menu, "My Account", then the verification tile.
+TEST(RootAccountPages, TheAccountPagesVerificationTileOpensTheVerificationPage) {
+  AccountFixture f;
+  ASSERT_EQ(outcome(f.login()), "ok");
+  QWidget content;
+  auto* root = new Root(&content, {&f.api, nullptr, {}});
+  UiDriver ui(&content, {1100, 800});
+  ui.settle();
+  ui.click("Open menu");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QWidget>("My Account") != nullptr; }));
+  ui.click("My Account");
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QWidget>("Channel verification") != nullptr; }, 20000));
+  const int depth = root->navigator().depth();
+  ui.click("Channel verification");
+  EXPECT_TRUE(ui.waitFor(
+      [&] { return root->navigator().depth() == depth + 1 && ui.visibleText().contains("Verify your channel"); },
+      20000));
+}
+
 TEST(RootAccountPages, DeletingTheSignedInAccountSaysSoAfterThePagesClose) {
   AccountFixture f;
   ASSERT_EQ(outcome(f.login()), "ok");
