@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
@@ -251,12 +252,17 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   // The sections are built once the list has its width (its first resize), not twice.
 }
 
+// The pages these go to can outlive the gallery: home is rebuilt when the account changes.
 Routes::ThemeChoice ThemeGallery::choiceAsRoute() {
-  return [state = state_](int theme) { return state->selectTheme(theme); };
+  return [state = QPointer<ThemeGalleryState>(state_)](int theme) {
+    return state ? state->selectTheme(theme) : QtFuture::makeReadyFuture();
+  };
 }
 
 std::function<void(int)> ThemeGallery::choice() {
-  return [state = state_](int theme) { state->selectTheme(theme); };
+  return [state = QPointer<ThemeGalleryState>(state_)](int theme) {
+    if (state) state->selectTheme(theme);
+  };
 }
 
 QFuture<void> ThemeGallery::selectTheme(int theme) { return state_->selectTheme(theme); }
