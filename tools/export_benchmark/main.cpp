@@ -71,11 +71,13 @@ int peakRun(int seconds, int parts, const QString& mediaFolder) {
   QDir().mkpath(folder);
   const Media media = makeMedia(folder);
   WindowsExport engine;
+  const Project project = makeProject(media, seconds, parts);
+  const double self0 = cpuSeconds(RUSAGE_SELF), children0 = cpuSeconds(RUSAGE_CHILDREN);
   QElapsedTimer timer;
   timer.start();
-  const QString out = engine.exportProject(makeProject(media, seconds, parts), 1080, std::nullopt);
+  const QString out = engine.exportProject(project, 1080, std::nullopt);
   std::fprintf(stderr, "export %.2f s; CPU: painting and feeding %.2f s, programs %.2f s\n", timer.elapsed() / 1000.0,
-               cpuSeconds(RUSAGE_SELF), cpuSeconds(RUSAGE_CHILDREN));
+               cpuSeconds(RUSAGE_SELF) - self0, cpuSeconds(RUSAGE_CHILDREN) - children0);
   QFile::remove(out);
   QFile::remove(out + ".json");
   std::printf("%ld\n", peakKilobytes());
