@@ -252,17 +252,17 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   // The sections are built once the list has its width (its first resize), not twice.
 }
 
-// The pages these go to can outlive the gallery: home is rebuilt when the account changes.
+// The pages these go to can outlive the gallery: home is rebuilt when the account changes, and a
+// choice made after that opens the theme without it.
 Routes::ThemeChoice ThemeGallery::choiceAsRoute() {
-  return [state = QPointer<ThemeGalleryState>(state_)](int theme) {
-    return state ? state->selectTheme(theme) : QtFuture::makeReadyFuture();
+  return [state = QPointer<ThemeGalleryState>(state_), routes = context_.routes](int theme) {
+    if (state) return state->selectTheme(theme);
+    return routes && routes->onSelectTheme ? routes->onSelectTheme(theme) : QtFuture::makeReadyFuture();
   };
 }
 
 std::function<void(int)> ThemeGallery::choice() {
-  return [state = QPointer<ThemeGalleryState>(state_)](int theme) {
-    if (state) state->selectTheme(theme);
-  };
+  return [route = choiceAsRoute()](int theme) { route(theme); };
 }
 
 QFuture<void> ThemeGallery::selectTheme(int theme) { return state_->selectTheme(theme); }

@@ -1,3 +1,4 @@
+#include "app/editor/editor_page.h"
 #include "app/main.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPromise>
 
 #include "app/core/account_identity.h"
@@ -89,6 +91,30 @@ TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
     EXPECT_EQ(root.accountKey(), ProfileStore::accountKey(c.after));
     guestSignInFromEditor() = false;
   }
+}
+
+// A guest who signs in from the editor keeps the pages above home while home is rebuilt; a theme
+// chosen afterwards on the themes page they opened from the old home still opens the editor.
+TEST_F(RootTest, AThemeChosenOnAPageThatOutlivedItsHomeStillOpens) {
+  start();
+  UiDriver ui(&content, {1000, 700});
+  ui.settle();
+  ui.click("Themes");
+  // A card of the themes page, the top page.
+  const auto card = [&]() -> ThemeCard* {
+    for (ThemeCard* c : root->navigator().top()->findChildren<ThemeCard*>())
+      if (c->isVisible()) return c;
+    return nullptr;
+  };
+  ASSERT_TRUE(ui.waitFor([&] { return root->navigator().depth() == 2 && card(); }));
+  QPointer<QWidget> home = root->navigator().home();
+  guestSignInFromEditor() = true;
+  account.set(asha);
+  ASSERT_TRUE(ui.waitFor([&] { return !home; }));
+  ASSERT_EQ(root->navigator().depth(), 2);
+  ASSERT_TRUE(card());
+  ui.click(card());
+  EXPECT_TRUE(ui.waitFor([&] { return qobject_cast<EditorPage*>(root->navigator().top()) != nullptr; }, 20000));
 }
 
 TEST_F(RootTest, AUserWithoutIdentityCountsAsTheGuestAndTheirSessionIsForgotten) {
