@@ -5,6 +5,7 @@
 #include "app/model/project.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace vantrel {
 
@@ -42,16 +43,24 @@ void RecordingState::start(AudioPanelWork::Done done) {
   work_.tellEditor();
   work_.audio().invokeMethod("stop");
   listening_.clearPlaying();
-  starting_ = work_.audio().invokeMethod("recordStart");
-  whenSettled(starting_, this, [this, done](const Settled<Value>& started) {
-    starting_ = {};
-    if (!started.ok()) return done(started.failure);
-    work_.setRecording(true);
-    elapsedSeconds_ = 0;
-    timer_.start();
-    work_.change();
-    done(nullptr);
-  });
+  starting_ = true;
+  // The answer's one receiver: a recording that starts after the panel went is stopped at once and
+  // dropped, whether this state is still there or not.
+  const VantrelAudio audio = work_.audio();
+  whenSettled(audio.invokeMethod("recordStart"), QCoreApplication::instance(),
+              [self = QPointer<RecordingState>(this), audio, done](const Settled<Value>& started) {
+                if (!self || self->closed_) {
+                  if (started.ok()) audio.invokeMethod("recordStop");
+                  return;
+                }
+                self->starting_ = false;
+                if (!started.ok()) return done(started.failure);
+                self->work_.setRecording(true);
+                self->elapsedSeconds_ = 0;
+                self->timer_.start();
+                self->work_.change();
+                done(nullptr);
+              });
 }
 
 void RecordingState::stop(AudioPanelWork::Done done) {
@@ -101,11 +110,8 @@ void RecordingState::close(bool storeAtOnce) {
   } else if (recording()) {
     work_.setRecording(false);
     audio.invokeMethod("recordStop");
-  } else if (starting_.isValid()) {
-    // A recording that starts after the panel went is stopped at once and dropped.
-    whenSettled(starting_, QCoreApplication::instance(), [audio](const Settled<Value>& started) {
-      if (started.ok()) audio.invokeMethod("recordStop");
-    });
+  } else if (starting_) {
+    closed_ = true;
   }
 }
 

@@ -43,7 +43,8 @@ class RecordingState : public QObject {
   int elapsedSeconds_ = 0;
   double targetSeconds_ = 0;
   QTimer timer_;
-  QFuture<VantrelAudio::Value> starting_;  // a "recordStart" not yet answered
+  bool starting_ = false;  // a "recordStart" not yet answered
+  bool closed_ = false;    // the panel went while it was unanswered
 };
 
 }  // namespace vantrel
