@@ -248,8 +248,8 @@ void ExportPageState::sendExport(const Project& project) {
 
 void ExportPageState::finish() {
   pollTimer_->stop();
-  ++pollRequest_;
-  ++cancelRequest_;
+  polls_.supersede();
+  cancels_.supersede();
   polling_ = false;
   stoppedAt_ = now();
   exporting_ = false;
@@ -261,10 +261,9 @@ void ExportPageState::poll() {
   Q_EMIT changed();  // the elapsed time moves on
   if (polling_ || !exporting_) return;
   polling_ = true;
-  const std::uint64_t request = ++pollRequest_;
-  whenSettled(client_.progress(), this, [this, request](Settled<double> answer) {
-    if (request != pollRequest_) return;
-    ++pollRequest_;
+  const Latest::Ticket ticket = polls_.next();
+  whenSettled(client_.progress(), this, ticket, [this](Settled<double> answer) {
+    polls_.supersede();
     polling_ = false;
     if (!exporting_) return;
     if (answer.ok()) {
@@ -274,9 +273,9 @@ void ExportPageState::poll() {
     }
     Q_EMIT changed();
   });
-  QTimer::singleShot(progressLimit, this, [this, request] {
-    if (request != pollRequest_) return;
-    ++pollRequest_;  // a late answer no longer counts
+  QTimer::singleShot(progressLimit, this, [this, ticket] {
+    if (!ticket.current()) return;
+    polls_.supersede();  // a late answer no longer counts
     polling_ = false;
     Q_EMIT changed();
   });
@@ -286,18 +285,17 @@ void ExportPageState::cancel() {
   if (cancelling_ || !exporting_) return;
   cancelling_ = true;
   Q_EMIT changed();
-  const std::uint64_t request = ++cancelRequest_;
-  whenSettled(client_.cancel(), this, [this, request](Settled<void> answer) {
-    if (request != cancelRequest_) return;
-    ++cancelRequest_;
+  const Latest::Ticket ticket = cancels_.next();
+  whenSettled(client_.cancel(), this, ticket, [this](Settled<void> answer) {
+    cancels_.supersede();
     if (!answer.ok()) {
       cancelling_ = false;
       Q_EMIT changed();
     }
   });
-  QTimer::singleShot(cancelLimit, this, [this, request] {
-    if (request != cancelRequest_) return;
-    ++cancelRequest_;
+  QTimer::singleShot(cancelLimit, this, [this, ticket] {
+    if (!ticket.current()) return;
+    cancels_.supersede();
     cancelling_ = false;
     Q_EMIT changed();
   });

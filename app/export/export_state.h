@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/export/export_quality.h"
 #include "app/model/project.h"
 
@@ -147,8 +148,8 @@ class ExportPageState : public QObject {
   std::optional<std::int64_t> stoppedAt_;
   std::optional<std::int64_t> lastGrowth_;
   // Requests with a time limit: an answer counts only for the request still outstanding.
-  std::uint64_t pollRequest_ = 0;
-  std::uint64_t cancelRequest_ = 0;
+  Latest polls_;
+  Latest cancels_;
 };
 
 }  // namespace vantrel
