@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <memory>
