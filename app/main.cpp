@@ -354,9 +354,10 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
           .onBusy = [editor](bool busy) {
             if (editor) editor->setBusy(busy);
           }};
-      return new AudioPanel(panelServices, binding, [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
-        return new OptionHelp(title, text, p);
-      });
+      return new AudioPanel(panelServices, binding,
+                            [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
+                              return new OptionHelp(title, text, p);
+                            });
     };
     return keeper->panel(&state, &state.scene(), parent, make);
   };
