@@ -321,19 +321,19 @@ QFuture<void> Root::openInbox(std::optional<Json> item) {
   return pushed(*navigator_, new NotificationsPage(*services_.push, routes_, *messages_, openLink, std::move(item)));
 }
 
-std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPageServices& links) {
+std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPageServices& services) {
   std::shared_ptr<VantrelAudio> audio = audio_;
   QPointer<AudioPanelKeeper> keeper(audioKeeper_);
   QPointer<MessageBar> messages(messages_);
-  auto openFiles = links.openFiles;
+  auto openFiles = services.openFiles;
   // The narration strip plays its videos through the editor's players.
-  MediaPlayerFactory players = links.players;
+  MediaPlayerFactory players = services.players;
   return [audio, keeper, messages, openFiles, players](EditorState& state, QWidget* parent) -> QWidget* {
     if (!keeper) return nullptr;
     const int index = state.activeScene;
     QPointer<EditorState> editor(&state);
     auto make = [=, &state]() {
-      AudioPanelServices services{
+      AudioPanelServices panelServices{
           .audio = *audio,
           .chooseAudioFile = openFiles,
           .message = [messages](const QString& text) {
@@ -354,9 +354,10 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
           .onBusy = [editor](bool busy) {
             if (editor) editor->setBusy(busy);
           }};
-      return new AudioPanel(services, binding, [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
-        return new OptionHelp(title, text, p);
-      });
+      return new AudioPanel(panelServices, binding,
+                            [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
+                              return new OptionHelp(title, text, p);
+                            });
     };
     return keeper->panel(&state, &state.scene(), parent, make);
   };
@@ -367,15 +368,15 @@ std::function<QFuture<void>()> Root::stopAudio() {
   return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
 }
 
-HelpResourcesServices Root::helpLinks() const {
-  HelpResourcesServices links;
-  links.openLink = services_.openHelpLink;
-  links.openSupport = services_.openSupport;
-  links.messages = messages_;
-  links.appRow = [](const Json& item, std::function<void()> open) -> QWidget* {
+HelpResourcesServices Root::helpServices() const {
+  HelpResourcesServices services;
+  services.openLink = services_.openHelpLink;
+  services.openSupport = services_.openSupport;
+  services.messages = messages_;
+  services.appRow = [](const Json& item, std::function<void()> open) -> QWidget* {
     return new UsefulAppRow(item, std::move(open), [](const QString& path) { return fetchServerPicture(path); });
   };
-  return links;
+  return services;
 }
 
 void Root::fillRoutes() {
@@ -464,7 +465,7 @@ void Root::fillRoutes() {
   };
   routes_.helpPage = [this, nav] {
     auto* support = new RemoteAppSettings(false, services_.openSupport, messages_);
-    return pushed(*nav, new VantrelHelpPage(support, new HelpResources(true, helpLinks()), *messages_));
+    return pushed(*nav, new VantrelHelpPage(support, new HelpResources(true, helpServices()), *messages_));
   };
   routes_.updatesPage = [nav] { return pushed(*nav, new WindowsUpdatesPage); };
   if (exportClient_) {
@@ -490,7 +491,7 @@ void Root::fillRoutes() {
     routes_.exportedVideos = [placeholder] { return placeholder(QStringLiteral("Exported videos")); };
     routes_.storagePage = [placeholder] { return placeholder(QStringLiteral("Storage")); };
   }
-  routes_.helpSheet = [this](QWidget* parent) { openHelpSheet(parent, helpLinks()); };
+  routes_.helpSheet = [this](QWidget* parent) { openHelpSheet(parent, helpServices()); };
 }
 
 }  // namespace vantrel

@@ -72,7 +72,7 @@ class Root : public QObject {
   // The editor's "Audio" step for its active part (EditorPageServices::audioPanel), opening audio files
   // with the editor's file dialog and playing videos through its players, and the stop it sends
   // before its full preview (EditorServices::stopAudio).
-  std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorPageServices& links);
+  std::function<QWidget*(EditorState& state, QWidget* parent)> audioStep(const EditorPageServices& services);
   std::function<QFuture<void>()> stopAudio();
 
   // The key of the current user; a user for whom none can be formed counts as the guest and their
@@ -86,7 +86,7 @@ class Root : public QObject {
   void mountHome();
   void fillRoutes();
   // What the help resources reach: the browser, the support chat, the message bar.
-  HelpResourcesServices helpLinks() const;
+  HelpResourcesServices helpServices() const;
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
   // The announcement inbox, opening `item` once it has loaded.

@@ -302,16 +302,16 @@ QFuture<void> AccountApi::restoreSession() {
     promise->finish();
     return future;
   }
-  const Latest::Ticket session = session_.current();
+  const Latest::Ticket ticket = session_.current();
   QPointer<AccountApi> self(this);
   engine::MethodChannel(*messenger, kSessionChannel)
-      .invokeMethod("read", engine::EncodableValue(), [self, promise, session](const engine::MethodReply& reply) {
+      .invokeMethod("read", engine::EncodableValue(), [self, promise, ticket](const engine::MethodReply& reply) {
         QMetaObject::invokeMethod(
             self ? static_cast<QObject*>(self) : QCoreApplication::instance(),
-            [self, promise, session, reply] {
+            [self, promise, ticket, reply] {
               const std::string* stored = reply.value.as<std::string>();
               if (self && reply.kind == engine::MethodReply::Kind::Success && stored &&
-                  session.current()) {
+                  ticket.current()) {
                 Json session;
                 if (decodeUtf8(QByteArrayView(stored->data(), static_cast<qsizetype>(stored->size()))) &&
                     jsonDepthWithin(*stored))

@@ -37,22 +37,22 @@ QFuture<void> AccountDeletionState::submit() {
   const QString number = QStringLiteral("+91") + mobile;
   const QFuture<bool> asked = services_.confirm ? services_.confirm(number) : QtFuture::makeReadyFuture(true);
   auto done = promises::make<void>();
-  whenSettled(asked, this, [self = this, done, number](Settled<bool> confirmed) {
+  whenSettled(asked, this, [this, done, number](Settled<bool> confirmed) {
     if (!confirmed.ok() || !*confirmed.value) return done->finish();
-    self->busy_ = true;
-    self->errorText_.reset();
-    Q_EMIT self->changed();
-    const bool wasSignedIn = self->api_.user().has_value();
+    busy_ = true;
+    errorText_.reset();
+    Q_EMIT changed();
+    const bool wasSignedIn = api_.user().has_value();
     Json body = Json::object();
     body["mobile"] = number.toStdString();
-    body["password"] = self->password.toStdString();
+    body["password"] = password.toStdString();
     // The service ends the session when the number was the signed-in account's, and the pages
     // close with it, this state among them: the answer goes to the service, which stays, and the
     // news goes out even when this state has gone.
-    QPointer<AccountDeletionState> state(self);
-    whenSettled(self->api_.request(QStringLiteral("delete_external"), body), &self->api_,
-                [state, done, wasSignedIn, api = &self->api_,
-                 told = self->services_.signedInAccountDeleted](Settled<Json> answer) {
+    QPointer<AccountDeletionState> state(this);
+    whenSettled(api_.request(QStringLiteral("delete_external"), body), &api_,
+                [state, done, wasSignedIn, api = &api_,
+                 told = services_.signedInAccountDeleted](Settled<Json> answer) {
                   if (answer.ok() && wasSignedIn && !api->user() && told) told();
                   if (state) state->settle(answer);
                   done->finish();

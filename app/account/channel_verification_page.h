@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include "app/account/channel_verification_state.h"
-#include "app/core/settled.h"
 #include "app/ui/routes.h"
 
 class QLabel;

@@ -137,19 +137,19 @@ void ChannelVerificationState::setError(const std::exception_ptr& failure) {
 QFuture<void> ChannelVerificationState::load() {
   if (!signedIn()) return QtFuture::makeReadyFuture();
   begin();
-  return whenSettled(channelStatusRequest(api_), this, [self = this](Settled<Json> answer) {
+  return whenSettled(channelStatusRequest(api_), this, [this](Settled<Json> answer) {
     if (answer.ok()) {
       const Json record = answer.value->value("channel", Json());
-      self->channel_ = record;
-      self->name = channelrules::valueText(record, "name");
-      self->number = channelrules::valueText(record, "registration_number");
-      self->year = channelrules::valueText(record, "registration_year");
-      self->errorText_.reset();
-      Q_EMIT self->fieldsReplaced();
+      channel_ = record;
+      name = channelrules::valueText(record, "name");
+      number = channelrules::valueText(record, "registration_number");
+      year = channelrules::valueText(record, "registration_year");
+      errorText_.reset();
+      Q_EMIT fieldsReplaced();
     } else {
-      self->setError(answer.failure);
+      setError(answer.failure);
     }
-    self->end();
+    end();
   });
 }
 
@@ -157,23 +157,23 @@ QFuture<void> ChannelVerificationState::pick() {
   if (!services_.chooseDocument) return QtFuture::makeReadyFuture();
   begin();
   auto done = promises::make<void>();
-  whenSettled(services_.chooseDocument(), this, [self = this, done](Settled<QString> chosen) {
+  whenSettled(services_.chooseDocument(), this, [this, done](Settled<QString> chosen) {
     const QString path = chosen.value.value_or(QString());
     if (path.isEmpty()) {
-      self->end();
+      end();
       return done->finish();
     }
     auto read = promises::onWorker<QByteArray>(*QThreadPool::globalInstance(),
                                                [path] { return channelrules::readDocument(path); });
-    whenSettled(read, self, [self, done, path](Settled<QByteArray> bytes) {
-        if (bytes.ok()) {
-        self->document_ = QString::fromLatin1(bytes.value->toBase64());
-        self->documentName_ = QFileInfo(path).fileName();
-        self->errorText_.reset();
+    whenSettled(read, this, [this, done, path](Settled<QByteArray> bytes) {
+      if (bytes.ok()) {
+        document_ = QString::fromLatin1(bytes.value->toBase64());
+        documentName_ = QFileInfo(path).fileName();
+        errorText_.reset();
       } else {
-        self->setError(bytes.failure);
+        setError(bytes.failure);
       }
-      self->end();
+      end();
       done->finish();
     });
   });
@@ -192,15 +192,15 @@ QFuture<void> ChannelVerificationState::submit() {
   body["number"] = number.trimmed().toStdString();
   body["year"] = year.toStdString();
   body["document"] = document_.value_or(QString()).toStdString();
-  return whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [self = this](Settled<Json> answer) {
+  return whenSettled(api_.request(QStringLiteral("channel_submit"), body), this, [this](Settled<Json> answer) {
     if (answer.ok()) {
-      self->channel_ = answer.value->value("channel", Json());
-      self->errorText_.reset();
-      if (self->services_.messageBar) self->services_.messageBar(QStringLiteral("Submitted for admin review."));
+      channel_ = answer.value->value("channel", Json());
+      errorText_.reset();
+      if (services_.messageBar) services_.messageBar(QStringLiteral("Submitted for admin review."));
     } else {
-      self->setError(answer.failure);
+      setError(answer.failure);
     }
-    self->end();
+    end();
   });
 }
 

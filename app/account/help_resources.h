@@ -73,7 +73,7 @@ class HelpResourcesState : public QObject {
   Q_OBJECT
 
  public:
-  HelpResourcesState(HelpResourcesServices links, QWidget* view);
+  HelpResourcesState(HelpResourcesServices services, QWidget* view);
 
   bool loading() const { return loading_; }
   const std::optional<QString>& loadError() const { return loadError_; }

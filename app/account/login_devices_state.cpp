@@ -81,8 +81,9 @@ QFuture<void> LoginDevicesState::signOutDevice(const Json& device) {
   // A load started meanwhile (another account) drops this sign-out.
   const Latest::Ticket ticket = loads_.current();
   auto done = promises::make<void>();
-  whenSettled(askPassword_(deviceName(device)), this, ticket,
+  whenSettled(askPassword_(deviceName(device)), this,
               [this, ticket, device, done](Settled<std::optional<QString>> asked) {
+                if (!ticket.current()) return done->finish();
                 const std::optional<QString> password = asked.ok() ? *asked.value : std::nullopt;
                 if (!password || password->isEmpty()) return done->finish();
                 loading_ = true;
@@ -90,7 +91,8 @@ QFuture<void> LoginDevicesState::signOutDevice(const Json& device) {
                 Q_EMIT changed();
                 whenSettled(api_.request(QStringLiteral("revoke_device"), {{"session_id", device.value("id", Json())},
                                                                            {"password", password->toStdString()}}),
-                            this, ticket, [this, done](Settled<Json> reply) {
+                            this, [this, ticket, done](Settled<Json> reply) {
+                              if (!ticket.current()) return done->finish();
                               try {
                                 reply.get();
                                 if (messageBar_) messageBar_(QStringLiteral("Device signed out successfully."));

@@ -96,45 +96,46 @@ QFuture<void> ProfilePageState::load(bool retry) {
     loading = QtFuture::makeExceptionalFuture<Profile>(std::current_exception());
   }
   // Read on a worker: the page may be closed before the profile arrives.
-  whenSettled(loading, this, ticket, [self = this, ticket, retry, candidate, finished](Settled<Profile> result) {
+  whenSettled(loading, this, [this, ticket, retry, candidate, finished](Settled<Profile> result) {
+    if (!ticket.current()) return finished->finish();
     try {
       const Profile profile = result.get();
-      for (const QString& key : textKeys()) self->texts_.set(key, profile.value(key));
+      for (const QString& key : textKeys()) texts_.set(key, profile.value(key));
       static const QRegularExpression noise(QStringLiteral("[\\s()\\-]"));
       static const QRegularExpression indian(QStringLiteral("^\\+91([0-9]{10})$"));
       const QRegularExpressionMatch mobile = indian.match(profile.value(QStringLiteral("mobile")).remove(noise));
-      if (mobile.hasMatch()) self->texts_.set(QStringLiteral("mobile"), mobile.captured(1));
-      self->images_.clear();
+      if (mobile.hasMatch()) texts_.set(QStringLiteral("mobile"), mobile.captured(1));
+      images_.clear();
       for (const QString& key : {QStringLiteral("logo"), QStringLiteral("reporter")})
-        if (!profile.value(key).isEmpty()) self->images_.set(key, profile.value(key));
-      for (const QString& key : self->switches_.keys())
+        if (!profile.value(key).isEmpty()) images_.set(key, profile.value(key));
+      for (const QString& key : switches_.keys())
         if (profile.contains(key))
-          self->switches_.set(key, profile.value(key) == QLatin1String("true") ? QStringLiteral("true")
-                                                                              : QStringLiteral("false"));
-      self->store_ = candidate;
-      self->loaded_ = true;
-      self->loadError_.reset();
-      self->status_ = kSaved;
-      Q_EMIT self->fieldsReset();
-      Q_EMIT self->updated();
+          switches_.set(key, profile.value(key) == QLatin1String("true") ? QStringLiteral("true")
+                                                                         : QStringLiteral("false"));
+      store_ = candidate;
+      loaded_ = true;
+      loadError_.reset();
+      status_ = kSaved;
+      Q_EMIT fieldsReset();
+      Q_EMIT updated();
       finished->finish();
     } catch (const ProfileFormatError&) {
       qDebug("Profile load failed (ProfileFormatError)");
-      self->loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
-      Q_EMIT self->updated();
+      loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
+      Q_EMIT updated();
       finished->finish();
     } catch (...) {
       // A file-system failure may pass: one quiet retry first.
       if (retry) {
-        QTimer::singleShot(300, self, [self, ticket, finished] {
+        QTimer::singleShot(300, this, [this, ticket, finished] {
           if (!ticket.current()) return finished->finish();
-          whenSettled(self->load(false), self, [finished](Settled<void>) { finished->finish(); });
+          whenSettled(load(false), this, [finished](Settled<void>) { finished->finish(); });
         });
         return;
       }
       qDebug("Profile load failed (Failure)");
-      self->loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
-      Q_EMIT self->updated();
+      loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
+      Q_EMIT updated();
       finished->finish();
     }
   });

@@ -141,11 +141,11 @@ QFuture<void> VantrelPush::poll() {
   if (!id || id->is_null()) return QtFuture::makeReadyFuture();
   const QString who = announcement::textForm(*id);
   auto done = promises::make<void>();
-  whenSettled(api_.request(QStringLiteral("push_inbox")), this, [self = this, id, who, done](Settled<Json> reply) {
+  whenSettled(api_.request(QStringLiteral("push_inbox")), this, [this, id, who, done](Settled<Json> reply) {
     try {
       const Json& answer = reply.get();
-      if (self->noteUser() != id) return done->finish();
-      if (const std::optional<int> count = unreadCount(answer)) self->setUnread(*count);
+      if (noteUser() != id) return done->finish();
+      if (const std::optional<int> count = unreadCount(answer)) setUnread(*count);
       const Json items = answer.value("items", Json::array());
       if (!items.is_array() && !items.is_null()) throw Failure(kInvalidResponse);
       std::int64_t newest = 0;
@@ -153,14 +153,14 @@ QFuture<void> VantrelPush::poll() {
         if (!item.is_object()) throw Failure(kInvalidResponse);
         newest = std::max(newest, announcement::wholeId(item));
       }
-      const auto previous = self->lastMaxIds_.constFind(who);
-      const bool newer = previous != self->lastMaxIds_.constEnd() && *previous < newest;
-      self->lastMaxIds_.insert(who, newest);
-      if (newer && answer.value("enabled", Json()) == Json(true) && self->services_.showBar)
-        self->services_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"),
-                             [push = QPointer<VantrelPush>(self)] {
-                               if (push) push->openInbox();
-                             });
+      const auto previous = lastMaxIds_.constFind(who);
+      const bool newer = previous != lastMaxIds_.constEnd() && *previous < newest;
+      lastMaxIds_.insert(who, newest);
+      if (newer && answer.value("enabled", Json()) == Json(true) && services_.showBar)
+        services_.showBar(QStringLiteral("New Vantrel update"), QStringLiteral("View"),
+                          [push = QPointer<VantrelPush>(this)] {
+                            if (push) push->openInbox();
+                          });
       done->finish();
     } catch (...) {
       promises::fail(done, std::current_exception());

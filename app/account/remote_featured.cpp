@@ -3,9 +3,9 @@
 #include "app/account/public_feed.h"
 #include "app/core/failure.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/core/settled.h"
 
-#include <QPromise>
 #include <QRegularExpression>
 
 #include <climits>

@@ -10,10 +10,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
-#include <QPromise>
 #include <QThreadPool>
-
-#include <memory>
 
 namespace vantrel {
 
@@ -22,18 +19,14 @@ namespace {
 // The logo's source, decoded once on a worker from the first time it is asked for.
 QFuture<QImage> logoSource() {
   static const QFuture<QImage> source = [] {
-    auto promise = promises::make<QImage>();
-    QFuture<QImage> future = promise->future();
     const QString file = paths::asset(QStringLiteral("assets/branding/vantrel-square.png"));
-    QThreadPool::globalInstance()->start([promise, file] {
+    return promises::onWorker<QImage>(*QThreadPool::globalInstance(), [file] {
       // Named, the format is read by the built-in reader: asked to find it, the reader would load every
       // image plugin while the first screen is built, which held up the UI thread for several ms.
       QImageReader reader(file, "png");
       reader.setAutoDetectImageFormat(false);
-      promise->addResult(reader.read());
-      promise->finish();
+      return reader.read();
     });
-    return future;
   }();
   return source;
 }

@@ -71,9 +71,6 @@ HeaderProfileIcon::HeaderProfileIcon(const AccountIdentity* account, QString doc
   reload();
 }
 
-// Whatever is still on its way is dropped.
-HeaderProfileIcon::~HeaderProfileIcon() { latest_.supersede(); }
-
 QFuture<void> HeaderProfileIcon::reload() {
   ++reloads_;
   const Latest::Ticket ticket = latest_.next();

@@ -21,7 +21,6 @@ class HeaderProfileIcon : public QToolButton {
 
  public:
   HeaderProfileIcon(const AccountIdentity* account, QString documents, QWidget* parent = nullptr);
-  ~HeaderProfileIcon() override;
 
   // Completes once this reload applied its answer or was overtaken; never fails.
   QFuture<void> reload();

@@ -98,14 +98,12 @@ void empty(QLayout* column) {
 
 }  // namespace
 
-ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice onSelectTheme, QWidget* parent)
+ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice onSelectTheme, QWidget* parent)
     : QWidget(parent),
-      state_(new ThemeGalleryState(mode, context, std::move(onSelectTheme), this)),
-      mode_(mode),
-      context_(context) {
+      state_(new ThemeGalleryState(mode, std::move(shell), std::move(onSelectTheme), this)) {
   look::setRole(this, look::Role::Page);
-  setObjectName(mode_ == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
-  if (mode_ == Mode::Home) {
+  setObjectName(mode == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
+  if (mode == Mode::Home) {
     // The glyphs of the first screen are drawn on a worker while the page is built.
     const QColor muted = look::scheme().onSurfaceVariant;
     icons::prepare({{QStringLiteral("help_outline"), 28, Qt::white},
@@ -119,13 +117,13 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
                     {QStringLiteral("favorite_border"), 24, muted, true},
                     {QStringLiteral("person_outline"), 24, muted, true}});
   }
-  const Routes* routes = context_.routes;
+  const Routes* routes = context().routes;
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  bar_ = new AppBar(mode_ == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
-  if (mode_ == Mode::Home) {
+  bar_ = new AppBar(mode == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
+  if (mode == Mode::Home) {
     if (routes && routes->drawer) {
       auto* menu = new QToolButton(bar_);
       menu->setObjectName(QStringLiteral("openMenu"));
@@ -143,14 +141,14 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     if (QWidget* bell = routes->bell(bar_).widget) bar_->addAction(bell);
   }
   QToolButton* profile = nullptr;
-  if (mode_ == Mode::Home) {
-    profile = new HeaderProfileIcon(context_.account, paths::documents(), bar_);
+  if (mode == Mode::Home) {
+    profile = new HeaderProfileIcon(context().account, paths::documents(), bar_);
     bar_->addAction(profile);
   } else {
     profile = bar_->addIconAction(QStringLiteral("account_circle"), tr("Profile"));
   }
   connect(profile, &QToolButton::clicked, this, [this] {
-    if (context_.routes && context_.routes->profilePage) context_.routes->profilePage();
+    if (context().routes && context().routes->profilePage) context().routes->profilePage();
   });
   auto* gap = new QWidget(bar_);
   gap->setFixedWidth(4);
@@ -165,7 +163,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   pull_ = new PullRefresh([state = state_] { return state->reload(); }, area_, this);
   connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuild);
   connect(state_, &ThemeGalleryState::reloadFailed, this, [this] {
-    if (context_.messages) context_.messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
+    if (context().messages) context().messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
   });
   connect(state_, &ThemeGalleryState::filtersChanged, this, &ThemeGallery::rebuild);
   column->addWidget(pull_, 1);
@@ -176,7 +174,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   auto* list = new QVBoxLayout(body_);
   list->setContentsMargins(0, 0, 0, 16);
   list->setSpacing(0);
-  if (mode_ == Mode::Home && routes && routes->noticeBanner) {
+  if (mode == Mode::Home && routes && routes->noticeBanner) {
     banner_ = routes->noticeBanner(body_);
     if (banner_.widget) list->addWidget(banner_.widget);
   }
@@ -191,7 +189,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   sections_->layout()->setContentsMargins(0, 0, 0, 0);
   sections_->layout()->setSpacing(0);
   list->addWidget(sections_);
-  if (mode_ == Mode::Home) {
+  if (mode == Mode::Home) {
     auto* heading = plain(tr("Explore all themes"), body_);
     look::setRole(heading, look::Role::Title);
     auto* headingRow = new QHBoxLayout;
@@ -218,7 +216,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
   list->addWidget(hint);
   list->addStretch();
 
-  if (mode_ == Mode::Home) {
+  if (mode == Mode::Home) {
     auto* bottom = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
     bottom->setObjectName(QStringLiteral("bottomBar"));
     bottom->setFixedHeight(bottomBarHeight);
@@ -241,12 +239,12 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext context, Routes::ThemeChoice 
     column->addWidget(bottom);
   }
 
-  if (context_.featured) {
-    connect(context_.featured, &FeaturedFeed::changed, this, [this] { rebuild(); });
-    context_.featured->refresh().onFailed(this, [] {});
+  if (context().featured) {
+    connect(context().featured, &FeaturedFeed::changed, this, [this] { rebuild(); });
+    context().featured->refresh().onFailed(this, [] {});
   }
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
-    if (state == Lifecycle::Resumed && context_.featured) context_.featured->refresh().onFailed(this, [] {});
+    if (state == Lifecycle::Resumed && context().featured) context().featured->refresh().onFailed(this, [] {});
   });
   setFocusPolicy(Qt::StrongFocus);
   // The sections are built once the list has its width (its first resize), not twice.
@@ -273,9 +271,9 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
   column->setContentsMargins(16, 8, 16, 8);
   column->setSpacing(10);
   list->addWidget(header);
-  if (mode_ == Mode::Home) {
-    if (context_.routes && context_.routes->continueEditingCard) {
-      card_ = context_.routes->continueEditingCard(header);
+  if (mode() == Mode::Home) {
+    if (context().routes && context().routes->continueEditingCard) {
+      card_ = context().routes->continueEditingCard(header);
       if (card_.widget) column->addWidget(card_.widget);
       state_->setCardRefresh(card_.refresh);
     }
@@ -342,7 +340,7 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
     const QString n = QString::fromLatin1(name);
     connect(chip, &QPushButton::clicked, this, [this, n] {
       if (n == QLatin1String("Favorites")) {
-        if (context_.routes && context_.routes->favouriteThemes) context_.routes->favouriteThemes(choiceAsRoute());
+        if (context().routes && context().routes->favouriteThemes) context().routes->favouriteThemes(choiceAsRoute());
       } else {
         openCategory(n);
       }
@@ -398,12 +396,12 @@ void ThemeGallery::rebuild() {
   empty(column);
   builtWidth_ = width;
   for (const gallery::Section& section : sections) {
-    if (section.title == QLatin1String("Browse Categories") && mode_ == Mode::Home) {
+    if (section.title == QLatin1String("Browse Categories") && mode() == Mode::Home) {
       column->addWidget(categoryStrip());
-    } else if (section.title == QLatin1String("Festivals") && mode_ == Mode::Home) {
+    } else if (section.title == QLatin1String("Festivals") && mode() == Mode::Home) {
       column->addWidget(festivalSection());
     } else if (!section.themes.isEmpty()) {
-      column->addWidget(cardRow(section, mode_ == Mode::Home));
+      column->addWidget(cardRow(section, mode() == Mode::Home));
     }
   }
   if (grid_) rebuildGrid();
@@ -423,7 +421,7 @@ void ThemeGallery::rebuildGrid() {
       const int id = row.themes[i];
       const double w = row.cardWidth;
       cards.push_back([this, id, w, i](QWidget* box) {
-        auto* card = new ThemeCard(*galleryTheme(id), w, context_.routes, [this, id] { selectTheme(id); }, box);
+        auto* card = new ThemeCard(*galleryTheme(id), w, context().routes, [this, id] { selectTheme(id); }, box);
         card->move(16 + int(std::lround(i * (w + 12))), 0);
       });
     }
@@ -491,7 +489,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
     const int id = card.theme;
     const double w = card.width;
     auto* box = new LazyBox(QSize(int(std::lround(w)), int(std::ceil(card.height))), [this, id, w](QWidget* box) {
-      new ThemeCard(*galleryTheme(id), w, context_.routes, [this, id] { selectTheme(id); }, box);
+      new ThemeCard(*galleryTheme(id), w, context().routes, [this, id] { selectTheme(id); }, box);
     }, strip);
     box->move(x, 0);
     x += int(std::lround(w)) + 12;
@@ -513,7 +511,7 @@ QWidget* ThemeGallery::festivalSection() {
     auto* holder = new QWidget(box);
     auto* margins = new QVBoxLayout(holder);
     margins->setContentsMargins(12, 18, 12, 10);
-    margins->addWidget(new FestivalHighlight(context_, choice(), holder));
+    margins->addWidget(new FestivalHighlight(context(), choice(), holder));
   }, sections_);
 }
 
@@ -550,18 +548,18 @@ QWidget* ThemeGallery::categoryStrip() {
 }
 
 void ThemeGallery::openCategory(const QString& category) {
-  if (Navigator* navigator = Navigator::of(this)) navigator->push(new CategoryThemes(category, std::nullopt, context_, choice()));
+  if (Navigator* navigator = Navigator::of(this)) navigator->push(new CategoryThemes(category, std::nullopt, context(), choice()));
 }
 
 void ThemeGallery::openDestination(int index) {
-  const Routes* routes = context_.routes;
+  const Routes* routes = context().routes;
   switch (index) {
     case 0:
       scrollHome();
       break;
     case 1:
       if (Navigator* navigator = Navigator::of(this)) {
-        navigator->push(new ThemeGallery(Mode::ThemesPage, context_, choiceAsRoute()));
+        navigator->push(new ThemeGallery(Mode::ThemesPage, context(), choiceAsRoute()));
       }
       break;
     case 2:
@@ -604,8 +602,8 @@ void ThemeGallery::keyPressEvent(QKeyEvent* event) {
 
 void ThemeGallery::openDrawer() {
   // Made at its first opening: the first screen does not wait for a menu nobody opened yet.
-  if (!drawer_.widget && context_.routes && context_.routes->drawer) {
-    drawer_ = context_.routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
+  if (!drawer_.widget && context().routes && context().routes->drawer) {
+    drawer_ = context().routes->drawer(this, choiceAsRoute(), [this] { openDestination(1); });
   }
   if (drawer_.widget) {
     drawer_.widget->raise();

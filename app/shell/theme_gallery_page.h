@@ -57,6 +57,7 @@ class ThemeGallery : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  const ShellContext& context() const { return state_->context(); }
   void buildHeader(QVBoxLayout* column);
   void rebuild();
   void rebuildGrid();
@@ -70,8 +71,6 @@ class ThemeGallery : public QWidget {
   void scrollHome();
 
   ThemeGalleryState* state_;
-  Mode mode_;
-  ShellContext context_;
   QWidget* sections_ = nullptr;
   QWidget* grid_ = nullptr;
   QLabel* noMatch_ = nullptr;

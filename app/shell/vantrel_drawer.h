@@ -4,9 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFuture>
-#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>

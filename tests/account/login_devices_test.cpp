@@ -1,4 +1,5 @@
 #include "app/account/login_devices_page.h"
+#include "app/core/promises.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
@@ -60,6 +61,20 @@ TEST_F(DevicesTest, PagesThroughTheDevicesWithTheServersCursor) {
   EXPECT_EQ(sent[1].json()["include_history"], true);
   await(state->load());
   EXPECT_EQ(state->devices().size(), 2u) << "a first-page load starts over";
+}
+
+TEST_F(DevicesTest, ASignOutOvertakenByANewLoadEndsWithoutRevoking) {
+  auto answer = promises::make<std::optional<QString>>();
+  LoginDevicesState devices(f.api, [answer](const QString&) { return answer->future(); }, nullptr);
+  await(devices.load());
+  const QFuture<void> signingOut = devices.signOutDevice(devices.devices().at(1));
+  await(devices.load());
+  answer->addResult(std::optional<QString>(kPassword));
+  answer->finish();
+  await(signingOut);
+  EXPECT_FALSE(signingOut.isCanceled()) << "the caller sees the sign-out end, not fail";
+  EXPECT_TRUE(f.server.requests("revoke_device").empty());
+  EXPECT_FALSE(devices.loading());
 }
 
 TEST_F(DevicesTest, AnyFailureEndsTheLoadWithItsSentence) {

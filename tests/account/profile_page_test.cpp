@@ -146,6 +146,15 @@ TEST_F(ProfileStateTest, ADamagedProfileIsShownAsAFailureAndNeverOverwritten) {
   EXPECT_TRUE(bars.isEmpty());
 }
 
+TEST_F(ProfileStateTest, ALoadOvertakenByANewerOneStillFinishesAndTheNewerOneFillsThePage) {
+  ProfilePageState state(account, paths::documents(), services);
+  const QFuture<void> first = state.load();
+  await(state.load());
+  await(first);
+  EXPECT_FALSE(first.isCanceled()) << "a caller waiting on the older load sees it end, not fail";
+  EXPECT_TRUE(state.loaded());
+}
+
 TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   QDir(paths::documents() + "/vantrel").removeRecursively();
   FakeAccount account;

@@ -36,8 +36,8 @@ TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
   state.start();
   ASSERT_TRUE(waitUntil([&] { return state.loaded; }));
 
-  EditorPageServices links;
-  const auto step = root.audioStep(links);
+  EditorPageServices pageServices;
+  const auto step = root.audioStep(pageServices);
   auto* first = new QWidget;
   auto* panel = qobject_cast<AudioPanel*>(step(state, first));
   ASSERT_NE(panel, nullptr);
