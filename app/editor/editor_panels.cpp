@@ -5,6 +5,7 @@
 #include "app/editor/editor_steps.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/layout_handles.h"
+#include "app/editor/media_import_rules.h"
 #include "app/editor/option_help.h"
 #include "app/editor/text_options.h"
 
@@ -109,7 +110,8 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
   panel.widget = root;
   const Scene& s = state.scene();
   auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
-  column->addWidget(new EditorStepHint(state.step, isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
+  column->addWidget(
+      new EditorStepHint(state.step, media_import::isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
   if (state.arrangeMode) {
     column->addWidget(arrangeCard(state, root, *refreshers));
     column->addWidget(new OptionHelp(QStringLiteral("Arrange elements"),

@@ -5,6 +5,7 @@
 #include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
+#include "app/editor/media_import_rules.h"
 #include "app/model/backgrounds.h"
 #include "app/ui/look.h"
 
@@ -39,11 +40,12 @@ QPushButton* editButton(StepContext& c, const QString& text, const QString& icon
 void addMediaButton(StepContext& c) {
   const Scene& s = c.state.scene();
   const bool busy = c.state.busy();
-  QString text = busy                   ? QStringLiteral("Adding media…")
-                 : isPhotoStory(s.theme) ? QStringLiteral("Select images")
-                 : !s.clips.empty()      ? QStringLiteral("Add photos or videos")
-                                         : QString(editor_sentences::kSelectPhotosOrVideos);
-  auto* add = ew::button(text, isPhotoStory(s.theme) ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"),
+  const bool photoStory = media_import::isPhotoStory(s.theme);
+  QString text = busy               ? QStringLiteral("Adding media…")
+                 : photoStory       ? QStringLiteral("Select images")
+                 : !s.clips.empty() ? QStringLiteral("Add photos or videos")
+                                    : QString(editor_sentences::kSelectPhotosOrVideos);
+  auto* add = ew::button(text, photoStory ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"),
                          QStringLiteral("filled"), c.root);
   add->setMinimumHeight(54);
   add->setEnabled(!busy);
