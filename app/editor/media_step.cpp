@@ -165,7 +165,7 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
 }
 
 // The "Fit, crop & background" section's content.
-QWidget* fitSection(StepContext& c, const QString& backdrop, bool twoFrames, bool slots, QWidget* holder) {
+QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrames, bool slots, QWidget* holder) {
   EditorState& state = c.state;
   const Scene& s = state.scene();
   QPointer<EditorState> guard(&state);
@@ -248,9 +248,7 @@ void buildMediaStep(StepContext& c) {
 
   const QString backdrop = studioBackgrounds().value(s.effectiveBackgroundIndex()).label;
   // The section may open after this context is gone; it gets one of its own.
-  auto section = [&state, &ops = c.ops, &images = c.images, &links = c.services, &memory = c.memory, root,
-                  column = c.column, refreshers = c.refreshers, backdrop, twoFrames, slots](QWidget* holder) {
-    StepContext later{state, ops, images, links, memory, root, column, refreshers};
+  auto section = [later = c, backdrop, twoFrames, slots](QWidget* holder) {
     return fitSection(later, backdrop, twoFrames, slots, holder);
   };
   c.column->addWidget(collapsible(c.memory, QStringLiteral("fit"), QStringLiteral("tune"),
