@@ -376,7 +376,7 @@ QString EditorWorkspace::panelSignature() const {
   sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
   sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(content_keys::sponsorRightPath());
   sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
-  for (const QString& key : {QStringLiteral("watermarkEnabled"), content_keys::watermarkType(), content_keys::watermarkImage()})
+  for (const QString& key : {content_keys::watermarkEnabled(), content_keys::watermarkType(), content_keys::watermarkImage()})
     sig += QLatin1Char('|') + s.content.value(key);
   sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
   return sig;
