@@ -100,7 +100,7 @@ QPushButton* nextButton(EditorState& state, QWidget* parent, std::vector<std::fu
 
 }  // namespace
 
-StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
+StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& services,
                          PanelMemory& memory, QWidget* parent) {
   StepPanel panel;
   auto* root = new QWidget(parent);
@@ -119,7 +119,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                                     "snap to the centre."),
                                      root));
   }
-  StepContext context{state, ops, images, links, memory, root, column, refreshers};
+  StepContext context{state, ops, images, services, memory, root, column, refreshers};
   switch (state.step) {
     case 0: buildMediaStep(context); break;
     case 1: buildTextStep(context, panel); break;

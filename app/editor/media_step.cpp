@@ -265,9 +265,9 @@ void buildMediaStep(StepContext& c) {
   c.column->addWidget(collapsible(c.memory, QStringLiteral("parts"), QStringLiteral("video_library"),
                                   QStringLiteral("Video parts · %1").arg(state.project.scenes.size()),
                                   QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene + 1),
-                                  [&state, &ops = c.ops, &links = c.services, &memory = c.memory,
+                                  [&state, &ops = c.ops, &services = c.services, &memory = c.memory,
                                    refreshers = c.refreshers](QWidget* holder) {
-                                    auto* content = new EditorParts(state, ops, *links.pictures, memory, holder);
+                                    auto* content = new EditorParts(state, ops, *services.pictures, memory, holder);
                                     refreshers->push_back([strip = QPointer(content)] {
                                       if (strip) strip->showScenes();
                                     });
