@@ -64,9 +64,8 @@ QFuture<void> BrandImages::store(QFuture<QByteArray> cropped, BrandImage kind, c
   return whenSettled(write, this, [this, part, kind, failure](Settled<QString> written) {
     if (!written.ok()) {
       state_.message(failure);
-    } else if (const QString& path = *written.value; !path.isEmpty() && part < int(state_.project.scenes.size())) {
-      setBrandImage(state_.project.scenes[size_t(part)], kind, path);
-      state_.changed();
+    } else if (const QString& path = *written.value;
+               !path.isEmpty() && state_.edit(part, [&](Scene& s) { setBrandImage(s, kind, path); })) {
       state_.persist();
     }
     state_.setBusy(false);

@@ -128,8 +128,8 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   v->setContentsMargins(0, 0, 0, 0);
   const Scene& s = state.scene();
   const PartEdit edit = partEdit(state);
-  v->addWidget(contentSwitch(state, QStringLiteral("Show watermark"), QStringLiteral("watermarkEnabled"), box));
-  if (s.content.value(QStringLiteral("watermarkEnabled")) != QLatin1String("true")) return box;
+  v->addWidget(contentSwitch(state, QStringLiteral("Show watermark"), content_keys::watermarkEnabled(), box));
+  if (s.content.value(content_keys::watermarkEnabled()) != QLatin1String("true")) return box;
 
   const bool image = s.content.value(content_keys::watermarkType()) == QLatin1String("image");
   auto* kinds = new QHBoxLayout;

@@ -121,7 +121,6 @@ EditorPage::EditorPage(EditorServices stateServices, EditorPageServices services
 }
 
 EditorPage::~EditorPage() {
-  import_->stop();
   qApp->removeEventFilter(this);
   // The workspace's widgets read the state while they go; they go first. Whatever the state
   // announces meanwhile reaches no widget half torn down. A recording still running is stored in

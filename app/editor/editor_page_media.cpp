@@ -14,7 +14,6 @@
 #include "app/ui/navigator.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>

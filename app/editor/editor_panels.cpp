@@ -5,6 +5,7 @@
 #include "app/editor/editor_steps.h"
 #include "app/editor/editor_widgets.h"
 #include "app/editor/layout_handles.h"
+#include "app/editor/media_import_rules.h"
 #include "app/editor/option_help.h"
 #include "app/editor/text_options.h"
 
@@ -99,7 +100,7 @@ QPushButton* nextButton(EditorState& state, QWidget* parent, std::vector<std::fu
 
 }  // namespace
 
-StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
+StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& services,
                          PanelMemory& memory, QWidget* parent) {
   StepPanel panel;
   auto* root = new QWidget(parent);
@@ -109,7 +110,8 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
   panel.widget = root;
   const Scene& s = state.scene();
   auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
-  column->addWidget(new EditorStepHint(state.step, isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
+  column->addWidget(
+      new EditorStepHint(state.step, media_import::isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
   if (state.arrangeMode) {
     column->addWidget(arrangeCard(state, root, *refreshers));
     column->addWidget(new OptionHelp(QStringLiteral("Arrange elements"),
@@ -117,7 +119,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                                     "snap to the centre."),
                                      root));
   }
-  StepContext context{state, ops, images, links, memory, root, column, refreshers};
+  StepContext context{state, ops, images, services, memory, root, column, refreshers};
   switch (state.step) {
     case 0: buildMediaStep(context); break;
     case 1: buildTextStep(context, panel); break;

@@ -11,7 +11,7 @@ class EditorState;
 class PreviewImages;
 
 // The panel of the current step: hint, arrange card, the step's controls and the next button.
-StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
+StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& services,
                          PanelMemory& memory, QWidget* parent);
 
 }  // namespace vantrel

@@ -4,9 +4,6 @@
 
 namespace vantrel {
 
-// Themes that tell a story in photos.
-inline bool isPhotoStory(int theme) { return theme >= 84 && theme <= 86; }
-
 // Each step's controls, added to the panel's column below its hint; the panel adds the next button.
 // "Photos / video": adding and replacing media, advertisements, fit and background, the parts.
 void buildMediaStep(StepContext& c);

@@ -23,9 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vantrel {
 
 WorkspaceMode workspaceMode(double width, double height, bool pinned, bool keyboardOpen, double scaled14) {
@@ -59,9 +56,9 @@ QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
 }
 }  // namespace
 
-EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
-                                 QWidget* parent)
-    : QWidget(parent), state_(state), ops_(ops), images_(images), links_(links) {
+EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images,
+                                 const EditorPageServices& services, QWidget* parent)
+    : QWidget(parent), state_(state), ops_(ops), images_(images), services_(services) {
   connect(&state_, &EditorState::rebuild, this, [this] {
     if (!built_) return;
     // The mode can change with the pin; everything else refreshes in place.
@@ -196,19 +193,19 @@ QWidget* EditorWorkspace::buildHeader() {
   row->addLayout(texts, 1);
   copySize_ = ew::iconButton(QStringLiteral("aspect_ratio"), QString(editor_sentences::kCopyInAnotherSize), header);
   connect(copySize_, &QToolButton::clicked, this, [this] {
-    if (links_.copyInAnotherSize) links_.copyInAnotherSize(state_);
+    if (services_.copyInAnotherSize) services_.copyInAnotherSize(state_);
   });
   row->addWidget(copySize_);
   if (designButtonHasText()) {
     auto* b = ew::button(QString(editor_sentences::kChangeDesign), QStringLiteral("dashboard"), QStringLiteral("text"), header);
     connect(b, &QPushButton::clicked, this, [this] {
-      if (links_.chooseTheme) links_.chooseTheme(state_);
+      if (services_.chooseTheme) services_.chooseTheme(state_);
     });
     changeDesign_ = b;
   } else {
     auto* b = ew::iconButton(QStringLiteral("dashboard"), QString(editor_sentences::kChangeDesign), header);
     connect(b, &QToolButton::clicked, this, [this] {
-      if (links_.chooseTheme) links_.chooseTheme(state_);
+      if (services_.chooseTheme) services_.chooseTheme(state_);
     });
     changeDesign_ = b;
   }
@@ -259,7 +256,7 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->addWidget(add);
   auto* theme = ew::button(QStringLiteral("Choose theme"), QStringLiteral("dashboard"), QStringLiteral("outlined"), content);
   connect(theme, &QPushButton::clicked, this, [this] {
-    if (links_.chooseTheme) links_.chooseTheme(state_);
+    if (services_.chooseTheme) services_.chooseTheme(state_);
   });
   theme->setProperty("needsLink", QStringLiteral("chooseTheme"));
   list->addWidget(theme);
@@ -307,8 +304,8 @@ void EditorWorkspace::refresh() {
   const QString status = formatLabel(state_.project.canvasAspect) + QStringLiteral(" · ") + state_.status;
   if (statusLine_) statusLine_->setFullText(status);
   if (sideStatus_) sideStatus_->setText(state_.status);
-  if (copySize_) copySize_->setEnabled(!busy && bool(links_.copyInAnotherSize));
-  if (changeDesign_) changeDesign_->setEnabled(!busy && bool(links_.chooseTheme));
+  if (copySize_) copySize_->setEnabled(!busy && bool(services_.copyInAnotherSize));
+  if (changeDesign_) changeDesign_->setEnabled(!busy && bool(services_.chooseTheme));
   if (pin_) {
     pin_->setEnabled(!busy);
     pin_->setCheckable(true);
@@ -330,7 +327,7 @@ void EditorWorkspace::refresh() {
   for (const auto& w : sideControls_) {
     if (!w) continue;
     const QString need = w->property("needsLink").toString();
-    const bool linked = need.isEmpty() || (need == QLatin1String("chooseTheme") && links_.chooseTheme);
+    const bool linked = need.isEmpty() || (need == QLatin1String("chooseTheme") && services_.chooseTheme);
     w->setEnabled(!busy && linked);
   }
   placeSteps();
@@ -376,7 +373,7 @@ QString EditorWorkspace::panelSignature() const {
   sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
   sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(content_keys::sponsorRightPath());
   sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
-  for (const QString& key : {QStringLiteral("watermarkEnabled"), content_keys::watermarkType(), content_keys::watermarkImage()})
+  for (const QString& key : {content_keys::watermarkEnabled(), content_keys::watermarkType(), content_keys::watermarkImage()})
     sig += QLatin1Char('|') + s.content.value(key);
   sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
   return sig;
@@ -413,7 +410,7 @@ void EditorWorkspace::refreshPanel(bool force) {
   }
   ew::clearLayout(panelHolder_);
   // Made in its place: a panel moved in from outside would have its whole style worked out twice.
-  StepPanel built = buildStepPanel(state_, ops_, images_, links_, memory_, panelHolder_->parentWidget());
+  StepPanel built = buildStepPanel(state_, ops_, images_, services_, memory_, panelHolder_->parentWidget());
   panel_ = built.widget;
   panelRefresh_ = std::move(built.refresh);
   panelRefill_ = std::move(built.refill);

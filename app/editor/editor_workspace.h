@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 class QBoxLayout;
@@ -35,7 +34,7 @@ double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen);
 class EditorWorkspace : public QWidget {
   Q_OBJECT
  public:
-  EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& links,
+  EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images, const EditorPageServices& services,
                   QWidget* parent = nullptr);
 
   ScenePreview* preview() const { return preview_; }
@@ -62,7 +61,7 @@ class EditorWorkspace : public QWidget {
   EditorState& state_;
   EditorOps& ops_;
   PreviewImages& images_;
-  const EditorPageServices& links_;
+  const EditorPageServices& services_;
   WorkspaceMode mode_ = WorkspaceMode::Scroll;
   bool built_ = false;
 

@@ -5,6 +5,7 @@
 #include "app/editor/editor_sentences.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
+#include "app/editor/media_import_rules.h"
 #include "app/model/backgrounds.h"
 #include "app/ui/look.h"
 
@@ -39,11 +40,12 @@ QPushButton* editButton(StepContext& c, const QString& text, const QString& icon
 void addMediaButton(StepContext& c) {
   const Scene& s = c.state.scene();
   const bool busy = c.state.busy();
-  QString text = busy                   ? QStringLiteral("Adding media…")
-                 : isPhotoStory(s.theme) ? QStringLiteral("Select images")
-                 : !s.clips.empty()      ? QStringLiteral("Add photos or videos")
-                                         : QString(editor_sentences::kSelectPhotosOrVideos);
-  auto* add = ew::button(text, isPhotoStory(s.theme) ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"),
+  const bool photoStory = media_import::isPhotoStory(s.theme);
+  QString text = busy               ? QStringLiteral("Adding media…")
+                 : photoStory       ? QStringLiteral("Select images")
+                 : !s.clips.empty() ? QStringLiteral("Add photos or videos")
+                                    : QString(editor_sentences::kSelectPhotosOrVideos);
+  auto* add = ew::button(text, photoStory ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"),
                          QStringLiteral("filled"), c.root);
   add->setMinimumHeight(54);
   add->setEnabled(!busy);
@@ -163,7 +165,7 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
 }
 
 // The "Fit, crop & background" section's content.
-QWidget* fitSection(StepContext& c, const QString& backdrop, bool twoFrames, bool slots, QWidget* holder) {
+QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrames, bool slots, QWidget* holder) {
   EditorState& state = c.state;
   const Scene& s = state.scene();
   QPointer<EditorState> guard(&state);
@@ -246,9 +248,7 @@ void buildMediaStep(StepContext& c) {
 
   const QString backdrop = studioBackgrounds().value(s.effectiveBackgroundIndex()).label;
   // The section may open after this context is gone; it gets one of its own.
-  auto section = [&state, &ops = c.ops, &images = c.images, &links = c.services, &memory = c.memory, root,
-                  column = c.column, refreshers = c.refreshers, backdrop, twoFrames, slots](QWidget* holder) {
-    StepContext later{state, ops, images, links, memory, root, column, refreshers};
+  auto section = [later = c, backdrop, twoFrames, slots](QWidget* holder) {
     return fitSection(later, backdrop, twoFrames, slots, holder);
   };
   c.column->addWidget(collapsible(c.memory, QStringLiteral("fit"), QStringLiteral("tune"),
@@ -265,9 +265,9 @@ void buildMediaStep(StepContext& c) {
   c.column->addWidget(collapsible(c.memory, QStringLiteral("parts"), QStringLiteral("video_library"),
                                   QStringLiteral("Video parts · %1").arg(state.project.scenes.size()),
                                   QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene + 1),
-                                  [&state, &ops = c.ops, &links = c.services, &memory = c.memory,
+                                  [&state, &ops = c.ops, &services = c.services, &memory = c.memory,
                                    refreshers = c.refreshers](QWidget* holder) {
-                                    auto* content = new EditorParts(state, ops, *links.pictures, memory, holder);
+                                    auto* content = new EditorParts(state, ops, *services.pictures, memory, holder);
                                     refreshers->push_back([strip = QPointer(content)] {
                                       if (strip) strip->showScenes();
                                     });

@@ -115,7 +115,7 @@ LayoutHandles::Rects arrangeRects(const Scene& part, double headlineTick) {
   for (const LabelBox& label : s.overlays()) rects.emplace_back(label.key, label.rect);
   if (s.showLogo) rects.emplace_back(QStringLiteral("logo"), s.logoDisplayRect());
   if (s.showReporterPhoto && isSet(s.reporterPath)) rects.emplace_back(QStringLiteral("reporter"), s.reporterDisplayRect());
-  const QString* watermark = s.content.find(QStringLiteral("watermarkEnabled"));
+  const QString* watermark = s.content.find(content_keys::watermarkEnabled());
   if (watermark && *watermark == QLatin1String("true"))
     rects.emplace_back(QStringLiteral("watermark"), s.elementRect(QStringLiteral("watermark"), Rect{0.2, 0.4, 0.6, 0.2}));
   return rects;

@@ -3,7 +3,6 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/ui/fitting.h"
-#include "app/ui/look.h"
 
 #include <QFrame>
 #include <QGridLayout>

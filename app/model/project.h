@@ -103,6 +103,7 @@ struct LabelBox {
 namespace content_keys {
 inline QString newsBadge() { return QStringLiteral("newsBadge"); }
 inline QString sponsorRightPath() { return QStringLiteral("sponsorRightPath"); }
+inline QString watermarkEnabled() { return QStringLiteral("watermarkEnabled"); }
 inline QString watermarkImage() { return QStringLiteral("watermarkImage"); }
 inline QString watermarkOpacity() { return QStringLiteral("watermarkOpacity"); }
 inline QString watermarkText() { return QStringLiteral("watermarkText"); }
