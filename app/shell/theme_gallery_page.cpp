@@ -253,7 +253,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
 // The pages these go to can outlive the gallery: home is rebuilt when the account changes, and a
 // choice made after that opens the theme without it.
 Routes::ThemeChoice ThemeGallery::choiceAsRoute() {
-  return [state = QPointer<ThemeGalleryState>(state_), routes = context_.routes](int theme) {
+  return [state = QPointer<ThemeGalleryState>(state_), routes = context().routes](int theme) {
     if (state) return state->selectTheme(theme);
     return routes && routes->onSelectTheme ? routes->onSelectTheme(theme) : QtFuture::makeReadyFuture();
   };
