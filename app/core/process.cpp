@@ -1,6 +1,5 @@
 #include "app/core/process.h"
 
-#include "app/core/core_sentences.h"
 #include "app/core/failure.h"
 
 #include <QDir>
@@ -33,6 +32,9 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
+
+// A program that could not be started: its name, then why.
+constexpr char kCouldNotStart[] = "Could not start \"%1\": %2.";
 
 // Those of `wanted` that `allowed` holds; all of `allowed` when `wanted` is empty.
 cpu_set_t processorSet(const cpu_set_t& allowed, const std::vector<int>& wanted) {
@@ -177,7 +179,7 @@ void Process::launch(const ProcessCommand& command) {
   if ((pipeIn && !makePipe(in)) || (pipeOut && !makePipe(out)) || (pipeErr && !makePipe(err))) {
     const int error = errno;
     closeAll();
-    throw Failure(QString::fromUtf8(core_sentences::kCouldNotStart).arg(program_, reason(error)));
+    throw Failure(QString::fromUtf8(kCouldNotStart).arg(program_, reason(error)));
   }
   if (pipeIn) enlargePipe(in[1], command.pipeBufferSize);
   if (pipeOut) enlargePipe(out[0], command.pipeBufferSize);
@@ -243,7 +245,7 @@ void Process::launch(const ProcessCommand& command) {
   closeFd(err[1]);
   if (rc != 0) {
     closeAll();
-    throw Failure(QString::fromUtf8(core_sentences::kCouldNotStart).arg(program_, reason(rc)));
+    throw Failure(QString::fromUtf8(kCouldNotStart).arg(program_, reason(rc)));
   }
 
   pid_ = pid;

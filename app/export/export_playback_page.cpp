@@ -2,7 +2,6 @@
 
 #include "app/export/export_sentences.h"
 #include "app/export/export_playback_state.h"
-#include "app/export/exports_state.h"
 #include "app/render/video_surface.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"

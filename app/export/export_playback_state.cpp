@@ -1,7 +1,6 @@
 #include "app/export/export_playback_state.h"
 
 #include "app/core/settled.h"
-#include "app/export/exports_state.h"
 
 namespace vantrel {
 
@@ -23,7 +22,7 @@ void ExportPlaybackState::saveToGallery() {
       saved_ = true;
       Q_EMIT message("Video saved successfully.");
     } else if (!done.ok()) {
-      Q_EMIT message(exportsrules::failureText(done.failure, "Could not save video. Please try again."));
+      Q_EMIT message(failureSentence(done.failure, "Could not save video. Please try again."));
     }
     busy_ = false;
     Q_EMIT changed();

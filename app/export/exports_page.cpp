@@ -12,6 +12,7 @@
 #include "app/ui/pull_refresh.h"
 
 #include <QFontMetrics>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

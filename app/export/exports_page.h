@@ -1,16 +1,14 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/export/export_page.h"
 
-#include <QFrame>
 #include <QWidget>
 
-#include <memory>
+#include <vector>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
-class QSlider;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -19,7 +17,6 @@ namespace vantrel {
 
 class AppBar;
 class ExportsPageState;
-class MediaPlayer;
 class PullRefresh;
 struct ExportedVideo;
 

@@ -35,10 +35,6 @@ QString lengthAndSize(const ExportedVideo& video) {
 
 QString countLine(std::size_t count) { return countText(qsizetype(count), "exported video", "exported videos"); }
 
-QString failureText(const std::exception_ptr& failure, const QString& fallback) {
-  return failureSentence(failure, fallback);
-}
-
 }  // namespace exportsrules
 
 ExportsPageState::ExportsPageState(ExportClient& client, QObject* parent) : QObject(parent), client_(client) {}
@@ -62,7 +58,7 @@ void ExportsPageState::save(const QString& path) {
   savingPath_ = path;
   Q_EMIT changed();
   whenSettled(client_.saveGallery(path), this, [this](Settled<std::optional<QString>> done) {
-    if (!done.ok()) Q_EMIT message(exportsrules::failureText(done.failure, "Could not save video"));
+    if (!done.ok()) Q_EMIT message(failureSentence(done.failure, "Could not save video"));
     savingPath_.reset();
     Q_EMIT changed();
     load();

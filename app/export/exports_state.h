@@ -27,9 +27,6 @@ QString lengthAndSize(const ExportedVideo& video);
 // "<n> exported videos".
 QString countLine(std::size_t count);
 
-// A failed save or share: the failure's sentence, else `fallback`.
-QString failureText(const std::exception_ptr& failure, const QString& fallback);
-
 }  // namespace exportsrules
 
 // The list of exported videos and saving a copy of one. Answers change it only while it exists.

@@ -1,17 +1,13 @@
 #include "app/media/storage_files_page.h"
 
-
 #include "app/core/count_text.h"
 #include "app/core/promises.h"
-#include "app/core/settled.h"
 #include "app/media/media_sentences.h"
 #include "app/media/storage_files_state.h"
 #include "app/media/storage_state.h"
 #include "app/ui/app_bar.h"
-#include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
-#include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
 #include <QCheckBox>
@@ -23,8 +19,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace vantrel {
 

@@ -1,6 +1,5 @@
 #include "app/media/storage_files_state.h"
 
-#include "app/media/media_sentences.h"
 #include "app/media/storage_state.h"
 
 namespace vantrel {

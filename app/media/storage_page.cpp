@@ -1,7 +1,5 @@
 #include "app/media/storage_page.h"
 
-#include "app/core/count_text.h"
-#include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/media/media_sentences.h"
 #include "app/media/storage_files_page.h"
@@ -13,8 +11,6 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
-#include <QCheckBox>
-#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +18,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace vantrel {
 

@@ -3,13 +3,10 @@
 #include "app/core/settled.h"
 #include "app/media/storage_actions.h"
 
-#include <QFuture>
 #include <QObject>
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace vantrel {

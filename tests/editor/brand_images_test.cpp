@@ -16,10 +16,6 @@ namespace {
 struct BrandImagesTest : test::EditorFixture {
   std::unique_ptr<EditorState> state = open(std::nullopt, 102);
   BrandImages images{*state};
-
-  static bool finished(const QFuture<void>& done) {
-    return test::waitUntil([&] { return done.isFinished(); });
-  }
 };
 
 TEST_F(BrandImagesTest, EachKindOfPictureIsStoredAndSetOnItsPart) {
@@ -49,7 +45,7 @@ TEST_F(BrandImagesTest, EachKindOfPictureIsStoredAndSetOnItsPart) {
     ASSERT_TRUE(images.begin());
     EXPECT_TRUE(state->busy());
     EXPECT_FALSE(images.begin());  // one picture at a time
-    ASSERT_TRUE(finished(images.store(QtFuture::makeReadyFuture(QByteArray("png bytes")), c.kind, "failed")));
+    ASSERT_TRUE(test::finished(images.store(QtFuture::makeReadyFuture(QByteArray("png bytes")), c.kind, "failed")));
     EXPECT_FALSE(state->busy());
     const std::optional<QString> path = c.path(state->scene());
     ASSERT_TRUE(path && !path->isEmpty());
@@ -67,13 +63,13 @@ TEST_F(BrandImagesTest, ACancelledCropAFailureOrAPartRemovedMeanwhileSetNothing)
   const Scene before = state->scene();
 
   ASSERT_TRUE(images.begin());
-  ASSERT_TRUE(finished(images.store(QtFuture::makeReadyFuture(QByteArray()), BrandImage::Logo, "failed")));
+  ASSERT_TRUE(test::finished(images.store(QtFuture::makeReadyFuture(QByteArray()), BrandImage::Logo, "failed")));
   EXPECT_FALSE(state->busy());
   EXPECT_TRUE(messages.isEmpty());
 
   ASSERT_TRUE(images.begin());
   const auto broken = promises::failed<QByteArray>(std::make_exception_ptr(Failure("The image could not be read.")));
-  ASSERT_TRUE(finished(images.store(broken, BrandImage::Logo, "Could not open this image.")));
+  ASSERT_TRUE(test::finished(images.store(broken, BrandImage::Logo, "Could not open this image.")));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages, QStringList{"Could not open this image."});
   EXPECT_EQ(state->scene(), before);
@@ -88,7 +84,7 @@ TEST_F(BrandImagesTest, ACancelledCropAFailureOrAPartRemovedMeanwhileSetNothing)
   state->activeScene = 0;
   crop->addResult(QByteArray("png bytes"));
   crop->finish();
-  ASSERT_TRUE(finished(done));
+  ASSERT_TRUE(test::finished(done));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(state->scene(), before);
   EXPECT_EQ(messages.size(), 1);
@@ -104,7 +100,7 @@ TEST_F(BrandImagesTest, APictureThatArrivesAfterTheEditorWentIsDropped) {
   }
   crop->addResult(QByteArray("png bytes"));
   crop->finish();
-  ASSERT_TRUE(finished(done));
+  ASSERT_TRUE(test::finished(done));
   EXPECT_FALSE(state->scene().logoPath && !state->scene().logoPath->isEmpty());
   EXPECT_TRUE(messages.isEmpty());
 }

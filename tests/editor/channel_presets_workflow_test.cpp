@@ -15,13 +15,10 @@ struct ChannelPresetsWorkflowTest : test::EditorFixture {
   std::unique_ptr<EditorState> state = open(std::nullopt, 102);
   ChannelPresetsWorkflow presets{*state};
 
-  static bool finished(const QFuture<void>& done) {
-    return test::waitUntil([&] { return done.isFinished(); });
-  }
   // The presets the workflow offers, or none when it offers nothing.
   std::optional<std::vector<cp::Listed>> offered() {
     std::optional<std::vector<cp::Listed>> offer;
-    EXPECT_TRUE(finished(presets.list([&](std::vector<cp::Listed> listed) { offer = std::move(listed); })));
+    EXPECT_TRUE(test::finished(presets.list([&](std::vector<cp::Listed> listed) { offer = std::move(listed); })));
     return offer;
   }
 };
@@ -37,7 +34,7 @@ TEST_F(ChannelPresetsWorkflowTest, APresetSavedFromOnePartIsOfferedAndAppliedToA
   ASSERT_TRUE(presets.begin());
   EXPECT_TRUE(state->busy());
   EXPECT_FALSE(presets.begin());  // one piece of work at a time
-  ASSERT_TRUE(finished(presets.save("Evening desk")));
+  ASSERT_TRUE(test::finished(presets.save("Evening desk")));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), "Channel preset saved");
 
@@ -48,7 +45,7 @@ TEST_F(ChannelPresetsWorkflowTest, APresetSavedFromOnePartIsOfferedAndAppliedToA
   ASSERT_TRUE(offer && offer->size() == 1);
   EXPECT_EQ((*offer)[0].name, "Evening desk");
   EXPECT_TRUE(state->busy());  // until the user chooses
-  ASSERT_TRUE(finished(presets.apply((*offer)[0].value)));
+  ASSERT_TRUE(test::finished(presets.apply((*offer)[0].value)));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), "Channel preset applied to this scene");
   EXPECT_EQ(state->project.scenes[1].ticker, "Desk ticker");
@@ -65,7 +62,7 @@ TEST_F(ChannelPresetsWorkflowTest, EveryOtherEndingFreesTheEditor) {
   // A preset that cannot be applied changes nothing.
   const Scene before = state->scene();
   ASSERT_TRUE(presets.begin());
-  ASSERT_TRUE(finished(presets.apply(Json::parse(R"({"name":"Bad","ticker":7})"))));
+  ASSERT_TRUE(test::finished(presets.apply(Json::parse(R"({"name":"Bad","ticker":7})"))));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), cp::accessFailure);
   EXPECT_EQ(state->scene(), before);
@@ -76,7 +73,7 @@ TEST_F(ChannelPresetsWorkflowTest, EveryOtherEndingFreesTheEditor) {
   ASSERT_TRUE(presets.begin());
   state->project.scenes.pop_back();
   state->activeScene = 0;
-  ASSERT_TRUE(finished(presets.save("Late")));
+  ASSERT_TRUE(test::finished(presets.save("Late")));
   EXPECT_FALSE(state->busy());
   EXPECT_TRUE(QDir(cp::folder(documents.path(), key)).entryList({"*.json"}, QDir::Files).isEmpty());
 }

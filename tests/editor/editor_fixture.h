@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFuture>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -27,6 +28,11 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
     QThread::msleep(1);
   }
   return true;
+}
+
+// Runs the event loop until `done` has finished or the time is up.
+inline bool finished(const QFuture<void>& done) {
+  return waitUntil([&] { return done.isFinished(); });
 }
 
 // Polls without running the event loop: proves that no timer took part.

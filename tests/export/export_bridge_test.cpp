@@ -261,12 +261,7 @@ TEST_F(BridgeTest, ThumbnailIsAPngOfTheFrame) {
 }
 
 TEST_F(BridgeTest, StorageActionsAskTheHostForFreeSpace) {
-  const QString old = paths::appSupport() + "/exports/.working-old/audio-0.wav";
-  test::writeFile(old, QByteArray(100, 'a'));
-  QFile f(old);
-  f.open(QIODevice::ReadWrite);
-  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime);
-  f.close();
+  const QString old = test::writeFileAged(paths::appSupport() + "/exports/.working-old/audio-0.wav", 100);
 
   const std::optional<Map> usage = await(bridge.invokeMapMethod("storageUsage"));
   ASSERT_TRUE(usage);
@@ -309,12 +304,7 @@ TEST_F(BridgeTest, TheClientReadsTheServiceAnswers) {
   EXPECT_EQ(videos[0].bytes, 2048);
   EXPECT_NEAR(videos[0].created, QDateTime::currentMSecsSinceEpoch(), 60000);
 
-  const QString old = paths::appSupport() + "/exports/.working-old/audio-0.wav";
-  test::writeFile(old, QByteArray(100, 'a'));
-  QFile f(old);
-  f.open(QIODevice::ReadWrite);
-  f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-7200), QFileDevice::FileModificationTime);
-  f.close();
+  const QString old = test::writeFileAged(paths::appSupport() + "/exports/.working-old/audio-0.wav", 100);
   const StorageUsage usage = await(client.storageUsage());
   EXPECT_EQ(usage.free, 123456789);
   EXPECT_EQ(usage.cleanable, 100);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -119,7 +120,6 @@ TEST_F(MusicStateTest, OriginalSoundAndVoiceLongerThanVideo) {
   EXPECT_EQ(scene(1).content.value("muteOriginal"), "false");
 }
 
-
 // The dialog answers later: nothing is copied or changed before, and a panel gone meanwhile drops
 // the answer.
 TEST_F(MusicStateTest, TheDialogsAnswerIsAwaitedAndDroppedWithThePanel) {
@@ -131,13 +131,13 @@ TEST_F(MusicStateTest, TheDialogsAnswerIsAwaitedAndDroppedWithThePanel) {
   {
     AudioPanelState s(waiting, binding(0));
     s.music().importAudio(false);
-    settle();
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(s.busy());
     EXPECT_FALSE(QDir(audioFolder).exists());
   }
   answer->addResult(QStringList{song});
   answer->finish();
-  settle(300);
+  QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(scene().content.contains("musicPath"));
   EXPECT_TRUE(QDir(audioFolder).isEmpty());
 

@@ -15,8 +15,6 @@ void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
 namespace vantrel {
 namespace {
 
-using nlohmann::ordered_json;
-
 // "5, 17-19" -> {5, 17, 18, 19}
 std::set<int> ids(const std::string& list) {
   std::set<int> out;
@@ -193,7 +191,7 @@ TEST(ThemeLayoutTable, AllFieldKeysInOrderOfFirstUse) {
 }
 
 TEST(ThemeLayoutTable, RowsGivenInFullAreExact) {
-  const ordered_json row0 = ordered_json::parse(R"({
+  const Json row0 = Json::parse(R"({
     "color": 4291768379, "backgroundAsset": null, "ticker": [0.0, 0.93, 1.0, 0.07],
     "tickerColor": 4294967295, "tickerTextColor": 4278190080, "titleTextColor": 4294967295,
     "aspect": 1.7777777777777777, "media": [[0.245, 0.17, 0.51, 0.53]], "title": [0.03, 0.72, 0.94, 0.16],
@@ -206,22 +204,22 @@ TEST(ThemeLayoutTable, RowsGivenInFullAreExact) {
     "transparentTitle": false, "center": false})");
   EXPECT_EQ(layoutFor(0).toJson(), row0);
 
-  ordered_json row1 = row0;
+  Json row1 = row0;
   row1["color"] = 0xFF285BC0u;
-  row1["media"] = ordered_json::parse("[[0.03, 0.19, 0.45, 0.51], [0.52, 0.19, 0.45, 0.51]]");
-  row1["panels"] = ordered_json::array();
-  row1["fields"] = ordered_json::array();
+  row1["media"] = Json::parse("[[0.03, 0.19, 0.45, 0.51], [0.52, 0.19, 0.45, 0.51]]");
+  row1["panels"] = Json::array();
+  row1["fields"] = Json::array();
   EXPECT_EQ(layoutFor(1).toJson(), row1);
-  ordered_json row2 = row1;
+  Json row2 = row1;
   row2["color"] = 0xFF087E86u;
-  row2["media"] = ordered_json::parse("[[0.03, 0.17, 0.94, 0.53], [0.67, 0.4, 0.28, 0.3]]");
+  row2["media"] = Json::parse("[[0.03, 0.17, 0.94, 0.53], [0.67, 0.4, 0.28, 0.3]]");
   EXPECT_EQ(layoutFor(2).toJson(), row2);
-  ordered_json row3 = row0;
+  Json row3 = row0;
   row3["color"] = 0xFFD34532u;
   for (auto& p : row3["panels"]) p["color"] = 0xFFD34532u;
   EXPECT_EQ(layoutFor(3).toJson(), row3);
 
-  const ordered_json row15 = ordered_json::parse(R"({
+  const Json row15 = Json::parse(R"({
     "color": 4290314268, "backgroundAsset": null, "ticker": [0.0, 0.93, 1.0, 0.07],
     "tickerColor": 4294967295, "tickerTextColor": 4278190080, "titleTextColor": 4294967295,
     "aspect": 1.7777777777777777, "media": [], "title": [0.09, 0.26, 0.82, 0.53],
@@ -235,7 +233,7 @@ TEST(ThemeLayoutTable, RowsGivenInFullAreExact) {
     "transparentTitle": true, "center": true})");
   EXPECT_EQ(layoutFor(15).toJson(), row15);
 
-  const ordered_json row111 = ordered_json::parse(R"({
+  const Json row111 = Json::parse(R"({
     "color": 4294441210, "backgroundAsset": null, "ticker": [0.0, 0.965, 1.0, 0.035],
     "tickerColor": 4289265680, "tickerTextColor": 4294967295, "titleTextColor": 4278785062,
     "aspect": 1.7777777777777777, "media": [[0.0, 0.0, 1.0, 1.0]], "title": [0.025, 0.855, 0.95, 0.105],
@@ -249,7 +247,7 @@ TEST(ThemeLayoutTable, RowsGivenInFullAreExact) {
     "transparentTitle": false, "center": false})");
   EXPECT_EQ(layoutFor(111).toJson(), row111);
 
-  const ordered_json row142 = ordered_json::parse(R"({
+  const Json row142 = Json::parse(R"({
     "color": 4292214806, "backgroundAsset": "assets/backgrounds/news-red.webp",
     "ticker": [0.24, 0.82, 0.735, 0.11], "tickerColor": 4294309882, "tickerTextColor": 4279247928,
     "titleTextColor": 4294967295, "aspect": 1.7777777777777777, "media": [], "title": [0.115, 0.28, 0.77, 0.405],
@@ -542,16 +540,16 @@ TEST(ThemeLayout, LookupClampsAndSharesRecords) {
 
 TEST(ThemeLayout, JsonKeysInFileOrder) {
   std::vector<std::string> keys;
-  const ordered_json json = layoutFor(94).toJson();
+  const Json json = layoutFor(94).toJson();
   for (auto it = json.begin(); it != json.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"color", "backgroundAsset", "ticker", "tickerColor", "tickerTextColor",
                                             "titleTextColor", "aspect", "media", "title", "panels", "fields",
                                             "transparentTitle", "center"}));
-  const ordered_json panel = json["panels"][0];
+  const Json panel = json["panels"][0];
   std::vector<std::string> panelKeys;
   for (auto it = panel.begin(); it != panel.end(); ++it) panelKeys.push_back(it.key());
   EXPECT_EQ(panelKeys, (std::vector<std::string>{"rect", "color", "radius", "gradient"}));
-  const ordered_json field = json["fields"][0];
+  const Json field = json["fields"][0];
   std::vector<std::string> fieldKeys;
   for (auto it = field.begin(); it != field.end(); ++it) fieldKeys.push_back(it.key());
   EXPECT_EQ(fieldKeys, (std::vector<std::string>{"key", "label", "default", "rect", "color"}));

@@ -9,6 +9,7 @@
 #include "app/shell/theme_catalogue.h"
 #include "tests/support/ui_driver.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(ThemeGalleryState, AChosenThemeOpensTheEditorAndTheCardReloadsWhenItCloses)
   });
   QFuture<void> chosen = state.selectTheme(12);
   EXPECT_EQ(opened, QList<int>{12});
-  UiDriver::waitFor([] { return false; }, 50);
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(cardReloads, 0);
   EXPECT_FALSE(chosen.isFinished());
   editor->finish();

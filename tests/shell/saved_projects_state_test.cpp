@@ -48,20 +48,22 @@ class SavedProjectsStateTest : public ::testing::Test {
     };
     auto state = std::make_unique<SavedProjectsState>(docs, "YWJj", asks);
     QObject::connect(state.get(), &SavedProjectsState::message, [this](const QString& m) { messages.push_back(m); });
-    loaded(*state, state->load());
+    loaded(state->load());
     return state;
   }
 
-  static void loaded(SavedProjectsState& state, QFuture<void> load) {
+  static void loaded(QFuture<void> load) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return load.isFinished(); }, 10000));
     QCoreApplication::processEvents();
-    (void)state;
   }
   // Waits until the operation has ended and its listing is in.
   static void settled(SavedProjectsState& state) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state.busy() && !state.reloading(); }, 10000));
-    QTest::qWait(20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.busy() && !state.reloading(); }, 10000));
+    // Answers the test already gave are queued: once delivered, the operation they start is running.
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !state.busy() && !state.reloading() && state.listing() != SavedProjectsState::Listing::Loading; },
+        10000));
   }
   static QStringList names(const SavedProjectsState& state) {
     QStringList out;
@@ -91,7 +93,7 @@ TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndMarksEachDraftThatCan
 
   saveProject(ws, projectWithMedia("Today", {}));
   QDir().mkpath(ws + "/saved_projects/no-files");
-  loaded(*state, state->refresh());
+  loaded(state->refresh());
   ASSERT_EQ(state->entries().size(), 1);
   EXPECT_TRUE(state->entries().front().current);
   EXPECT_EQ(state->visible().size(), 1);
@@ -111,7 +113,7 @@ TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndMarksEachDraftThatCan
        }},
   };
   for (const auto& b : bad) b.damage(ws + "/saved_projects/" + b.folder + "/project.json");
-  loaded(*state, state->refresh());
+  loaded(state->refresh());
   ASSERT_EQ(state->listing(), SavedProjectsState::Listing::Ready);
   QStringList readable;
   for (const DraftEntry& e : state->entries())
@@ -135,7 +137,7 @@ TEST_F(SavedProjectsStateTest, ListsTheCurrentDraftAloneAndMarksEachDraftThatCan
 
   // So is an unreadable current draft: marked, still first, the others still there.
   writeFile(ws + "/project.json", "{");
-  loaded(*state, state->refresh());
+  loaded(state->refresh());
   ASSERT_FALSE(state->entries().isEmpty());
   EXPECT_TRUE(state->entries().front().current);
   EXPECT_FALSE(state->entries().front().failure.isEmpty());
@@ -335,7 +337,7 @@ TEST_F(SavedProjectsStateTest, OneOperationAtATimeAndNothingArrivesAfterThePageI
     return confirm->future();
   };
   auto state = std::make_unique<SavedProjectsState>(docs, "YWJj", asks);
-  loaded(*state, state->load());
+  loaded(state->load());
   const DraftEntry draft = state->entries().front();
 
   // While busy, nothing else starts.
@@ -352,7 +354,7 @@ TEST_F(SavedProjectsStateTest, OneOperationAtATimeAndNothingArrivesAfterThePageI
   state.reset();
   confirm->addResult(true);
   confirm->finish();
-  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(QFileInfo::exists(draft.path + "/project.json"));
 }
 

@@ -141,7 +141,6 @@ TEST(HeaderProfileIcon, OfTwoQuickReloadsOnlyTheLaterOneApplies) {
 }
 
 TEST(UsefulAppRow, PicturePathsAndStoreLinks) {
-  using Json = nlohmann::ordered_json;
   const struct {
     Json imagePath;
     std::optional<QString> path;
@@ -177,7 +176,6 @@ TEST(UsefulAppRow, PicturePathsAndStoreLinks) {
 }
 
 TEST(UsefulAppRow, ShowsItsTextsTheRightButtonAndTheFetchedPicture) {
-  using Json = nlohmann::ordered_json;
   QImage picture(30, 30, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   QByteArray png;
