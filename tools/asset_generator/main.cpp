@@ -1,6 +1,7 @@
 // Draws every bundled picture into the assets folder given on the command line. Deterministic: each
 // picture comes from a fixed seed, so every run writes the same bytes.
 #include "tools/asset_generator/pictures.h"
+#include "tools/tool_help.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,7 @@ QString write(const QString& root, const Job& job) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_asset_generator ASSET_FOLDER [PATH_FILTER]\n  Draws the program's pictures into ASSET_FOLDER; PATH_FILTER keeps only paths containing it.\n")) return 0;
   // Drawing needs fonts but never a display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

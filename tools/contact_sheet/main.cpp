@@ -10,6 +10,7 @@
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "app/render/styled_text.h"
+#include "tools/tool_help.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -230,6 +231,7 @@ bool parse(const QStringList& args, Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_contact_sheet OUT.png [--cell PX] [--columns N] [--from ID] [--to ID] [--base] [--stats]\n  Paints the themes side by side into one picture; --stats prints the layout table's figures.\n")) return 0;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   Options o;

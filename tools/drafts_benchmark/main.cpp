@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "tools/bench_timing.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ using vantrel::bench::threadMs;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_drafts_benchmark [DRAFTS] [--all-cores] [--no-rest]\n  Times the saved-projects page's first screen and scrolling over DRAFTS generated drafts (200 by\n  default), on one core unless --all-cores.\n")) return 0;
   using namespace vantrel;
   int count = 200;
   bool allCores = false;

@@ -12,6 +12,7 @@
 #include "app/editor/scene_preview.h"
 #include "app/ui/look.h"
 #include "tools/bench_timing.h"
+#include "tools/tool_help.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,6 +103,7 @@ struct Figures {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_editor_benchmark\n  Times typing, dragging and undos in the editor on a busy 1920 x 1080 theme.\n")) return 0;
   QTemporaryDir home(QDir::tempPath() + "/vantrel-bench-XXXXXX");
   for (const char* sub : {"/.config", "/.local/share", "/.cache", "/Documents", "/runtime"}) QDir().mkpath(home.path() + sub);
   qputenv("HOME", home.path().toUtf8());

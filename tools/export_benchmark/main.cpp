@@ -10,6 +10,7 @@
 #include "host/process_tuning.h"
 #include "tests/export/export_media.h"
 #include "tools/export_benchmark/benchmark_project.h"
+#include "tools/tool_help.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,6 +112,7 @@ long childPeak(const QString& self, int seconds, int parts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: export_benchmark\n       export_benchmark --peak SECONDS [PARTS [FOLDER]]\n       export_benchmark --reference FOLDER\n  With no arguments: exports a generated 30 s 1080p project and compares it with ffmpeg encoding\n  the same raw frames (several minutes). --peak exports a SECONDS-long project (in PARTS parts,\n  its media made in or reused from FOLDER) and prints its peak memory and processor time.\n  --reference leaves the media, raw frames and sound in FOLDER and prints the reference command.\n")) return 0;
   // As the program starts, so that the figures are the program's.
   host::tuneProcess();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

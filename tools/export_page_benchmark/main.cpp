@@ -21,6 +21,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tools/export_benchmark/benchmark_project.h"
+#include "tools/tool_help.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -336,6 +337,7 @@ int listRounds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: export_page_benchmark [--list | --export] [TURNS]\n  Times the exported videos page's listing and the export page's rounds (3 turns by default).\n")) return 0;
   // A home of its own: the benchmark fills an exports folder.
   QTemporaryDir home(QDir::tempPath() + "/vantrel-bench-XXXXXX");
   const QString h = home.path();

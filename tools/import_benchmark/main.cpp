@@ -27,6 +27,7 @@
 #include "tools/bench_timing.h"
 
 #include "tools/bench_pictures.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ class TimedApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_import_benchmark [PHOTOS]\n  Imports PHOTOS photos of 4000 x 3000 (20 by default) into an open editor and reports the\n  longest stall of the UI thread.\n")) return 0;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The editor's video slots play through Qt Multimedia, on the backend the program chooses.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");

@@ -33,6 +33,7 @@
 #include "tools/bench_timing.h"
 
 #include "tools/bench_pictures.h"
+#include "tools/tool_help.h"
 
 using namespace vantrel;
 
@@ -159,6 +160,7 @@ class PaintClock : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_live_preview_benchmark [SECONDS] [--scale-in-paint]\n  Plays two 1080p video slots in the live preview for SECONDS (30 by default) and reports late frames.\n")) return 0;
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const bool scaleInPaint = args.removeAll(QStringLiteral("--scale-in-paint")) > 0;

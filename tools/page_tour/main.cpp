@@ -5,6 +5,7 @@
 #include "tour.h"
 
 #include "app/ui/look.h"
+#include "tools/tool_help.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ std::map<QString, Run>& registry();
 }
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_page_tour OUT_FOLDER [NAME...]\n  Writes one PNG per page and state into OUT_FOLDER; NAMEs pick pages.\n")) return 0;
   if (argc < 2) {
     std::fprintf(stderr, "usage: vantrel_page_tour OUT_FOLDER [NAME...]\n");
     return 2;

@@ -30,6 +30,7 @@
 #include "tools/bench_timing.h"
 
 #include "tools/bench_pictures.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ QScrollArea* stripOf(QWidget* root) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_parts_benchmark [PARTS] [ROUNDS]\n  Times the editor on a project of PARTS parts (84 by default): first screen, the parts strip,\n  selecting and editing, over ROUNDS rounds (5).\n")) return 0;
   const int count = argc > 1 ? std::max(2, atoi(argv[1])) : 84;
   const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "tools/bench_pictures.h"
+#include "tools/tool_help.h"
 
 using namespace vantrel;
 
@@ -144,6 +145,7 @@ BENCHMARK(BM_PreparePart)->Arg(37)->Arg(102)->Arg(111)->Arg(142)->Unit(benchmark
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_render_benchmark [--benchmark_filter=REGEX] [other Google Benchmark flags]\n  Times scene painting on one core.\n")) return 0;
   // Before Qt starts its pool threads, so they share the one core too.
   vantrel::bench::holdToOneCore();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "tools/bench_timing.h"
+#include "tools/tool_help.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -124,6 +125,7 @@ int cardsIn(QWidget* page) { return int(page->findChildren<vantrel::ThemeCard*>(
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_scroll_benchmark [WIDTHxHEIGHT] [STEP] [PAGE]\n  Times paints while scrolling PAGE (home by default) by STEP pixels (120) at the given size, on one core.\n")) return 0;
   const bool pinned = vantrel::bench::holdToOneCore();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;

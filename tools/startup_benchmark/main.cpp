@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "tools/bench_timing.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ std::pair<double, double> medianInterval(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_startup_benchmark [RUNS]\n  Compares start-up to the first painted home with a bare Qt window, over RUNS runs (11 by default).\n")) return 0;
   const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (mode == "--bare") return runOnce(argc, argv, false);

@@ -25,6 +25,7 @@
 
 #include "tools/bench_editor.h"
 #include "tools/bench_timing.h"
+#include "tools/tool_help.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void print(const char* phase, TimedApplication& app, int frames, double uiMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_trim_benchmark [--seconds N] [--all-cores]\n  Times the trim page's video paints while playing, scrubbing and zooming (N seconds, 6 by\n  default), on one core unless --all-cores.\n")) return 0;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   bool allCores = false;
   int seconds = 6;
