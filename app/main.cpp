@@ -35,6 +35,7 @@
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
+#include "app/media/audio_client.h"
 #include "app/media/audio_panel.h"
 #include "app/export/export_page.h"
 #include "app/export/exports_page.h"
@@ -365,7 +366,7 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
 
 std::function<QFuture<void>()> Root::stopAudio() {
   std::shared_ptr<VantrelAudio> audio = audio_;
-  return [audio] { return audio->invokeMethod(QStringLiteral("stop")).then([](const VantrelAudio::Value&) {}); };
+  return [audio] { return AudioClient(*audio).stop().then([](const VantrelAudio::Value&) {}); };
 }
 
 HelpResourcesServices Root::helpServices() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/media/audio_panel_state.h"
+#include "app/media/narration_media_preview.h"
 #include "app/render/media_player.h"
 
 #include <QPointer>
@@ -10,50 +11,23 @@
 #include <map>
 #include <memory>
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
-class QVBoxLayout;
 
 namespace vantrel {
 
-class OneLineLabel;
 class LifecycleWatcher;
+class ListeningSection;
+class MusicSection;
+class OriginalSoundSection;
+class RecordingSection;
+class SyntheticVoiceSection;
 struct Scene;
 
-// The strip of a part's media that plays along while a narration is recorded: one cell, or two
-// side by side for a layout with two media slots, each showing what that slot shows at `time`.
-class NarrationMediaPreview : public QWidget {
-  Q_OBJECT
-
- public:
-  static constexpr int kHeight = 150;
-
-  // Videos play muted through `players` (none: the platform's).
-  NarrationMediaPreview(const Scene& scene, double time, MediaPlayerFactory players = {}, QWidget* parent = nullptr);
-  ~NarrationMediaPreview() override;
-  void setTime(const Scene& scene, double time);
-
-  int cellCount() const;
-  // The path a cell shows now (empty: nothing) and whether a video player shows it, for tests.
-  QString cellPath(int cell) const;
-  bool cellPlays(int cell) const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  struct Cell;
-  MediaPlayerFactory players_;
-  std::vector<std::unique_ptr<Cell>> cells_;
-};
-
-// The per-part sound panel of the editor's "Audio" step, built from its state.
+// The per-part sound panel of the editor's "Audio" step, built from its state: the mode, and a
+// section for each part of the state (recording, synthetic voice, voiceover, music).
 class AudioPanel : public QWidget {
   Q_OBJECT
 
@@ -74,10 +48,6 @@ class AudioPanel : public QWidget {
  private:
   void build(const OptionHelpFactory& optionHelp);
   void refresh();
-  void refreshVoiceChoices();
-  void elideMusicName();
-  void resizeEvent(QResizeEvent* event) override;
-  QWidget* section(QWidget* parent);
 
   MediaPlayerFactory players_;
   AudioPanelState* state_ = nullptr;
@@ -86,64 +56,14 @@ class AudioPanel : public QWidget {
   QToolButton* header_ = nullptr;
   QWidget* body_ = nullptr;
   QPushButton* musicMode_ = nullptr;
-  QWidget* frameSourceCard_ = nullptr;
-  std::map<QString, QPushButton*> frameChips_;
-  QWidget* muteCard_ = nullptr;
-  QCheckBox* muteSwitch_ = nullptr;
-  QLabel* muteSubtitle_ = nullptr;
-  QLabel* muteIcon_ = nullptr;
+  OriginalSoundSection* originalSound_ = nullptr;
   std::map<QString, QPushButton*> modeButtons_;
   QLabel* heading_ = nullptr;
-  QWidget* scriptBox_ = nullptr;
-  QPlainTextEdit* script_ = nullptr;
-  QLabel* sceneLength_ = nullptr;
-  QWidget* voiceEndBox_ = nullptr;
-  QComboBox* voiceEnd_ = nullptr;
-  QLabel* voiceEndNote_ = nullptr;
-  QWidget* previewSlot_ = nullptr;
-  NarrationMediaPreview* preview_ = nullptr;
-  QWidget* recordingBox_ = nullptr;
-  QLabel* recordedLine_ = nullptr;
-  QProgressBar* recordProgress_ = nullptr;
-  QLabel* recordHint_ = nullptr;
-  QPushButton* recordButton_ = nullptr;
-  QWidget* importBox_ = nullptr;
-  QPushButton* importVoice_ = nullptr;
-  QWidget* aiBox_ = nullptr;
-  QLabel* languageLabel_ = nullptr;
-  QComboBox* language_ = nullptr;
-  QWidget* genderRow_ = nullptr;
-  std::map<QString, QPushButton*> genderChips_;
-  QProgressBar* voicesLoading_ = nullptr;
-  QLabel* voiceError_ = nullptr;
-  QLabel* noVoices_ = nullptr;
-  QLabel* voiceChoiceLabel_ = nullptr;
-  QComboBox* voiceChoice_ = nullptr;
-  QPushButton* listenVoice_ = nullptr;
-  QPushButton* stopSample_ = nullptr;
-  QPushButton* refreshVoices_ = nullptr;
-  QLabel* setupHelp_ = nullptr;
-  QPushButton* generate_ = nullptr;
-  QWidget* voiceCard_ = nullptr;
-  OneLineLabel* voiceTitle_ = nullptr;
-  QLabel* voiceLine_ = nullptr;
-  QToolButton* deleteVoice_ = nullptr;
-  QPushButton* testVoice_ = nullptr;
-  QWidget* musicBox_ = nullptr;
-  QPushButton* chooseMusic_ = nullptr;
-  QWidget* musicDetails_ = nullptr;
-  QLabel* musicName_ = nullptr;
-  QString musicFullName_;  // the label shows it elided
-  std::map<QString, QPushButton*> levelChips_;
-  QPushButton* listenMusic_ = nullptr;
-  QPushButton* removeMusic_ = nullptr;
-  QPushButton* stopListening_ = nullptr;
+  RecordingSection* recording_ = nullptr;
+  SyntheticVoiceSection* voice_ = nullptr;
+  ListeningSection* voiceover_ = nullptr;
+  MusicSection* music_ = nullptr;
   QProgressBar* busyBar_ = nullptr;
-
-  // What the voice drop-downs were last built from, so they are rebuilt only when it changes.
-  QString languageKey_;
-  QString voiceKey_;
-  QString genderKey_;
 };
 
 // Keeps a part's panel alive while the editor rebuilds the step that shows it (the editor rebuilds

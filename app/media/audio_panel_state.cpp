@@ -48,7 +48,7 @@ void AudioPanelState::close(bool storeAtOnce) {
   const AudioPanelBinding& binding = work_.binding();
   if (binding.owner && binding.onBusy)
     QTimer::singleShot(0, binding.owner.data(), [onBusy = binding.onBusy] { onBusy(false); });
-  work_.audio().invokeMethod("stop");
+  work_.audio().stop();
 }
 
 }  // namespace vantrel

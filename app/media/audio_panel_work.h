@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/media/audio_client.h"
 #include "app/media/desktop_audio.h"
 #include "app/render/media_player.h"
 #include "app/ui/file_dialog.h"
@@ -49,7 +50,7 @@ class AudioPanelWork : public QObject {
 
   const AudioPanelServices& services() const { return services_; }
   const AudioPanelBinding& binding() const { return binding_; }
-  VantrelAudio audio() const { return services_.audio; }
+  AudioClient audio() const { return AudioClient(services_.audio); }
 
   // The part, or none once the editor let it go.
   Scene* part() const;

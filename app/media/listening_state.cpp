@@ -28,8 +28,7 @@ void ListeningState::clearPlaying() {
 
 void ListeningState::listen(const QString& path, double volume) {
   work_.run([this, path, volume](AudioPanelWork::Done done) {
-    const Map request{{"path", path.toStdString()}, {"volume", volume}};
-    whenSettled(work_.audio().invokeMethod("play", request), this, [this, done, path](const Settled<Value>& played) {
+    whenSettled(work_.audio().play(path, volume), this, [this, done, path](const Settled<Value>& played) {
       if (!played.ok()) return done(played.failure);
       clearPlaying();
       playingPath_ = path;
@@ -47,7 +46,7 @@ void ListeningState::listen(const QString& path, double volume) {
 
 void ListeningState::stopListening() {
   work_.run([this](AudioPanelWork::Done done) {
-    whenSettled(work_.audio().invokeMethod("stop"), this, [this, done](const Settled<Value>& stopped) {
+    whenSettled(work_.audio().stop(), this, [this, done](const Settled<Value>& stopped) {
       clearPlaying();
       done(stopped.failure);
     });
@@ -62,7 +61,7 @@ void ListeningState::testVoiceover() {
 
 void ListeningState::deleteVoiceover() {
   if (work_.locked()) return;
-  whenSettled(work_.audio().invokeMethod("stop"), this, [this](const Settled<Value>& stopped) {
+  whenSettled(work_.audio().stop(), this, [this](const Settled<Value>& stopped) {
     if (!stopped.ok()) return work_.error(stopped.failure);
     clearPlaying();
     work_.removeContent("voicePath");

@@ -89,7 +89,7 @@ void MusicState::import(const QString& source, bool voiceover, AudioPanelWork::D
   whenSettled(copyAudio(source, copy->path()), this, [this, copy, name, voiceover, done](const Settled<QString>& copied) {
     if (!copied.ok()) return done(copied.failure);
     if (work_.closed()) return;
-    whenSettled(work_.audio().invokeMapMethod("metadata", Map{{"path", copy->path().toStdString()}}), this,
+    whenSettled(work_.audio().metadata(copy->path()), this,
                 [this, copy, name, voiceover, done](const Settled<std::optional<Map>>& answer) {
                   const double seconds = answer.ok() && *answer.value ? answerNumber(**answer.value, "seconds") : 0;
                   std::exception_ptr failure = answer.failure;
@@ -107,7 +107,7 @@ void MusicState::import(const QString& source, bool voiceover, AudioPanelWork::D
 
 void MusicState::finishImport(const QString& copy, const QString& name, double seconds, bool voiceover) {
   if (voiceover) {
-    work_.audio().invokeMethod("stop");
+    work_.audio().stop();
     listening_.clearPlaying();
     work_.storeVoice(Map{{"path", copy.toStdString()}, {"seconds", seconds}}, QString::fromUtf8("Imported audio · ") + name);
     return;

@@ -41,16 +41,16 @@ void RecordingState::start(AudioPanelWork::Done done) {
   work_.setContent("voiceScript", work_.script());
   if (const Scene* scene = work_.part()) targetSeconds_ = scene->seconds();
   work_.tellEditor();
-  work_.audio().invokeMethod("stop");
+  work_.audio().stop();
   listening_.clearPlaying();
   starting_ = true;
   // The answer's one receiver: a recording that starts after the panel went is stopped at once and
   // dropped, whether this state is still there or not.
-  const VantrelAudio audio = work_.audio();
-  whenSettled(audio.invokeMethod("recordStart"), QCoreApplication::instance(),
+  const AudioClient audio = work_.audio();
+  whenSettled(audio.recordStart(), QCoreApplication::instance(),
               [self = QPointer<RecordingState>(this), audio, done](const Settled<Value>& started) {
                 if (!self || self->closed_) {
-                  if (started.ok()) audio.invokeMethod("recordStop");
+                  if (started.ok()) audio.recordStop();
                   return;
                 }
                 self->starting_ = false;
@@ -64,7 +64,7 @@ void RecordingState::start(AudioPanelWork::Done done) {
 }
 
 void RecordingState::stop(AudioPanelWork::Done done) {
-  whenSettled(work_.audio().invokeMapMethod("recordStop"), this,
+  whenSettled(work_.audio().recordStop(), this,
               [this, done](const Settled<std::optional<Map>>& stopped) {
                 if (stopped.ok() && *stopped.value) {
                   work_.storeVoice(**stopped.value, media_sentences::kRecordedVoice);
@@ -85,7 +85,7 @@ void RecordingState::applicationStateChanged(Qt::ApplicationState state) {
 void RecordingState::close(bool storeAtOnce) {
   timer_.stop();
   const AudioPanelBinding binding = work_.binding();
-  const VantrelAudio audio = work_.audio();
+  const AudioClient audio = work_.audio();
   if (recording() && binding.owner) {
     work_.setRecording(false);
     // The answer outlives this panel: it is stored through the editor's state, or dropped with it.
@@ -95,7 +95,7 @@ void RecordingState::close(bool storeAtOnce) {
       putVoice(*scene, **stopped.value, media_sentences::kRecordedVoice);
       if (binding.onChanged) binding.onChanged();
     };
-    QFuture<std::optional<Map>> stopped = audio.invokeMapMethod("recordStop");
+    QFuture<std::optional<Map>> stopped = audio.recordStop();
     if (storeAtOnce && stopped.isFinished()) {
       Settled<std::optional<Map>> answer;
       try {
@@ -109,7 +109,7 @@ void RecordingState::close(bool storeAtOnce) {
     }
   } else if (recording()) {
     work_.setRecording(false);
-    audio.invokeMethod("recordStop");
+    audio.recordStop();
   } else if (starting_) {
     closed_ = true;
   }

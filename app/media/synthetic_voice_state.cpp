@@ -85,11 +85,11 @@ void SyntheticVoiceState::loadVoices() {
     loadingVoices_ = false;
     Q_EMIT work_.redraw();
   };
-  whenSettled(work_.audio().invokeListMethod("listVoices"), this, [this, finish](const Settled<std::optional<List>>& first) {
+  whenSettled(work_.audio().listVoices(), this, [this, finish](const Settled<std::optional<List>>& first) {
     if (!first.ok() || !VantrelAudio::voiceRecords(first.value->value_or(List{})).empty()) return finish(first);
     // Voices can take a moment to appear after an install; ask once more.
     QTimer::singleShot(500, this, [this, finish] {
-      whenSettled(work_.audio().invokeListMethod("listVoices"), this, finish);
+      whenSettled(work_.audio().listVoices(), this, finish);
     });
   });
 }
@@ -144,10 +144,7 @@ void SyntheticVoiceState::generate() {
     work_.setContent("voiceScript", text);
     work_.setContent("voiceLanguage", language_);
     work_.change();
-    const Map request{{"text", text.toStdString()},
-                      {"language", language_.toStdString()},
-                      {"voiceId", work_.content("voiceId").toStdString()}};
-    whenSettled(work_.audio().invokeMapMethod("speakFile", request), this,
+    whenSettled(work_.audio().speakFile(text, language_, work_.content("voiceId")), this,
                 [this, done](const Settled<std::optional<Map>>& spoken) {
                   if (spoken.ok() && *spoken.value) {
                     const QString label = availableLanguages().value(language_, language_);
@@ -163,20 +160,16 @@ void SyntheticVoiceState::testVoice() {
     const QString text = work_.script().trimmed();
     if (text.isEmpty())
       return done(std::make_exception_ptr(PlatformFailure("EMPTY", "Enter a short script to test this voice.")));
-    const Map request{{"text", firstCodePoints(text, kSampleCodePoints).toStdString()},
-                      {"language", language_.toStdString()},
-                      {"voiceId", work_.content("voiceId").toStdString()},
-                      {"sample", true}};
-    whenSettled(work_.audio().invokeMapMethod("speakFile", request), this,
+    const QString sample = firstCodePoints(text, kSampleCodePoints);
+    whenSettled(work_.audio().speakFile(sample, language_, work_.content("voiceId"), true), this,
                 [this, done](const Settled<std::optional<Map>>& spoken) {
                   if (!spoken.ok() || !*spoken.value) return done(spoken.failure);
-                  const Map play{{"path", answerText(**spoken.value, "path").toStdString()}, {"volume", 1.0}};
-                  whenSettled(work_.audio().invokeMethod("play", play), this,
+                  whenSettled(work_.audio().play(answerText(**spoken.value, "path"), 1.0), this,
                               [done](const Settled<Value>& played) { done(played.failure); });
                 });
   });
 }
 
-void SyntheticVoiceState::stopSample() { work_.audio().invokeMethod("stop"); }
+void SyntheticVoiceState::stopSample() { work_.audio().stop(); }
 
 }  // namespace vantrel
