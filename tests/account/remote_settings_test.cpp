@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -79,6 +81,20 @@ TEST_F(RemoteSettingsTest, ABadAnswerKeepsWhatWasShownAndTheCache) {
     EXPECT_EQ(card->refreshError(), "Unable to refresh support details. Try again.");
     EXPECT_EQ(Json::parse(readFile(cache).toStdString())["support_number"], "+919999999999") << "not rewritten";
   }
+}
+
+TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenIsAFailedRefreshThoughTheAnswerShows) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", ""}}; });
+  ASSERT_TRUE(QDir().mkpath(cache)) << "a folder where the cache file belongs cannot be replaced by it";
+  auto card = shown(false);
+  EXPECT_EQ(card->supportNumber(), "+911234567890");
+  EXPECT_EQ(card->refreshError(), "Unable to refresh support details. Try again.");
+  UiDriver ui(card.get());
+  EXPECT_TRUE(ui.visibleText().contains("Unable to refresh support details. Try again."));
+  ASSERT_TRUE(QDir(cache).removeRecursively());
+  ui.click("Refresh");
+  ASSERT_TRUE(ui.waitFor([&] { return !card->loading() && QFileInfo(cache).isFile(); }, 20000));
+  EXPECT_FALSE(card->refreshError()) << "a written cache clears the line";
 }
 
 TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
