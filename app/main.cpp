@@ -47,6 +47,7 @@
 #include "app/model/theme_favorites.h"
 #include "app/shell/dashboard_welcome.h"
 #include "app/shell/favourite_themes_page.h"
+#include "app/shell/profile_account_badge.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
@@ -404,6 +405,14 @@ void Root::fillRoutes() {
   };
   routes_.favouriteButton = [this](QWidget* parent, int theme) {
     return Routes::Piece{new ThemeFavoriteButton(theme, messages_, parent), {}};
+  };
+  routes_.accountBadge = [this](QWidget* parent, std::function<QString()> fallbackMobile) {
+    const AccountIdentity* account = services_.account;
+    auto* badge = new ProfileAccountBadge(account, fallbackMobile ? fallbackMobile() : QString(), parent);
+    return Routes::Piece{badge, [badge = QPointer(badge), fallbackMobile] {
+                           if (badge && fallbackMobile) badge->setFallbackMobile(fallbackMobile());
+                           return QtFuture::makeReadyFuture();
+                         }};
   };
   routes_.drawer = [this](QWidget* parent, Routes::ThemeChoice selectTheme, std::function<void()> openAllThemes) {
     VantrelDrawerServices services;
