@@ -1,4 +1,6 @@
 #include "app/account/remote_app_settings.h"
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/message_bar.h"
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "tests/account/account_fixture.h"
@@ -11,7 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,6 +99,44 @@ TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenIsAFailedRefreshThoughTheAns
   ui.click("Refresh");
   ASSERT_TRUE(ui.waitFor([&] { return !card->loading() && QFileInfo(cache).isFile(); }, 20000));
   EXPECT_FALSE(card->refreshError()) << "a written cache clears the line";
+}
+
+// The support card inside a sheet: a chat that cannot be opened is said on the sheet, above it, not
+// on the window's bar under it.
+TEST_F(RemoteSettingsTest, AChatThatCannotOpenIsSaidOnTheSheetTheCardIsIn) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", ""}}; });
+  QWidget window;
+  MessageBar messages(&window);
+  UiDriver ui(&window, {900, 700});
+  auto* sheet = new BottomSheet(&window, "Help & Resources");
+  auto* card = new RemoteAppSettings(
+      false,
+      [](const QString&) { return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(std::runtime_error("no browser"))); },
+      &messages, sheet);
+  sheet->body()->addWidget(card);
+  sheet->open();
+  ASSERT_TRUE(ui.waitFor([&] { return sheet->isVisible() && !card->loading(); }, 20000));
+  ui.settle();
+  QPushButton* chat = nullptr;
+  for (QPushButton* b : card->findChildren<QPushButton*>())
+    if (b->text() == "Chat on WhatsApp" && b->isVisibleTo(sheet)) chat = b;
+  ASSERT_TRUE(chat);
+  QTest::mouseClick(chat, Qt::LeftButton, Qt::NoModifier, chat->rect().center());
+  const QString said = "Could not open WhatsApp. Please copy the number above.";
+  QLabel* seen = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    for (QLabel* label : sheet->findChildren<QLabel*>()) {
+      const QPoint centre = label->mapTo(sheet, label->rect().center());
+      if (label->text() == said && label->isVisibleTo(sheet) && sheet->rect().contains(centre) &&
+          sheet->childAt(centre) == label)
+        seen = label;
+    }
+    return seen != nullptr;
+  }));
+  EXPECT_EQ(messages.text(), said);
+  sheet->reject();
+  ui.settle();
+  EXPECT_EQ(messages.text(), said) << "the window's bar still says it once the sheet is gone";
 }
 
 TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
