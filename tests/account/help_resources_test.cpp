@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -135,14 +134,10 @@ TEST_F(HelpResourcesTest, AFailedLoadKeepsTheLastAcceptedItems) {
   EXPECT_FALSE(view.state().loadError()) << "the next good answer clears the failure";
 }
 
-// The help sheet's message a user sees: the text of a label on the sheet that nothing covers.
+// The help sheet's message a user sees on it, empty when none.
 QString seenOn(QWidget* sheet) {
-  const QStringList messages{"This link is unavailable.", "Could not open the link. Please try again."};
-  for (QLabel* label : sheet->findChildren<QLabel*>()) {
-    if (!label->isVisibleTo(sheet) || !messages.contains(label->text())) continue;
-    const QPoint centre = label->mapTo(sheet, label->rect().center());
-    if (sheet->rect().contains(centre) && sheet->childAt(centre) == label) return label->text();
-  }
+  for (const QString message : {"This link is unavailable.", "Could not open the link. Please try again."})
+    if (UiDriver::seenOn(sheet, message)) return message;
   return {};
 }
 

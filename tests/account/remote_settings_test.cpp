@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,16 +122,7 @@ TEST_F(RemoteSettingsTest, AChatThatCannotOpenIsSaidOnTheSheetTheCardIsIn) {
   ASSERT_TRUE(chat);
   QTest::mouseClick(chat, Qt::LeftButton, Qt::NoModifier, chat->rect().center());
   const QString said = "Could not open WhatsApp. Please copy the number above.";
-  QLabel* seen = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] {
-    for (QLabel* label : sheet->findChildren<QLabel*>()) {
-      const QPoint centre = label->mapTo(sheet, label->rect().center());
-      if (label->text() == said && label->isVisibleTo(sheet) && sheet->rect().contains(centre) &&
-          sheet->childAt(centre) == label)
-        seen = label;
-    }
-    return seen != nullptr;
-  }));
+  ASSERT_TRUE(ui.waitFor([&] { return UiDriver::seenOn(sheet, said); }));
   EXPECT_EQ(messages.text(), said);
   sheet->reject();
   ui.settle();

@@ -5,6 +5,7 @@
 #include "app/editor/editor_page.h"
 #include "app/main.h"
 #include "app/model/account_workspace.h"
+#include "app/model/profile_store.h"
 #include "app/model/project_store.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"

@@ -4,6 +4,7 @@
 #include "app/account/account_page.h"
 #include "app/core/host_channel.h"
 #include "app/main.h"
+#include "app/model/profile_store.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "engine/messenger.h"

@@ -144,6 +144,11 @@ const Entry account("account", [](Tour& tour) {
   navigator.push(profile);
   waitUntil(tour, [&] { return profile->state().loaded(); });
   tour.shoot(QStringLiteral("profile-filled"), nullptr, 400);
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    tour.navigator(size);
+    tour.shoot(QStringLiteral("profile-filled-%1x%2").arg(size.width()).arg(size.height()), nullptr, 200);
+  }
+  tour.navigator({1100, 820});
   navigator.closeAboveHome();
   tour.wait(200);
 
