@@ -48,6 +48,7 @@
 #include "app/model/theme_favorites.h"
 #include "app/shell/dashboard_welcome.h"
 #include "app/shell/favourite_themes_page.h"
+#include "app/shell/profile_account_badge.h"
 #include "app/shell/saved_projects_page.h"
 #include "app/shell/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
@@ -82,7 +83,9 @@ namespace vantrel {
 
 namespace {
 
-constexpr int restoreLimitMs = 5000;
+// Long enough for a keyring that answers at once, short enough that a locked one's prompt never
+// shows a blank window.
+constexpr int restoreLimitMs = 250;
 
 // The platform's save dialog over `parent`.
 ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
@@ -234,8 +237,16 @@ void Root::accountChanged() {
   key_ = key;
   mountHome();
   if (keepPages) return;
-  // After the next frame, through each page's own close path (an editor saves first).
-  QTimer::singleShot(0, this, [this] { navigator_->closeAboveHome(); });
+  // After the next frame, through each page's own close path (an editor saves first); a page that
+  // is exporting or recording, and those below it, close once it is done.
+  QTimer::singleShot(0, this, [this] { navigator_->closeAboveHomeOnceAllowed(); });
+}
+
+void Root::sayLoginUnreadable(const QString& sentence) {
+  QPointer<Root> self(this);
+  messages_->showMessage(sentence, MessageBar::untilDismissed, QStringLiteral("Sign in"), [self] {
+    if (self && self->routes_.accountPage) self->routes_.accountPage(true);
+  });
 }
 
 void Root::mountHome() {
@@ -406,6 +417,14 @@ void Root::fillRoutes() {
   routes_.favouriteButton = [this](QWidget* parent, int theme) {
     return Routes::Piece{new ThemeFavoriteButton(theme, messages_, parent), {}};
   };
+  routes_.accountBadge = [this](QWidget* parent, std::function<QString()> fallbackMobile) {
+    const AccountIdentity* account = services_.account;
+    auto* badge = new ProfileAccountBadge(account, fallbackMobile ? fallbackMobile() : QString(), parent);
+    return Routes::Piece{badge, [badge = QPointer(badge), fallbackMobile] {
+                           if (badge && fallbackMobile) badge->setFallbackMobile(fallbackMobile());
+                           return QtFuture::makeReadyFuture();
+                         }};
+  };
   routes_.drawer = [this](QWidget* parent, Routes::ThemeChoice selectTheme, std::function<void()> openAllThemes) {
     VantrelDrawerServices services;
     services.account = services_.account;
@@ -498,7 +517,8 @@ void Root::fillRoutes() {
 }  // namespace vantrel
 
 // The module's single entry point, called by the host once its window exists. It restores the
-// saved session (waiting at most 5 s), then mounts the root and starts the background account work.
+// saved session (waiting a moment at most), then mounts the root and starts the background account
+// work.
 extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenger, QWidget* content, int /*argc*/,
                                             char** /*argv*/) {
   using namespace vantrel;
@@ -515,7 +535,32 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   QObject::connect(content->window(), &QObject::destroyed, [] { finishWorkAtClose(5000); });
   RootServices* rootServices = RootServices::over(content);
 
-  afterAtMost(restoreSession(), restoreLimitMs, content, [content, rootServices] {
+  // What waits for the restore's end: the root (at most restoreLimitMs, so a keyring prompt never
+  // keeps the window blank), then, once the root is drawn, the "me" refresh of a restored user or
+  // the sentence that the saved login could not be read. A restore that outlasts the limit signs
+  // the user in on the home already shown.
+  struct Start {
+    bool restored = false;
+    bool told = false;
+    QPointer<Root> root;
+  };
+  auto start = std::make_shared<Start>();
+  auto afterRestore = [start] {
+    if (!start->restored || !start->root || start->told) return;
+    start->told = true;
+    AccountApi& account = AccountApi::instance();
+    if (account.user())
+      refreshSignedInUser();
+    else if (account.restoreFailure())
+      start->root->sayLoginUnreadable(*account.restoreFailure());
+  };
+  auto restoreEnded = promises::make<void>();
+  whenSettled(restoreSession(), content, [start, restoreEnded, afterRestore](const Settled<void>&) {
+    start->restored = true;
+    restoreEnded->finish();
+    afterRestore();
+  });
+  afterAtMost(restoreEnded->future(), restoreLimitMs, content, [content, rootServices, start, afterRestore] {
     AccountApi& account = AccountApi::instance();
     ThemeFavorites::setAccount(&account);
     Root::Services services;
@@ -530,11 +575,12 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     };
     services.exportBridge = &rootServices->exportBridge;
     services.push = &VantrelPush::instance();
-    new Root(content, services);
+    auto* root = new Root(content, services);
     // Started without waiting, after the home screen's first frame.
-    afterNextFrame(content, [&account] {
+    afterNextFrame(content, [root = QPointer<Root>(root), start, afterRestore] {
       VantrelPush::instance().initialize();
-      if (account.user()) refreshSignedInUser();
+      start->root = root;
+      afterRestore();
     });
   });
   return 0;

@@ -79,6 +79,8 @@ class Root : public QObject {
   // stored session is forgotten, so a broken identity never stops or loops the start.
   QString currentKey();
   void accountChanged();
+  // The saved login could not be read: the bar says so and offers to sign in, until dismissed.
+  void sayLoginUnreadable(const QString& sentence);
 
  private:
   // The account service the pages use: the one handed in, else the program's.

@@ -31,6 +31,7 @@ const QString kTimedOut = QStringLiteral("The connection timed out. Check your c
 const QString kCannotConnect =
     QStringLiteral("Cannot connect to the account service. Your local projects are still available.");
 const QString kNotSecure = QStringLiteral("A secure connection could not be established. Please try again later.");
+const QString kSessionUnreadable = QStringLiteral("Could not read the saved login.");
 const QString kIncomplete =
     QStringLiteral("The account service could not complete the connection. Please try again.");
 
@@ -310,6 +311,10 @@ QFuture<void> AccountApi::restoreSession() {
             self ? static_cast<QObject*>(self) : QCoreApplication::instance(),
             [self, promise, ticket, reply] {
               const std::string* stored = reply.value.as<std::string>();
+              if (self && ticket.current()) {
+                self->restoreFailure_.reset();
+                if (reply.kind == engine::MethodReply::Kind::Error) self->restoreFailure_ = kSessionUnreadable;
+              }
               if (self && reply.kind == engine::MethodReply::Kind::Success && stored &&
                   ticket.current()) {
                 Json session;

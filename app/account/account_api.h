@@ -82,6 +82,9 @@ class AccountApi : public AccountIdentity {
 
   // Takes up the stored session, if there is a valid one. Never fails.
   QFuture<void> restoreSession();
+  // Why the last restore could not read the stored session (the system's store refused or was
+  // locked and the user cancelled), so the user can be told; none when it could be read.
+  const std::optional<QString>& restoreFailure() const { return restoreFailure_; }
 
   // Ends the session here at once, starts erasing the stored one and tells the listeners.
   void clearSession();
@@ -109,6 +112,7 @@ class AccountApi : public AccountIdentity {
   std::optional<QString> token_;
   std::optional<AccountUser> user_;
   std::optional<std::int64_t> expiresAt_;
+  std::optional<QString> restoreFailure_;
   // Every call belongs to the session it began in.
   Latest session_;
   std::deque<std::shared_ptr<Write>> writes_;

@@ -58,8 +58,8 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   form->addWidget(heading);
   form->addWidget(plainLabel(QStringLiteral("This removes your account on our server: the account itself, your "
                                             "channel registration details, your support messages and your "
-                                            "notifications. Local projects and videos in your exports folder are "
-                                            "not deleted."),
+                                            "notifications. ") +
+                                 QLatin1String(account_sentences::kDeletionKeeps),
                              look::Role::Body));
   form->addWidget(plainLabel(QStringLiteral("You can also delete a disabled account here. Enter your registered mobile "
                                             "number and password; signing in is not required."),

@@ -1,5 +1,6 @@
 #include "app/account/policies_page.h"
 
+#include "app/account/account_sentences.h"
 #include "app/account/password_dialog.h"
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
@@ -226,8 +227,8 @@ QFuture<std::optional<QString>> PublishedPoliciesPage::askPassword() {
   return askAccountPassword(
       this, {.title = QStringLiteral("Delete your account?"),
              .text = QStringLiteral("This permanently deletes your server account, channel details, support messages "
-                                    "and notifications. Local projects and Gallery videos are not deleted. Enter your "
-                                    "password to confirm."),
+                                    "and notifications. ") +
+                     QLatin1String(account_sentences::kDeletionKeeps) + QStringLiteral(" Enter your password to confirm."),
              .confirm = QStringLiteral("Delete permanently")});
 }
 

@@ -21,11 +21,12 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vantrel {
 namespace {
@@ -44,6 +45,14 @@ QString labelOf(const QString& key) {
   for (const FieldLabel& f : kLabels)
     if (key == QLatin1String(f.key)) return QString::fromLatin1(f.label);
   return key;
+}
+
+// What the mobile field keeps of a user's edit: its digits, at most 10.
+QString mobileDigits(const QString& typed) {
+  QString digits;
+  for (const QChar c : typed)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < 10) digits += c;
+  return digits;
 }
 
 // Decoded off the UI thread, at most 256 pixels wide.
@@ -189,6 +198,10 @@ QWidget* ProfilePage::buildForm() {
   headerName_ = plainLabel(QString(), look::Role::Title);
   headerColumn->addWidget(headerName_);
   headerColumn->addWidget(plainLabel(QStringLiteral("Your identity and branding for new videos."), look::Role::Caption));
+  if (routes_.accountBadge) {
+    badge_ = routes_.accountBadge(header, [this] { return state_->text(QStringLiteral("mobile")); });
+    if (badge_.widget) headerColumn->addWidget(badge_.widget);
+  }
   loginButton_ = new QPushButton(icons::icon(QStringLiteral("login")), QStringLiteral("Login"));
   look::setRole(loginButton_, look::Role::TonalButton);
   headerColumn->addWidget(loginButton_, 0, Qt::AlignLeft);
@@ -224,13 +237,22 @@ QWidget* ProfilePage::buildForm() {
       row->addWidget(plainLabel(QStringLiteral("+91 "), look::Role::Body));
       row->addWidget(edit, 1);
       layout->addLayout(row);
-      edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
-      edit->setMaxLength(10);
       mobileError_ = plainLabel(QStringLiteral("Enter 10 digits"), look::Role::Error);
       layout->addWidget(mobileError_);
-    } else {
-      layout->addWidget(edit);
+      // Digits only and at most 10, for what the user types: a stored number in another form shows
+      // whole until it is edited (a length limit or validator on the field would cut it at once).
+      connect(edit, &QLineEdit::textEdited, this, [this, key, edit](const QString& typed) {
+        const QString digits = mobileDigits(typed);
+        if (digits != typed) {
+          const int cursor = int(mobileDigits(typed.left(edit->cursorPosition())).size());
+          edit->setText(digits);
+          edit->setCursorPosition(std::min(cursor, int(digits.size())));
+        }
+        state_->setText(key, digits);
+      });
+      return;
     }
+    layout->addWidget(edit);
     connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) { state_->setText(key, text); });
   };
 
@@ -327,6 +349,7 @@ void ProfilePage::refresh() {
   const QString name = s.text(QStringLiteral("fullName")).trimmed();
   headerName_->setText(name.isEmpty() ? QStringLiteral("Your creator profile") : name);
   loginButton_->setVisible(s.guest());
+  if (badge_.refresh) badge_.refresh();
   statusText_->setText(s.status());
   const QString icon = s.status().startsWith(QLatin1String("Save failed")) ? QStringLiteral("error")
                        : s.status() == QStringLiteral("Saving…")          ? QStringLiteral("sync")

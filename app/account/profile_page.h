@@ -53,6 +53,7 @@ class ProfilePage : public QWidget {
   QWidget* form_;
   QLabel* headerName_;
   QPushButton* loginButton_;
+  Routes::Piece badge_;  // the account's telephone line, given the mobile field's text
   QLabel* statusIcon_;
   QLabel* statusText_;
   QHash<QString, QLineEdit*> lines_;

@@ -163,23 +163,29 @@ QFuture<void> RemoteAppSettings::readCache() {
 
 QFuture<void> RemoteAppSettings::fetch() {
   const QString cache = cacheFile();
-  return whenSettled(fetchFeed(QStringLiteral("app-settings.php")), this, [this, cache](Settled<QByteArray> fetched) {
-    bool ok = false;
-    try {
-      const QByteArray& body = fetched.get();
-      const Json settings = parseFeed(body);
-      if (settings.is_object() && settings.value("support_number", Json()).is_string() &&
-          settings.value("notice", Json()).is_string()) {
-        ok = true;
-        apply(settings);
-        writeFeedCache(cache, body);
-      }
-    } catch (const std::exception&) {
-    }
+  auto done = promises::make<void>();
+  auto finish = [this, done](bool ok) {
     refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
     loading_ = false;
     refresh();
+    done->finish();
+  };
+  whenSettled(fetchFeed(QStringLiteral("app-settings.php")), this, [this, cache, finish](Settled<QByteArray> fetched) {
+    QByteArray body;
+    try {
+      body = fetched.get();
+      const Json settings = parseFeed(body);
+      if (!settings.is_object() || !settings.value("support_number", Json()).is_string() ||
+          !settings.value("notice", Json()).is_string())
+        return finish(false);
+      apply(settings);
+    } catch (const std::exception&) {
+      return finish(false);
+    }
+    // A cache that cannot be written is a failed refresh too, though the answer is shown.
+    whenSettled(writeFeedCache(cache, body), this, [finish](Settled<void> written) { finish(written.ok()); });
   });
+  return done->future();
 }
 
 void RemoteAppSettings::refresh() {

@@ -252,6 +252,8 @@ ExportPage::~ExportPage() = default;
 
 void ExportPage::refresh() {
   const ExportPageState& s = *state_;
+  // An account change waits for the export to end before it closes the pages.
+  if (s.canLeave()) Navigator::leaveAllowed(this);
   const bool result = s.resultPath().has_value();
   const Project exportProject = s.exportProject();
   screens_->setCurrentWidget(s.exporting() ? static_cast<QWidget*>(waiting_) : screens_->widget(0));

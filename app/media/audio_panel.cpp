@@ -10,6 +10,7 @@
 #include "app/ui/fitting.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
+#include "app/ui/navigator.h"
 #include "app/ui/look.h"
 
 #include <QHBoxLayout>
@@ -129,6 +130,8 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
 
 void AudioPanel::refresh() {
   const AudioPanelState& s = *state_;
+  // An account change waits for the recording to be saved before it closes the pages.
+  if (mayLeave()) Navigator::leaveAllowed(this);
   const Scene* scene = s.part();
   if (!scene) return;
   const bool locked = s.busy() || s.recording();

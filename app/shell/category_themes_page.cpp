@@ -82,7 +82,7 @@ CategoryThemes::CategoryThemes(const QString& category, std::optional<QString> f
 void CategoryThemes::rebuild() {
   const gallery::CategoryView view = state_->view();
   bar_->setTitle(view.title);
-  if (!current_.isEmpty()) state_->setScroll(current_, area_->verticalScrollBar()->value());
+  keepScroll();
   current_ = view.current;
   shown_ = view.themes;
 
@@ -117,6 +117,9 @@ void CategoryThemes::layOutGrid() {
   const int width = area_->viewport()->width();
   if (width <= 0 || width == gridWidth_) return;
   gridWidth_ = width;
+  // A new width lays the grid out again: the format's place is kept, not reset to the top.
+  keepScroll();
+  gridFormat_ = current_;
   const double s = UiSettings::textScale();
   const int columns = gallery::categoryColumns(current_, width);
   const double cell = gallery::categoryCellWidth(width, columns);
@@ -142,6 +145,11 @@ void CategoryThemes::layOutGrid() {
   area_->setWidget(grid);
   area_->verticalScrollBar()->setValue(state_->scroll(current_));
   area_->materializeVisible();
+}
+
+void CategoryThemes::keepScroll() {
+  if (!gridFormat_.isEmpty() && gridFormat_ == current_ && area_->widget())
+    state_->setScroll(current_, area_->verticalScrollBar()->value());
 }
 
 void CategoryThemes::choose(int theme) {

@@ -36,6 +36,8 @@ class CategoryThemes : public QWidget {
  private:
   void rebuild();
   void layOutGrid();
+  // Remembers where the grid of the shown format is scrolled to.
+  void keepScroll();
   void choose(int theme);
 
   CategoryThemesState* state_;
@@ -44,6 +46,7 @@ class CategoryThemes : public QWidget {
   QString current_;  // the format shown
   QList<int> shown_;
   int gridWidth_ = -1;
+  QString gridFormat_;  // the format the grid in the area was laid out for
 
   AppBar* bar_;
   QWidget* chips_;

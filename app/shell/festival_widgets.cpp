@@ -29,6 +29,7 @@ constexpr int bannerDecodeWidth = 480;
 constexpr int cardWidth = 200;
 constexpr int rowHeight = 230;
 constexpr int gridCellHeight = 210;
+constexpr qreal kFestivalCardRadius = 14;
 
 QLabel* text(const QString& value, double units, int weight, QRgb color, QWidget* parent) {
   auto* label = new QLabel(value, parent);
@@ -90,15 +91,26 @@ bool FestivalBanner::prepared() const {
 
 const QPixmap& FestivalBanner::drawn() {
   if (prepared() || size().isEmpty()) return drawn_;
-  // Filled first, so it is opaque like the window it is copied into and its text is drawn alike.
+  // Filled first, so it is opaque like the window it is copied into and its text is drawn alike;
+  // with an alpha channel, so that the corners outside the card can be cleared.
   const qreal dpr = devicePixelRatioF();
   drawn_ = QPixmap(size() * dpr);
   drawn_.setDevicePixelRatio(dpr);
-  drawn_.fill(Qt::black);
+  drawn_.fill(Qt::transparent);
   drawnWithPicture_ = !picture_.isNull();
   drawnFont_ = look::font(22, QFont::Bold);
   QPainter painter(&drawn_);
+  painter.fillRect(rect(), Qt::black);
   draw(painter);
+  // The card's rounded top corners: nothing of the picture shows outside them.
+  QPainterPath outside;
+  outside.addRect(rect());
+  QPainterPath card;
+  card.addRoundedRect(QRectF(0, 0, width(), height() + 2 * kFestivalCardRadius), kFestivalCardRadius,
+                      kFestivalCardRadius);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setCompositionMode(QPainter::CompositionMode_Clear);
+  painter.fillPath(outside.subtracted(card), Qt::black);
   return drawn_;
 }
 
@@ -192,11 +204,11 @@ void FestivalCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QColor(0xFFE7E2E3));
   painter.setBrush(Qt::white);
-  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kFestivalCardRadius, kFestivalCardRadius);
   if (hasFocus()) {
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(look::scheme().primary, 2));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 13, 13);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kFestivalCardRadius - 1, kFestivalCardRadius - 1);
   }
 }
 

@@ -59,7 +59,14 @@ QIcon circleIcon(const QImage& picture, qreal ratio) {
 }  // namespace
 
 HeaderProfileIcon::HeaderProfileIcon(const AccountIdentity* account, QString documents, QWidget* parent)
-    : QToolButton(parent), account_(account), documents_(std::move(documents)) {
+    : HeaderProfileIcon(account,
+                        [documents](const std::optional<AccountUser>& user) {
+                          return ProfileStore::forAccount(documents, user).load();
+                        },
+                        parent) {}
+
+HeaderProfileIcon::HeaderProfileIcon(const AccountIdentity* account, ProfileLoader load, QWidget* parent)
+    : QToolButton(parent), account_(account), load_(std::move(load)) {
   setObjectName(QStringLiteral("headerProfileIcon"));
   look::setRole(this, look::Role::IconButton);
   setIconSize(QSize(diameter, diameter));
@@ -77,8 +84,7 @@ QFuture<void> HeaderProfileIcon::reload() {
   display(std::nullopt, {});
   QFuture<Logo> logo;
   try {
-    const ProfileStore store = ProfileStore::forAccount(documents_, account_ ? account_->user() : std::nullopt);
-    logo = store.load().then(QtFuture::Launch::Inherit, [](const Profile& profile) {
+    logo = load_(account_ ? account_->user() : std::nullopt).then(QtFuture::Launch::Inherit, [](const Profile& profile) {
       return readLogo(profile.value(QStringLiteral("logo")));
     });
   } catch (...) {

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "app/core/account_identity.h"
 #include "app/core/settled.h"
+#include "app/core/ordered_map.h"
 
 #include <QFuture>
 #include <QImage>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 namespace vantrel {
-
-class AccountIdentity;
 
 // The profile button of the home screen's bar: the profile logo of whoever is signed in (the
 // guest's when nobody is) in a 32 × 32 circle, or the account icon when there is none or it cannot
@@ -20,7 +21,12 @@ class HeaderProfileIcon : public QToolButton {
   Q_OBJECT
 
  public:
+  // The profile of whoever is signed in (the guest when nobody is), as the store reads it.
+  using ProfileLoader = std::function<QFuture<StringMap>(const std::optional<AccountUser>& user)>;
+
   HeaderProfileIcon(const AccountIdentity* account, QString documents, QWidget* parent = nullptr);
+  // With the profiles read by `load` instead of the store of `documents`.
+  HeaderProfileIcon(const AccountIdentity* account, ProfileLoader load, QWidget* parent = nullptr);
 
   // Completes once this reload applied its answer or was overtaken; never fails.
   QFuture<void> reload();
@@ -34,7 +40,7 @@ class HeaderProfileIcon : public QToolButton {
   void display(std::optional<QString> path, QImage picture);
 
   const AccountIdentity* account_;
-  QString documents_;
+  ProfileLoader load_;
   std::optional<QString> logoPath_;
   QImage picture_;
   Latest latest_;

@@ -37,6 +37,12 @@ ProfileAccountBadge::ProfileAccountBadge(const AccountIdentity* account, QString
 
 QString ProfileAccountBadge::shownText() const { return text_->text(); }
 
+void ProfileAccountBadge::setFallbackMobile(QString fallbackMobile) {
+  if (fallbackMobile == fallback_) return;
+  fallback_ = std::move(fallbackMobile);
+  follow();
+}
+
 void ProfileAccountBadge::follow() {
   const std::optional<AccountUser> user = account_ ? account_->user() : std::nullopt;
   QString mobile = user ? textOf(*user, "mobile") : QString();

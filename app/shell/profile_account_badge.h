@@ -18,6 +18,8 @@ class ProfileAccountBadge : public QWidget {
   ProfileAccountBadge(const AccountIdentity* account, QString fallbackMobile, QWidget* parent = nullptr);
 
   QString shownText() const;
+  // The page's own number changed (the profile page's mobile field as the user types).
+  void setFallbackMobile(QString fallbackMobile);
 
  private:
   void follow();

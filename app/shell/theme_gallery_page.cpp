@@ -32,6 +32,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,6 +104,9 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
       state_(new ThemeGalleryState(mode, std::move(shell), std::move(onSelectTheme), this)) {
   look::setRole(this, look::Role::Page);
   setObjectName(mode == Mode::Home ? QStringLiteral("home") : QStringLiteral("themesPage"));
+  // Made under a page that is showing (a home rebuilt for a new account while the editor stays
+  // open): what that page does to drafts is seen only when this one first shows.
+  if (auto* stack = qobject_cast<QStackedWidget*>(parent); stack && stack->currentWidget()) covered_ = true;
   if (mode == Mode::Home) {
     // The glyphs of the first screen are drawn on a worker while the page is built.
     const QColor muted = look::scheme().onSurfaceVariant;

@@ -3,6 +3,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,36 +18,7 @@ constexpr int margin = 16;
 }  // namespace
 
 MessageBar::MessageBar(QWidget* host) : QWidget(host) {
-  setObjectName(QStringLiteral("messageBar"));
-  setAttribute(Qt::WA_StyledBackground, true);
-  setAccessibleName(QStringLiteral("Message"));
-  const look::Scheme& k = look::scheme();
-  setStyleSheet(QStringLiteral("QWidget#messageBar { background: %1; border-radius: 6px; }"
-                               "QWidget#messageBar QLabel { color: %2; background: transparent; }"
-                               "QWidget#messageBar QPushButton { color: %3; background: transparent; border: none;"
-                               " font-weight: 600; padding: 6px 8px; }")
-                    .arg(k.inverseSurface.name(), k.onInverseSurface.name(), k.inversePrimary.name()));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(16, 10, 8, 10);
-  label_ = new QLabel(this);
-  label_->setTextFormat(Qt::PlainText);
-  label_->setWordWrap(true);
-  row->addWidget(label_, 1);
-  action_ = new QPushButton(this);
-  action_->hide();
-  row->addWidget(action_);
-  connect(action_, &QPushButton::clicked, this, [this] {
-    std::function<void()> run = std::move(onAction_);
-    hideMessage();
-    if (run) run();
-  });
-  dismiss_ = new QPushButton(this);
-  dismiss_->setIcon(icons::icon(QStringLiteral("close"), k.onInverseSurface));
-  dismiss_->setToolTip(QStringLiteral("Dismiss"));
-  dismiss_->setAccessibleName(QStringLiteral("Dismiss"));
-  dismiss_->hide();
-  row->addWidget(dismiss_);
-  connect(dismiss_, &QPushButton::clicked, this, &MessageBar::hideMessage);
+  parts_ = build(this);
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &MessageBar::hideMessage);
@@ -54,44 +26,113 @@ MessageBar::MessageBar(QWidget* host) : QWidget(host) {
   hide();
 }
 
+MessageBar::Parts MessageBar::build(QWidget* bar) {
+  bar->setObjectName(QStringLiteral("messageBar"));
+  bar->setAttribute(Qt::WA_StyledBackground, true);
+  bar->setAccessibleName(QStringLiteral("Message"));
+  const look::Scheme& k = look::scheme();
+  bar->setStyleSheet(QStringLiteral("QWidget#messageBar { background: %1; border-radius: 6px; }"
+                                    "QWidget#messageBar QLabel { color: %2; background: transparent; }"
+                                    "QWidget#messageBar QPushButton { color: %3; background: transparent; border: none;"
+                                    " font-weight: 600; padding: 6px 8px; }")
+                         .arg(k.inverseSurface.name(), k.onInverseSurface.name(), k.inversePrimary.name()));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(16, 10, 8, 10);
+  Parts parts;
+  parts.label = new QLabel(bar);
+  parts.label->setTextFormat(Qt::PlainText);
+  parts.label->setWordWrap(true);
+  row->addWidget(parts.label, 1);
+  parts.action = new QPushButton(bar);
+  parts.action->hide();
+  row->addWidget(parts.action);
+  connect(parts.action, &QPushButton::clicked, this, &MessageBar::runAction);
+  parts.dismiss = new QPushButton(bar);
+  parts.dismiss->setIcon(icons::icon(QStringLiteral("close"), k.onInverseSurface));
+  parts.dismiss->setToolTip(QStringLiteral("Dismiss"));
+  parts.dismiss->setAccessibleName(QStringLiteral("Dismiss"));
+  parts.dismiss->hide();
+  row->addWidget(parts.dismiss);
+  connect(parts.dismiss, &QPushButton::clicked, this, &MessageBar::hideMessage);
+  return parts;
+}
+
+void MessageBar::fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable) {
+  parts.label->setText(text);
+  parts.action->setText(actionLabel);
+  parts.action->setVisible(!actionLabel.isEmpty());
+  parts.dismiss->setVisible(dismissable);
+}
+
+void MessageBar::runAction() {
+  std::function<void()> run = std::move(onAction_);
+  hideMessage();
+  if (run) run();
+}
+
 void MessageBar::showMessage(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
                              std::function<void()> onAction) {
-  label_->setText(text);
-  action_->setText(actionLabel);
-  action_->setVisible(!actionLabel.isEmpty());
+  const bool dismissable = duration == untilDismissed;
+  fill(parts_, text, actionLabel, dismissable);
   onAction_ = std::move(onAction);
   duration_ = duration;
-  dismiss_->setVisible(duration == untilDismissed);
-  place();
+  place(this, parentWidget());
   show();
   raise();
-  if (duration == untilDismissed)
+  showOverModal(text, actionLabel, dismissable);
+  if (dismissable)
     timer_->stop();
   else
     timer_->start(duration);
 }
 
+void MessageBar::showOverModal(const QString& text, const QString& actionLabel, bool dismissable) {
+  hideOverModal();
+  // A sheet or dialog covers the window's own bar: the message goes on it as well.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible() || modal == window() || modal->isAncestorOf(this)) return;
+  overModal_ = new QWidget(modal);
+  fill(build(overModal_), text, actionLabel, dismissable);
+  modal->installEventFilter(this);
+  place(overModal_, modal);
+  overModal_->show();
+  overModal_->raise();
+}
+
+void MessageBar::hideOverModal() {
+  if (!overModal_) return;
+  overModal_->parentWidget()->removeEventFilter(this);
+  // Its own buttons may be what hides it.
+  overModal_->hide();
+  overModal_->deleteLater();
+  overModal_ = nullptr;
+}
+
 void MessageBar::hideMessage() {
   timer_->stop();
   onAction_ = nullptr;
-  label_->clear();
+  parts_.label->clear();
   duration_ = std::chrono::milliseconds(0);
+  hideOverModal();
   hide();
 }
 
-QString MessageBar::text() const { return isVisibleTo(parentWidget()) ? label_->text() : QString(); }
+QString MessageBar::text() const { return isVisibleTo(parentWidget()) ? parts_.label->text() : QString(); }
 
 bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden()) place();
+  if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden()) place(this, parentWidget());
   if (watched == parentWidget() && event->type() == QEvent::ChildAdded && !isHidden()) raise();
+  if (overModal_ && watched == overModal_->parentWidget()) {
+    if (event->type() == QEvent::Resize) place(overModal_, overModal_->parentWidget());
+    if (event->type() == QEvent::ChildAdded) overModal_->raise();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
-void MessageBar::place() {
-  const QWidget* host = parentWidget();
+void MessageBar::place(QWidget* bar, const QWidget* host) {
   const int width = std::min(maxWidth, host->width() - 2 * margin);
-  const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-  setGeometry((host->width() - width) / 2, host->height() - height - margin, width, height);
+  const int height = bar->heightForWidth(width) > 0 ? bar->heightForWidth(width) : bar->sizeHint().height();
+  bar->setGeometry((host->width() - width) / 2, host->height() - height - margin, width, height);
 }
 
 }  // namespace vantrel

@@ -20,7 +20,8 @@ namespace vantrel {
 //   messages.showMessage(failure.sentence(), MessageBar::signInFailure);     // 8 s
 //   messages.showMessage("New Vantrel update", MessageBar::untilDismissed, "View", [] { ... });
 //
-// A new message replaces the one showing. The text is always shown as plain text.
+// A new message replaces the one showing. The text is always shown as plain text. While a modal
+// sheet or dialog is open, the message shows on it too, where the user is looking.
 class MessageBar : public QWidget {
   Q_OBJECT
 
@@ -47,11 +48,22 @@ class MessageBar : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void place();
+  struct Parts {
+    QLabel* label = nullptr;
+    QPushButton* action = nullptr;
+    QPushButton* dismiss = nullptr;
+  };
+  // Dresses `bar` as a message bar: its look, its text, its action and its close button.
+  Parts build(QWidget* bar);
+  void fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable);
+  static void place(QWidget* bar, const QWidget* host);
+  void runAction();
+  // The copy of the bar on the modal window that is open, if any.
+  void showOverModal(const QString& text, const QString& actionLabel, bool dismissable);
+  void hideOverModal();
 
-  QLabel* label_;
-  QPushButton* action_;
-  QPushButton* dismiss_;
+  Parts parts_;
+  QPointer<QWidget> overModal_;
   QTimer* timer_;
   std::function<void()> onAction_;
   std::chrono::milliseconds duration_{0};

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QPromise>
 #include <QShortcut>
+#include <QTimer>
 
 namespace vantrel {
 
@@ -126,6 +127,8 @@ bool Navigator::close(QWidget* page, const QVariant& result) {
   complete(*entry->promise, result);
   page->deleteLater();
   Q_EMIT topChanged(top());
+  // The page that closed by its own hand may have been the one that refused.
+  retryClosingAboveHome();
   return true;
 }
 
@@ -141,6 +144,22 @@ bool Navigator::closeAboveHome() {
     }
   }
   return all;
+}
+
+void Navigator::closeAboveHomeOnceAllowed() { closingAboveHome_ = !closeAboveHome(); }
+
+void Navigator::leaveAllowed(const QWidget* pageOrChild) {
+  if (Navigator* navigator = of(pageOrChild)) navigator->retryClosingAboveHome();
+}
+
+void Navigator::retryClosingAboveHome() {
+  if (!closingAboveHome_ || retryQueued_) return;
+  retryQueued_ = true;
+  // Later: the page that said so may still be inside the work that ended.
+  QTimer::singleShot(0, this, [this] {
+    retryQueued_ = false;
+    if (closingAboveHome_) closingAboveHome_ = !closeAboveHome();
+  });
 }
 
 QList<QWidget*> Navigator::pages() const {
@@ -162,6 +181,7 @@ void Navigator::forget(const QWidget* page) {
     entries_.erase(entries_.begin() + long(i));
     complete(*entry->promise, {});
     Q_EMIT topChanged(top());
+    retryClosingAboveHome();
     return;
   }
 }

@@ -51,6 +51,11 @@ class Navigator : public QStackedWidget {
 
   // Closes every page above home, topmost first. True when none refused.
   bool closeAboveHome();
+  // The same, and where a page refuses (it is exporting or recording), again each time a page says
+  // it may be left or the stack changes, until nothing is left above home.
+  void closeAboveHomeOnceAllowed();
+  // Said by a page, or a widget in it, whose reason to refuse closing has ended.
+  static void leaveAllowed(const QWidget* pageOrChild);
 
   // Pages from home (index 0) to the top.
   QList<QWidget*> pages() const;
@@ -66,7 +71,11 @@ class Navigator : public QStackedWidget {
   int indexOf(const QWidget* page) const;
   void forget(const QWidget* page);
 
+  void retryClosingAboveHome();
+
   std::vector<std::unique_ptr<Entry>> entries_;  // index 0 = home
+  bool closingAboveHome_ = false;  // a close above home waits for a refusing page
+  bool retryQueued_ = false;
 };
 
 }  // namespace vantrel

@@ -72,6 +72,9 @@ struct Routes {
   std::function<Piece(QWidget* parent)> continueEditingCard;
   // The favourite heart of a theme card.
   std::function<Piece(QWidget* parent, int theme)> favouriteButton;
+  // The account's telephone line; refresh() reads fallbackMobile again (the number shown while the
+  // signed-in user has none, or nobody is signed in).
+  std::function<Piece(QWidget* parent, std::function<QString()> fallbackMobile)> accountBadge;
   // The side menu; "All themes" calls openAllThemes.
   std::function<Piece(QWidget* parent, ThemeChoice selectTheme, std::function<void()> openAllThemes)> drawer;
 };
@@ -84,7 +87,7 @@ template <class R, class Visit>
 void forEachRoute(R& routes, Visit&& visit) {
   auto& [onSelectTheme, onOpenProject, livePreview, onOpenSaved, favouriteThemes, profilePage, accountPage, policies,
          inbox, helpSheet, exportPage, exportedVideos, storagePage, channelVerification, loginDevices, accountSettings,
-         helpPage, updatesPage, noticeBanner, bell, continueEditingCard, favouriteButton, drawer] = routes;
+         helpPage, updatesPage, noticeBanner, bell, continueEditingCard, favouriteButton, accountBadge, drawer] = routes;
   visit("onSelectTheme", onSelectTheme);
   visit("onOpenProject", onOpenProject);
   visit("livePreview", livePreview);
@@ -107,6 +110,7 @@ void forEachRoute(R& routes, Visit&& visit) {
   visit("bell", bell);
   visit("continueEditingCard", continueEditingCard);
   visit("favouriteButton", favouriteButton);
+  visit("accountBadge", accountBadge);
   visit("drawer", drawer);
 }
 

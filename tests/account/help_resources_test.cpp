@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace vantrel::test {
 namespace {
@@ -132,8 +134,36 @@ TEST_F(HelpResourcesTest, AFailedLoadKeepsTheLastAcceptedItems) {
   EXPECT_FALSE(view.state().loadError()) << "the next good answer clears the failure";
 }
 
+// The help sheet's message a user sees on it, empty when none.
+QString seenOn(QWidget* sheet) {
+  for (const QString message : {"This link is unavailable.", "Could not open the link. Please try again."})
+    if (UiDriver::seenOn(sheet, message)) return message;
+  return {};
+}
+
+// The links are checked, asked about and opened from the open help sheet, and what goes wrong is
+// said on the sheet, above its content, where the user looks.
 TEST_F(HelpResourcesTest, LinksAreCheckedThenAskedThenOpened) {
-  HelpResources view(false, links());
+  server.edit([](ServerState& s) {
+    s.helpResources = {{"items", Json::array({item("tutorials", "Plain web link", "http://example.com/plain")})}};
+  });
+  UiDriver ui(&host, {1000, 760});
+  openHelpSheet(&host, links());
+  QWidget* sheet = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
+  auto* view = sheet->findChild<HelpResources*>();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(ui.waitFor([&] { return !view->state().loading(); }, 20000));
+  ui.settle();
+  QPushButton* watch = nullptr;
+  for (QPushButton* b : sheet->findChildren<QPushButton*>())
+    if (b->text() == "Watch tutorial" && b->isVisibleTo(sheet)) watch = b;
+  ASSERT_TRUE(watch);
+  QTest::mouseClick(watch, Qt::LeftButton, Qt::NoModifier, watch->rect().center());
+  ui.settle();
+  EXPECT_EQ(seenOn(sheet), "This link is unavailable.") << "refused without asking, said on the sheet";
+  EXPECT_TRUE(asked.empty());
+
   struct Case {
     const char* link;
     bool answer;
@@ -157,10 +187,12 @@ TEST_F(HelpResourcesTest, LinksAreCheckedThenAskedThenOpened) {
     messages.hideMessage();
     answer = c.answer;
     openFails = c.openFails;
-    await(view.state().openLink(c.link));
+    await(view->state().openLink(c.link));
+    ui.settle();
     EXPECT_EQ(asked, c.asks ? std::vector<QString>{"example.com"} : std::vector<QString>{});
     EXPECT_EQ(opened, c.opens ? std::vector<QString>{c.link} : std::vector<QString>{});
-    EXPECT_EQ(messages.text(), c.message);
+    EXPECT_EQ(seenOn(sheet), c.message);
+    EXPECT_EQ(messages.text(), c.message) << "and on the window's bar, for when the sheet closes";
   }
 }
 

@@ -1,3 +1,4 @@
+#include "app/account/account_deletion_page.h"
 #include "app/account/policies_page.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -183,6 +185,34 @@ TEST_F(PoliciesPageTest, DeletingTheAccountNeedsThePasswordAndEndsTheSignIn) {
   EXPECT_FALSE(f.api.signedIn());
   EXPECT_FALSE(ui.find("Delete account")) << "gone with the sign-in";
   EXPECT_EQ(messages.text(), "Your account has been deleted.") << "on the root's bar, seen after the pages close";
+}
+
+// Both ways to delete an account promise the same about what stays on this device.
+TEST_F(PoliciesPageTest, TheDeletionDialogSaysWhatTheDeletionPageSaysAboutVideos) {
+  const QString keeps = "Local projects and videos in your exports folder are not deleted.";
+  ASSERT_EQ(outcome(f.login()), "ok");
+  open();
+  UiDriver ui(&window);
+  ui.settle();
+  ui.click("Delete account");
+  QDialog* dialog = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) dialog = d;
+    return dialog != nullptr;
+  }));
+  QString asked;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) asked += label->text() + "\n";
+  EXPECT_TRUE(asked.contains(keeps)) << asked.toStdString();
+  EXPECT_FALSE(asked.contains("Gallery")) << asked.toStdString();
+  dialog->reject();
+
+  auto* deletion = new AccountDeletionPage(f.api, messages);
+  navigator->push(deletion);
+  ui.settle();
+  QString shown;
+  for (const QLabel* label : deletion->findChildren<QLabel*>()) shown += label->text() + "\n";
+  EXPECT_TRUE(shown.contains(keeps)) << shown.toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +180,48 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   ui.click(ui.find<QPushButton>("Save profile"));
   ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }, 20000));
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
+}
+
+// A number stored in another form shows whole and is saved back unchanged; only an edit reduces it
+// to digits. The header card's account line is given the field's text as the user types.
+TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
+  QDir(paths::documents() + "/vantrel").removeRecursively();
+  const QString foreign = "+44 20 7946 0958";
+  await(ProfileStore::forAccount(paths::documents(), std::nullopt).save({{"fullName", "Asha"}, {"mobile", foreign}}));
+  FakeAccount account;
+  QWidget window;
+  Navigator navigator(&window);
+  MessageBar messages(&window);
+  navigator.setHome(new QWidget);
+  Routes routes;
+  QPointer<QLabel> badge;
+  routes.accountBadge = [&badge](QWidget* parent, std::function<QString()> fallback) {
+    badge = new QLabel(fallback(), parent);
+    return Routes::Piece{badge, [&badge, fallback] {
+                           if (badge) badge->setText(fallback());
+                           return QtFuture::makeReadyFuture();
+                         }};
+  };
+  auto* page = new ProfilePage(account, routes, messages, {});
+  navigator.push(page);
+  UiDriver ui(&window);
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }, 20000));
+  auto* mobile = ui.find<QLineEdit>("Mobile number");
+  ASSERT_TRUE(mobile);
+  EXPECT_EQ(mobile->text(), foreign);
+  ASSERT_TRUE(badge);
+  EXPECT_TRUE(badge->isVisible()) << "in the header card";
+  EXPECT_EQ(badge->text(), foreign);
+  ui.click(ui.find<QPushButton>("Save profile"));
+  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }, 20000));
+  EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), foreign);
+
+  mobile->setFocus();
+  mobile->end(false);
+  ui.type(mobile, "7");
+  EXPECT_EQ(mobile->text(), "4420794609") << "an edit keeps the digits, at most ten";
+  EXPECT_EQ(page->state().text("mobile"), "4420794609");
+  EXPECT_EQ(badge->text(), "4420794609");
 }
 
 }  // namespace

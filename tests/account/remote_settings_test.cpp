@@ -1,4 +1,6 @@
 #include "app/account/remote_app_settings.h"
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/message_bar.h"
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "tests/account/account_fixture.h"
@@ -8,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -79,6 +84,49 @@ TEST_F(RemoteSettingsTest, ABadAnswerKeepsWhatWasShownAndTheCache) {
     EXPECT_EQ(card->refreshError(), "Unable to refresh support details. Try again.");
     EXPECT_EQ(Json::parse(readFile(cache).toStdString())["support_number"], "+919999999999") << "not rewritten";
   }
+}
+
+TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenIsAFailedRefreshThoughTheAnswerShows) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", ""}}; });
+  ASSERT_TRUE(QDir().mkpath(cache)) << "a folder where the cache file belongs cannot be replaced by it";
+  auto card = shown(false);
+  EXPECT_EQ(card->supportNumber(), "+911234567890");
+  EXPECT_EQ(card->refreshError(), "Unable to refresh support details. Try again.");
+  UiDriver ui(card.get());
+  EXPECT_TRUE(ui.visibleText().contains("Unable to refresh support details. Try again."));
+  ASSERT_TRUE(QDir(cache).removeRecursively());
+  ui.click("Refresh");
+  ASSERT_TRUE(ui.waitFor([&] { return !card->loading() && QFileInfo(cache).isFile(); }, 20000));
+  EXPECT_FALSE(card->refreshError()) << "a written cache clears the line";
+}
+
+// The support card inside a sheet: a chat that cannot be opened is said on the sheet, above it, not
+// on the window's bar under it.
+TEST_F(RemoteSettingsTest, AChatThatCannotOpenIsSaidOnTheSheetTheCardIsIn) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", ""}}; });
+  QWidget window;
+  MessageBar messages(&window);
+  UiDriver ui(&window, {900, 700});
+  auto* sheet = new BottomSheet(&window, "Help & Resources");
+  auto* card = new RemoteAppSettings(
+      false,
+      [](const QString&) { return QtFuture::makeExceptionalFuture<void>(std::make_exception_ptr(std::runtime_error("no browser"))); },
+      &messages, sheet);
+  sheet->body()->addWidget(card);
+  sheet->open();
+  ASSERT_TRUE(ui.waitFor([&] { return sheet->isVisible() && !card->loading(); }, 20000));
+  ui.settle();
+  QPushButton* chat = nullptr;
+  for (QPushButton* b : card->findChildren<QPushButton*>())
+    if (b->text() == "Chat on WhatsApp" && b->isVisibleTo(sheet)) chat = b;
+  ASSERT_TRUE(chat);
+  QTest::mouseClick(chat, Qt::LeftButton, Qt::NoModifier, chat->rect().center());
+  const QString said = "Could not open WhatsApp. Please copy the number above.";
+  ASSERT_TRUE(ui.waitFor([&] { return UiDriver::seenOn(sheet, said); }));
+  EXPECT_EQ(messages.text(), said);
+  sheet->reject();
+  ui.settle();
+  EXPECT_EQ(messages.text(), said) << "the window's bar still says it once the sheet is gone";
 }
 
 TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {

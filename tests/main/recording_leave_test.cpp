@@ -175,7 +175,8 @@ TEST(RecordingLeave, EveryWayOutAsksFirstAndTheRecordingIsKept) {
     clickThroughWindow(stopButton(editor));
     ASSERT_TRUE(ui.waitFor([&] { return !panel->state().recording() && !panel->state().busy(); }));
     EXPECT_EQ(editor->state().scene().content.value("voiceName"), "Recorded voice");
-    leave();
+    // The account change was waiting for the recording: it goes on by itself once it is saved.
+    if (c.way != Way::AccountChange) leave();
     if (c.way == Way::CloseWindow) EXPECT_FALSE(content->isVisible());
     else EXPECT_TRUE(ui.waitFor([&] { return editor.isNull(); }));
     delete content;

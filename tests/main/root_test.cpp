@@ -93,6 +93,48 @@ TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
   }
 }
 
+// A page that asks to stay (while it exports or records) keeps itself and the pages below it open
+// through an account change; once it is done, they all close, whether it says so or is closed.
+TEST_F(RootTest, PagesThatAskedToStayAndThoseBelowThemCloseOnceTheyAreDone) {
+  struct Busy : QLabel {
+    Busy() : QLabel("busy") {}
+    void closeEvent(QCloseEvent* event) override {
+      if (working) event->ignore();
+    }
+    bool working = true;
+  };
+  for (const bool saysSo : {true, false}) {
+    SCOPED_TRACE(saysSo ? "the page says it may be left" : "the page is closed by the user");
+    QWidget content;
+    FakeAccount account;
+    account.signedIn = asha;
+    Root root(&content, {&account, nullptr, {}});
+    UiDriver ui(&content, {1000, 700});
+    Navigator& nav = root.navigator();
+    bool belowClosed = false;
+    nav.push(new Page(&belowClosed));
+    QPointer<Busy> busy = new Busy;
+    nav.push(busy);
+    account.set(std::nullopt);
+    ui.settle();
+    ASSERT_EQ(nav.depth(), 3) << "nothing closes while the page works";
+    EXPECT_FALSE(belowClosed);
+    busy->working = false;
+    if (saysSo)
+      Navigator::leaveAllowed(busy);
+    else
+      nav.close(busy);
+    EXPECT_TRUE(ui.waitFor([&] { return nav.depth() == 1; }));
+    EXPECT_TRUE(belowClosed) << "the old account's page below it went too";
+    // A page opened afterwards stays: the account change is over.
+    bool laterClosed = false;
+    nav.push(new Page(&laterClosed));
+    Navigator::leaveAllowed(nav.top());
+    ui.settle();
+    EXPECT_EQ(nav.depth(), 2);
+  }
+}
+
 // A guest who signs in from the editor keeps the pages above home while home is rebuilt; a theme
 // chosen afterwards on the themes page they opened from the old home still opens the editor.
 TEST_F(RootTest, AThemeChosenOnAPageThatOutlivedItsHomeStillOpens) {

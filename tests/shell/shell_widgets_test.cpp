@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPromise>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -113,31 +114,63 @@ TEST(HeaderProfileIcon, ShowsTheProfileLogoOnlyWhenItIsAPictureOnDisk) {
   }
 }
 
+// Profiles answered in the order the test chooses: only the later of two reloads may show its
+// logo, whichever answer arrives first.
 TEST(HeaderProfileIcon, OfTwoQuickReloadsOnlyTheLaterOneApplies) {
   Account account;
   account.signedIn = AccountUser{{"mobile", "quick-changes"}};
-  const ProfileStore store = ProfileStore::forAccount(paths::documents(), account.signedIn);
   const QString first = logo("first.png", Qt::blue), second = logo("second.png", Qt::green);
-  HeaderProfileIcon icon(&account, paths::documents());
-  Profile profile;
-  profile.set("logo", first);
-  test::awaited(store.save(profile));
-  QFuture<void> older = icon.reload();
-  profile.set("logo", second);
-  test::awaited(store.save(profile));
-  QFuture<void> newer = icon.reload();
-  ASSERT_TRUE(UiDriver::waitFor([&] { return older.isFinished() && newer.isFinished(); }));
-  UiDriver::waitFor([] { return false; }, 100);  // the saves' own reloads settle too
-  EXPECT_EQ(icon.logoPath(), second);
-  // Signing out shows the guest's profile, which has no logo.
-  const int reloads = icon.reloads();
+  struct Asked {
+    std::optional<AccountUser> user;
+    std::shared_ptr<QPromise<Profile>> answer;
+  };
+  std::vector<Asked> asked;
+  HeaderProfileIcon icon(&account, [&asked](const std::optional<AccountUser>& user) {
+    auto answer = std::make_shared<QPromise<Profile>>();
+    answer->start();
+    asked.push_back({user, answer});
+    return answer->future();
+  });
+  auto answer = [](const Asked& a, const QString& logoPath) {
+    Profile profile;
+    if (!logoPath.isEmpty()) profile.set("logo", logoPath);
+    a.answer->addResult(profile);
+    a.answer->finish();
+  };
+  ASSERT_EQ(asked.size(), 1u) << "the first showing reloads";
+  answer(asked[0], {});
+  const struct {
+    const char* name;
+    bool laterAnswersFirst;
+  } cases[] = {{"the answers in order", false}, {"the later reload answered first", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    asked.clear();
+    QFuture<void> older = icon.reload();
+    QFuture<void> newer = icon.reload();
+    ASSERT_EQ(asked.size(), 2u);
+    if (c.laterAnswersFirst) {
+      answer(asked[1], second);
+      ASSERT_TRUE(UiDriver::waitFor([&] { return newer.isFinished(); }));
+      EXPECT_EQ(icon.logoPath(), second);
+      answer(asked[0], first);
+    } else {
+      answer(asked[0], first);
+      answer(asked[1], second);
+    }
+    ASSERT_TRUE(UiDriver::waitFor([&] { return older.isFinished() && newer.isFinished(); }));
+    EXPECT_EQ(icon.logoPath(), second);
+    EXPECT_TRUE(icon.showsPicture());
+  }
+  // Signing out reloads for the guest, whose profile has no logo.
+  asked.clear();
   account.signedIn.reset();
   Q_EMIT account.changed();
-  EXPECT_GT(icon.reloads(), reloads);
-  QFuture<void> guest = icon.reload();
-  ASSERT_TRUE(UiDriver::waitFor([&] { return guest.isFinished(); }));
-  EXPECT_FALSE(icon.logoPath().has_value());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(asked[0].user.has_value());
+  EXPECT_FALSE(icon.logoPath().has_value()) << "the old logo goes at once";
   EXPECT_FALSE(icon.showsPicture());
+  answer(asked[0], {});
 }
 
 TEST(UsefulAppRow, PicturePathsAndStoreLinks) {

@@ -128,6 +128,15 @@ QStringList UiDriver::visibleText() const {
   return texts;
 }
 
+bool UiDriver::seenOn(QWidget* window, const QString& text) {
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->text() != text || !label->isVisibleTo(window)) continue;
+    const QPoint centre = label->mapTo(window, label->rect().center());
+    if (window->rect().contains(centre) && window->childAt(centre) == label) return true;
+  }
+  return false;
+}
+
 QImage UiDriver::shot(QWidget* widget) const {
   QWidget* w = widget ? widget : root_;
   return w->grab().toImage();

@@ -56,6 +56,8 @@ class UiDriver {
 
   // Every visible text of labels and buttons, in tree order.
   QStringList visibleText() const;
+  // Whether `window` shows a label with this text that nothing in the window covers.
+  static bool seenOn(QWidget* window, const QString& text);
 
   QImage shot(QWidget* widget = nullptr) const;
   QColor pixel(QWidget* widget, QPoint at) const;

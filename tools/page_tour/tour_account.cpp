@@ -7,6 +7,7 @@
 #include "app/account/login_devices_page.h"
 #include "app/account/profile_page.h"
 #include "app/core/paths.h"
+#include "app/shell/profile_account_badge.h"
 #include "app/ui/navigator.h"
 #include "tests/server/stand_in_server.h"
 
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -41,6 +43,13 @@ const Entry account("account", [](Tour& tour) {
   Navigator& navigator = tour.navigator({1100, 820});
   navigator.setHome(new QWidget);
   Routes routes;
+  routes.accountBadge = [&api](QWidget* parent, std::function<QString()> fallback) {
+    auto* badge = new ProfileAccountBadge(&api, fallback(), parent);
+    return Routes::Piece{badge, [badge = QPointer(badge), fallback] {
+                           if (badge) badge->setFallbackMobile(fallback());
+                           return QtFuture::makeReadyFuture();
+                         }};
+  };
 
   auto* page = new AccountPage(api, routes, tour.messages(), false);
   navigator.push(page);
@@ -124,7 +133,7 @@ const Entry account("account", [](Tour& tour) {
              {"youtube", "https://youtube.com/@citynews24"},
              {"x", "https://x.com/citynews24"},
              {"email", "desk@citynews24.in"},
-             {"mobile", "+91 98765 43210"},
+             {"mobile", "+44 20 7946 0958"},
              {"logo", folder + "/images/logo.png"},
              {"reporter", folder + "/images/missing.png"},
              {"showCity", "true"},
@@ -135,6 +144,11 @@ const Entry account("account", [](Tour& tour) {
   navigator.push(profile);
   waitUntil(tour, [&] { return profile->state().loaded(); });
   tour.shoot(QStringLiteral("profile-filled"), nullptr, 400);
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    tour.navigator(size);
+    tour.shoot(QStringLiteral("profile-filled-%1x%2").arg(size.width()).arg(size.height()), nullptr, 200);
+  }
+  tour.navigator({1100, 820});
   navigator.closeAboveHome();
   tour.wait(200);
 

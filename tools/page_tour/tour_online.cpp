@@ -109,6 +109,7 @@ const Entry help("help", [](Tour& tour) {
     ask->reject();
   }
   resources->state().openLink(QStringLiteral("http://example.com/ticker"));
+  tour.shoot(QStringLiteral("sheet-link-refused"), sheet);
   sheet->reject();
   tour.wait(100);
   tour.shoot(QStringLiteral("link-refused"));

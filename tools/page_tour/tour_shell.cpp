@@ -116,6 +116,21 @@ const Entry category("category", [](Tour& tour) {
     tour.shoot(QString::fromLatin1(state), window.content.get(), 0);
     navigator.back();
   }
+  // A scrolled grid keeps its place as the window changes size; the festival cards at both sizes.
+  for (auto [state, name] : {std::pair{"new-scrolled", "New"}, {"festivals", "Festivals"}}) {
+    navigator.push(new CategoryThemes(QString::fromLatin1(name), std::nullopt, context, [](int) {}));
+    window.content->resize(800, 600);
+    settle(tour, window.content.get());
+    if (auto* area = navigator.top()->findChild<QAbstractScrollArea*>(); area && *state == 'n')
+      area->verticalScrollBar()->setValue(900);
+    settle(tour, window.content.get());
+    tour.shoot(QString::fromLatin1(state) + QStringLiteral("-800x600"), window.content.get(), 0);
+    window.content->resize(1280, 720);
+    settle(tour, window.content.get());
+    tour.shoot(QString::fromLatin1(state) + QStringLiteral("-1280x720"), window.content.get(), 0);
+    navigator.back();
+    window.content->resize(1280, 860);
+  }
 });
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The program's start when the keyring does not answer at once, as a locked one whose prompt waits
+// for the user: the home shows meanwhile, a login read later signs the user in and refreshes their
+// details, and a login that cannot be read is said on the bar, with a way to sign in.
+#include "app/account/account_page.h"
+#include "app/core/host_channel.h"
+#include "app/main.h"
+#include "app/model/profile_store.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/navigator.h"
+#include "engine/messenger.h"
+#include "host/credential_store.h"
+#include "host/host_window.h"
+#include "host/session_channel.h"
+#include "tests/account/account_fixture.h"
+#include "tests/support/ui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+extern "C" int vantrelAppMain(vantrel::engine::Messenger* messenger, QWidget* content, int argc, char** argv);
+
+namespace vantrel::test {
+namespace {
+
+// A keyring whose read waits until the test answers for the user at its prompt.
+class PromptingKeyring : public host::CredentialStore {
+ public:
+  void read(std::function<void(bool ok, QByteArray value)> done) override { pending = std::move(done); }
+  void write(QByteArray value, std::function<void(bool ok)> done) override {
+    stored = std::move(value);
+    done(true);
+  }
+  void remove(std::function<void(bool ok)> done) override {
+    stored.clear();
+    done(true);
+  }
+  std::function<void(bool ok, QByteArray value)> pending;
+  QByteArray stored;
+};
+
+// The host's window and session channel over the prompting keyring, with the module started in it.
+struct ProgramWithKeyring {
+  ProgramWithKeyring() : window(link.host()) {
+    host::SessionServices services;
+    services.credentials = keyring;
+    session = host::openSessionChannel(link.host(), services);
+    EXPECT_EQ(vantrelAppMain(&link.module(), window.content(), 0, nullptr), 0);
+    window.show();
+  }
+  ~ProgramWithKeyring() { hostchannel::setMessenger(nullptr); }
+
+  // The root once its home is on screen.
+  Root* shownRoot() {
+    Root* root = nullptr;
+    UiDriver::waitFor([&] {
+      root = window.content()->findChild<Root*>();
+      return root && root->navigator().home() && root->navigator().home()->isVisible();
+    }, 15000);
+    return root && root->navigator().home() && root->navigator().home()->isVisible() ? root : nullptr;
+  }
+
+  std::shared_ptr<PromptingKeyring> keyring = std::make_shared<PromptingKeyring>();
+  engine::MessageLink link;
+  host::HostWindow window;
+  std::unique_ptr<engine::MethodChannel> session;
+};
+
+TEST(KeyringStart, ALoginReadAfterTheHomeShowedSignsInAndRefreshesTheUser) {
+  // A session the server knows, as an earlier start stored it.
+  AccountFixture earlier;
+  ASSERT_EQ(outcome(earlier.login()), "ok");
+  await(earlier.api.sessionWrites());
+  ASSERT_TRUE(earlier.host.stored);
+  const QByteArray saved = QByteArray::fromStdString(*earlier.host.stored);
+  earlier.server.clearRequests();
+
+  ProgramWithKeyring program;
+  Root* root = program.shownRoot();
+  ASSERT_TRUE(root) << "the home shows while the keyring's prompt waits";
+  ASSERT_TRUE(program.keyring->pending);
+  EXPECT_EQ(root->accountKey(), "guest");
+
+  program.keyring->pending(true, saved);
+  const QString key = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
+  ASSERT_TRUE(UiDriver::waitFor([&] { return root->accountKey() == key; }, 20000));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !earlier.server.requests("me").empty(); }, 20000))
+      << "the restored user's details are refreshed though the restore outlasted its wait";
+  EXPECT_TRUE(root->messages().text().isEmpty());
+}
+
+TEST(KeyringStart, ALoginThatCannotBeReadIsSaidAndTheUserCanSignIn) {
+  AccountFixture server;  // the sign-in page asks the stand-in server, nothing else
+  ProgramWithKeyring program;
+  Root* root = program.shownRoot();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(program.keyring->pending);
+
+  program.keyring->pending(false, {});  // the prompt was cancelled
+  ASSERT_TRUE(UiDriver::waitFor([&] { return root->messages().text() == "Could not read the saved login."; }, 20000));
+  EXPECT_EQ(root->accountKey(), "guest");
+  EXPECT_TRUE(program.keyring->stored.isEmpty()) << "nothing written over the login that could not be read";
+
+  QPushButton* signIn = nullptr;
+  for (QPushButton* b : root->messages().findChildren<QPushButton*>())
+    if (b->isVisible() && b->text() == "Sign in") signIn = b;
+  ASSERT_TRUE(signIn) << "the bar offers to sign in";
+  UiDriver ui(program.window.content(), program.window.content()->size());
+  ui.click(signIn);
+  EXPECT_TRUE(ui.waitFor([&] { return qobject_cast<AccountPage*>(root->navigator().top()) != nullptr; }));
+}
+
+}  // namespace
+}  // namespace vantrel::test
