@@ -592,7 +592,7 @@ void addDeskRows(Table& t) {
                      {{"Programme heading", "News label", "Live badge", "Ticker label"},
                       {"BREAKING", "NEWS", "ताज़ा खबरें"}});
   t[143] = Row(flashDesk(0xFF075DE1, 0xFF021A45, 0xFFDB0017, 0xCC021A45, "assets/backgrounds/news-blue.webp",
-                         {{"Heading", "Second word", "Badge", "Ticker tag"}, {"LATEST", "UPDATE", "लेटेस्ट अपडेट"}}))
+                         {{"Heading", "Second word", "Badge", "Ticker tag"}, {"LATEST", "TODAY", "लेटेस्ट अपडेट"}}))
                 .box({0.948, 0.045, 0.012, 0.14}, 0xFFFFBD28);
 }
 
