@@ -503,18 +503,16 @@ void addDeskRows(Table& t) {
                .field("reelHeading", "Heading", "SHORT REPORT", {0.06, 0.06, 0.88, 0.08}, kWhite)
                .field("reelBadge", "Badge", "EXCLUSIVE", {0.05, 0.628, 0.28, 0.029}, 0xFF4A0612);
 
+  const Words adLabels{"Heading", "Tagline", "Summary", "Badge", "Time"};
   t[126] = adDesk(0xFF970819, kGold, true,
-                  {{"Heading", "Tagline", "Summary", "Badge", "Time"},
-                   {"BREAKING NEWS", "हर खबर पर नज़र", "खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+                  {adLabels, {"BREAKING NEWS", "हर खबर पर नज़र", "खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
   t[127] = adDesk(0xFF052657, 0xFFFF9933, true,
-                  {{"Heading", "Tagline", "Summary", "Badge", "Time"},
-                   {"NATIONAL NEWS", "देश की हर खबर", "देश की खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+                  {adLabels, {"NATIONAL NEWS", "देश की हर खबर", "देश की खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
   t[128] = adDesk(0xFF033C2D, 0xFF4ADE80, false,
                   {{"Market heading", "Market tagline", "Market summary", "Market badge", "Market time"},
                    {"MARKET NEWS", "बाज़ार पर नज़र", "बाज़ार का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
   t[129] = adDesk(0xFF0874BD, 0xFF7FD1FF, true,
-                  {{"Heading", "Tagline", "Summary", "Badge", "Time"},
-                   {"WEATHER NEWS", "मौसम पर नज़र", "मौसम का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+                  {adLabels, {"WEATHER NEWS", "मौसम पर नज़र", "मौसम का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
 
   t[130] = Row(0xFFB50012, L)
                .ticker({0.12, 0.91, 0.88, 0.09}, kWhite, 0xFFB50012)
