@@ -2,6 +2,9 @@
 // element gets the first time it is asked for.
 #include "app/model/project.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vantrel {
 
 namespace {
@@ -25,169 +28,177 @@ TextSettings style(const char* animation, double size, bool bold) {
   return out;
 }
 
-// Size of an element by theme group and key; the first rule that matches wins.
-double defaultTextSize(int t, const QString& k, bool shorts) {
-  const auto is = [&](std::initializer_list<const char*> keys) { return isOneOf(k, keys); };
-  const auto starts = [&](const char* prefix) { return k.startsWith(QLatin1String(prefix)); };
+// '*' in a pattern stands for any run of characters; every other character matches itself.
+bool matches(QStringView key, QLatin1String pattern) {
+  const qsizetype star = pattern.indexOf(u'*');
+  if (star < 0) return key == pattern;
+  if (!key.startsWith(pattern.left(star))) return false;
+  const QLatin1String rest = pattern.mid(star + 1);
+  for (qsizetype at = star; at <= key.size(); ++at)
+    if (matches(key.mid(at), rest)) return true;
+  return false;
+}
 
-  if (t == 73) return is({"headline"}) ? 30 : is({"mainBanner"}) ? 28 : is({"ticker"}) ? 20 : 16;
-  if (in(t, 101, 103)) {
-    if (is({"headline"})) return 30;
-    if (is({"weatherMax", "weatherMin", "weatherRain", "weatherMasthead", "weatherNews"})) return 26;
-    return is({"weatherSource"}) ? 8 : 15;
-  }
-  if (in(t, 104, 107)) return is({"headline"}) ? 30 : is({"marketHeading"}) ? 24 : 16;
-  if (t == 108) {
-    if (is({"weatherMasthead"})) return 40;
-    if (is({"weatherNews"})) return 32;
-    if (starts("weatherCardValue")) return 28;
-    return is({"ticker"}) ? 9 : 18;
-  }
-  if (in(t, 109, 110)) {
-    if (is({"topFiveCount"})) return 40;
-    if (starts("topFiveNumber")) return 26;
-    if (is({"topFiveHeading", "topFiveNews"})) return 30;
-    return is({"ticker"}) ? 8 : 16;
-  }
-  if (t == 111) return is({"groundReportLabel"}) ? 28 : is({"ticker"}) ? 9 : 20;
-  if (t == 112) {
-    if (is({"headline"})) return 34;
-    if (is({"marketHeading", "marketNews"})) return 30;
-    return is({"ticker"}) ? 14 : 16;
-  }
-  if (in(t, 113, 114)) {
-    if (is({"headline"})) return 36;
-    if (is({"splitBreaking", "splitNews"})) return 30;
-    return is({"splitLocation"}) ? 9 : 16;
-  }
-  if (t == 115) return is({"headline"}) ? 21 : is({"interviewLabel"}) ? 18 : is({"interviewGuest"}) ? 14 : 12;
-  if (t == 116) {
-    if (is({"headline"})) return 25;
-    if (is({"ticker"})) return 26;
-    if (is({"reportProgramme"})) return 23;
-    return is({"reportUpdate"}) ? 18 : 12;
-  }
-  if (in(t, 117, 119)) return is({"headline"}) ? 30 : is({"entHeading"}) ? 27 : is({"entSummary"}) ? 15 : 13;
-  if (t == 120) {
-    if (is({"headline"})) return 32;
-    if (is({"nationalHeading"})) return 26;
-    if (is({"nationalTagline"})) return 21;
-    return is({"ticker"}) ? 14 : 18;
-  }
-  if (t == 121) {
-    if (is({"headline"})) return 32;
-    if (is({"reelLabel"})) return 23;
-    if (is({"ticker"})) return 22;
-    return is({"adLabel"}) ? 10 : 16;
-  }
-  if (t == 122 || t == 124) return is({"headline"}) ? 25 : is({"ticker"}) ? 11 : 13;
-  if (t == 123) return is({"headline"}) ? 32 : is({"reelLabel"}) ? 27 : is({"ticker"}) ? 18 : 17;
-  if (t == 125) return is({"headline"}) ? 34 : is({"reelHeading"}) ? 30 : is({"ticker"}) ? 13 : 16;
-  if (in(t, 126, 129)) {
-    if (is({"headline"})) return t == 128 ? 40 : 29;
-    if (is({"deskHeading"})) return 28;
-    if (is({"deskSummary"})) return 17;
-    return is({"ticker"}) ? 14 : 13;
-  }
-  if (t == 130) {
-    if (is({"headline"})) return 36;
-    if (is({"liveBreaking", "liveNews"})) return 34;
-    if (is({"liveBadge"})) return 30;
-    if (is({"liveLabel"})) return 25;
-    if (is({"liveSummary"})) return 19;
-    if (is({"ticker"})) return 18;
-    return is({"sponsor"}) ? 23 : 13;
-  }
-  if (t == 131) {
-    if (is({"headline"})) return 32;
-    if (is({"silverBreaking", "silverNews"})) return 33;
-    if (is({"silverBrand", "silverEdition"})) return 30;
-    if (is({"silverLive"})) return 20;
-    if (is({"ticker"})) return 14;
-    return is({"silverTopics"}) ? 15 : 17;
-  }
-  if (in(t, 132, 135)) {
-    if (is({"categoryHeading", "categoryNews"})) return 30;
-    return is({"headline"}) ? 22 : is({"ticker"}) ? 14 : 12;
-  }
-  if (in(t, 136, 139)) return is({"headline"}) ? 35 : is({"deskTitle", "deskNews"}) ? 30 : is({"ticker"}) ? 14 : 13;
-  if (in(t, 140, 141)) {
-    if (is({"headline"})) return 36;
-    if (is({"leadHeading", "leadNews"})) return 30;
-    if (is({"leadSummary"})) return 20;
-    return is({"ticker"}) ? 14 : 13;
-  }
-  if (in(t, 142, 143)) {
-    if (is({"headline"})) return 48;
-    if (is({"flashHeading", "flashNews"})) return 34;
-    return is({"ticker"}) ? 14 : 15;
-  }
+// A size for the keys a pattern matches; kNextGroup hands the key on to the groups below.
+struct SizeRule {
+  const char* pattern;
+  double size;
+};
 
-  // Every other theme, step by step.
-  if (is({"ticker"}) && (t == 10 || t == 77 || in(t, 84, 86))) return 14;
-  if (isFestivalTheme(t)) return is({"festivalBanner"}) ? 32 : is({"headline"}) ? 25 : is({"ticker"}) ? 11 : 10;
-  if (in(t, 66, 69)) {
-    if (starts("sportsScore")) return 30;
-    if (is({"sportsBanner"})) return 22;
-    if (is({"headline"})) return 23;
-    if (is({"sportsStatus"})) return 11;
-    return starts("sportsTeam") ? 15 : 11;
+constexpr double kNextGroup = 0;
+
+// The themes a group applies to, and its rules in order: the first pattern that matches decides.
+struct SizeGroup {
+  bool (*applies)(int theme, bool shorts);
+  std::vector<SizeRule> rules;
+};
+
+// Sizes by theme group and element key, the groups in order. Themes of their own design come first and
+// size every key; the older themes go through the steps below them.
+const std::vector<SizeGroup>& sizeGroups() {
+  static const std::vector<SizeGroup> groups{
+      {[](int t, bool) { return t == 73; }, {{"headline", 30}, {"mainBanner", 28}, {"ticker", 20}, {"*", 16}}},
+      {[](int t, bool) { return in(t, 101, 103); },
+       {{"headline", 30},
+        {"weatherMax", 26},
+        {"weatherMin", 26},
+        {"weatherRain", 26},
+        {"weatherMasthead", 26},
+        {"weatherNews", 26},
+        {"weatherSource", 8},
+        {"*", 15}}},
+      {[](int t, bool) { return in(t, 104, 107); }, {{"headline", 30}, {"marketHeading", 24}, {"*", 16}}},
+      {[](int t, bool) { return t == 108; },
+       {{"weatherMasthead", 40}, {"weatherNews", 32}, {"weatherCardValue*", 28}, {"ticker", 9}, {"*", 18}}},
+      {[](int t, bool) { return in(t, 109, 110); },
+       {{"topFiveCount", 40},
+        {"topFiveNumber*", 26},
+        {"topFiveHeading", 30},
+        {"topFiveNews", 30},
+        {"ticker", 8},
+        {"*", 16}}},
+      {[](int t, bool) { return t == 111; }, {{"groundReportLabel", 28}, {"ticker", 9}, {"*", 20}}},
+      {[](int t, bool) { return t == 112; },
+       {{"headline", 34}, {"marketHeading", 30}, {"marketNews", 30}, {"ticker", 14}, {"*", 16}}},
+      {[](int t, bool) { return in(t, 113, 114); },
+       {{"headline", 36}, {"splitBreaking", 30}, {"splitNews", 30}, {"splitLocation", 9}, {"*", 16}}},
+      {[](int t, bool) { return t == 115; },
+       {{"headline", 21}, {"interviewLabel", 18}, {"interviewGuest", 14}, {"*", 12}}},
+      {[](int t, bool) { return t == 116; },
+       {{"headline", 25}, {"ticker", 26}, {"reportProgramme", 23}, {"reportUpdate", 18}, {"*", 12}}},
+      {[](int t, bool) { return in(t, 117, 119); },
+       {{"headline", 30}, {"entHeading", 27}, {"entSummary", 15}, {"*", 13}}},
+      {[](int t, bool) { return t == 120; },
+       {{"headline", 32}, {"nationalHeading", 26}, {"nationalTagline", 21}, {"ticker", 14}, {"*", 18}}},
+      {[](int t, bool) { return t == 121; },
+       {{"headline", 32}, {"reelLabel", 23}, {"ticker", 22}, {"adLabel", 10}, {"*", 16}}},
+      {[](int t, bool) { return t == 122 || t == 124; }, {{"headline", 25}, {"ticker", 11}, {"*", 13}}},
+      {[](int t, bool) { return t == 123; }, {{"headline", 32}, {"reelLabel", 27}, {"ticker", 18}, {"*", 17}}},
+      {[](int t, bool) { return t == 125; }, {{"headline", 34}, {"reelHeading", 30}, {"ticker", 13}, {"*", 16}}},
+      {[](int t, bool) { return t == 128; },
+       {{"headline", 40}, {"deskHeading", 28}, {"deskSummary", 17}, {"ticker", 14}, {"*", 13}}},
+      {[](int t, bool) { return in(t, 126, 129); },
+       {{"headline", 29}, {"deskHeading", 28}, {"deskSummary", 17}, {"ticker", 14}, {"*", 13}}},
+      {[](int t, bool) { return t == 130; },
+       {{"headline", 36},
+        {"liveBreaking", 34},
+        {"liveNews", 34},
+        {"liveBadge", 30},
+        {"liveLabel", 25},
+        {"liveSummary", 19},
+        {"ticker", 18},
+        {"sponsor", 23},
+        {"*", 13}}},
+      {[](int t, bool) { return t == 131; },
+       {{"headline", 32},
+        {"silverBreaking", 33},
+        {"silverNews", 33},
+        {"silverBrand", 30},
+        {"silverEdition", 30},
+        {"silverLive", 20},
+        {"ticker", 14},
+        {"silverTopics", 15},
+        {"*", 17}}},
+      {[](int t, bool) { return in(t, 132, 135); },
+       {{"categoryHeading", 30}, {"categoryNews", 30}, {"headline", 22}, {"ticker", 14}, {"*", 12}}},
+      {[](int t, bool) { return in(t, 136, 139); },
+       {{"headline", 35}, {"deskTitle", 30}, {"deskNews", 30}, {"ticker", 14}, {"*", 13}}},
+      {[](int t, bool) { return in(t, 140, 141); },
+       {{"headline", 36}, {"leadHeading", 30}, {"leadNews", 30}, {"leadSummary", 20}, {"ticker", 14}, {"*", 13}}},
+      {[](int t, bool) { return in(t, 142, 143); },
+       {{"headline", 48}, {"flashHeading", 34}, {"flashNews", 34}, {"ticker", 14}, {"*", 15}}},
+
+      // The older themes, step by step.
+      {[](int t, bool) { return t == 10 || t == 77 || in(t, 84, 86); }, {{"ticker", 14}, {"*", kNextGroup}}},
+      {[](int t, bool) { return isFestivalTheme(t); },
+       {{"festivalBanner", 32}, {"headline", 25}, {"ticker", 11}, {"*", 10}}},
+      {[](int t, bool) { return in(t, 66, 69); },
+       {{"sportsScore*", 30},
+        {"sportsBanner", 22},
+        {"headline", 23},
+        {"sportsStatus", 11},
+        {"sportsTeam*", 15},
+        {"*", 11}}},
+      {[](int t, bool) { return in(t, 70, 71); },
+       {{"sportsScore*", 42}, {"sportsBanner", 21}, {"sportsTeam*", 19}, {"headline", 17}, {"cricket*", 14}, {"*", 11}}},
+      {[](int t, bool) { return in(t, 40, 41); }, {{"advertiserTag", 15}, {"*", kNextGroup}}},
+      {[](int t, bool) { return in(t, 33, 34); },
+       {{"headline", 38}, {"dualBanner", 24}, {"reelDetail", 18}, {"*", kNextGroup}}},
+      {[](int t, bool) { return t == 37; },
+       {{"electionSeats*", 64},
+        {"electionTitle", 48},
+        {"electionSubtitle", 38},
+        {"electionParty*", 22},
+        {"electionState", 20},
+        {"electionTime", 18},
+        {"electionTotal", 13},
+        {"headline", 16},
+        {"*", 11}}},
+      {[](int t, bool) { return t == 38; },
+       {{"*Seats*", 30}, {"headline", 26}, {"resultBanner", 19}, {"*Total", 18}, {"*", 11}}},
+      {[](int t, bool) { return t == 39; }, {{"headline", 26}, {"mainBanner", 25}, {"storyLabel", 18}, {"*", 11}}},
+      {[](int t, bool) { return in(t, 29, 31); }, {{"ticker", 14}, {"headline", 28}, {"*", kNextGroup}}},
+      {[](int t, bool) { return t == 19; }, {{"headline", 16}, {"*", kNextGroup}}},
+      {[](int, bool) { return true; },
+       {{"reelDetail", 14},
+        {"dualBanner", 16},
+        {"frameLabel*", 11},
+        {"storyLabel", 13},
+        {"credit", 9},
+        {"state*Seats*", 18},
+        {"state*", 12},
+        {"sponsor", 10},
+        {"mainBanner", 24},
+        {"newsBadge", 18},
+        {"cityName", 12},
+        {"reporterName", 12},
+        {"bannerTop", 28},
+        {"bannerBottom", 28},
+        {"bulletinLabel", 16},
+        {"breakingLabel", 22},
+        {"ticker", 11},
+        {"fullName", 9},
+        {"contact", 10},
+        {"headline", kNextGroup},
+        {"*", 14}}},
+      // Only the headline is left.
+      {[](int t, bool) { return in(t, 0, 14); }, {{"*", 14}}},
+      {[](int t, bool shorts) { return shorts && t >= 15; }, {{"*", 22}}},
+      {[](int t, bool) { return t == 15; }, {{"*", 28}}},
+      {[](int, bool) { return true; }, {{"*", 26}}},
+  };
+  return groups;
+}
+
+double defaultTextSize(int theme, const QString& key, bool shorts) {
+  for (const SizeGroup& group : sizeGroups()) {
+    if (!group.applies(theme, shorts)) continue;
+    const auto rule = std::find_if(group.rules.begin(), group.rules.end(), [&](const SizeRule& r) {
+      return matches(key, QLatin1String(r.pattern));
+    });
+    if (rule != group.rules.end() && rule->size != kNextGroup) return rule->size;
   }
-  if (in(t, 70, 71)) {
-    if (starts("sportsScore")) return 42;
-    if (is({"sportsBanner"})) return 21;
-    if (starts("sportsTeam")) return 19;
-    if (is({"headline"})) return 17;
-    return starts("cricket") ? 14 : 11;
-  }
-  if (in(t, 40, 41) && is({"advertiserTag"})) return 15;
-  if (in(t, 33, 34)) {
-    if (is({"headline"})) return 38;
-    if (is({"dualBanner"})) return 24;
-    if (is({"reelDetail"})) return 18;
-  }
-  if (t == 37) {
-    if (starts("electionSeats")) return 64;
-    if (is({"electionTitle"})) return 48;
-    if (is({"electionSubtitle"})) return 38;
-    if (starts("electionParty")) return 22;
-    if (is({"electionState"})) return 20;
-    if (is({"electionTime"})) return 18;
-    if (is({"electionTotal"})) return 13;
-    return is({"headline"}) ? 16 : 11;
-  }
-  if (t == 38) {
-    if (k.contains(QLatin1String("Seats"))) return 30;
-    if (is({"headline"})) return 26;
-    if (is({"resultBanner"})) return 19;
-    return k.endsWith(QLatin1String("Total")) ? 18 : 11;
-  }
-  if (t == 39) return is({"headline"}) ? 26 : is({"mainBanner"}) ? 25 : is({"storyLabel"}) ? 18 : 11;
-  if (in(t, 29, 31)) {
-    if (is({"ticker"})) return 14;
-    if (is({"headline"})) return 28;
-  }
-  if (is({"reelDetail"})) return 14;
-  if (is({"dualBanner"})) return 16;
-  if (starts("frameLabel")) return 11;
-  if (is({"storyLabel"})) return 13;
-  if (is({"credit"})) return 9;
-  if (starts("state")) return k.contains(QLatin1String("Seats")) ? 18 : 12;
-  if (is({"sponsor"})) return 10;
-  if (is({"mainBanner"})) return 24;
-  if (is({"newsBadge"})) return 18;
-  if (is({"cityName", "reporterName"})) return 12;
-  if (is({"bannerTop", "bannerBottom"})) return 28;
-  if (is({"bulletinLabel"})) return 16;
-  if (is({"headline"}) && t == 19) return 16;
-  if (is({"breakingLabel"})) return 22;
-  if (is({"ticker"})) return 11;
-  if (is({"fullName"})) return 9;
-  if (is({"contact"})) return 10;
-  if (!is({"headline"})) return 14;
-  if (in(t, 0, 14)) return 14;
-  if (shorts && t >= 15) return 22;
-  return t == 15 ? 28 : 26;
+  return 14;  // not reached: the last group sizes every key
 }
 
 bool defaultTextBold(int t, const QString& k) {

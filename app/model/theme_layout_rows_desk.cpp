@@ -18,14 +18,17 @@ ThemeLayout weatherDesk(Color color, Color accent, bool mediaLeft) {
   const double mx = mediaLeft ? 0.03 : 0.42;
   const double cx = mediaLeft ? 0.6 : 0.03;
   Row r(color, L);
-  r.ticker(kTickerInset, kWhite, color)
+  r.ticker({0.03, 0.94, 0.94, 0.04}, kWhite, color)
       .plate({0.03, 0.75, 0.94, 0.17}, {kWhite, 0xFFE3EDFA}, color, true)
       .media({{mx, 0.17, 0.55, 0.55}})
       .grad({0.03, 0.025, 0.56, 0.12}, {0xFF032A63, color}, 4)
       .round({cx, 0.17, 0.37, 0.55}, 0xFF032A63, 8)
       .round({cx + 0.02, 0.185, 0.15, 0.055}, accent, 4)
       .with([&](Row& row) {
-        for (int k = 0; k < 3; ++k) row.round({cx + 0.02 + 0.115 * k, 0.45, 0.105, 0.21}, 0xFF0B3F8A, 5);
+        for (int k = 0; k < 3; ++k) {
+          row.box({cx + 0.02 + 0.115 * k, 0.45, 0.105, 0.21}, 0xFF0B3F8A);
+          row.box({cx + 0.02 + 0.115 * k, 0.45, 0.105, 0.008}, accent);
+        }
       })
       .field("weatherMasthead", "Masthead", "WEATHER", {0.045, 0.03, 0.3, 0.11}, kWhite)
       .field("weatherNews", "Masthead second word", "NEWS", {0.35, 0.03, 0.23, 0.11}, accent)
@@ -48,24 +51,25 @@ ThemeLayout weatherDesk(Color color, Color accent, bool mediaLeft) {
 }
 
 // Market desks 104-107 share a heading band, a badge and the chart slot.
-Row marketDesk(Rect media, const char* heading, const char* badge) {
+Row marketDesk(Rect media, const char* heading, const char* badge, const char* badgeLabel = "Badge") {
   Row r(0xFF06469F, L);
-  r.ticker(kTickerInset, kWhite, 0xFF06469F)
+  r.ticker({0.03, 0.945, 0.94, 0.04}, kWhite, 0xFF06469F)
       .title({0.03, 0.77, 0.94, 0.15}, kWhite, false, false)
       .media({media})
       .grad({0.03, 0.025, 0.45, 0.11}, {0xFF032A63, 0xFF06469F}, 4)
       .round({0.5, 0.035, 0.16, 0.09}, kUp, 4)
+      .box({0.03, 0.14, 0.45, 0.005}, kUp)
       .field("marketHeading", "Heading", heading, {0.045, 0.03, 0.42, 0.1}, kWhite)
-      .field("marketBadge", "Badge", badge, {0.505, 0.04, 0.15, 0.08}, kWhite);
+      .field("marketBadge", badgeLabel, badge, {0.505, 0.04, 0.15, 0.08}, kWhite);
   return r;
 }
 
 // Top-five boards 109 and 110: a big count block and five numbered headlines.
-ThemeLayout topFive(Color color, Color accent, bool listRight) {
+ThemeLayout topFive(Color color, Color accent, bool listRight, Rect ticker) {
   const double bx = listRight ? 0.03 : 0.77;
   const double lx = listRight ? 0.26 : 0.03;
   Row r(color, L);
-  r.ticker({0, 0.955, 1, 0.045}, kWhite, color)
+  r.ticker(ticker, kWhite, color)
       .title({bx + 0.005, 0.62, 0.19, 0.31}, kWhite, true, true)
       .grad({bx, 0.04, 0.2, 0.9}, {0xFF021A3D, color}, 8)
       .round({bx + 0.02, 0.06, 0.16, 0.22}, accent, 6);
@@ -80,6 +84,7 @@ ThemeLayout topFive(Color color, Color accent, bool listRight) {
     const double y = 0.04 + 0.18 * k;
     r.round({lx, y, 0.71, 0.16}, 0xF0FFFFFF, 6);
     r.round({lx, y, 0.08, 0.16}, accent, 6);
+    r.box({lx + 0.095, y + 0.145, 0.6, 0.003}, accent);
     const std::string n = std::to_string(k + 1);
     r.field(numbered("topFiveNumber", k).c_str(), ("Number " + n).c_str(), ("0" + n).c_str(),
             {lx + 0.005, y + 0.02, 0.07, 0.12}, kWhite);
@@ -89,8 +94,19 @@ ThemeLayout topFive(Color color, Color accent, bool listRight) {
   return r;
 }
 
+// Labels and sample words of a desk's text boxes, in the order the desk lists its fields.
+using Words = std::initializer_list<const char*>;
+
+struct Texts {
+  std::vector<const char*> labels;
+  std::vector<const char*> samples;
+  Texts(Words l, Words s) : labels(l), samples(s) {}
+};
+
 // Split bulletins 113 and 114: a red text half beside the video.
-ThemeLayout splitDesk(bool textLeft) {
+ThemeLayout splitDesk(bool textLeft, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   const double tx = textLeft ? 0.0 : 0.52;
   const double x = tx + 0.03;
   const double mx = textLeft ? 0.5 : 0.03;
@@ -102,29 +118,33 @@ ThemeLayout splitDesk(bool textLeft) {
                                           : std::initializer_list<Color>{0xFFBD0010, 0xFF6E0008})
       .round({x, 0.05, 0.24, 0.13}, kGold, 4)
       .box({x, 0.335, 0.42, 0.006}, kGold)
+      .box({x, 0.652, 0.2, 0.004}, kGold)
       .round({x + 0.26, 0.8, 0.16, 0.07}, 0xFF6E0008, 4)
-      .field("splitBreaking", "Breaking word", "BREAKING", {x + 0.01, 0.055, 0.22, 0.12}, 0xFF3A0004)
-      .field("splitNews", "Second word", "NEWS", {x + 0.25, 0.055, 0.17, 0.12}, kWhite)
-      .field("splitLocation", "Location", "आपका शहर", {x, 0.8, 0.25, 0.07}, 0xFFFFE3E3)
-      .field("splitSummary", "Summary", "खबर का सार यहाँ लिखें", {x, 0.66, 0.42, 0.12}, 0xFFFFE3E3)
-      .field("splitUpdate", "Update line", "लगातार अपडेट", {x, 0.19, 0.42, 0.08}, kGold)
-      .field("splitTime", "Time", "10:30 AM", {x + 0.265, 0.805, 0.15, 0.06}, kWhite);
+      .field("splitBreaking", l[0], s[0], {x + 0.01, 0.055, 0.22, 0.12}, 0xFF3A0004)
+      .field("splitNews", l[1], s[1], {x + 0.25, 0.055, 0.17, 0.12}, kWhite)
+      .field("splitLocation", l[2], s[2], {x, 0.8, 0.25, 0.07}, 0xFFFFE3E3)
+      .field("splitSummary", l[3], s[3], {x, 0.66, 0.42, 0.12}, 0xFFFFE3E3)
+      .field("splitUpdate", l[4], s[4], {x, 0.19, 0.42, 0.08}, kGold)
+      .field("splitTime", l[5], s[5], {x + 0.265, 0.805, 0.15, 0.06}, kWhite);
 }
 
 // Entertainment desks 117-119 with Hindi input labels.
-ThemeLayout entDesk(Color color, Color accent, Color deep, bool mediaLeft) {
+ThemeLayout entDesk(Color color, Color accent, Color deep, bool mediaLeft, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   const double mx = mediaLeft ? 0.03 : 0.42;
   const double tx = mediaLeft ? 0.6 : 0.03;
   return Row(color, L)
-      .ticker(kTickerInset, accent, deep)
+      .ticker({0.03, 0.95, 0.94, 0.035}, accent, deep)
       .title({tx, 0.3, 0.37, 0.36}, kWhite, false, true)
       .media({{mx, 0.06, 0.55, 0.84}})
       .grad({tx - 0.01, 0.06, 0.39, 0.84}, {deep, color}, 10)
       .round({tx, 0.08, 0.37, 0.14}, accent, 6)
+      .box({tx, 0.235, 0.12, 0.006}, accent)
       .round({tx, 0.81, 0.18, 0.07}, 0xFFFFFFFF, 12)
-      .field("entHeading", "मुख्य शीर्षक", "मनोरंजन", {tx + 0.01, 0.085, 0.35, 0.13}, deep)
-      .field("entSummary", "खबर का सार", "सितारों की दुनिया की ताज़ा खबरें", {tx, 0.67, 0.37, 0.13}, 0xFFF2E6FF)
-      .field("entLabel", "लेबल", "EXCLUSIVE", {tx + 0.01, 0.815, 0.16, 0.06}, deep);
+      .field("entHeading", l[0], s[0], {tx + 0.01, 0.085, 0.35, 0.13}, deep)
+      .field("entSummary", l[1], s[1], {tx, 0.67, 0.37, 0.13}, 0xFFF2E6FF)
+      .field("entLabel", l[2], s[2], {tx + 0.01, 0.815, 0.16, 0.06}, deep);
 }
 
 // Portrait reels 121-125 share the same frame: full-width video, a tag and the headline card.
@@ -135,20 +155,23 @@ Row reel(Color color, Rect media, Rect title, Rect ticker) {
 }
 
 // Advertisement desks 126-129: masthead row, video, optional advertisement column, summary and time.
-ThemeLayout adDesk(Color color, Color accent, const char* heading, bool withAd) {
+ThemeLayout adDesk(Color color, Color accent, bool withAd, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   const double mw = withAd ? 0.7 : 0.94;
   Row r(color, L);
-  r.ticker(kTickerBar, kWhite, color)
+  r.ticker({0, 0.925, 1, 0.075}, kWhite, color)
       .title({0.03, 0.63, 0.94, 0.2}, kWhite, false, false)
       .media({{0.03, 0.17, mw, 0.44}})
       .grad({0, 0.02, 1, 0.13}, {0xFF0A0A0A, color, 0xFF0A0A0A})
       .round({0.84, 0.035, 0.13, 0.1}, kLive, 4)
+      .box({0, 0.15, 1, 0.004}, accent)
       .round({0.75, 0.845, 0.22, 0.075}, accent, 4)
-      .field("deskHeading", "Heading", heading, {0.03, 0.03, 0.45, 0.11}, kWhite)
-      .field("deskTagline", "Tagline", "हर खबर पर नज़र", {0.5, 0.045, 0.3, 0.08}, accent)
-      .field("deskSummary", "Summary", "खबर का सार यहाँ लिखें", {0.03, 0.84, 0.7, 0.085}, 0xFFE8EEF5)
-      .field("deskBadge", "Badge", "LIVE", {0.845, 0.045, 0.12, 0.08}, kWhite)
-      .field("deskTime", "Time", "10:30 AM", {0.755, 0.85, 0.21, 0.065}, kInk);
+      .field("deskHeading", l[0], s[0], {0.03, 0.03, 0.45, 0.11}, kWhite)
+      .field("deskTagline", l[1], s[1], {0.5, 0.045, 0.3, 0.08}, accent)
+      .field("deskSummary", l[2], s[2], {0.03, 0.84, 0.7, 0.085}, 0xFFE8EEF5)
+      .field("deskBadge", l[3], s[3], {0.845, 0.045, 0.12, 0.08}, kWhite)
+      .field("deskTime", l[4], s[4], {0.755, 0.85, 0.21, 0.065}, kInk);
   if (withAd) {
     r.round({0.75, 0.17, 0.22, 0.44}, 0xFF0A0A0A, 6)
         .field("sponsor", "Advertisement image", "YOUR AD", {0.76, 0.18, 0.2, 0.42}, kWhite);
@@ -160,7 +183,9 @@ ThemeLayout adDesk(Color color, Color accent, const char* heading, bool withAd) 
 constexpr Rect kTallAdRight{0.775, 0.17, 0.2, 0.71};
 constexpr Rect kTallAdLeft{0.025, 0.17, 0.2, 0.71};
 
-ThemeLayout categoryDesk(Color color, Color deep, const char* heading) {
+ThemeLayout categoryDesk(Color color, Color deep, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   return Row(color, L)
       .ticker({0.15, 0.93, 0.85, 0.07}, kWhite, deep)
       .title({0.025, 0.66, 0.73, 0.25}, kWhite, false, false)
@@ -169,14 +194,17 @@ ThemeLayout categoryDesk(Color color, Color deep, const char* heading) {
       .round({0.52, 0.04, 0.1, 0.09}, kLive, 4)
       .box({0, 0.93, 0.15, 0.07}, deep)
       .round(kTallAdRight, deep, 6)
-      .field("categoryHeading", "Category heading", heading, {0.025, 0.02, 0.3, 0.13}, kWhite)
-      .field("categoryNews", "Second word", "NEWS", {0.33, 0.02, 0.17, 0.13}, kGold)
-      .field("categoryLive", "Live badge", "● LIVE", {0.525, 0.045, 0.09, 0.08}, kWhite)
-      .field("categoryTicker", "Ticker label", "मुख्य समाचार", {0.005, 0.935, 0.14, 0.06}, kWhite)
+      .box({0.025, 0.158, 0.73, 0.006}, kGold)
+      .field("categoryHeading", l[0], s[0], {0.025, 0.02, 0.3, 0.13}, kWhite)
+      .field("categoryNews", l[1], s[1], {0.33, 0.02, 0.17, 0.13}, kGold)
+      .field("categoryLive", l[2], "● LIVE", {0.525, 0.045, 0.09, 0.08}, kWhite)
+      .field("categoryTicker", l[3], s[2], {0.005, 0.935, 0.14, 0.06}, kWhite)
       .field("sponsor", "Advertisement · 1:2 · 600 × 1200 px", "YOUR\nADVERTISEMENT\nHERE", kTallAdRight, kWhite);
 }
 
-ThemeLayout headlineDesk(Color color, Color deep, const char* title) {
+ThemeLayout headlineDesk(Color color, Color deep, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   return Row(color, L)
       .ticker({0.16, 0.93, 0.84, 0.07}, kWhite, deep)
       .title({0.245, 0.63, 0.73, 0.28}, kWhite, false, false)
@@ -185,15 +213,18 @@ ThemeLayout headlineDesk(Color color, Color deep, const char* title) {
       .round({0.855, 0.04, 0.12, 0.09}, kLive, 4)
       .box({0, 0.93, 0.16, 0.07}, color)
       .round(kTallAdLeft, deep, 6)
-      .field("deskTitle", "Desk heading", title, {0.245, 0.02, 0.33, 0.13}, kWhite)
-      .field("deskNews", "Second word", "NEWS", {0.58, 0.02, 0.2, 0.13}, kGold)
-      .field("deskLive", "Live badge", "● LIVE", {0.86, 0.045, 0.11, 0.08}, kWhite)
-      .field("deskTickerLabel", "Ticker label", "ताज़ा खबरें", {0.005, 0.935, 0.15, 0.06}, kWhite)
+      .box({0.245, 0.158, 0.73, 0.006}, kGold)
+      .field("deskTitle", l[0], s[0], {0.245, 0.02, 0.33, 0.13}, kWhite)
+      .field("deskNews", l[1], s[1], {0.58, 0.02, 0.2, 0.13}, kGold)
+      .field("deskLive", l[2], "● LIVE", {0.86, 0.045, 0.11, 0.08}, kWhite)
+      .field("deskTickerLabel", l[3], s[2], {0.005, 0.935, 0.15, 0.06}, kWhite)
       .field("sponsor", "Side advertisement · 1:2 · 600 × 1200 px", "YOUR\nADVERTISEMENT\nHERE", kTallAdLeft,
              kWhite);
 }
 
-ThemeLayout leadDesk(Color color, Color deep, const char* heading) {
+ThemeLayout leadDesk(Color color, Color deep, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   return Row(color, L)
       .ticker({0.23, 0.8, 0.745, 0.09}, kWhite, deep)
       .title({0.6, 0.19, 0.375, 0.36}, kWhite, false, true)
@@ -203,16 +234,18 @@ ThemeLayout leadDesk(Color color, Color deep, const char* heading) {
       .round({0.59, 0.19, 0.385, 0.58}, deep, 8)
       .box({0.6, 0.56, 0.365, 0.005}, kGold)
       .box({0.025, 0.8, 0.205, 0.09}, color)
-      .field("leadHeading", "Heading", heading, {0.035, 0.035, 0.25, 0.12}, kWhite)
-      .field("leadNews", "Second word", "NEWS", {0.28, 0.035, 0.17, 0.12}, kGold)
-      .field("leadLive", "Live badge", "● LIVE", {0.855, 0.05, 0.115, 0.08}, kWhite)
-      .field("leadSummary", "Summary", "खबर का पूरा सार यहाँ लिखें", {0.6, 0.58, 0.365, 0.18}, 0xFFE8EEF5)
-      .field("leadTicker", "Ticker label", "ताज़ा खबरें", {0.03, 0.81, 0.195, 0.07}, kWhite);
+      .box({0.025, 0.175, 0.55, 0.006}, kGold)
+      .field("leadHeading", l[0], s[0], {0.035, 0.035, 0.25, 0.12}, kWhite)
+      .field("leadNews", l[1], s[1], {0.28, 0.035, 0.17, 0.12}, kGold)
+      .field("leadLive", l[2], "● LIVE", {0.855, 0.05, 0.115, 0.08}, kWhite)
+      .field("leadSummary", l[3], s[2], {0.6, 0.58, 0.365, 0.18}, 0xFFE8EEF5)
+      .field("leadTicker", l[4], s[3], {0.03, 0.81, 0.195, 0.07}, kWhite);
 }
 
 // Full-headline cards 142 and 143 on their own backdrop.
-ThemeLayout flashDesk(Color color, Color deep, Color badge, Color glow, const char* asset, const char* heading,
-                      const char* news) {
+ThemeLayout flashDesk(Color color, Color deep, Color badge, Color glow, const char* asset, const Texts& words) {
+  const auto& l = words.labels;
+  const auto& s = words.samples;
   return Row(color, L)
       .asset(asset)
       .ticker({0.24, 0.82, 0.735, 0.11}, 0xFFF5F7FA, 0xFF102438)
@@ -225,10 +258,10 @@ ThemeLayout flashDesk(Color color, Color deep, Color badge, Color glow, const ch
       .box({0.1, 0.746, 0.8, 0.006}, 0xFFFFBD28)
       .box({0.025, 0.82, 0.215, 0.11}, color)
       .box({0.04, 0.045, 0.012, 0.14}, 0xFFFFBD28)
-      .field("flashHeading", "Programme heading", heading, {0.105, 0.056, 0.405, 0.115}, kWhite)
-      .field("flashNews", "News label", news, {0.55, 0.056, 0.205, 0.115}, 0xFF101820)
-      .field("flashLive", "Live badge", "● LIVE", {0.8, 0.068, 0.07, 0.05}, kWhite)
-      .field("flashTicker", "Ticker label", "ताज़ा खबरें", {0.04, 0.847, 0.185, 0.055}, kWhite);
+      .field("flashHeading", l[0], s[0], {0.105, 0.056, 0.405, 0.115}, kWhite)
+      .field("flashNews", l[1], s[1], {0.55, 0.056, 0.205, 0.115}, 0xFF101820)
+      .field("flashLive", l[2], "● LIVE", {0.8, 0.068, 0.07, 0.05}, kWhite)
+      .field("flashTicker", l[3], s[2], {0.04, 0.847, 0.185, 0.055}, kWhite);
 }
 
 }  // namespace
@@ -264,7 +297,7 @@ void addDeskRows(Table& t) {
                            reasons[k], {0.54, y, 0.41, 0.09}, 0xFF1F2937);
                  }
                });
-  t[105] = marketDesk({0.03, 0.16, 0.5, 0.59}, "MARKET RALLY", "BULL RUN")
+  t[105] = marketDesk({0.03, 0.16, 0.5, 0.59}, "MARKET RALLY", "BULL RUN", "Trend badge")
                .with([](Row& r) {
                  const std::array<const char*, 2> names{"SENSEX", "NIFTY50"};
                  const std::array<const char*, 2> values{"75,234", "22,890"};
@@ -323,15 +356,15 @@ void addDeskRows(Table& t) {
                .field("marketNote", "Note", "निवेश से पहले सलाह लें", {0.35, 0.72, 0.62, 0.045}, 0xFF9FB8D8);
 
   t[108] = Row(0xFF052957, L)
-               .ticker({0, 0.955, 1, 0.045}, kWhite, 0xFF052957)
+               .ticker({0, 0.96, 1, 0.04}, kWhite, 0xFF052957)
                .title({0.03, 0.52, 0.5, 0.2}, kWhite, false, false)
                .media({{0.55, 0.05, 0.42, 0.68}})
                .grad({0.03, 0.05, 0.5, 0.44}, {0xFF052957, 0xFF0B5FAF}, 8)
                .with([](Row& r) {
                  const std::array<const char*, 3> labels{"तापमान", "नमी", "हवा"};
                  const std::array<const char*, 3> values{"31°C", "68%", "12 km/h"};
-                 r.field("weatherMasthead", "Masthead", "WEATHER", {0.05, 0.07, 0.46, 0.2}, kWhite);
-                 r.field("weatherNews", "Masthead second word", "UPDATE", {0.05, 0.27, 0.46, 0.16}, kGold);
+                 r.field("weatherMasthead", "Weather heading", "WEATHER", {0.05, 0.07, 0.46, 0.2}, kWhite);
+                 r.field("weatherNews", "Weather second word", "UPDATE", {0.05, 0.27, 0.46, 0.16}, kGold);
                  for (int k = 0; k < 3; ++k) {
                    const double x = 0.03 + 0.32 * k;
                    const std::string n = std::to_string(k + 1);
@@ -343,8 +376,8 @@ void addDeskRows(Table& t) {
                  }
                });
 
-  t[109] = topFive(0xFF06469F, 0xFFFFB800, true);
-  t[110] = topFive(0xFFCE101B, 0xFF1A1A1A, false);
+  t[109] = topFive(0xFF06469F, 0xFFFFB800, true, {0, 0.955, 1, 0.045});
+  t[110] = topFive(0xFFCE101B, 0xFF1A1A1A, false, {0, 0.95, 1, 0.05});
 
   t[111] = Row(0xFFF7F8FA, L)
                .ticker({0, 0.965, 1, 0.035}, 0xFFA90010, kWhite)
@@ -369,15 +402,18 @@ void addDeskRows(Table& t) {
                .front()
                .grad({0, 0, 1, 0.12}, {0xFF1A0003, 0xFF5A0008})
                .round({0.85, 0.02, 0.12, 0.08}, kLive, 4)
-               .field("marketHeading", "Heading", "BREAKING", {0.04, 0.445, 0.28, 0.13}, kWhite)
+               .field("marketHeading", "Breaking word", "BREAKING", {0.04, 0.445, 0.28, 0.13}, kWhite)
                .field("marketNews", "Second heading", "MARKET NEWS", {0.34, 0.445, 0.28, 0.13}, 0xFFBF0010)
                .field("marketSection", "Section", "शेयर बाज़ार", {0.03, 0.02, 0.25, 0.08}, kGold)
                .field("marketLive", "Live badge", "● LIVE", {0.855, 0.025, 0.11, 0.07}, kWhite)
                .field("marketLocation", "Location", "मुंबई", {0.3, 0.02, 0.24, 0.08}, kWhite)
                .field("marketTime", "Time", "10:30 AM", {0.56, 0.02, 0.23, 0.08}, kWhite);
 
-  t[113] = splitDesk(true);
-  t[114] = splitDesk(false);
+  t[113] = splitDesk(true, {{"Breaking word", "Second word", "Location", "Summary", "Update line", "Time"},
+                            {"BREAKING", "NEWS", "आपका शहर", "खबर का सार यहाँ लिखें", "लगातार अपडेट", "10:30 AM"}});
+  t[114] = splitDesk(false, {{"Breaking word · right panel", "Second word · right panel", "Location · right panel",
+                              "Summary · right panel", "Update line · right panel", "Time · right panel"},
+                             {"BREAKING", "STORY", "आपका शहर", "पूरी खबर का सार यहाँ लिखें", "हर पल की खबर", "LIVE"}});
 
   t[115] = Row(0xFF101F36, L)
                .ticker(kTickerInset, kWhite, 0xFF101F36)
@@ -405,9 +441,12 @@ void addDeskRows(Table& t) {
                .field("reportLocation", "स्थान", "आपका शहर", {0.04, 0.625, 0.28, 0.07}, 0xFF241329)
                .field("reportUpdate", "अपडेट", "हर बात, सीधे सवाल", {0.66, 0.49, 0.3, 0.18}, kGold);
 
-  t[117] = entDesk(0xFF251039, 0xFFE0A3FF, 0xFF14081F, true);
-  t[118] = entDesk(0xFF102337, 0xFF7FD1FF, 0xFF08121D, false);
-  t[119] = entDesk(0xFF351522, 0xFFF5B7B1, 0xFF1C0A11, true);
+  t[117] = entDesk(0xFF251039, 0xFFE0A3FF, 0xFF14081F, true,
+                   {{"मुख्य शीर्षक", "खबर का सार", "लेबल"}, {"मनोरंजन", "सितारों की दुनिया की ताज़ा खबरें", "EXCLUSIVE"}});
+  t[118] = entDesk(0xFF102337, 0xFF7FD1FF, 0xFF08121D, false,
+                   {{"फ़िल्म शीर्षक", "फ़िल्म की खबर", "टैग"}, {"बॉलीवुड", "फ़िल्मी दुनिया की बड़ी खबरें", "PREMIERE"}});
+  t[119] = entDesk(0xFF351522, 0xFFF5B7B1, 0xFF1C0A11, true,
+                   {{"गपशप शीर्षक", "गपशप का सार", "बैज"}, {"गपशप", "सितारों की अनकही बातें", "TRENDING"}});
 
   t[120] = Row(0xFF0B2950, L)
                .ticker({0.18, 0.93, 0.82, 0.07}, kWhite, 0xFF0B2950)
@@ -419,6 +458,7 @@ void addDeskRows(Table& t) {
                .round({0.84, 0.035, 0.13, 0.09}, kLive, 4)
                .round({0.65, 0.17, 0.32, 0.5}, 0xFF06182F, 8)
                .box({0, 0.93, 0.18, 0.07}, 0xFFFF9933)
+               .box({0, 0.155, 1, 0.004}, 0xFFFF9933)
                .field("nationalHeading", "मुख्य शीर्षक", "राष्ट्रीय समाचार", {0.03, 0.025, 0.4, 0.12}, kWhite)
                .field("nationalSubheading", "उप-शीर्षक", "देश की आवाज़", {0.44, 0.04, 0.3, 0.09}, 0xFFFF9933)
                .field("nationalTagline", "टैगलाइन", "हर खबर, सबसे पहले", {0.66, 0.18, 0.3, 0.14}, kWhite)
@@ -429,7 +469,7 @@ void addDeskRows(Table& t) {
                .field("nationalLocation", "स्थान", "नई दिल्ली", {0.66, 0.58, 0.3, 0.08}, 0xFFFF9933)
                .field("nationalTicker", "टिकर लेबल", "मुख्य समाचार", {0.005, 0.935, 0.17, 0.06}, 0xFF06182F);
 
-  t[121] = reel(0xFFD51B35, {0, 0, 1, 0.58}, {0.05, 0.6, 0.9, 0.18}, {0, 0.955, 1, 0.045})
+  t[121] = reel(0xFFD51B35, {0, 0, 1, 0.58}, {0.05, 0.6, 0.9, 0.18}, {0, 0.945, 1, 0.055})
                .grad({0, 0.58, 1, 0.37}, {0xFF7A0A1A, 0xFFD51B35})
                .round({0.05, 0.04, 0.5, 0.05}, 0xFFD51B35, 6)
                .round({0.05, 0.82, 0.9, 0.12}, kWhite, 6)
@@ -463,10 +503,16 @@ void addDeskRows(Table& t) {
                .field("reelHeading", "Heading", "SHORT REPORT", {0.06, 0.06, 0.88, 0.08}, kWhite)
                .field("reelBadge", "Badge", "EXCLUSIVE", {0.05, 0.628, 0.28, 0.029}, 0xFF4A0612);
 
-  t[126] = adDesk(0xFF970819, kGold, "BREAKING NEWS", true);
-  t[127] = adDesk(0xFF052657, 0xFFFF9933, "NATIONAL NEWS", true);
-  t[128] = adDesk(0xFF033C2D, 0xFF4ADE80, "MARKET NEWS", false);
-  t[129] = adDesk(0xFF0874BD, 0xFF7FD1FF, "WEATHER NEWS", true);
+  const Words adLabels{"Heading", "Tagline", "Summary", "Badge", "Time"};
+  t[126] = adDesk(0xFF970819, kGold, true,
+                  {adLabels, {"BREAKING NEWS", "हर खबर पर नज़र", "खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+  t[127] = adDesk(0xFF052657, 0xFFFF9933, true,
+                  {adLabels, {"NATIONAL NEWS", "देश की हर खबर", "देश की खबर का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+  t[128] = adDesk(0xFF033C2D, 0xFF4ADE80, false,
+                  {{"Market heading", "Market tagline", "Market summary", "Market badge", "Market time"},
+                   {"MARKET NEWS", "बाज़ार पर नज़र", "बाज़ार का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
+  t[129] = adDesk(0xFF0874BD, 0xFF7FD1FF, true,
+                  {adLabels, {"WEATHER NEWS", "मौसम पर नज़र", "मौसम का सार यहाँ लिखें", "LIVE", "10:30 AM"}});
 
   t[130] = Row(0xFFB50012, L)
                .ticker({0.12, 0.91, 0.88, 0.09}, kWhite, 0xFFB50012)
@@ -504,6 +550,7 @@ void addDeskRows(Table& t) {
                .grad({0.035, 0.5, 0.4, 0.1}, {0xFFB8860B, kGold, 0xFFB8860B}, 4)
                .front()
                .box({0, 0.93, 0.12, 0.07}, kLive)
+               .box({0, 0.15, 1, 0.004}, kLive)
                .round({0.775, 0.17, 0.2, 0.71}, 0xFF051729, 6)
                .field("silverBrand", "Brand name", "NEWS", {0.025, 0.02, 0.2, 0.11}, 0xFF08233E)
                .field("silverEdition", "Edition", "INDIA", {0.225, 0.02, 0.22, 0.11}, 0xFFB3122E)
@@ -518,23 +565,33 @@ void addDeskRows(Table& t) {
                .field("sponsor", "Advertisement banner · 1:2 · 600 × 1200 px", "ADVERTISEMENT", {0.775, 0.17, 0.2, 0.71},
                       kWhite);
 
-  t[132] = categoryDesk(0xFFB50015, 0xFF5E000B, "POLITICS");
-  t[133] = categoryDesk(0xFFB5009E, 0xFF5A004E, "ENTERTAINMENT");
-  t[134] = categoryDesk(0xFF0059DF, 0xFF002C70, "TECHNOLOGY");
-  t[135] = categoryDesk(0xFF008F8B, 0xFF004845, "HEALTH");
+  const Words categoryLabels{"Category heading", "Second word", "Live badge", "Ticker label"};
+  const Words sectionLabels{"Section heading", "Section second word", "Section live badge", "Section ticker label"};
+  t[132] = categoryDesk(0xFFB50015, 0xFF5E000B, {categoryLabels, {"POLITICS", "NEWS", "मुख्य समाचार"}});
+  t[133] = categoryDesk(0xFFB5009E, 0xFF5A004E, {categoryLabels, {"ENTERTAINMENT", "BUZZ", "मनोरंजन समाचार"}});
+  t[134] = categoryDesk(0xFF0059DF, 0xFF002C70, {sectionLabels, {"TECHNOLOGY", "NEWS", "टेक समाचार"}});
+  t[135] = categoryDesk(0xFF008F8B, 0xFF004845, {sectionLabels, {"HEALTH", "NEWS", "स्वास्थ्य समाचार"}});
 
-  t[136] = headlineDesk(0xFFCF001B, 0xFF5E000B, "CRIME");
-  t[137] = headlineDesk(0xFF075ECB, 0xFF032F66, "EDUCATION");
-  t[138] = headlineDesk(0xFFCF1624, 0xFF5E0A10, "ECONOMY");
-  t[139] = headlineDesk(0xFF0955D8, 0xFF042A6C, "INTERNATIONAL");
+  const Words deskLabels{"Desk heading", "Second word", "Live badge", "Ticker label"};
+  const Words beatLabels{"Beat heading", "Beat second word", "Beat live badge", "Beat ticker label"};
+  t[136] = headlineDesk(0xFFCF001B, 0xFF5E000B, {deskLabels, {"CRIME", "NEWS", "ताज़ा खबरें"}});
+  t[137] = headlineDesk(0xFF075ECB, 0xFF032F66, {deskLabels, {"EDUCATION", "NEWS", "शिक्षा अपडेट"}});
+  t[138] = headlineDesk(0xFFCF1624, 0xFF5E0A10, {beatLabels, {"ECONOMY", "WATCH", "बाज़ार अपडेट"}});
+  t[139] = headlineDesk(0xFF0955D8, 0xFF042A6C, {beatLabels, {"INTERNATIONAL", "NEWS", "दुनिया की खबरें"}});
 
-  t[140] = leadDesk(0xFFE00017, 0xFF5E000B, "BREAKING");
-  t[141] = leadDesk(0xFF075FE0, 0xFF032F70, "SPORTS");
+  t[140] = leadDesk(0xFFE00017, 0xFF5E000B,
+                    {{"Heading", "Second word", "Live badge", "Summary", "Ticker label"},
+                     {"BREAKING", "NEWS", "खबर का पूरा सार यहाँ लिखें", "ताज़ा खबरें"}});
+  t[141] = leadDesk(0xFF075FE0, 0xFF032F70,
+                    {{"Sports heading", "Sports second word", "Sports live badge", "Match summary", "Sports ticker label"},
+                     {"SPORTS", "UPDATE", "मैच का पूरा हाल यहाँ लिखें", "खेल अपडेट"}});
 
   t[142] = flashDesk(0xFFD60016, 0xFF390007, 0xFFDB0017, 0xCC240005, "assets/backgrounds/news-red.webp",
-                     "BREAKING", "NEWS");
-  t[143] = flashDesk(0xFF075DE1, 0xFF021A45, 0xFFDB0017, 0xCC021A45, "assets/backgrounds/news-blue.webp",
-                     "LATEST", "NEWS");
+                     {{"Programme heading", "News label", "Live badge", "Ticker label"},
+                      {"BREAKING", "NEWS", "ताज़ा खबरें"}});
+  t[143] = Row(flashDesk(0xFF075DE1, 0xFF021A45, 0xFFDB0017, 0xCC021A45, "assets/backgrounds/news-blue.webp",
+                         {{"Heading", "Second word", "Badge", "Ticker tag"}, {"LATEST", "TODAY", "लेटेस्ट अपडेट"}}))
+                .box({0.948, 0.045, 0.012, 0.14}, 0xFFFFBD28);
 }
 
 }  // namespace vantrel::themes

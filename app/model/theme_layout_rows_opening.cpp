@@ -44,6 +44,7 @@ void stateBoard(Row& r, int state, double x, double y, double w, Color head, Col
     const double ry = y + 0.12 + k * 0.145;
     r.round({x, ry, w, 0.13}, 0xFFF7F7F4, 5);
     r.box({x, ry, 0.012, 0.13}, kPartyColors[k]);
+    r.box({x + w * 0.655, ry + 0.025, 0.002, 0.08}, 0xFFD8D8D2);
     const std::string p = std::to_string(k);
     const std::string one = std::to_string(k + 1);
     r.field((s + "Party" + p).c_str(), ("State " + n + " · party " + one).c_str(), kPartyNames[k],
@@ -57,13 +58,14 @@ void stateBoard(Row& r, int state, double x, double y, double w, Color head, Col
 ThemeLayout storyReel(Color color, Color accent, const char* tag, double mediaTop, double mediaHeight) {
   const double below = mediaTop + mediaHeight;
   return Row(color, P)
-      .ticker({0, 0.94, 1, 0.045}, accent, kWhite)
+      .ticker({0, 0.935, 1, 0.05}, accent, kWhite)
       .plate({0.05, below + 0.05, 0.9, 0.17}, {kWhite, 0xFFEEF2F8}, color, true)
       .media({{0.04, mediaTop, 0.92, mediaHeight}})
       .grad({0, 0, 1, 0.09}, {color, accent}, -1)
       .round({0.05, mediaTop - 0.055, 0.42, 0.04}, accent, 6)
       .box({0.03, mediaTop - 0.006, 0.94, mediaHeight + 0.012}, 0xFFFFFFFF)
       .box({0.05, below + 0.035, 0.9, 0.004}, accent)
+      .box({0.05, below + 0.23, 0.2, 0.006}, accent)
       .field("storyLabel", "Story label", tag, {0.06, mediaTop - 0.052, 0.4, 0.034}, kWhite)
       .field("credit", "Image / video credit (optional)", "", {0.05, below + 0.008, 0.9, 0.024}, 0xFFD8DEE9);
 }
@@ -72,12 +74,13 @@ ThemeLayout storyReel(Color color, Color accent, const char* tag, double mediaTo
 ThemeLayout dualDesk(Color color, Color accent, const char* banner, Rect a, Rect b, Rect title) {
   return Row(color, L)
       .ticker(kTickerInset, kWhite, kInk)
-      .plate(title, {kWhite, 0xFFF3F3F3}, color, true)
+      .plate(title, {kWhite}, color, true)
       .media({a, b})
       .grad({0.03, 0.03, 0.5, 0.1}, {accent, color}, 4)
       .box({a.x - 0.005, a.y - 0.008, a.w + 0.01, a.h + 0.016}, accent)
       .box({b.x - 0.005, b.y - 0.008, b.w + 0.01, b.h + 0.016}, accent)
       .box({0.03, 0.935, 0.94, 0.004}, accent)
+      .box({0.03, 0.135, 0.5, 0.005}, accent)
       .field("dualBanner", "Top banner", banner, {0.045, 0.035, 0.47, 0.09}, kWhite);
 }
 
@@ -90,7 +93,7 @@ void addOpeningRows(Table& t) {
   t[3] = adColumns(0xFFD34532);
 
   t[4] = Row(0xFF152C48, L)
-             .ticker(kTickerBar, kWhite, kBlack)
+             .ticker({0, 0.92, 1, 0.08}, kWhite, kBlack)
              .plate({0.03, 0.71, 0.94, 0.17}, {0xFF152C48, 0xFF21406A}, kWhite, true)
              .media({{0.03, 0.06, 0.64, 0.62}})
              .round({0.69, 0.06, 0.28, 0.62}, 0xFF0E1F33, 6)
@@ -115,7 +118,7 @@ void addOpeningRows(Table& t) {
              .media({{0.06, 0.06, 0.88, 0.6}});
 
   t[8] = Row(0xFF976434, L)
-             .ticker(kTickerBar, kWhite, kBlack)
+             .ticker({0, 0.92, 1, 0.08}, kWhite, kBlack)
              .plate({0.03, 0.71, 0.94, 0.17}, {0xFFF6E7D2, 0xFFE9CFA8}, 0xFF4A2E12, false)
              .media({{0.03, 0.08, 0.64, 0.6}})
              .grad({0.69, 0.08, 0.28, 0.6}, {0xFF6E4520, 0xFFC08A4E}, 8)
@@ -264,7 +267,7 @@ void addOpeningRows(Table& t) {
               .field("frameLabel1", "Top frame label", "FIRST VIEW", {0.08, 0.117, 0.28, 0.026}, 0xFF3D0812)
               .field("frameLabel2", "Bottom frame label", "SECOND VIEW", {0.08, 0.447, 0.28, 0.026}, 0xFF3D0812);
   t[33] = Row(0xFFBE1830, P)
-              .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFFBE1830)
+              .ticker({0, 0.945, 1, 0.04}, kWhite, 0xFFBE1830)
               .title({0.07, 0.3, 0.86, 0.36}, kWhite, true, true)
               .grad({0.04, 0.12, 0.92, 0.07}, {0xFF7C0D1D, 0xFFBE1830}, 6)
               .round({0.04, 0.26, 0.92, 0.44}, 0xE6200509, 10)
@@ -272,7 +275,7 @@ void addOpeningRows(Table& t) {
               .field("dualBanner", "Top banner", "BIG STORY", {0.06, 0.13, 0.88, 0.05}, kWhite)
               .field("storyLabel", "Story label", "आज की बड़ी खबर", {0.31, 0.743, 0.38, 0.029}, 0xFF1A1A1A);
   t[34] = Row(0xFFBE1830, P)
-              .ticker({0, 0.94, 1, 0.045}, 0xFFBE1830, kWhite)
+              .ticker({0, 0.935, 1, 0.045}, 0xFFBE1830, kWhite)
               .title({0.07, 0.24, 0.86, 0.3}, 0xFF1A1A1A, true, true)
               .round({0.04, 0.1, 0.92, 0.8}, 0xFFFAFAF7, 10)
               .round({0.04, 0.1, 0.92, 0.1}, 0xFFBE1830, 10)
@@ -281,14 +284,14 @@ void addOpeningRows(Table& t) {
               .field("reelDetail", "Story detail", "यहाँ खबर का पूरा विवरण लिखें", {0.08, 0.6, 0.84, 0.26},
                      0xFF333333);
   t[35] = Row(0xFF0E3A7A, P)
-              .ticker({0, 0.94, 1, 0.045}, kWhite, 0xFF0E3A7A)
+              .ticker({0, 0.95, 1, 0.035}, kWhite, 0xFF0E3A7A)
               .plate({0.05, 0.68, 0.9, 0.2}, {kWhite, 0xFFE8F0FF}, 0xFF0E3A7A, true)
               .media({{0.05, 0.16, 0.9, 0.48}})
               .grad({0.05, 0.08, 0.9, 0.06}, {0xFF0E3A7A, 0xFF2F7BE6}, 6)
               .box({0.05, 0.655, 0.9, 0.006}, 0xFF5FD0FF)
               .field("dualBanner", "Top banner", "STUDIO REPORT", {0.07, 0.085, 0.86, 0.05}, kWhite);
   t[36] = Row(0xFF3C4652, P)
-              .ticker({0, 0.94, 1, 0.045}, 0xFF3C4652, kWhite)
+              .ticker({0.04, 0.95, 0.92, 0.035}, 0xFF3C4652, kWhite)
               .title({0.05, 0.7, 0.9, 0.19}, 0xFF1E252D, true, true)
               .media({{0.05, 0.15, 0.9, 0.48}})
               .grad({0.05, 0.07, 0.9, 0.06}, {0xFFC9CFD6, 0xFFF2F4F6, 0xFFC9CFD6}, 6)
@@ -355,12 +358,13 @@ void addOpeningRows(Table& t) {
   // L-band advertisement desks: the video framed by a bottom band and a right-hand advertisement column.
   auto lBand = [](Color color, Color band, Color accent) {
     return Row(color, L)
-        .ticker(kTickerBar, accent, kInk)
+        .ticker({0, 0.935, 1, 0.065}, accent, kInk)
         .title({0.03, 0.72, 0.7, 0.18}, kWhite, false, true)
         .media({{0.03, 0.04, 0.7, 0.64}})
         .grad({0, 0.69, 1, 0.24}, {band, color})
         .round({0.75, 0.04, 0.22, 0.86}, band, 6)
         .box({0.75, 0.04, 0.22, 0.08}, accent)
+        .box({0.03, 0.69, 0.7, 0.005}, accent)
         .field("sponsor", "Advertisement image", "YOUR AD", {0.76, 0.13, 0.2, 0.76}, kWhite)
         .field("advertiserTag", "Advertisement tag", "ADVERTISEMENT", {0.755, 0.045, 0.21, 0.07}, kInk);
   };

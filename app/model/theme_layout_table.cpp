@@ -23,7 +23,8 @@ bool framed(const ThemeLayout& l, const Rect& slot) {
 }
 
 // The house style every designed studio row shares: a thin frame behind each video that has none, and
-// from the sports desks on a glint line along the top of the ticker.
+// from the sports desks on a line along the top of the ticker: a glint over a ticker that floats, a
+// plain rule in the theme's colour over one that spans the frame.
 void addHouseStyle(int id, ThemeLayout& l) {
   const Color frameColor = l.tickerColor != l.color ? l.tickerColor : kWhite;
   const double dy = 0.006 * std::min(1.0, l.aspect);
@@ -40,7 +41,7 @@ void addHouseStyle(int id, ThemeLayout& l) {
     LayoutPanel glint;
     glint.rect = {t.x, t.y - 0.006, t.w, 0.006};
     glint.color = l.color;
-    glint.gradient = {l.color, l.tickerColor, l.color};
+    if (t.x > 0) glint.gradient = {l.color, l.tickerColor, l.color};
     l.panels.push_back(glint);
   }
 }

@@ -7,6 +7,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
 #include <set>
 
 // Readable failure messages for lists of keys.
@@ -358,20 +361,79 @@ TEST(ThemeLayoutTable, CountsAndSpecialRows) {
   EXPECT_EQ(effectiveFields, 576u);
 }
 
-TEST(ThemeLayoutTable, PanelsStayWithinTheirStatedForms) {
-  const std::set<double> radii{2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 30, 80};
+TEST(ThemeLayoutTable, PanelFormsAsCounted) {
+  size_t panels = 0, rounded = 0, translucent = 0, foreground = 0;
+  std::set<double> radii;
+  std::map<size_t, int> gradientsByStops;
+  std::set<int> fullest;
   for (int id = 0; id < kThemeCount; ++id) {
-    for (const LayoutPanel& p : base(id).panels) {
+    const ThemeLayout& l = base(id);
+    panels += l.panels.size();
+    if (l.panels.size() >= 63) fullest.insert(id);
+    for (const LayoutPanel& p : l.panels) {
       if (p.radius) {
-        EXPECT_TRUE(radii.count(*p.radius)) << id << " radius " << *p.radius;
+        ++rounded;
+        radii.insert(*p.radius);
       }
-      if (!p.gradient.empty()) {
-        EXPECT_TRUE(p.gradient.size() >= 2 && p.gradient.size() <= 4) << id;
-      }
+      if (!p.gradient.empty()) ++gradientsByStops[p.gradient.size()];
+      foreground += p.foreground;
       const uint32_t alpha = p.color >> 24;
-      EXPECT_TRUE(alpha == 0xFF || (alpha >= 0x99 && alpha <= 0xF0)) << id;
+      if (alpha != 0xFF) {
+        ++translucent;
+        EXPECT_TRUE(alpha >= 0x99 && alpha <= 0xF0) << id << " alpha " << alpha;
+      }
     }
   }
+  EXPECT_EQ(panels, 947u);
+  EXPECT_EQ(fullest, std::set<int>{37});
+  EXPECT_EQ(base(37).panels.size(), 63u);
+  EXPECT_EQ(rounded, 300u);
+  EXPECT_EQ(radii, (std::set<double>{2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 30, 80}));
+  EXPECT_EQ(gradientsByStops, (std::map<size_t, int>{{2, 135}, {3, 74}, {4, 1}}));
+  EXPECT_EQ(foreground, 12u);
+  EXPECT_EQ(translucent, 18u);
+
+  size_t effective = 0;
+  for (int id = 0; id < kThemeCount; ++id) effective += layoutFor(id).panels.size();
+  EXPECT_EQ(effective, 977u);
+}
+
+// How many rows share each value, most shared first.
+template <class T>
+std::vector<std::pair<int, T>> tally(const std::function<T(const ThemeLayout&)>& of) {
+  std::map<T, int> counts;
+  for (const ThemeLayout& l : baseThemeLayouts()) ++counts[of(l)];
+  std::vector<std::pair<int, T>> out;
+  for (const auto& [value, n] : counts) out.emplace_back(n, value);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  return out;
+}
+
+using Box = std::array<double, 4>;
+Box boxOf(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+TEST(ThemeLayoutTable, TickersTitlesAndTextsAsCounted) {
+  const auto tickers = tally<Box>([](const ThemeLayout& l) { return boxOf(l.ticker); });
+  EXPECT_EQ(tickers.size(), 61u);
+  ASSERT_GE(tickers.size(), 3u);
+  EXPECT_EQ(tickers[0], std::make_pair(24, (Box{0.06, 0.95, 0.88, 0.035})));
+  EXPECT_EQ(tickers[1], std::make_pair(16, (Box{0, 0.93, 1, 0.07})));
+  EXPECT_LT(tickers[2].first, 16);
+
+  EXPECT_EQ(tally<Box>([](const ThemeLayout& l) { return boxOf(l.title); }).size(), 101u);
+  EXPECT_EQ(baseRowsWhere([](const ThemeLayout& l) { return l.titleTextColor == 0xFFFFFFFF; }).size(), 88u);
+
+  std::map<QString, QSet<QString>> labels, defaults;
+  for (const ThemeLayout& l : baseThemeLayouts())
+    for (const LayoutField& f : l.fields) {
+      labels[f.key].insert(f.label);
+      defaults[f.key].insert(f.defaultText);
+    }
+  const auto varied = [](const std::map<QString, QSet<QString>>& byKey) {
+    return std::count_if(byKey.begin(), byKey.end(), [](const auto& entry) { return entry.second.size() > 1; });
+  };
+  EXPECT_EQ(varied(labels), 48);
+  EXPECT_EQ(varied(defaults), 47);
 }
 
 void expectInside(const Rect& r, int id, const char* what) {
