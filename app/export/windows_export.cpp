@@ -58,8 +58,16 @@ constexpr int kPipeSize = 1 << 20;
 // Runs bounded only by their per-step limits still get an overall one.
 constexpr auto kLongRunLimit = std::chrono::hours(12);
 constexpr auto kRunLimit = std::chrono::seconds(600);
+// Frames are converted as HD video is and tagged so: left to itself the encoder would use the SD
+// matrix and say nothing, and players that assume the HD one shift every colour.
+constexpr const char* kToVideoColours = "scale=out_color_matrix=bt709:out_range=tv";
+
+// How long an encoder that stopped reading its frames gets to end and say why.
+constexpr auto kStoppedEncoderLimit = std::chrono::seconds(10);
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+Failure encodingFailure(const ProcessResult& result) { return Failure("Could not encode video: " + result.errorTail); }
 
 bool validClip(const Clip& clip) {
   const Rect& c = clip.crop;
@@ -670,8 +678,9 @@ class WindowsExport::PartEncoder {
     encoder_ = owner_.start(
         {"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(size_.width()).arg(size_.height()),
          "-framerate", "24", "-i", "pipe:0", "-i", audio_, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264",
-         "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
-         formatDecimal(seconds_), "-movflags", "+faststart", output_},
+         "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-vf", kToVideoColours, "-color_primaries",
+         "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv", "-c:a", "aac", "-b:a", "128k",
+         "-t", formatDecimal(seconds_), "-movflags", "+faststart", output_},
         true, false, kLongRunLimit, kPipeSize, std::move(processors));
     owner_.encoderFeeding(index_, encoder_);
   }
@@ -743,10 +752,17 @@ class WindowsExport::PartEncoder {
     void send(QImage frame) {
       part_.owner_.check();
       const QByteArrayView bytes(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-      if ((part_.partFrames_ - 1 - written_) * bytes.size() >= capacity_)
-        part_.encoder_->lend(bytes, 60s);
-      else
-        part_.encoder_->write(bytes, 60s);
+      try {
+        if ((part_.partFrames_ - 1 - written_) * bytes.size() >= capacity_)
+          part_.encoder_->lend(bytes, 60s);
+        else
+          part_.encoder_->write(bytes, 60s);
+      } catch (const TimeoutFailure&) {
+        throw;
+      } catch (const Failure&) {
+        part_.owner_.explainStoppedEncoder(*part_.encoder_);
+        throw;
+      }
       ++written_;
       sent_ += bytes.size();
       lent_.emplace_back(std::move(frame), sent_);
@@ -1038,7 +1054,7 @@ QString WindowsExport::finishEncoder(const std::shared_ptr<Process>& encoder, co
     if (!encoder->wait(120s)) throw TimeoutFailure("The encoder did not finish in time.");
     const ProcessResult result = encoder->result();
     check();
-    if (result.exitCode != 0) throw Failure("Could not encode video: " + result.errorTail);
+    if (result.exitCode != 0) throw encodingFailure(result);
   } catch (...) {
     encoder->terminate();
     encoder->wait(3s);
@@ -1049,5 +1065,13 @@ QString WindowsExport::finishEncoder(const std::shared_ptr<Process>& encoder, co
   return output;
 }
 
+void WindowsExport::explainStoppedEncoder(Process& encoder) {
+  // An encoder stops taking frames because it is ending, and its error output says why (a full
+  // disk, a codec error), which tells the user more than the closed pipe.
+  if (!encoder.wait(kStoppedEncoderLimit)) return;
+  const ProcessResult result = encoder.result();
+  check();
+  if (result.exitCode != 0) throw encodingFailure(result);
+}
 
 }  // namespace vantrel

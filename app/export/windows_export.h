@@ -100,6 +100,8 @@ class WindowsExport {
   // finishEncoder waits for it and gives the part's file.
   class PartEncoder;
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
+  // After a write to a part encoder failed: throws the encoder's own failure when it ended with one.
+  void explainStoppedEncoder(Process& encoder);
   // Part encoders still being fed, by part; once no part waits to start, those left share
   // the machine between them.
   void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);
