@@ -68,6 +68,13 @@ class WindowsExport {
  private:
   friend class VideoFrames;
 
+  // Pipes carrying raw frames are enlarged: through the system's small ones the programs spend
+  // their time waking each other.
+  static constexpr int kPipeSize = 1 << 20;
+  // Runs bounded only by their per-step limits still get an overall one.
+  static constexpr std::chrono::hours kLongRunLimit{12};
+  static constexpr std::chrono::seconds kRunLimit{600};
+
   // What an export has to do, in its order: the working folder, the parts encoded a few at a time,
   // their join, the check of the result and its move into the exports folder.
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
