@@ -11,10 +11,6 @@
 
 #include <QByteArrayView>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <cmath>
 
 namespace vantrel {
@@ -165,11 +161,6 @@ void WindowsExport::PartEncoder::cleanUp(bool failed) {
   for (auto& [slot, decoder] : decoders_) decoder->close();
   decoders_.clear();
   renderer_.dispose();
-#ifdef __GLIBC__
-  // Each part runs on new threads, whose allocations land in the allocator's per-thread
-  // pools; handing a finished part's pages back keeps a long export as small as a short one.
-  malloc_trim(0);
-#endif
 }
 
 WindowsExport::PartEncoder::FrameSender::FrameSender(PartEncoder& part)
