@@ -21,12 +21,14 @@
 #include <QFileInfo>
 #include <QPromise>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <memory>
 
 namespace vantrel {
@@ -226,18 +228,50 @@ Value copyVideo(const QString& path, const QString& target) {
   return Value(target.toStdString());
 }
 
+// A project's name as a file name: no folder separators, no characters other systems refuse in
+// names (a copy often goes to a memory stick), not hidden, not longer than a name may be.
+QString fileNameOf(const QString& name) {
+  static const QRegularExpression refused(R"([\x00-\x1f\x7f/\\:*?"<>|])");
+  QString out = QString(name).replace(refused, " ").simplified();
+  while (out.startsWith('.') || out.startsWith(' ')) out.remove(0, 1);
+  out.truncate(100);
+  while (out.endsWith('.') || out.endsWith(' ')) out.chop(1);
+  return out;
+}
+
+// Where a copy of a video is proposed: the user's videos folder, under the project's name from the
+// video's sidecar (else the video's own name).
+QString proposedCopy(const QString& video) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  QString name = fileNameOf(jsonString(readJsonFile(video + ".json").value, "name").value_or(QString()));
+  if (name.isEmpty()) name = QFileInfo(video).completeBaseName();
+  return folder + '/' + name + ".mp4";
+}
+
+// The paths of a folder's direct entries. Unlike QDir's listing, a folder that cannot be read
+// fails rather than looking empty.
+QStringList folderEntries(const QString& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entry(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+  QStringList paths;
+  for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+    paths << folder + '/' + QFile::decodeName(QByteArray::fromStdString(entry->path().filename().native()));
+  if (error) throw Failure("Could not list the exported videos.");
+  return paths;
+}
+
 List listExports() {
   const QString folder = WindowsExport::directory();
-  QDir dir(folder);
-  if (!dir.exists()) throw Failure("Could not list the exported videos.");
   struct Entry {
     qint64 created;
     Map record;
   };
   std::vector<Entry> entries;
-  for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-    const QString path = info.filePath();
+  for (const QString& path : folderEntries(folder)) {
     if (!path.toLower().endsWith(".mp4")) continue;
+    const QFileInfo info(path);
+    if (info.isDir()) continue;
     const JsonFileContent sidecar = readJsonFile(path + ".json");
     const QDateTime modified = info.lastModified();
     if (!modified.isValid()) throw Failure(QString(export_sentences::kCouldNotRead).arg(info.fileName()));
@@ -338,7 +372,7 @@ QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
 }
 
 QFuture<Value> ExportBridge::saveGallery(const QString& path) {
-  const QString proposed = QFileInfo(path).fileName();
+  const QString proposed = proposedCopy(path);
   if (!saveDialog_) return ready(Value());
   QFuture<std::optional<QString>> chosen = saveDialog_({"Save exported video", proposed, "MP4 video (*.mp4)"});
   Promise<Value> promise = promises::make<Value>();

@@ -54,8 +54,9 @@ class ExportBridge {
   using Map = engine::EncodableMap;
   using List = engine::EncodableList;
 
-  // The save dialog: title, proposed file name and filter in; the chosen path, or none when the
-  // user closed it. Called on the UI thread; the answer may come later.
+  // The save dialog: title, proposed file (a path in the folder the dialog starts in) and filter
+  // in; the chosen path, or none when the user closed it. Called on the UI thread; the answer may
+  // come later.
   struct SaveRequest {
     QString title;
     QString proposedName;

@@ -104,6 +104,20 @@ void ExportWaitingView::show(double progress, std::int64_t elapsedMs, bool cance
 ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   state_ = new ExportPageState(std::move(project), *services_.client, *services_.account, this);
+  QVBoxLayout* rows = buildScreens();
+  QToolButton* info = buildSettingsCard(rows);
+  message_ = parts::text({}, look::Role::Error, rows->parentWidget());
+  rows->addWidget(message_);
+  buildResult(rows);
+  rows->addStretch();
+  waiting_ = new ExportWaitingView(screens_);
+  screens_->addWidget(waiting_);
+  connectInput(info);
+  handServicesToState();
+  refresh();
+}
+
+QVBoxLayout* ExportPage::buildScreens() {
   look::setRole(this, look::Role::Page);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -119,10 +133,12 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   settingsColumn->setContentsMargins(0, 0, 0, 0);
   QVBoxLayout* rows = parts::scrollingColumn(settingsScreen, settingsColumn, 640);
   rows->setSpacing(12);
-  QWidget* body = rows->parentWidget();
   screens_->addWidget(settingsScreen);
+  return rows;
+}
 
-  auto* card = new QFrame(body);
+QToolButton* ExportPage::buildSettingsCard(QVBoxLayout* rows) {
+  auto* card = new QFrame(rows->parentWidget());
   look::setRole(card, look::Role::Card);
   auto* inCard = new QVBoxLayout(card);
   inCard->setContentsMargins(16, 16, 16, 16);
@@ -148,7 +164,13 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   inCard->addLayout(header);
   frameLine_ = parts::text({}, look::Role::Body, card);
   inCard->addWidget(frameLine_);
+  buildSettings(card);
+  inCard->addWidget(settings_);
+  rows->addWidget(card);
+  return info;
+}
 
+void ExportPage::buildSettings(QWidget* card) {
   settings_ = new QWidget(card);
   auto* settingRows = new QVBoxLayout(settings_);
   settingRows->setContentsMargins(0, 0, 0, 0);
@@ -177,13 +199,10 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   settingRows->addWidget(export_);
   noMedia_ = parts::text("Add an image or video to a scene first.", look::Role::Caption, settings_);
   settingRows->addWidget(noMedia_);
-  inCard->addWidget(settings_);
-  rows->addWidget(card);
+}
 
-  message_ = parts::text({}, look::Role::Error, body);
-  rows->addWidget(message_);
-
-  result_ = new QWidget(body);
+void ExportPage::buildResult(QVBoxLayout* rows) {
+  result_ = new QWidget(rows->parentWidget());
   auto* resultRows = new QVBoxLayout(result_);
   resultRows->setContentsMargins(0, 0, 0, 0);
   resultRows->setSpacing(10);
@@ -208,11 +227,9 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
   resultRows->addWidget(savedVideos_);
   resultRows->addWidget(changeSettings_);
   rows->addWidget(result_);
-  rows->addStretch();
+}
 
-  waiting_ = new ExportWaitingView(screens_);
-  screens_->addWidget(waiting_);
-
+void ExportPage::connectInput(QToolButton* info) {
   connect(info, &QToolButton::clicked, this, &ExportPage::showInformation);
   connect(sceneOnly_, &QCheckBox::toggled, state_, &ExportPageState::setCurrentSceneOnly);
   connect(quality_, &QButtonGroup::idClicked, state_, &ExportPageState::setExportHeight);
@@ -235,7 +252,9 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
     if (services_.messages) services_.messages->showMessage("Could not share. Please try again.");
   });
   connect(state_, &ExportPageState::changed, this, &ExportPage::refresh);
+}
 
+void ExportPage::handServicesToState() {
   ExportPageState::Services stateServices;
   stateServices.signIn = [this]() -> QFuture<void> {
     if (services_.routes.accountPage) return services_.routes.accountPage(false);
@@ -245,7 +264,6 @@ ExportPage::ExportPage(Project project, ExportPageServices services, QWidget* pa
     return ExportResponsibilityNotice::ask(this, services_.channelStatus, services_.routes.channelVerification);
   };
   state_->setServices(std::move(stateServices));
-  refresh();
 }
 
 ExportPage::~ExportPage() = default;

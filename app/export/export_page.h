@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -84,6 +85,14 @@ class ExportPage : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The constructor's steps: the bar and the settings screen (its rows given), the settings card (its
+  // information button given), the result, then the wiring.
+  QVBoxLayout* buildScreens();
+  QToolButton* buildSettingsCard(QVBoxLayout* rows);
+  void buildSettings(QWidget* card);
+  void buildResult(QVBoxLayout* rows);
+  void connectInput(QToolButton* info);
+  void handServicesToState();
   void refresh();
   void showInformation();
 

@@ -5,45 +5,30 @@
 #include "app/core/file_write.h"
 #include "app/core/json_file.h"
 #include "app/core/json_values.h"
-#include "app/core/numbers.h"
 #include "app/core/paths.h"
 #include "app/core/process.h"
+#include "app/export/export_join.h"
 #include "app/export/export_quality.h"
 #include "app/export/export_sentences.h"
-#include "app/export/ordered_painter.h"
+#include "app/export/part_encoder.h"
 #include "app/export/sound_mix.h"
-#include "app/export/windows_frame_renderer.h"
 #include "app/export/windows_media.h"
 #include "app/model/project.h"
-#include "app/render/live_project_preview_page.h"
-#include "app/render/paint_layer.h"
-#include "app/render/scene_painter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <latch>
-#include <map>
 #include <thread>
 
 namespace vantrel {
@@ -52,34 +37,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Pipes carrying raw frames are enlarged: through the system's small ones the programs spend
-// their time waking each other.
-constexpr int kPipeSize = 1 << 20;
-// Runs bounded only by their per-step limits still get an overall one.
-constexpr auto kLongRunLimit = std::chrono::hours(12);
-constexpr auto kRunLimit = std::chrono::seconds(600);
-
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 bool validClip(const Clip& clip) {
   const Rect& c = clip.crop;
   return std::isfinite(clip.seconds) && clip.seconds > 0 && std::isfinite(clip.trimStart) && clip.trimStart >= 0 &&
          std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.w) && std::isfinite(c.h) && c.w > 0 && c.h > 0;
-}
-
-// A part's frame count and its encoded length.
-long long partFrames(const Scene& scene) {
-  return static_cast<long long>(std::ceil(scene.seconds() * WindowsExport::framesPerSecond));
-}
-double partSeconds(const Scene& scene) {
-  return static_cast<double>(partFrames(scene)) / WindowsExport::framesPerSecond;
-}
-QString audioPath(const QString& work, int index) { return work + QString("/audio-%1.wav").arg(index); }
-QString partPath(const QString& work, int index) { return work + QString("/scene-%1.mp4").arg(index); }
-QString segmentListPath(const QString& work) { return work + "/segments.txt"; }
-QStringList joinArguments(const QString& work) {
-  return {"-f", "concat", "-safe", "1", "-i", segmentListPath(work), "-c", "copy", "-movflags", "+faststart",
-          work + "/complete.mp4"};
 }
 
 // The processors this export may use: the machine's count overstates them when the process is held
@@ -113,221 +76,6 @@ std::vector<int> encoderProcessors(int slot, int partsAtOnce) {
 }
 
 }  // namespace
-
-// The join started while the parts are still encoded: starting a program costs a noticeable
-// fraction of a second here, and the join used to start only after the last part. It reads its
-// segment list from a FIFO that is filled once every part is there. This side keeps the FIFO
-// open for reading and writing, so neither open blocks and the join sees the end of the list only
-// when it is closed here.
-class WindowsExport::EarlyJoin {
- public:
-  EarlyJoin() = default;
-  EarlyJoin(const EarlyJoin&) = delete;
-  EarlyJoin& operator=(const EarlyJoin&) = delete;
-  ~EarlyJoin() { stop(); }
-
-  // Without a FIFO (or with a list longer than the FIFO holds) the join runs at the end as before.
-  void start(WindowsExport& owner, const QString& list, const QStringList& arguments, int parts) {
-    owner_ = &owner;
-    if (parts > kMaxParts) return;
-    const QByteArray path = QFile::encodeName(list);
-    if (mkfifo(path.constData(), 0600) != 0) return;
-    fd_ = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) {
-      ::unlink(path.constData());
-      return;
-    }
-    try {
-      process_ = owner.start(arguments, false, false, kLongRunLimit);
-    } catch (...) {
-      stop();
-      ::unlink(path.constData());
-    }
-  }
-  bool running() const { return process_ != nullptr; }
-
-  void finish(const QByteArray& list) {
-    for (qsizetype done = 0; done < list.size();) {
-      const ssize_t n = ::write(fd_, list.constData() + done, static_cast<size_t>(list.size() - done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw Failure(export_sentences::kCouldNotWriteSegmentList);
-      done += n;
-    }
-    // The join may not have opened the FIFO yet, and a FIFO that nobody holds drops what is in
-    // it: this side lets go only once the list has been read, or the join has ended.
-    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-    int unread = 0;
-    while (::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0 && !process_->wait(2ms) &&
-           std::chrono::steady_clock::now() < deadline) {
-    }
-    ::close(std::exchange(fd_, -1));
-    owner_->finishRun(std::exchange(process_, nullptr), kRunLimit);
-  }
-
- private:
-  // The list must fit in the FIFO: nobody reads it if the join has already failed.
-  static constexpr int kMaxParts = 1000;
-
-  void stop() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    if (process_) {
-      process_->terminate();
-      process_->wait(3s);
-      owner_->forget(std::exchange(process_, nullptr));
-    }
-  }
-
-  WindowsExport* owner_ = nullptr;
-  std::shared_ptr<Process> process_;
-  int fd_ = -1;
-};
-
-// A decoded frame of a clip, or, where the decoder knows the slot, the frame scaled into it.
-struct DecodedFrame {
-  QImage image;
-  std::optional<FittedPicture> fitted;
-};
-
-// The decoder of one media slot: an encoder run that writes raw RGBA frames of one clip. A
-// reader thread keeps a few frames ready, each scaled into its slot as it arrives, so decoding
-// and scaling go on while the part encoder is fed.
-class VideoFrames {
- public:
-  // `name` and `start` (seconds into the file) only word the failure of a clip that ends too soon.
-  VideoFrames(WindowsExport& owner, std::shared_ptr<Process> process, int width, int height, QString name,
-              double start, SlotFitting fitting)
-      : owner_(owner), process_(std::move(process)), width_(width), height_(height), name_(std::move(name)),
-        start_(start), fitting_(std::move(fitting)) {
-    reader_ = std::thread([this] { readAll(); });
-  }
-  ~VideoFrames() { close(); }
-
-  DecodedFrame next() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !frames_.empty() || ended_; });
-    if (!frames_.empty()) {
-      DecodedFrame frame = std::move(frames_.front());
-      frames_.pop_front();
-      if (!frame.image.isNull()) {
-        handedOut_.push_back(frame.image);
-        if (handedOut_.size() > kKept) handedOut_.pop_front();
-      }
-      if (frame.fitted) {
-        fittedOut_.push_back(frame.fitted->placed.image);
-        if (fittedOut_.size() > kKept) fittedOut_.pop_front();
-      }
-      ++handed_;
-      changed_.notify_all();
-      return frame;
-    }
-    lock.unlock();
-    if (error_) std::rethrow_exception(error_);
-    owner_.check();
-    // The output has ended; the program is ending too, and its error tail says why. A start beyond
-    // the clip's end, or a still picture taken for a video, ends it without a word.
-    if (!process_->wait(10s)) process_->terminate();
-    const QString reason = process_->result().errorTail;
-    if (reason.trimmed().isEmpty())
-      throw Failure(name_ + " has no picture after " + formatDecimal(start_ + double(handed_) / WindowsExport::framesPerSecond) + " seconds.");
-    throw Failure("Video decoding stopped: " + reason);
-  }
-
-  void close() {
-    if (!process_) return;
-    process_->terminate();
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    if (reader_.joinable()) reader_.join();
-    process_->wait(3s);
-    owner_.forget(process_);
-    process_.reset();
-  }
-
- private:
-  static constexpr size_t kAhead = 6;
-  // Frames handed out are remembered, so that once the painters have let go of one its
-  // memory takes the next frame instead of fresh pages.
-  static constexpr size_t kKept = kAhead;
-
-  // A picture of `handed` the painters have let go of; null when there is none.
-  QImage takeFree(std::deque<QImage>& handed) {
-    std::lock_guard lock(mutex_);
-    for (auto it = handed.begin(); it != handed.end(); ++it)
-      if (it->isDetached() && !it->isNull()) {
-        QImage image = std::move(*it);
-        handed.erase(it);
-        return image;
-      }
-    return {};
-  }
-
-  QImage freeFrame() {
-    QImage image = takeFree(handedOut_);
-    return image.isNull() ? largeImage(QSize(width_, height_), QImage::Format_RGBA8888) : image;
-  }
-
-  void readAll() {
-    try {
-      for (;;) {
-        {
-          std::unique_lock lock(mutex_);
-          changed_.wait(lock, [&] { return stopping_ || frames_.size() < kAhead; });
-          if (stopping_) break;
-        }
-        QImage image = freeFrame();
-        char* bits = reinterpret_cast<char*>(image.bits());
-        const qsizetype size = image.sizeInBytes();
-        qsizetype filled = 0;
-        while (filled < size) {
-          const qsizetype got = process_->read(bits + filled, size - filled, 30s);
-          if (got == 0) break;
-          filled += got;
-        }
-        if (filled < size) break;
-        DecodedFrame frame;
-        if (fitting_.isNull()) {
-          frame.image = std::move(image);
-        } else {
-          // Only the scaled frame is kept; the decoded one takes the next frame.
-          frame.fitted = fitIntoSlot(image, fitting_, takeFree(fittedOut_));
-          std::lock_guard lock(mutex_);
-          handedOut_.push_back(std::move(image));
-          if (handedOut_.size() > kKept) handedOut_.pop_front();
-        }
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(frame));
-        changed_.notify_all();
-      }
-    } catch (...) {
-      std::lock_guard lock(mutex_);
-      error_ = std::current_exception();
-    }
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    changed_.notify_all();
-  }
-
-  WindowsExport& owner_;
-  std::shared_ptr<Process> process_;
-  const int width_;
-  const int height_;
-  const QString name_;
-  const double start_;
-  const SlotFitting fitting_;
-  long long handed_ = 0;
-  std::thread reader_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<DecodedFrame> frames_;
-  std::deque<QImage> handedOut_;
-  std::deque<QImage> fittedOut_;
-  std::exception_ptr error_;
-  bool ended_ = false;
-  bool stopping_ = false;
-};
 
 WindowsExport::WindowsExport() = default;
 
@@ -568,243 +316,6 @@ QString WindowsExport::exportProject(const Project& project, int exportHeight,
   return result;
 }
 
-class WindowsExport::EngineCheck {
- public:
-  explicit EngineCheck(WindowsExport& owner) : owner_(owner) {}
-
-  void require() {
-    std::call_once(once_, [this] {
-      try {
-        owner_.checkEngine();
-      } catch (...) {
-        failure_ = std::current_exception();
-      }
-    });
-    if (failure_) std::rethrow_exception(failure_);
-  }
-
- private:
-  WindowsExport& owner_;
-  std::once_flag once_;
-  std::exception_ptr failure_;
-};
-
-// One part of the export: its sound mixed, its clips decoded, every frame painted ahead and sent to
-// the part's own encoder, whose input is then closed.
-class WindowsExport::PartEncoder {
- public:
-  PartEncoder(WindowsExport& owner, const Scene& scene, int index, const QString& work, QSize size,
-              FrameCount& frames, EngineCheck& engine)
-      : owner_(owner), scene_(scene), index_(index), size_(size), frames_(frames), engine_(engine),
-        partFrames_(partFrames(scene)), seconds_(partSeconds(scene)), audio_(audioPath(work, index)),
-        output_(partPath(work, index)), slotCount_(static_cast<int>(scene.layout().media.size())) {}
-  PartEncoder(const PartEncoder&) = delete;
-  PartEncoder& operator=(const PartEncoder&) = delete;
-
-  // Gives the encoder, its input closed. A failure of the engine's check replaces the part's own;
-  // `encoderStarted` is called once, when the encoder has started or the part has ended without one.
-  std::shared_ptr<Process> run(int paintingThreads, std::vector<int> processors, std::function<void()> encoderStarted,
-                               PaintingTurn turn) {
-    Announce announce{std::move(encoderStarted)};
-    TurnOver turnOver{turn.done};
-    owner_.check();
-    // Pictures are read and texts fitted in this process while the programs start and the sound
-    // is mixed; a failure of the sound still comes first.
-    pictures_ = std::async(std::launch::async, [this] { renderer_.prepare(scene_, size_); });
-    try {
-      mixSoundBesideFirstClips();
-      startEncoder(std::move(processors));
-      announce();
-      pictures_.get();
-      if (turn.after.valid()) turn.after.wait();
-      owner_.check();
-      feedFrames(paintingThreads);
-      owner_.encoderFed(index_);
-      encoder_->closeInput();
-      turnOver();
-    } catch (...) {
-      cleanUp(true);
-      announce();
-      engine_.require();  // an engine that cannot start is the failure to report
-      throw;
-    }
-    cleanUp(false);
-    return encoder_;
-  }
-
- private:
-  // Told once: when the encoder has started, or when the part ends without one.
-  struct Announce {
-    std::function<void()> told;
-    void operator()() {
-      if (told) std::exchange(told, nullptr)();
-    }
-    ~Announce() { (*this)(); }
-  };
-  // The next part's turn to paint: once this one is fed, or has failed.
-  struct TurnOver {
-    std::promise<void>* done;
-    void operator()() {
-      if (done) std::exchange(done, nullptr)->set_value();
-    }
-    ~TurnOver() { (*this)(); }
-  };
-
-  // The clips of the first frame start decoding beside the sound mix (the same runs, started
-  // sooner); the mix's failure still comes first.
-  void mixSoundBesideFirstClips() {
-    std::future<void> firstClips = std::async(std::launch::async, [this] {
-      for (int k = 0; k < slotCount_; ++k)
-        if (const PreviewClip at = previewClipAt(scene_, k, 0); at.clip && at.clip->video) startDecoder(k, *at.clip);
-    });
-    try {
-      owner_.mixSound(scene_, audio_, seconds_);
-    } catch (...) {
-      firstClips.wait();
-      throw;
-    }
-    firstClips.get();
-  }
-
-  void startEncoder(std::vector<int> processors) {
-    encoder_ = owner_.start(
-        {"-f", "rawvideo", "-pixel_format", "rgba", "-video_size", QString("%1x%2").arg(size_.width()).arg(size_.height()),
-         "-framerate", "24", "-i", "pipe:0", "-i", audio_, "-map", "0:v:0", "-map", "1:a:0", "-c:v", "libx264",
-         "-preset", "veryfast", "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-t",
-         formatDecimal(seconds_), "-movflags", "+faststart", output_},
-        true, false, kLongRunLimit, kPipeSize, std::move(processors));
-    owner_.encoderFeeding(index_, encoder_);
-  }
-
-  void startDecoder(int slot, const Clip& clip) {
-    decoders_[slot] = owner_.startDecoder(clip, size_.width(), size_.height(), seconds_,
-                                          ScenePainter::videoFitting(scene_, size_, slot, clip));
-    decoderClips_[slot] = &clip;
-  }
-
-  // What each slot shows at `t`: a photo's decoded file, or the next frame of the slot's clip, whose
-  // decoder starts over for another clip, or for the same one when a repeating clip wraps.
-  SlotPictures slotPictures(double t, bool repeat) {
-    SlotPictures slots(slotCount_);
-    for (int k = 0; k < slotCount_; ++k) {
-      const PreviewClip at = previewClipAt(scene_, k, t);
-      if (!at.clip) continue;
-      if (!at.clip->video) {
-        slots[k] = SlotPicture{at.clip, renderer_.image(at.clip->path)};
-        continue;
-      }
-      const bool restart =
-          !decoders_.count(k) || decoderClips_[k] != at.clip || (repeat && at.time < lastTimes_[k]);
-      if (restart) {
-        if (decoders_.count(k)) {
-          decoders_[k]->close();
-          decoders_.erase(k);
-        }
-        startDecoder(k, *at.clip);
-      }
-      DecodedFrame frame = decoders_[k]->next();
-      slots[k] = SlotPicture{at.clip, std::move(frame.image), std::move(frame.fitted)};
-      lastTimes_[k] = at.time;
-    }
-    return slots;
-  }
-
-  void feedFrames(int paintingThreads) {
-    const bool repeat = scene_.content.value("voiceVideoEnd") == "repeat";
-    OrderedPainter painter(paintingThreads, paintingThreads * 2);
-    FrameSender sender(*this);
-    for (long long f = 0; f < partFrames_; ++f) {
-      owner_.check();
-      const double t = static_cast<double>(f) / framesPerSecond;
-      painter.submit([this, slots = slotPictures(t, repeat), target = sender.spareFrame(), t](int) mutable {
-        renderer_.paint(target, slots, t);
-        return std::move(target);
-      });
-      if (painter.full()) sender.send(painter.takeNext());
-    }
-    while (!painter.empty()) sender.send(painter.takeNext());
-  }
-
-  // Frames go to the encoder by reference, not copied into the pipe, so each is painted over
-  // again only once a pipe's worth of later frames has been sent after it; the last ones, which
-  // nothing would follow, are copied. Frame buffers go round between the painters and the encoder
-  // instead of being made anew.
-  class FrameSender {
-   public:
-    explicit FrameSender(PartEncoder& part) : part_(part), capacity_(part.encoder_->inputCapacity()) {}
-
-    QImage spareFrame() {
-      if (spare_.empty()) return {};
-      QImage frame = std::move(spare_.back());
-      spare_.pop_back();
-      return frame;
-    }
-
-    void send(QImage frame) {
-      part_.owner_.check();
-      const QByteArrayView bytes(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
-      if ((part_.partFrames_ - 1 - written_) * bytes.size() >= capacity_)
-        part_.encoder_->lend(bytes, 60s);
-      else
-        part_.encoder_->write(bytes, 60s);
-      ++written_;
-      sent_ += bytes.size();
-      lent_.emplace_back(std::move(frame), sent_);
-      while (sent_ - lent_.front().second >= capacity_) {
-        spare_.push_back(std::move(lent_.front().first));
-        lent_.pop_front();
-      }
-      FrameCount& frames = part_.frames_;
-      part_.owner_.reportProgress(static_cast<double>(++frames.done) / static_cast<double>(frames.total) * 0.95);
-    }
-
-   private:
-    PartEncoder& part_;
-    const qsizetype capacity_;
-    std::vector<QImage> spare_;
-    std::deque<std::pair<QImage, qsizetype>> lent_;
-    qsizetype sent_ = 0;
-    long long written_ = 0;
-  };
-
-  void cleanUp(bool failed) {
-    owner_.encoderFed(index_);
-    if (pictures_.valid()) pictures_.wait();
-    if (failed && encoder_) {
-      encoder_->terminate();
-      encoder_->wait(3s);
-      owner_.forget(encoder_);
-    }
-    for (auto& [slot, decoder] : decoders_) decoder->close();
-    decoders_.clear();
-    renderer_.dispose();
-#ifdef __GLIBC__
-    // Each part runs on new threads, whose allocations land in the allocator's per-thread
-    // pools; handing a finished part's pages back keeps a long export as small as a short one.
-    malloc_trim(0);
-#endif
-  }
-
-  WindowsExport& owner_;
-  const Scene& scene_;
-  const int index_;
-  const QSize size_;
-  FrameCount& frames_;
-  EngineCheck& engine_;
-  const long long partFrames_;
-  const double seconds_;
-  const QString audio_;
-  const QString output_;
-  const int slotCount_;
-
-  WindowsFrameRenderer renderer_;
-  std::future<void> pictures_;
-  std::shared_ptr<Process> encoder_;
-  std::map<int, std::unique_ptr<VideoFrames>> decoders_;
-  std::map<int, const Clip*> decoderClips_;
-  std::map<int, double> lastTimes_;
-};
-
 QString WindowsExport::runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
                                  QString& work) {
   if (!ExportQuality::supported(exportHeight))
@@ -820,7 +331,7 @@ QString WindowsExport::runExport(const Project& project, int exportHeight, const
 
   const QSize size = ExportQuality{exportHeight}.dimensions(project.scenes.front().layout().aspect);
   FrameCount frames;
-  for (const Scene& scene : project.scenes) frames.total += partFrames(scene);
+  for (const Scene& scene : project.scenes) frames.total += PartEncoder::frameCount(scene);
 
   EarlyJoin early;
   const QStringList parts =
@@ -902,11 +413,11 @@ QStringList WindowsExport::encodeParts(const Project& project, const QString& wo
     while (started < firstWave) startNext();
     firstEncoders.wait();
     engine.require();
-    if (earlyJoin_) early.start(*this, segmentListPath(work), joinArguments(work), count);
+    if (earlyJoin_) early.start(*this, work, count);
     for (int i = 0; i < count; ++i) {
       const std::shared_ptr<Process> encoder = fed[i].get();
       if (started < count) startNext();
-      parts << finishEncoder(encoder, partPath(work, i));
+      parts << finishEncoder(encoder, PartEncoder::videoPath(work, i));
     }
   } catch (...) {
     // Later parts stop where they are rather than run on to their own end.
@@ -918,21 +429,6 @@ QStringList WindowsExport::encodeParts(const Project& project, const QString& wo
     throw;
   }
   return parts;
-}
-
-void WindowsExport::joinParts(const QString& work, int parts, EarlyJoin& early) {
-  QStringList lines;
-  for (int i = 0; i < parts; ++i) lines << QString("file 'scene-%1.mp4'").arg(i);
-  const QByteArray list = lines.join('\n').toUtf8();
-  if (early.running()) {
-    early.finish(list);
-    return;
-  }
-  QFile file(segmentListPath(work));
-  if (!file.open(QIODevice::WriteOnly) || file.write(list) < 0 || !file.flush())
-    throw Failure(export_sentences::kCouldNotWriteSegmentList);
-  file.close();
-  run(joinArguments(work));
 }
 
 QString WindowsExport::publish(const QString& complete, const QString& exports, const Project& project,
@@ -996,30 +492,6 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
   run(soundMixArguments(inputs, seconds, output));
 }
 
-std::unique_ptr<VideoFrames> WindowsExport::startDecoder(const Clip& clip, int width, int height, double S,
-                                                        const SlotFitting& fitting) {
-  const Json described = probe(clip.path);
-  const auto size = WindowsMedia::pictureSize(described);
-  if (!size || size->first <= 0 || size->second <= 0) throw Failure(fileName(clip.path) + " has no picture to show.");
-  // The decoder reads the stream that was measured: left to choose, it may take a cover picture.
-  QStringList input{"-ss", formatDecimal(clip.trimStart), "-i", clip.path};
-  const std::optional<double> stream = jsonNumber(*WindowsMedia::videoStream(described), "index");
-  if (stream && *stream >= 0 && *stream == std::trunc(*stream) && *stream < 1e6)
-    input << "-map" << QString("0:%1").arg(static_cast<int>(*stream));
-  const auto [w, h] = *size;
-  const double scale = std::min(1.0, std::max(width, height) / std::max(w, h));
-  const int dw = std::max(2, static_cast<int>(std::lround(w * scale)));
-  const int dh = std::max(2, static_cast<int>(std::lround(h * scale)));
-  const std::shared_ptr<Process> process =
-      start(input + QStringList{"-an", "-vf",
-                                "trim=duration=" + formatDecimal(clip.seconds) + ",setpts=PTS-STARTPTS,fps=24,scale=" +
-                                    QString("%1:%2").arg(dw).arg(dh) +
-                                    ",tpad=stop_mode=clone:stop_duration=" + formatDecimal(S),
-                                "-t", formatDecimal(S), "-f", "rawvideo", "-pix_fmt", "rgba", "pipe:1"},
-            false, true, kLongRunLimit, kPipeSize);
-  return std::make_unique<VideoFrames>(*this, process, dw, dh, fileName(clip.path), clip.trimStart, fitting);
-}
-
 void WindowsExport::encoderFeeding(int part, const std::shared_ptr<Process>& encoder) {
   std::lock_guard lock(mutex_);
   feeding_[part] = encoder;
@@ -1032,22 +504,5 @@ void WindowsExport::encoderFed(int part) {
   int rank = 0;
   for (const auto& [index, encoder] : feeding_) encoder->setProcessors(encoderProcessors(rank++, left));
 }
-
-QString WindowsExport::finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output) {
-  try {
-    if (!encoder->wait(120s)) throw TimeoutFailure("The encoder did not finish in time.");
-    const ProcessResult result = encoder->result();
-    check();
-    if (result.exitCode != 0) throw Failure("Could not encode video: " + result.errorTail);
-  } catch (...) {
-    encoder->terminate();
-    encoder->wait(3s);
-    forget(encoder);
-    throw;
-  }
-  forget(encoder);
-  return output;
-}
-
 
 }  // namespace vantrel

@@ -68,6 +68,13 @@ class WindowsExport {
  private:
   friend class VideoFrames;
 
+  // Pipes carrying raw frames are enlarged: through the system's small ones the programs spend
+  // their time waking each other.
+  static constexpr int kPipeSize = 1 << 20;
+  // Runs bounded only by their per-step limits still get an overall one.
+  static constexpr std::chrono::hours kLongRunLimit{12};
+  static constexpr std::chrono::seconds kRunLimit{600};
+
   // What an export has to do, in its order: the working folder, the parts encoded a few at a time,
   // their join, the check of the result and its move into the exports folder.
   QString runExport(const Project& project, int exportHeight, const std::optional<QString>& exportId,
@@ -100,6 +107,8 @@ class WindowsExport {
   // finishEncoder waits for it and gives the part's file.
   class PartEncoder;
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
+  // After a write to a part encoder failed: throws the encoder's own failure when it ended with one.
+  void explainStoppedEncoder(Process& encoder);
   // Part encoders still being fed, by part; once no part waits to start, those left share
   // the machine between them.
   void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);

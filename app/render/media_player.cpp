@@ -1,6 +1,7 @@
 #include "app/render/media_player.h"
 
 #include "app/core/thread_priority.h"
+#include "app/render/video_picture.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -107,7 +108,7 @@ struct FrameBridge {
         fitted = fitting;
         reuse = spare();
       }
-      QImage image = frame.toImage();
+      QImage image = videoPicture(frame);
       frame = QVideoFrame();  // the player's buffer goes back at once
       if (image.isNull()) continue;
       ++picturesConverted;

@@ -180,7 +180,8 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
 
   answer = std::nullopt;
   EXPECT_TRUE(await(bridge.invokeMethod("saveGallery", args)).isNull());
-  EXPECT_EQ(proposed, "Vantrel-9.mp4");
+  // No videos folder yet: the home folder.
+  EXPECT_EQ(proposed, test::homeDir() + "/Vantrel-9.mp4");
 
   answer = test::homeDir() + "/Videos/my news";
   QDir().mkpath(test::homeDir() + "/Videos");
@@ -190,6 +191,39 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
   answer = source;
   EXPECT_EQ(text(await(bridge.invokeMethod("saveGallery", args))), source.toStdString());
   EXPECT_EQ(test::readFile(source), "video bytes");
+}
+
+// The copy is proposed in the user's videos folder under the project's name, made a file name.
+TEST_F(BridgeTest, SaveGalleryProposesTheProjectsNameInTheVideosFolder) {
+  const QString videos = test::homeDir() + "/Videos";
+  QDir().mkpath(videos);
+  const QString source = paths::appSupport() + "/exports/Vantrel-0123456789abcdef0123456789abcdef.mp4";
+  test::writeFile(source, "video bytes");
+  QString proposed;
+  saveDialog = [&](const QString&, const QString& name, const QString&) {
+    proposed = name;
+    return std::optional<QString>();
+  };
+  const struct {
+    const char* sidecar;  // nullptr: none
+    QString name;
+  } cases[] = {
+      {R"({"name":"Evening bulletin \u2014 city","durationMs":4000})", QString::fromUtf8("Evening bulletin \u2014 city")},
+      {R"({"name":"Rain/Flood: live?  <now>"})", "Rain Flood live now"},
+      {R"({"name":"..hidden. "})", "hidden"},
+      {R"({"name":"back\\slash|pipe\ttab"})", "back slash pipe tab"},
+      {R"({"name":"  "})", "Vantrel-0123456789abcdef0123456789abcdef"},
+      {"not json", "Vantrel-0123456789abcdef0123456789abcdef"},
+      {nullptr, "Vantrel-0123456789abcdef0123456789abcdef"},
+      {R"({"name":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"})",
+       QString(100, 'a')},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(source + ".json");
+    if (c.sidecar) test::writeFile(source + ".json", c.sidecar);
+    EXPECT_TRUE(await(bridge.invokeMethod("saveGallery", Map{{Value("path"), Value(source.toStdString())}})).isNull());
+    EXPECT_EQ(proposed, videos + '/' + c.name + ".mp4") << (c.sidecar ? c.sidecar : "(no sidecar)");
+  }
 }
 
 // "Show in folder" asks the file manager over the session bus, else opens the folder with

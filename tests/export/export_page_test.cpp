@@ -387,7 +387,8 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   saveAnswer = test::homeDir() + "/Desktop copy";
   playUi.click("Save MP4 as…");
   ASSERT_TRUE(playUi.waitFor([&] { return playback->state().saved(); }));
-  EXPECT_EQ(saveRequests.back(), QFileInfo(video).fileName());
+  // The project's name, in the home folder while there is no videos folder.
+  EXPECT_EQ(saveRequests.back(), test::homeDir() + "/Evening bulletin.mp4");
   EXPECT_EQ(test::readFile(test::homeDir() + "/Desktop copy.mp4"), test::readFile(video));
   EXPECT_EQ(messages->text(), "Video saved successfully.");
   EXPECT_TRUE(playUi.visibleText().contains("Video saved"));

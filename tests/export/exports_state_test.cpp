@@ -12,6 +12,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+#include <memory>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace vantrel {
 namespace {
 
@@ -85,13 +93,59 @@ TEST_F(ExportsState, ListsReadsSidecarsAndReloadsAfterASave) {
   EXPECT_EQ(messages.size(), 1);
 }
 
+// While it lives, a folder cannot be listed by the calling thread or by threads it starts meanwhile:
+// its permissions are taken away and, as a test may run as root, so is the threads' power to pass over
+// them (a capability of each thread; the others keep theirs).
+class UnlistableFolder {
+ public:
+  explicit UnlistableFolder(QString folder) : folder_(std::move(folder)) {
+    ::chmod(QFile::encodeName(folder_).constData(), 0);
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    ::syscall(SYS_capget, &header_, kept_);
+    __user_cap_data_struct dropped[2] = {kept_[0], kept_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ::syscall(SYS_capset, &header_, dropped);
+  }
+  ~UnlistableFolder() {
+    ::syscall(SYS_capset, &header_, kept_);
+    ::chmod(QFile::encodeName(folder_).constData(), 0700);
+  }
+  UnlistableFolder(const UnlistableFolder&) = delete;
+  UnlistableFolder& operator=(const UnlistableFolder&) = delete;
+
+ private:
+  QString folder_;
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct kept_[2]{};
+};
+
+// Neither a folder that cannot be read nor a file in its place looks like a folder without videos.
 TEST_F(ExportsState, AFolderThatCannotBeReadShowsTheRetryText) {
-  QDir().mkpath(paths::appSupport());
-  test::writeFile(exports, "a file where the folder should be");
-  ExportsPageState state(client);
-  state.load();
-  ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
-  EXPECT_EQ(state.loadError(), "Could not load exported videos. Tap refresh to retry.");
+  video("Vantrel-1.mp4");
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<void>()> spoil;  // what it gives lives while the list loads
+  } cases[] = {
+      {"unreadable folder", [&] { return std::make_shared<UnlistableFolder>(exports); }},
+      {"a file in its place",
+       [&] {
+         QDir(exports).removeRecursively();
+         test::writeFile(exports, "a file where the folder should be");
+         return nullptr;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A client of its own: the workers that list start while the folder is spoilt.
+    ExportBridge listing(nullptr, {});
+    ExportClient listingClient(listing);
+    const std::shared_ptr<void> spoilt = c.spoil();
+    ExportsPageState state(listingClient);
+    state.load();
+    ASSERT_TRUE(waitUntil([&] { return !state.loading(); }));
+    EXPECT_EQ(state.loadError(), "Could not load exported videos. Tap refresh to retry.");
+    EXPECT_TRUE(state.entries().empty());
+  }
 }
 
 TEST_F(ExportsState, PlaybackSavesOnceAndReportsFailures) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <cmath>
@@ -188,6 +189,41 @@ TEST_F(ExportTest, OnTwoProcessorsEachPartWaitsItsTurnToPaint) {
   EXPECT_FALSE(engine.running());
   EXPECT_TRUE(workingFolders().isEmpty());
   EXPECT_EQ(test::childEncoders(), QList<qint64>());
+}
+
+// An encoder that ends with an error is reported in its own words, whether it stops taking frames
+// part-way through the part or after the last one.
+TEST_F(ExportTest, AnEncoderThatFailsSaysWhy) {
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+  const QString head = QStandardPaths::findExecutable("head");
+  const QString cat = QStandardPaths::findExecutable("cat");
+  constexpr int kFrameBytes = 640 * 360 * 4;
+  const struct {
+    const char* name;
+    QString reads;  // what the encoder reads of its frames before it fails
+  } cases[] = {
+      {"after three frames", QString("%1 -c %2").arg(head).arg(3 * kFrameBytes)},
+      {"after the last frame", cat},
+  };
+  Project::Args args;
+  args.scenes = {part({test::photoClip(media.photo, 2.0)})};
+  const Project project(args);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only the part encoder (the run fed through its input) fails; every other run is the real one.
+    const test::DesktopPrograms engineFolder(
+        test::homeDir() + "/engine",
+        {{"ffmpeg", QString("case \" $* \" in *\" pipe:0 \"*)\n  %1 >/dev/null\n"
+                            "  echo '[libx264] write error: No space left on device' >&2\n  exit 1;;\nesac\n"
+                            "exec %2 \"$@\"")
+                        .arg(c.reads, ffmpeg)},
+         {"ffprobe", QString("exec %1 \"$@\"").arg(ffprobe)}});
+    EXPECT_EQ(failureOf([&] { engine.exportProject(project, 360, std::nullopt); }).toStdString(),
+              "Could not encode video: [libx264] write error: No space left on device\n");
+    EXPECT_FALSE(engine.running());
+    EXPECT_TRUE(workingFolders().isEmpty());
+  }
 }
 
 TEST_F(ExportTest, MissingOrUnsafeMediaFailsBeforeAnythingRuns) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/core/paths.h"
@@ -96,9 +97,11 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
 
   // "Save MP4 as…" on its card: the chosen file is the same video.
   saveAnswer = paths::documents() + "/Evening copy.mp4";
+  QDir().mkpath(QDir::homePath() + "/Videos");
   ui.click("Save MP4 as…");
   ASSERT_TRUE(ui.waitFor([&] { return !list->state().savingPath() && QFile::exists(*saveAnswer); }, 20000));
-  EXPECT_EQ(proposed, QStringList{QFileInfo(exported).fileName()});
+  // Proposed in the user's videos folder, under the project's name.
+  EXPECT_EQ(proposed, QStringList{QDir::homePath() + "/Videos/Evening bulletin.mp4"});
   EXPECT_EQ(contents(*saveAnswer), contents(exported));
   EXPECT_FALSE(contents(exported).isEmpty());
   ASSERT_TRUE(ui.waitFor([&] { return !list->state().loading(); }));
