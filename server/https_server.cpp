@@ -136,7 +136,7 @@ class Connection : public QObject {
   Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, qintptr descriptor, std::string peer)
       : shared_(shared), loop_(loop), id_(id), peer_(std::move(peer)) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { end(); });
+    connect(&timer_, &QTimer::timeout, this, [this] { timedOut(); });
     connect(&socket_, &QSslSocket::encrypted, this, [this] { wait(); });
     connect(&socket_, &QSslSocket::readyRead, this, [this] { read(); });
     connect(&socket_, &QSslSocket::encryptedBytesWritten, this, [this] { written(); });
@@ -170,6 +170,9 @@ class Connection : public QObject {
   }
 
   void read() {
+    // A refused request's rest is read and dropped, so closing does not reset the connection
+    // before the client has the answer.
+    if (phase_ == Phase::Closing) socket_.skip(socket_.bytesAvailable());
     while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
       if (phase_ != Phase::Body) {
         if (buffer_.size() <= kMaxHeadBytes) buffer_ += socket_.read(kMaxHeadBytes + 1 - buffer_.size());
@@ -213,8 +216,7 @@ class Connection : public QObject {
     socket_.write(response(reply, close));
     phase_ = close ? Phase::Closing : Phase::Draining;
     timer_.start(shared_.limits.drainMs);
-    if (close) socket_.disconnectFromHost();
-    else written();
+    written();
   }
 
   void refuse(int status) {
@@ -223,10 +225,24 @@ class Connection : public QObject {
     send(refusal(status), true);
   }
 
-  // Once the answer has gone, the next request may be read.
+  // Once the answer has gone, the next request may be read, or the client has a moment to take
+  // the last one and close.
   void written() {
-    if (phase_ != Phase::Draining || socket_.bytesToWrite() > 0 || socket_.encryptedBytesToWrite() > 0) return;
-    wait();
+    if (socket_.bytesToWrite() > 0 || socket_.encryptedBytesToWrite() > 0) return;
+    if (phase_ == Phase::Draining) wait();
+    else if (phase_ == Phase::Closing && !lingering_) {
+      lingering_ = true;
+      timer_.start(shared_.limits.lingerMs);
+    }
+  }
+
+  void timedOut() {
+    if (phase_ != Phase::Closing || !lingering_ || shuttingDown_) return end();
+    // The client had its moment: close in order, so the answer it may still be reading stays.
+    shuttingDown_ = true;
+    socket_.skip(socket_.bytesAvailable());
+    timer_.start(shared_.limits.drainMs);
+    socket_.disconnectFromHost();
   }
 
   void releaseBody() {
@@ -250,6 +266,8 @@ class Connection : public QObject {
   qint64 reserved_ = 0;
   QElapsedTimer bodyClock_;
   bool ended_ = false;
+  bool lingering_ = false;
+  bool shuttingDown_ = false;
 };
 
 }  // namespace

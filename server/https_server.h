@@ -26,6 +26,7 @@ struct ServerLimits {
   int bodyGapMs = 10000;                            // between two pieces of a body
   int bodyMs = 60000;                               // from the head to the whole body
   int drainMs = 30000;                              // for the client to take an answer
+  int lingerMs = 2000;                              // after a last answer, for the client to close
 };
 
 // The account API and the feeds over HTTPS on 127.0.0.1.

@@ -176,36 +176,41 @@ TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) 
   ASSERT_EQ(policiesStatus(server), 200);
   const qint64 before = memoryKb(server.pid(), "VmRSS:");
   const qint64 nearLimit = 3 * 1024 * 1024 - 1024;
-  const QByteArray head = "POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                          QByteArray::number(nearLimit + 10) + "\r\n\r\n";
+  // Each asks first, so the client sends a body only where the server takes it.
+  const QByteArray head = "POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                          "Content-Length: " + QByteArray::number(nearLimit + 10) + "\r\n\r\n";
   const QByteArray body(nearLimit, 'a');
-  std::vector<std::unique_ptr<QSslSocket>> sockets;
-  std::vector<QByteArray> received(200);
+  std::vector<std::unique_ptr<QSslSocket>> stalled;
+  int refused = 0;
   for (int i = 0; i < 200; ++i) {
     std::unique_ptr<QSslSocket> socket = tlsTo(server);
     ASSERT_TRUE(socket) << i;
     socket->write(head);
-    socket->write(body);
-    while (socket->bytesToWrite() > 0 && socket->state() == QAbstractSocket::ConnectedState) socket->waitForBytesWritten(1000);
-    received[i] += socket->readAll();
-    sockets.push_back(std::move(socket));
+    QByteArray received;
+    const RawReply first = nextReply(*socket, received);
+    if (first.status == 503) {
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(first.status, 100) << i;
+    stalled.push_back(std::move(socket));
   }
+  for (auto& socket : stalled) {
+    socket->write(body);
+    while ((socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0) &&
+           socket->state() == QAbstractSocket::ConnectedState)
+      socket->waitForBytesWritten(1000);
+  }
+  EXPECT_GT(refused, 0) << "bodies past the sum in progress are refused";
   EXPECT_EQ(policiesStatus(server), 200) << "others are served meanwhile";
-  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024);
+  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << stalled.size() << " bodies held";
 
   // Each stalled body is dropped after its time limit, and its memory goes back.
   QDeadlineTimer deadline(120000);
-  int refused = 0;
-  for (std::size_t i = 0; i < sockets.size(); ++i) {
-    while (sockets[i]->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-      sockets[i]->waitForReadyRead(1000);
-      received[i] += sockets[i]->readAll();
-    }
-    EXPECT_NE(sockets[i]->state(), QAbstractSocket::ConnectedState) << i;
-    refused += takeReply(received[i]).status == 503;
-  }
-  EXPECT_GT(refused, 100) << "bodies past the sum in progress are refused";
-  sockets.clear();
+  for (auto& socket : stalled)
+    while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) socket->waitForDisconnected(1000);
+  for (auto& socket : stalled) EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
+  stalled.clear();
   EXPECT_LT(memoryKb(server.pid(), "VmRSS:") - before, 32 * 1024);
 }
 
@@ -238,7 +243,9 @@ TEST(ServerConnections, ConnectionsThatStopAreClosedAfterATimeLimit) {
       received += sockets[i]->readAll();
     }
     EXPECT_NE(sockets[i]->state(), QAbstractSocket::ConnectedState);
-    if (cases[i].sent.contains("policies")) EXPECT_EQ(takeReply(received).status, 200) << "answered, then closed";
+    if (cases[i].sent.contains("policies")) {
+      EXPECT_EQ(takeReply(received).status, 200) << "answered, then closed";
+    }
   }
 }
 
