@@ -7,6 +7,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <functional>
 #include <map>
@@ -23,13 +27,18 @@ const char kAdminHelp[] =
     "  request-changes MOBILE NOTE                ask for changes to a channel verification\n"
     "  announce TITLE BODY [DESTINATION [BUTTON]] post an announcement to every account's inbox\n"
     "  set-featured [THEME_ID...]                 set the featured themes, in order\n"
-    "  set-help FILE                              publish the help resources (JSON: {\"items\": [...]})\n"
+    "  set-help FILE                              publish the help resources: a JSON object whose \"items\"\n"
+    "                                             list holds objects with \"category\" (\"tutorials\", \"apps\"\n"
+    "                                             or \"information\"), \"title\", \"description\" and \"url\"\n"
+    "                                             (texts; description and url may be empty) and, for an\n"
+    "                                             app, \"image_path\" (\"help-resource-image.php?id=ID\")\n"
     "  set-help-image ID FILE                     publish a help resource picture (PNG or JPEG)\n"
     "  publish-policy SLUG TITLE VERSION FILE     publish a policy document; \"terms\" and \"privacy\" are\n"
     "                                             also what a registration accepts\n"
     "  set-setting KEY VALUE                      set an app setting: notice (the home banner),\n"
     "                                             support_number (the support card), or any other key\n"
-    "                                             such as an update gate's\n";
+    "                                             such as an update gate's\n"
+    "MOBILE is 10 digits or +91 and 10 digits; blanks, hyphens and parentheses between them are ignored.\n";
 
 namespace {
 
@@ -45,10 +54,44 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
+// A number as the program takes it: 10 digits, or "+91" and 10 digits, with blanks, hyphens and
+// parentheses between them; as stored, "+91" and the digits.
+std::string mobileOf(const QString& given) {
+  QString digits = given;
+  digits.remove(QRegularExpression(QStringLiteral("[\\s()-]")));
+  if (digits.startsWith("+91")) digits = digits.mid(3);
+  else if (digits.size() != 10) digits.clear();
+  if (digits.size() != 10 || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+    throw Refused("not a mobile number: " + s(given) + " (give 10 digits, or +91 and 10 digits)");
+  return "+91" + s(digits);
+}
+
 User accountOf(SqliteStore& store, const QString& mobile) {
-  std::optional<User> user = store.userByMobile(s(mobile));
+  std::optional<User> user = store.userByMobile(mobileOf(mobile));
   if (!user) throw Refused("no account has the number " + s(mobile));
   return *user;
+}
+
+// Outside text as one line that shows what it holds: a JSON string, with the control characters
+// JSON leaves alone (DEL and the C1 set, which terminals obey) escaped as well.
+std::string visible(const std::string& text) {
+  const std::string quoted = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string shown;
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    const auto c = static_cast<unsigned char>(quoted[i]);
+    const auto next = i + 1 < quoted.size() ? static_cast<unsigned char>(quoted[i + 1]) : 0;
+    char escape[8];
+    if (c == 0x7f) {
+      shown += "\\u007f";
+    } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", next);
+      shown += escape;
+      ++i;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
 }
 
 void review(SqliteStore& store, const QString& mobile, const char* status, const Json& note) {
@@ -62,6 +105,12 @@ void review(SqliteStore& store, const QString& mobile, const char* status, const
 }
 
 Json textOrNull(const QStringList& a, int i) { return a.size() > i ? Json(s(a[i])) : Json(nullptr); }
+
+// A field of a record as `visible` shows it; a value that is not text shows as JSON.
+std::string field(const Json& record, const char* key, const Json& absent) {
+  const Json value = record.value(key, absent);
+  return value.is_string() ? visible(value.get<std::string>()) : value.dump();
+}
 
 using Command = std::function<void(SqliteStore&, const QStringList&, FILE*)>;
 
@@ -81,7 +130,7 @@ const std::map<QString, Entry>& commands() {
             std::fprintf(out, "%-6lld %-14s %-20s %-8d %-10s %s\n", static_cast<long long>(row.user.id),
                          row.user.mobile.c_str(), row.createdAt.c_str(), row.activeSessions,
                          row.user.channel.is_object() ? row.user.channel.value("verification_status", "").c_str() : "-",
-                         row.user.name.c_str());
+                         visible(row.user.name).c_str());
         }}},
       {"channels",
        {0, 0,
@@ -90,10 +139,9 @@ const std::map<QString, Entry>& commands() {
             const Json& c = row.user.channel;
             if (!c.is_object()) continue;
             std::fprintf(out, "%s\t%s\tname=%s\tnumber=%s\tyear=%s\tdocument=%s\tnote=%s\n", row.user.mobile.c_str(),
-                         c.value("verification_status", "").c_str(), c.value("name", Json("")).dump().c_str(),
-                         c.value("registration_number", Json("")).dump().c_str(),
-                         c.value("registration_year", Json("")).dump().c_str(),
-                         store.channelDocument(row.user.id) ? "yes" : "no", c.value("review_note", Json()).dump().c_str());
+                         c.value("verification_status", "").c_str(), field(c, "name", "").c_str(),
+                         field(c, "registration_number", "").c_str(), field(c, "registration_year", "").c_str(),
+                         store.channelDocument(row.user.id) ? "yes" : "no", field(c, "review_note", nullptr).c_str());
           }
         }}},
       {"channel-document",

@@ -1,26 +1,33 @@
 #include "server/https_server.h"
 
+#include "server/http_reader.h"
 #include "server/sqlite_store.h"
 
+#include <QElapsedTimer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QPointer>
+#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
-#include <memory>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace vantrel::server {
 namespace {
 
-constexpr qint64 kMaxHeadBytes = 64 * 1024;
+constexpr qint64 kSmallBody = 64 * 1024;
+constexpr qint64 kReadBuffer = 256 * 1024;
 
 QSslConfiguration configuration(const TlsFiles& tls) {
   QFile keyFile(tls.key);
@@ -36,36 +43,38 @@ QSslConfiguration configuration(const TlsFiles& tls) {
   return config;
 }
 
-// The Content-Length of a request head at the start of `bytes`, or -1 while the head is incomplete.
-qint64 declaredLength(const QByteArray& bytes) {
-  const qsizetype end = bytes.indexOf("\r\n\r\n");
-  if (end < 0) return -1;
-  for (const QByteArray& line : bytes.left(end).split('\n')) {
-    const qsizetype colon = line.indexOf(':');
-    if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") return line.mid(colon + 1).trimmed().toLongLong();
-  }
-  return 0;
-}
-
 QByteArray reasonPhrase(int status) {
   switch (status) {
+    case 100: return "Continue";
     case 200: return "OK";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 411: return "Length Required";
     case 413: return "Payload Too Large";
+    case 417: return "Expectation Failed";
     case 422: return "Unprocessable Entity";
     case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 505: return "HTTP Version Not Supported";
     default: return "Service Unavailable";
   }
 }
 
-QByteArray response(int status, const QByteArray& contentType, const QByteArray& body, bool close) {
-  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\nContent-Type: " + contentType +
-         "\r\nContent-Length: " + QByteArray::number(body.size()) + (close ? "\r\nConnection: close" : "") +
-         "\r\n\r\n" + body;
+QByteArray response(const Reply& reply, bool close) {
+  return "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
+         "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+         (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;
+}
+
+Reply refusal(int status) {
+  const char* error = status == 413 || status == 431 ? "The request is too large."
+                      : status == 503            ? "The service is busy. Please try again."
+                                                 : "Invalid request.";
+  return {status, QByteArray::fromStdString(Json({{"error", error}}).dump())};
 }
 
 // The rules of the calling worker thread, over its own connection to the database.
@@ -81,95 +90,344 @@ AccountRules& rulesOfThisThread(const QString& database, const std::shared_ptr<S
   return worker->rules;
 }
 
+Reply runOnThisThread(const QString& database, const std::shared_ptr<SignInThrottle>& throttle, const Decoded& request) {
+  try {
+    return rulesOfThisThread(database, throttle).run(request);
+  } catch (const DamagedStore&) {
+    return {500, R"({"error":"The service has a fault. Please try again later."})"};
+  } catch (const std::exception&) {
+    return refusal(503);
+  }
+}
+
 }  // namespace
 
-HttpsServer::HttpsServer(QString database, const TlsFiles& tls) : database_(std::move(database)) {
-  sslSetup(configuration(tls));
-  workers_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+struct HttpsServer::Shared {
+  QString database;
+  QSslConfiguration tls;
+  ServerLimits limits;
+  std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>();
+  QThreadPool workers;
+  QThreadPool hashing;
+  std::atomic<int> open{0};
+  std::atomic<qint64> largeBodies{0};
+  std::atomic<qint64> smallBodies{0};
+
+  // Takes room for a body of `size` bytes; false when the bodies in progress leave none.
+  bool reserve(qint64 size) {
+    std::atomic<qint64>& sum = size > kSmallBody ? largeBodies : smallBodies;
+    const qint64 bound = size > kSmallBody ? limits.largeBodiesBytes : limits.smallBodiesBytes;
+    qint64 now = sum.load();
+    do {
+      if (now + size > bound) return false;
+    } while (!sum.compare_exchange_weak(now, now + size));
+    return true;
+  }
+  void release(qint64 size) { (size > kSmallBody ? largeBodies : smallBodies) -= size; }
+};
+
+namespace {
+
+// One client connection, on its network thread.
+class Connection : public QObject {
+ public:
+  enum class Phase { Handshake, Waiting, Head, Body, Busy, Draining, Closing };
+
+  Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, qintptr descriptor, std::string peer)
+      : shared_(shared), loop_(loop), id_(id), peer_(std::move(peer)) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { timedOut(); });
+    connect(&socket_, &QSslSocket::encrypted, this, [this] { wait(); });
+    connect(&socket_, &QSslSocket::readyRead, this, [this] { read(); });
+    connect(&socket_, &QSslSocket::encryptedBytesWritten, this, [this] { written(); });
+    connect(&socket_, &QSslSocket::disconnected, this, [this] { end(); });
+    connect(&socket_, &QSslSocket::errorOccurred, this, [this] { end(); });
+    // A failed handshake or a peer that went away ends here too; nothing is kept.
+    socket_.setReadBufferSize(kReadBuffer);
+    socket_.setSslConfiguration(shared_.tls);
+    if (!socket_.setSocketDescriptor(descriptor)) {
+      ::close(static_cast<int>(descriptor));
+      QTimer::singleShot(0, this, [this] { end(); });
+      return;
+    }
+    timer_.start(shared_.limits.handshakeMs);
+    socket_.startServerEncryption();
+  }
+
+  ~Connection() override { releaseBody(); }
+
+  void answer(const Reply& reply) {
+    if (phase_ != Phase::Busy) return;
+    releaseBody();
+    send(reply, !head_.keepAlive);
+  }
+
+ private:
+  void wait() {
+    phase_ = Phase::Waiting;
+    timer_.start(shared_.limits.idleMs);
+    read();
+  }
+
+  void read() {
+    // A refused request's rest is read and dropped, so closing does not reset the connection
+    // before the client has the answer.
+    if (phase_ == Phase::Closing) socket_.skip(socket_.bytesAvailable());
+    while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
+      if (phase_ != Phase::Body) {
+        if (buffer_.size() <= kMaxHeadBytes) buffer_ += socket_.read(kMaxHeadBytes + 1 - buffer_.size());
+        if (buffer_.isEmpty()) return;
+        if (phase_ == Phase::Waiting) {
+          phase_ = Phase::Head;
+          timer_.start(shared_.limits.headMs);
+        }
+        const auto head = readHead(buffer_);
+        if (std::holds_alternative<HeadIncomplete>(head)) return;
+        if (const auto* refused = std::get_if<HeadRefusal>(&head)) return refuse(refused->status);
+        head_ = std::get<RequestHead>(head);
+        buffer_.remove(0, head_.size);
+        if (head_.contentLength > kMaxBodyBytes) return refuse(413);
+        if (!shared_.reserve(head_.contentLength)) return refuse(503);
+        reserved_ = head_.contentLength;
+        if (head_.expectsContinue && head_.contentLength > 0) socket_.write("HTTP/1.1 100 Continue\r\n\r\n");
+        body_ = QByteArray();
+        body_.reserve(head_.contentLength);
+        phase_ = Phase::Body;
+        bodyClock_.start();
+      }
+      const qint64 before = body_.size();
+      const qint64 fromBuffer = std::min<qint64>(buffer_.size(), head_.contentLength - body_.size());
+      body_ += QByteArrayView(buffer_).first(fromBuffer);
+      buffer_.remove(0, fromBuffer);
+      if (body_.size() < head_.contentLength) body_ += socket_.read(head_.contentLength - body_.size());
+      if (body_.size() == head_.contentLength) return run();
+      if (body_.size() > before || before == 0) {
+        const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();
+        if (left <= 0) return end();
+        timer_.start(static_cast<int>(std::min<qint64>(shared_.limits.bodyGapMs, left)));
+      }
+      return;
+    }
+  }
+
+  void run();
+
+  void send(const Reply& reply, bool close) {
+    socket_.write(response(reply, close));
+    phase_ = close ? Phase::Closing : Phase::Draining;
+    timer_.start(shared_.limits.drainMs);
+    written();
+  }
+
+  void refuse(int status) {
+    releaseBody();
+    buffer_.clear();
+    send(refusal(status), true);
+  }
+
+  // Once the answer has gone, the next request may be read, or the client has a moment to take
+  // the last one and close.
+  void written() {
+    if (socket_.bytesToWrite() > 0 || socket_.encryptedBytesToWrite() > 0) return;
+    if (phase_ == Phase::Draining) wait();
+    else if (phase_ == Phase::Closing && !lingering_) {
+      lingering_ = true;
+      timer_.start(shared_.limits.lingerMs);
+    }
+  }
+
+  void timedOut() {
+    if (phase_ != Phase::Closing || !lingering_ || shuttingDown_) return end();
+    // The client had its moment: close in order, so the answer it may still be reading stays.
+    shuttingDown_ = true;
+    socket_.skip(socket_.bytesAvailable());
+    timer_.start(shared_.limits.drainMs);
+    socket_.disconnectFromHost();
+  }
+
+  void releaseBody() {
+    shared_.release(reserved_);
+    reserved_ = 0;
+    body_ = QByteArray();
+  }
+
+  void end();
+
+  HttpsServer::Shared& shared_;
+  HttpsServer::Loop* loop_;
+  quint64 id_;
+  std::string peer_;
+  QSslSocket socket_;
+  QTimer timer_;
+  Phase phase_ = Phase::Handshake;
+  QByteArray buffer_;
+  RequestHead head_;
+  QByteArray body_;
+  qint64 reserved_ = 0;
+  QElapsedTimer bodyClock_;
+  bool ended_ = false;
+  bool lingering_ = false;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace
+
+// The connections of one network thread.
+class HttpsServer::Loop : public QObject {
+ public:
+  explicit Loop(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  ~Loop() override {
+    for (const auto& [id, connection] : connections_) delete connection;
+  }
+
+  void adopt(qintptr descriptor, std::string peer) {
+    const quint64 id = ++lastId_;
+    connections_[id] = new Connection(*shared_, this, id, descriptor, std::move(peer));
+  }
+
+  void answer(quint64 id, const Reply& reply) {
+    const auto it = connections_.find(id);
+    if (it != connections_.end()) it->second->answer(reply);
+  }
+
+  void forget(quint64 id) {
+    const auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    it->second->deleteLater();
+    connections_.erase(it);
+    --shared_->open;
+  }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::unordered_map<quint64, Connection*> connections_;
+  quint64 lastId_ = 0;
+};
+
+namespace {
+
+void Connection::run() {
+  phase_ = Phase::Busy;
+  timer_.stop();
+  Request request{.method = head_.method,
+                  .path = head_.path,
+                  .query = head_.query,
+                  .body = std::exchange(body_, QByteArray()),
+                  .authorization = head_.authorization,
+                  .peer = peer_};
+  Decoded decoded = AccountRules::decode(request);
+  request = {};
+  if (decoded.answer) return answer(*decoded.answer);
+  HttpsServer::Shared& shared = shared_;
+  const quint64 id = id_;
+  HttpsServer::Loop* target = loop_;
+  (AccountRules::hashesPassword(decoded.action) ? shared.hashing : shared.workers)
+      .start([&shared, target, id, decoded = std::move(decoded)] {
+        Reply reply = runOnThisThread(shared.database, shared.throttle, decoded);
+        // The answer goes out on the connection's own thread, if the connection is still there.
+        QMetaObject::invokeMethod(target, [target, id, reply = std::move(reply)] { target->answer(id, reply); },
+                                  Qt::QueuedConnection);
+      });
+}
+
+void Connection::end() {
+  if (ended_) return;
+  ended_ = true;
+  timer_.stop();
+  socket_.abort();
+  releaseBody();
+  buffer_ = QByteArray();
+  loop_->forget(id_);
+}
+
+}  // namespace
+
+HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->database = std::move(database);
+  shared_->tls = configuration(tls);
+  shared_->limits = limits;
+  const int processors = std::clamp(QThread::idealThreadCount(), 1, 4);
+  shared_->workers.setMaxThreadCount(processors);
   // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
-  hashing_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
-  for (QThreadPool* pool : {&workers_, &hashing_}) pool->setExpiryTimeout(-1);  // threads keep their connections
+  shared_->hashing.setMaxThreadCount(processors);
+  for (QThreadPool* pool : {&shared_->workers, &shared_->hashing}) pool->setExpiryTimeout(-1);  // threads keep their connections
+  for (int i = 0; i < std::max(processors, 2); ++i) {
+    auto* thread = new QThread;
+    auto* loop = new Loop(shared_);
+    loop->moveToThread(thread);
+    thread->start();
+    threads_.push_back(thread);
+    loops_.push_back(loop);
+  }
 }
 
 HttpsServer::~HttpsServer() {
-  workers_.waitForDone();
-  hashing_.waitForDone();
+  delete notifier_;
+  if (listening_ >= 0) ::close(listening_);
+  if (spare_ >= 0) ::close(spare_);
+  // Workers finish first: their answers are posted to the loops, which still exist.
+  shared_->workers.waitForDone();
+  shared_->hashing.waitForDone();
+  for (std::size_t i = 0; i < loops_.size(); ++i) {
+    QMetaObject::invokeMethod(loops_[i], [loop = loops_[i]] { delete loop; }, Qt::BlockingQueuedConnection);
+    threads_[i]->quit();
+    threads_[i]->wait();
+    delete threads_[i];
+  }
 }
 
 quint16 HttpsServer::start(quint16 port) {
-  const quint16 listening = listen(QHostAddress::LocalHost, port);
-  if (listening == 0) return 0;
-  for (QTcpServer* server : servers())
-    if (auto* ssl = qobject_cast<QSslServer*>(server))
-      connect(ssl, &QSslServer::startedEncryptionHandshake, this, [this](QSslSocket* socket) { guard(socket); });
-  return listening;
+  listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listening_ < 0) return 0;
+  const int yes = 1;
+  ::setsockopt(listening_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  // A deep queue, so bursts of new connections wait for the accepting thread instead of failing.
+  if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listening_, 4096) != 0 ||
+      ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    return 0;
+  spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
+  return ntohs(address.sin_port);
 }
 
-// Connected before the HTTP parser's own reader, so it sees each arrival first. The count starts
-// again whenever an answer goes out, which is after a whole request.
-void HttpsServer::guard(QSslSocket* socket) {
-  auto arrived = std::make_shared<qint64>(0);
-  auto refused = std::make_shared<bool>(false);
-  connect(socket, &QSslSocket::readyRead, socket, [socket, arrived, refused] {
-    if (*refused) {
-      socket->readAll();
+void HttpsServer::acceptAll() {
+  // A bounded turn, so the main thread's other events are not held up by a flood.
+  for (int turn = 0; turn < 512; ++turn) {
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    const int descriptor =
+        ::accept4(listening_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (descriptor < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if ((errno == EMFILE || errno == ENFILE) && spare_ >= 0) {
+        // No descriptor left: take the waiting connection with the spare one and close it, so the
+        // queue keeps moving and the client hears at once.
+        ::close(spare_);
+        const int shed = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (shed >= 0) ::close(shed);
+        spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        continue;
+      }
       return;
     }
-    const qint64 fresh = socket->bytesAvailable();
-    const bool startsRequest = *arrived == 0;
-    *arrived += fresh;
-    bool tooLarge = *arrived > kMaxBodyBytes + kMaxHeadBytes;
-    if (startsRequest && !tooLarge) tooLarge = declaredLength(socket->peek(std::min(fresh, kMaxHeadBytes))) > kMaxBodyBytes;
-    if (!tooLarge) return;
-    *refused = true;
-    socket->readAll();
-    const QByteArray body = R"({"error":"The request is too large."})";
-    socket->write(response(413, "application/json; charset=utf-8", body, true));
-    socket->disconnectFromHost();
-  });
-  connect(socket, &QSslSocket::encryptedBytesWritten, socket, [arrived] { *arrived = 0; });
-}
-
-bool HttpsServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  Request r;
-  switch (request.method()) {
-    case QHttpServerRequest::Method::Get: r.method = "GET"; break;
-    case QHttpServerRequest::Method::Post: r.method = "POST"; break;
-    default: r.method = "OTHER"; break;
+    if (shared_->open.load() >= shared_->limits.connections) {
+      ::close(descriptor);
+      continue;
+    }
+    ++shared_->open;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    Loop* loop = loops_[next_++ % loops_.size()];
+    QMetaObject::invokeMethod(loop, [loop, descriptor, address = std::string(text)] { loop->adopt(descriptor, address); },
+                              Qt::QueuedConnection);
   }
-  r.path = request.url().path(QUrl::FullyEncoded).toUtf8();
-  r.query = request.url().query(QUrl::FullyEncoded).toUtf8();
-  r.body = request.body();
-  bool close = false;
-  for (const auto& [name, value] : request.headers()) {
-    if (name.toLower() == "authorization") r.authorization = value;
-    if (name.toLower() == "connection") close = value.trimmed().toLower() == "close";
-  }
-  QPointer<QTcpSocket> connection(socket);
-  // Only the queue depends on this, so a look at the body's text is enough.
-  static const QByteArrayList hashingActions = {"\"login\"", "\"register\"", "\"delete\"", "\"delete_external\"",
-                                                "\"revoke_device\""};
-  const bool hashes = std::any_of(hashingActions.begin(), hashingActions.end(),
-                                  [&](const QByteArray& action) { return r.body.contains(action); });
-  (hashes ? hashing_ : workers_).start([this, r = std::move(r), connection, close] {
-    const Reply reply = rulesOfThisThread(database_, throttle_).respond(r);
-    // The answer goes out on the connection's own thread, if the client still waits for it.
-    QMetaObject::invokeMethod(
-        this,
-        [connection, reply, close] {
-          if (!connection) return;
-          connection->write(response(reply.status, reply.contentType, reply.body, close));
-          if (close) connection->disconnectFromHost();
-        },
-        Qt::QueuedConnection);
-  });
-  return true;
-}
-
-void HttpsServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  makeResponder(request, socket)
-      .write(QByteArray(R"({"error":"Not found."})"), "application/json; charset=utf-8",
-             QHttpServerResponder::StatusCode::NotFound);
 }
 
 }  // namespace vantrel::server

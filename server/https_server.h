@@ -3,32 +3,59 @@
 #include "server/certificates.h"
 #include "server/rules/account_rules.h"
 
-#include <QAbstractHttpServer>
+#include <QObject>
 #include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+class QThread;
 
 namespace vantrel::server {
 
-// The account API and the feeds over HTTPS on 127.0.0.1. Requests are answered on worker threads,
-// each with the rules over a database connection of its own; actions that hash a password have
-// threads of their own, so sign-ins waiting for them never hold up the other requests. A request whose body passes the limit is answered and its
-// connection closed while it is still arriving, so a huge body is never held in memory.
-class HttpsServer : public QAbstractHttpServer {
+// What the server holds to, whatever its clients do.
+struct ServerLimits {
+  int connections = 1024;                           // open at once; more are closed as they come
+  qint64 largeBodiesBytes = 48 * 1024 * 1024;       // bodies over 64 KiB in progress, in sum
+  qint64 smallBodiesBytes = 16 * 1024 * 1024;       // bodies up to 64 KiB in progress, in sum
+  int handshakeMs = 5000;                           // from accepting to the end of the TLS handshake
+  int idleMs = 10000;                               // waiting for the first byte of a request
+  int headMs = 10000;                               // from a request's first byte to its whole head
+  int bodyGapMs = 10000;                            // between two pieces of a body
+  int bodyMs = 60000;                               // from the head to the whole body
+  int drainMs = 30000;                              // for the client to take an answer
+  int lingerMs = 2000;                              // after a last answer, for the client to close
+};
+
+// The account API and the feeds over HTTPS on 127.0.0.1.
+//
+// The main thread only accepts; connections, their TLS handshakes and their HTTP live on a few
+// network threads. A connection takes one request at a time: the next one is read only once the
+// answer to this one has gone, so pipelined requests are answered in order. Requests run on
+// worker threads, each with the rules over a database connection of its own; actions that hash a
+// password have threads of their own, so requests waiting for them never hold up the others.
+class HttpsServer : public QObject {
  public:
-  HttpsServer(QString database, const TlsFiles& tls);
+  HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits = {});
   ~HttpsServer() override;
   // The port listened on, or 0 when it could not listen.
   quint16 start(quint16 port);
 
- protected:
-  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  class Loop;
+  struct Shared;
 
  private:
-  void guard(QSslSocket* socket);
-  QString database_;
-  std::shared_ptr<SignInThrottle> throttle_ = std::make_shared<SignInThrottle>();
-  QThreadPool workers_;
-  QThreadPool hashing_;
+  void acceptAll();
+
+  std::shared_ptr<Shared> shared_;
+  int listening_ = -1;
+  int spare_ = -1;  // a descriptor given up to shed a connection when the process has none left
+  QSocketNotifier* notifier_ = nullptr;
+  std::vector<QThread*> threads_;
+  std::vector<Loop*> loops_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace vantrel::server

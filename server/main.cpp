@@ -11,7 +11,11 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
+#include <malloc.h>
+#include <optional>
+#include <sys/resource.h>
 #include <cstdio>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -45,6 +49,37 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// Room for as many connections as the open-file limit allows, beside the files and threads of the
+// server itself.
+ServerLimits limits() {
+  rlimit files{};
+  ServerLimits limits;
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return limits;
+  files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  limits.connections = static_cast<int>(std::clamp<rlim_t>(files.rlim_cur, 112, 4096) - 96);
+  limits.connections = std::min(limits.connections, 1024);
+  return limits;
+}
+
+// The data folder: made for the server alone when it is missing; one that others can write to is
+// refused, never changed, for it may be shared.
+std::optional<std::string> prepareData(const QString& data) {
+  const QByteArray path = QFile::encodeName(data);
+  struct stat folder {};
+  if (::stat(path.constData(), &folder) != 0) {
+    if (!QDir().mkpath(data)) return "cannot make " + data.toStdString();
+    ::chmod(path.constData(), 0700);
+    return std::nullopt;
+  }
+  if (!S_ISDIR(folder.st_mode)) return data.toStdString() + " is not a folder";
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || folder.st_uid != ::geteuid())
+    return "the data folder " + data.toStdString() +
+           " can be written by other users; give a folder of your own with --data (or remove their write access)";
+  return std::nullopt;
+}
+
 int serve(const QString& data, quint16 port) {
   QLockFile lock(data + "/server.lock");
   lock.setStaleLockTime(0);
@@ -55,8 +90,13 @@ int serve(const QString& data, quint16 port) {
     return fail("another vantrel-server (pid " + std::to_string(pid) + ") uses " + data.toStdString());
   }
   const TlsFiles tls = ensureCertificates(data);
-  SqliteStore(data + "/vantrel.sqlite");  // makes or updates the tables before any worker opens them
-  HttpsServer server(data + "/vantrel.sqlite", tls);
+  {
+    // Makes or updates the tables before any worker opens them, and refuses a damaged file rather
+    // than serving from it.
+    SqliteStore store(data + "/vantrel.sqlite");
+    if (const std::optional<std::string> damage = store.damage()) return fail(*damage);
+  }
+  HttpsServer server(data + "/vantrel.sqlite", tls, limits());
   const quint16 listening = server.start(port);
   if (listening == 0) return fail("cannot listen on 127.0.0.1 port " + std::to_string(port));
 
@@ -85,6 +125,9 @@ int serve(const QString& data, quint16 port) {
 
 int main(int argc, char** argv) {
   ::umask(077);  // the data folder holds keys and password hashes
+  // Large buffers (request bodies, password hashes) go back to the system when freed, so memory
+  // returns once a burst has passed.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   QCoreApplication app(argc, argv);
   QString data;
   long port = 0;
@@ -111,8 +154,7 @@ int main(int argc, char** argv) {
     }
   }
   if (data.isEmpty()) data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vantrel-server";
-  if (!QDir().mkpath(data)) return fail("cannot make " + data.toStdString());
-  QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (const std::optional<std::string> refused = prepareData(data)) return fail(*refused);
   data = QDir(data).absolutePath();
   try {
     if (command.isEmpty()) return serve(data, static_cast<quint16>(port));

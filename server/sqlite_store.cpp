@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 
 namespace vantrel::server {
@@ -50,19 +51,49 @@ QVariant dumped(const Json& value) { return QString::fromStdString(value.dump())
 
 QVariant str(const std::string& value) { return QString::fromStdString(value); }
 
+// SQLite's codes for a file that is not a sound database.
+bool isDamage(const QSqlError& error) {
+  const int code = error.nativeErrorCode().toInt() & 0xff;
+  return code == 11 || code == 26;  // SQLITE_CORRUPT, SQLITE_NOTADB
+}
+
+[[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error) {
+  const std::string what = "SQLite: " + error.text().toStdString();
+  if (!isDamage(error)) throw std::runtime_error(what);
+  // Said once a minute at most, so a damaged file met by every request does not flood the log.
+  static std::atomic<qint64> lastSaid{0};
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  qint64 said = lastSaid.load();
+  if (now - said >= 60 && lastSaid.compare_exchange_strong(said, now))
+    std::fprintf(stderr, "vantrel-server: %s\n", damageAdvice(db.databaseName(), error.text()).c_str());
+  throw DamagedStore(what);
+}
+
 }  // namespace
+
+std::string damageAdvice(const QString& path, const QString& detail) {
+  return "the database " + path.toStdString() + " is damaged (" + detail.toStdString() +
+         "). Stop the server and restore the file from a backup, or move it aside to start with no accounts.";
+}
 
 class SqlQuery : public QSqlQuery {
  public:
-  SqlQuery(QSqlDatabase& db, const char* sql, std::initializer_list<QVariant> values = {}) : QSqlQuery(db) {
+  SqlQuery(QSqlDatabase& db, const char* sql, std::initializer_list<QVariant> values = {}) : QSqlQuery(db), db_(db) {
     setForwardOnly(true);
-    if (!prepare(QString::fromLatin1(sql))) fail();
+    if (!prepare(QString::fromLatin1(sql))) fail(db, lastError());
     for (const QVariant& value : values) addBindValue(value);
-    if (!exec()) fail();
+    if (!exec()) fail(db, lastError());
+  }
+
+  // The next row; a damaged page may show only while rows are read.
+  bool next() {
+    if (QSqlQuery::next()) return true;
+    if (lastError().isValid()) fail(db_, lastError());
+    return false;
   }
 
  private:
-  [[noreturn]] void fail() { throw std::runtime_error("SQLite: " + lastError().text().toStdString()); }
+  QSqlDatabase& db_;
 };
 
 SqliteStore::SqliteStore(const QString& path) {
@@ -71,7 +102,7 @@ SqliteStore::SqliteStore(const QString& path) {
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
   db_.setDatabaseName(path);
   db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-  if (!db_.open()) throw std::runtime_error("cannot open " + path.toStdString() + ": " + db_.lastError().text().toStdString());
+  if (!db_.open()) fail(db_, db_.lastError());
   SqlQuery(db_, "PRAGMA journal_mode=WAL");
   SqlQuery(db_, "PRAGMA synchronous=FULL");
   SqlQuery(db_, "PRAGMA foreign_keys=ON");
@@ -80,6 +111,14 @@ SqliteStore::SqliteStore(const QString& path) {
     for (const auto& [name, value] : defaultContent())
       SqlQuery(db_, "INSERT OR IGNORE INTO published (name, value) VALUES (?, ?)", {str(name), dumped(value)});
   });
+}
+
+std::optional<std::string> SqliteStore::damage() {
+  SqlQuery q(db_, "PRAGMA quick_check");
+  QStringList problems;
+  while (q.next() && problems.size() < 3) problems << q.value(0).toString();
+  if (problems == QStringList{"ok"}) return std::nullopt;
+  return damageAdvice(db_.databaseName(), problems.join("; "));
 }
 
 SqliteStore::~SqliteStore() {

@@ -16,6 +16,9 @@ struct AccountRow {
 // The server's data in one SQLite file, in WAL mode with full syncs, so a committed change
 // survives the process being killed. Several processes (the server and the admin commands) may
 // open it at once.
+// The sentence for a damaged database file: which, what is wrong, and what the staff can do.
+std::string damageAdvice(const QString& path, const QString& detail);
+
 class SqliteStore : public Store {
  public:
   explicit SqliteStore(const QString& path);
@@ -38,6 +41,9 @@ class SqliteStore : public Store {
   void markRead(std::int64_t userId, std::int64_t announcementId, const std::string& at) override;
   Json published(const std::string& name) override;
   std::optional<QByteArray> helpImage(std::int64_t id) override;
+
+  // What the quick check finds wrong with the file, with what to do; none when it is sound.
+  std::optional<std::string> damage();
 
   // For the staff's commands.
   std::vector<AccountRow> accounts();

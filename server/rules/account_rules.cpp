@@ -73,6 +73,12 @@ bool isDocumentType(const QByteArray& bytes) {
   return bytes.startsWith("%PDF") || bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff");
 }
 
+constexpr const char* kServerFault = "The service has a fault. Please try again later.";
+
+Answer tooManySignIns() {
+  return AccountRules::failure(429, "Too many failed sign-ins. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
+}
+
 Answer sessionInvalid() { return AccountRules::failure(401, "Please sign in again.", "SESSION_INVALID"); }
 
 Reply jsonReply(const Answer& answer) {
@@ -101,26 +107,26 @@ Json announcementJson(const Announcement& a) {
 
 }  // namespace
 
-bool SignInThrottle::locked(const std::string& mobile, std::int64_t now) {
+bool SignInThrottle::locked(const std::string& key, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  const auto it = entries_.find(mobile);
+  const auto it = entries_.find(key);
   return it != entries_.end() && now < it->second.lockedUntil;
 }
 
-void SignInThrottle::failed(const std::string& mobile, std::int64_t now, const RulesOptions& options) {
+void SignInThrottle::failed(const std::string& key, std::int64_t now, int free, const RulesOptions& options) {
   std::lock_guard lock(mutex_);
   if (entries_.size() > 100000)
     std::erase_if(entries_, [now](const auto& entry) { return entry.second.lockedUntil <= now; });
-  Entry& entry = entries_[mobile];
-  const int over = ++entry.failures - options.freeSignInFailures;
+  Entry& entry = entries_[key];
+  const int over = ++entry.failures - free;
   if (over >= 0)
     entry.lockedUntil = now + std::min<std::int64_t>(std::int64_t(options.firstLockSeconds) << std::min(over, 20),
                                                      options.longestLockSeconds);
 }
 
-void SignInThrottle::succeeded(const std::string& mobile) {
+void SignInThrottle::succeeded(const std::string& key) {
   std::lock_guard lock(mutex_);
-  entries_.erase(mobile);
+  entries_.erase(key);
 }
 
 AccountRules::AccountRules(Store& store, RulesOptions options, std::shared_ptr<SignInThrottle> throttle)
@@ -155,37 +161,62 @@ bool AccountRules::valid(const Session& session) const {
   return session.active && (session.expiresAt == 0 || clock() < session.expiresAt);
 }
 
-Reply AccountRules::respond(const Request& request) {
-  static const QByteArray base = "/vantrel/api/v1/";
-  const QByteArray file = request.path.mid(base.size());
-  if (!request.path.startsWith(base) || file.isEmpty() || file.contains('/'))
-    return jsonReply(failure(404, "Not found."));
-  if (request.method == "GET") return feed(file.toStdString(), request.query);
-  if (request.method != "POST") return jsonReply(failure(405, "Method not allowed."));
-  if (request.body.size() > kMaxBodyBytes) return jsonReply(failure(413, "The request is too large."));
-  const std::optional<Json> body = parseObject(std::string_view(request.body.constData(), request.body.size()));
-  if (!body) return jsonReply(failure(400, "Invalid request."));
-  const Json action = body->value("action", Json());
-  if (!action.is_string()) return jsonReply(failure(400, "Invalid request."));
-  if (fileOfAction(action.get<std::string>()) != file.toStdString()) return jsonReply(failure(404, "Unknown action."));
-  const QByteArray token = request.authorization.startsWith("Bearer ") ? request.authorization.mid(7) : QByteArray();
-  return jsonReply(handle(action.get<std::string>(), *body, token.toStdString()));
+bool AccountRules::hashesPassword(const std::string& action) {
+  return action == "login" || action == "register" || action == "delete" || action == "delete_external" ||
+         action == "revoke_device";
 }
 
-Answer AccountRules::handle(const std::string& action, const Json& body, const std::string& bearerToken) {
+Decoded AccountRules::decode(const Request& request) {
+  static const QByteArray base = "/vantrel/api/v1/";
+  Decoded decoded;
+  decoded.peer = request.peer;
+  const QByteArray file = request.path.mid(base.size());
+  if (!request.path.startsWith(base) || file.isEmpty() || file.contains('/')) {
+    decoded.answer = jsonReply(failure(404, "Not found."));
+  } else if (request.method == "GET") {
+    decoded.feed = file.toStdString();
+    decoded.query = request.query;
+  } else if (request.method != "POST") {
+    decoded.answer = jsonReply(failure(405, "Method not allowed."));
+  } else if (request.body.size() > kMaxBodyBytes) {
+    decoded.answer = jsonReply(failure(413, "The request is too large."));
+  } else if (std::optional<Json> body = parseObject(std::string_view(request.body.constData(), request.body.size()));
+             !body || !body->value("action", Json()).is_string()) {
+    decoded.answer = jsonReply(failure(400, "Invalid request."));
+  } else {
+    decoded.action = (*body)["action"].get<std::string>();
+    if (fileOfAction(decoded.action) != file.toStdString()) decoded.answer = jsonReply(failure(404, "Unknown action."));
+    const QByteArray token = request.authorization.startsWith("Bearer ") ? request.authorization.mid(7) : QByteArray();
+    decoded.token = token.toStdString();
+    decoded.body = std::move(*body);
+  }
+  return decoded;
+}
+
+Reply AccountRules::run(const Decoded& request) {
+  if (request.answer) return *request.answer;
+  if (!request.feed.empty()) return feed(request.feed, request.query);
+  return jsonReply(handle(request.action, request.body, request.token, request.peer));
+}
+
+Answer AccountRules::handle(const std::string& action, const Json& body, const std::string& bearerToken,
+                            const std::string& peer) {
   if (!body.is_object()) return failure(400, "Invalid request.");
   try {
-    return dispatch(action, body, bearerToken);
+    return dispatch(action, body, bearerToken, peer);
   } catch (const BadRequest&) {
     return failure(400, "Invalid request.");
+  } catch (const DamagedStore&) {
+    return failure(500, kServerFault);
   } catch (const std::exception&) {
     return failure(503, "The service is busy. Please try again.");
   }
 }
 
-Answer AccountRules::dispatch(const std::string& action, const Json& body, const std::string& bearerToken) {
+Answer AccountRules::dispatch(const std::string& action, const Json& body, const std::string& bearerToken,
+                              const std::string& peer) {
   if (action == "login") return login(body);
-  if (action == "register") return registerUser(body);
+  if (action == "register") return registerUser(body, peer);
   if (action == "policies") return {200, {{"terms", store_.published("terms")}, {"privacy", store_.published("privacy")}}};
   if (action == "delete_external") return deleteExternal(body);
   if (bearerToken.empty() || bearerToken.size() > 128) return sessionInvalid();
@@ -214,12 +245,23 @@ std::optional<User> AccountRules::checkPassword(const std::string& mobile, const
     throttle_->succeeded(mobile);
     return user;
   }
-  throttle_->failed(mobile, at, options_);
+  throttle_->failed(mobile, at, options_.freeSignInFailures, options_);
   return std::nullopt;
 }
 
-bool AccountRules::passwordOf(const User& user, const std::string& password) {
-  return passwordMatches(password, user.passwordHash);
+// A signed-in action that asks for the password again: the body's password checked against the
+// sign-in lock of the account's number, so a token does not open a way to guess it. No answer
+// when the password is right.
+std::optional<Answer> AccountRules::refusedPassword(const User& user, const Json& body) {
+  const std::string password = text(body, "password", kMaxPasswordChars);
+  const std::int64_t at = clock();
+  if (throttle_->locked(user.mobile, at)) return tooManySignIns();
+  if (passwordMatches(password, user.passwordHash)) {
+    throttle_->succeeded(user.mobile);
+    return std::nullopt;
+  }
+  throttle_->failed(user.mobile, at, options_.freeSignInFailures, options_);
+  return failure(401, "Incorrect password.");
 }
 
 Answer AccountRules::login(const Json& body) {
@@ -232,7 +274,7 @@ Answer AccountRules::login(const Json& body) {
   try {
     user = checkPassword(mobile, password);
   } catch (const std::out_of_range&) {
-    return failure(429, "Too many failed sign-ins. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
+    return tooManySignIns();
   }
   if (!user) return failure(401, "Incorrect mobile number or password.");
   Answer answer;
@@ -270,7 +312,7 @@ Answer AccountRules::login(const Json& body) {
   return answer;
 }
 
-Answer AccountRules::registerUser(const Json& body) {
+Answer AccountRules::registerUser(const Json& body, const std::string& peer) {
   const std::string mobile = text(body, "mobile");
   const std::string password = text(body, "password", kMaxPasswordChars);
   const std::string name = trimmed(text(body, "name"));
@@ -284,18 +326,27 @@ Answer AccountRules::registerUser(const Json& body) {
   if (!accepted || !terms.is_object() || !privacy.is_object() || termsVersion != terms.value("version", "") ||
       privacyVersion != privacy.value("version", ""))
     return failure(422, "Accept the current Terms and Privacy Policy.");
-  if (store_.userByMobile(mobile)) return failure(409, "This mobile number is already registered.");
+  // Registrations that meet a taken number are limited by number and by address, and a taken
+  // number costs the same hash as a new one, so neither the answer's pace nor its time lists them.
+  const std::string byNumber = "register " + mobile;
+  const std::string byAddress = "register from " + peer;
+  const std::int64_t at = clock();
+  if (throttle_->locked(byNumber, at) || throttle_->locked(byAddress, at))
+    return failure(429, "Too many attempts. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
   User user;
   user.mobile = mobile;
   user.name = name;
   user.passwordHash = hashPassword(password, options_.hashCost);
   bool taken = false;
   store_.transaction([&] {
-    // Another registration of the number may have finished while the hash was made.
     if ((taken = store_.userByMobile(mobile).has_value())) return;
     store_.addUser(user);
   });
-  if (taken) return failure(409, "This mobile number is already registered.");
+  if (taken) {
+    throttle_->failed(byNumber, at, options_.freeRegistrationFailures, options_);
+    throttle_->failed(byAddress, at, options_.freeRegistrationFailuresFromAddress, options_);
+    return failure(409, "This mobile number is already registered.");
+  }
   return {200, {{"message", "Account created."}}};
 }
 
@@ -305,7 +356,7 @@ Answer AccountRules::deleteExternal(const Json& body) {
   try {
     user = checkPassword(mobile, text(body, "password", kMaxPasswordChars));
   } catch (const std::out_of_range&) {
-    return failure(429, "Too many failed sign-ins. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
+    return tooManySignIns();
   }
   if (!user) return failure(401, "Incorrect mobile number or password.");
   store_.transaction([&] { store_.deleteUser(user->id); });
@@ -320,14 +371,14 @@ Answer AccountRules::authorised(const std::string& action, const Json& body, Use
     return {200, {{"message", "Signed out."}}};
   }
   if (action == "delete") {
-    if (!passwordOf(user, text(body, "password", kMaxPasswordChars))) return failure(401, "Incorrect password.");
+    if (std::optional<Answer> refused = refusedPassword(user, body)) return *refused;
     store_.transaction([&] { store_.deleteUser(user.id); });
     return {200, {{"message", "Your account has been deleted."}}};
   }
   if (action == "login_devices") return loginDevices(body, user, session);
   if (action == "revoke_device") {
     const std::optional<std::int64_t> id = number(body, "session_id");
-    if (!passwordOf(user, text(body, "password", kMaxPasswordChars))) return failure(401, "Incorrect password.");
+    if (std::optional<Answer> refused = refusedPassword(user, body)) return *refused;
     for (Session& s : store_.sessionsOf(user.id))
       if (id && s.id == *id) {
         s.active = false;
@@ -453,6 +504,8 @@ Reply AccountRules::feed(const std::string& file, const QByteArray& query) {
       if (const std::optional<QByteArray> image = ok ? store_.helpImage(id) : std::nullopt)
         return {200, *image, image->startsWith("\x89PNG") ? "image/png" : "image/jpeg"};
     }
+  } catch (const DamagedStore&) {
+    return jsonReply(failure(500, kServerFault));
   } catch (const std::exception&) {
     return jsonReply(failure(503, "The service is busy. Please try again."));
   }

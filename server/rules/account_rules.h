@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vantrel::server {
@@ -31,6 +32,7 @@ struct Request {
   QByteArray query;
   QByteArray body;
   QByteArray authorization;  // the header's value
+  std::string peer;          // the client's address
 };
 
 struct Reply {
@@ -38,6 +40,19 @@ struct Reply {
   QByteArray body;
   QByteArray contentType = "application/json; charset=utf-8";
 };
+
+// A request decoded once: its answer when that needs no store (a malformed request), else the feed
+// or the action to run.
+struct Decoded {
+  std::optional<Reply> answer;
+  std::string feed;  // the feed's file, for a GET
+  QByteArray query;
+  std::string action;
+  Json body;
+  std::string token;
+  std::string peer;
+};
+
 
 struct RulesOptions {
   HashCost hashCost = HashCost::interactive();
@@ -47,16 +62,22 @@ struct RulesOptions {
   int freeSignInFailures = 5;       // for one number; then each further failure locks it longer
   int firstLockSeconds = 60;
   int longestLockSeconds = 3600;
+  // Registrations that met a number already registered, before the number or the client's address
+  // is locked like a sign-in.
+  int freeRegistrationFailures = 5;
+  int freeRegistrationFailuresFromAddress = 20;
   std::int64_t sessionSeconds = 2592000;  // 30 days, as long as the program keeps a sign-in
 };
 
-// Failed sign-ins by number, shared by every thread's rules.
+// Failures by key (a number's sign-ins, a number's or an address's registrations), shared by every
+// thread's rules. After `free` failures each further one locks the key twice as long, up to the
+// longest lock.
 class SignInThrottle {
  public:
-  // Whether the number is locked at `now` (seconds).
-  bool locked(const std::string& mobile, std::int64_t now);
-  void failed(const std::string& mobile, std::int64_t now, const RulesOptions& options);
-  void succeeded(const std::string& mobile);
+  // Whether the key is locked at `now` (seconds).
+  bool locked(const std::string& key, std::int64_t now);
+  void failed(const std::string& key, std::int64_t now, int free, const RulesOptions& options);
+  void succeeded(const std::string& key);
 
  private:
   struct Entry {
@@ -75,8 +96,13 @@ class AccountRules {
                         std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>());
 
   // One HTTP request under "/vantrel/api/v1/": an action posted as JSON, or a feed.
-  Reply respond(const Request& request);
-  Answer handle(const std::string& action, const Json& body, const std::string& bearerToken);
+  Reply respond(const Request& request) { return run(decode(request)); }
+  static Decoded decode(const Request& request);
+  Reply run(const Decoded& request);
+  // Whether the action checks or makes a password hash, which takes a moment and 64 MB.
+  static bool hashesPassword(const std::string& action);
+  Answer handle(const std::string& action, const Json& body, const std::string& bearerToken,
+               const std::string& peer = {});
   Reply feed(const std::string& file, const QByteArray& query);
 
   RulesOptions& options() { return options_; }
@@ -88,16 +114,16 @@ class AccountRules {
   static Json userJson(const User& user);
 
  private:
-  Answer dispatch(const std::string& action, const Json& body, const std::string& bearerToken);
+  Answer dispatch(const std::string& action, const Json& body, const std::string& bearerToken, const std::string& peer);
   Answer login(const Json& body);
-  Answer registerUser(const Json& body);
+  Answer registerUser(const Json& body, const std::string& peer);
   Answer deleteExternal(const Json& body);
   Answer authorised(const std::string& action, const Json& body, User& user, Session& session);
   Answer loginDevices(const Json& body, const User& user, const Session& current);
   Answer channelSubmit(const Json& body, User& user);
   Answer inbox(const Json& body, const User& user);
   std::optional<User> checkPassword(const std::string& mobile, const std::string& password);
-  bool passwordOf(const User& user, const std::string& password);
+  std::optional<Answer> refusedPassword(const User& user, const Json& body);
   bool valid(const Session& session) const;
   std::string now() const;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ struct Announcement {
   Json buttonLabel;
   std::string createdAt;
   Json readAt;  // when the user asked about read it, or null
+};
+
+// A store whose file is damaged: no retry helps, the staff must restore it.
+struct DamagedStore : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // Where the accounts and the published content live. Every call may throw; `transaction` keeps

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <stdexcept>
 
 namespace vantrel::test {
@@ -26,6 +27,12 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start() {
+  if (openFiles_ > 0) {
+    process_.setChildProcessModifier([files = rlim_t(openFiles_)] {
+      const rlimit limit{files, files};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+  }
   process_.start(QStringLiteral(VANTREL_SERVER_PROGRAM), {"--data", data_, "--port", "0"});
   if (!process_.waitForStarted(30000)) return false;
   QByteArray line;
@@ -54,7 +61,16 @@ void ServerProcess::kill() {
 
 quint16 ServerProcess::port() const { return static_cast<quint16>(QUrl(url_).port()); }
 
-QByteArray ServerProcess::standardError() { return process_.readAllStandardError(); }
+QByteArray ServerProcess::standardError() { return errors_ += process_.readAllStandardError(); }
+
+bool ServerProcess::errorOutputShows(const QByteArray& text, int ms) {
+  process_.setReadChannel(QProcess::StandardError);
+  QDeadlineTimer deadline(ms);
+  while (!standardError().contains(text) && !deadline.hasExpired() && process_.state() == QProcess::Running)
+    process_.waitForReadyRead(100);
+  process_.setReadChannel(QProcess::StandardOutput);
+  return errors_.contains(text);
+}
 
 void ServerProcess::useEnvironment() const {
   qputenv("VANTREL_SERVER_URL", url_.toUtf8());
@@ -62,10 +78,16 @@ void ServerProcess::useEnvironment() const {
 }
 
 std::pair<QByteArray, int> ServerProcess::run(const QStringList& arguments) {
+  Outcome outcome = runFully(arguments);
+  return {outcome.out, outcome.code};
+}
+
+ServerProcess::Outcome ServerProcess::runFully(const QStringList& arguments) {
   QProcess process;
   process.start(QStringLiteral(VANTREL_SERVER_PROGRAM), arguments);
   if (!process.waitForFinished(120000)) throw std::runtime_error("vantrel-server did not finish");
-  return {process.readAllStandardOutput(), process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
+  return {process.readAllStandardOutput(), process.readAllStandardError(),
+          process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1};
 }
 
 std::pair<QByteArray, int> ServerProcess::admin(const QStringList& arguments) const {

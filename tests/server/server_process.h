@@ -26,6 +26,8 @@ class ServerProcess {
   explicit ServerProcess(QString data = {});
   ~ServerProcess();
 
+  // The open-file limit of the server processes started from now on; 0 leaves it as it is.
+  void limitOpenFiles(int files) { openFiles_ = files; }
   // Starts the server and waits for its ready line; false when it ended first.
   bool start();
   // SIGTERM, then the exit code (-1 when it did not end normally).
@@ -38,11 +40,20 @@ class ServerProcess {
   const QString& authority() const { return authority_; }
   quint16 port() const;
   QByteArray standardError();
+  // Whether the server's error output shows `text` within `ms`.
+  bool errorOutputShows(const QByteArray& text, int ms);
   // Points the program's client at this server.
   void useEnvironment() const;
 
   // Runs a staff command on this data folder: its standard output, and the exit code.
   static std::pair<QByteArray, int> run(const QStringList& arguments);
+  // The same, with its error output too.
+  struct Outcome {
+    QByteArray out;
+    QByteArray err;
+    int code;
+  };
+  static Outcome runFully(const QStringList& arguments);
   std::pair<QByteArray, int> admin(const QStringList& arguments) const;
 
   // One request on a connection of its own. `padding` bytes of 'a' follow `body`, sent piece by
@@ -57,6 +68,8 @@ class ServerProcess {
   QProcess process_;
   QString url_;
   QString authority_;
+  int openFiles_ = 0;
+  QByteArray errors_;
 };
 
 }  // namespace vantrel::test

@@ -205,7 +205,8 @@ void Listener::answer(QSslSocket* socket, const RecordedRequest& request) {
                                                          .path = request.path,
                                                          .query = request.query,
                                                          .body = request.body,
-                                                         .authorization = request.header("authorization")});
+                                                         .authorization = request.header("authorization"),
+                                                         .peer = "127.0.0.1"});
       reply = ScriptedReply::raw(answer.status, answer.body, answer.contentType);
     }
   }

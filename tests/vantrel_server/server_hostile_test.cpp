@@ -106,5 +106,56 @@ TEST_F(HostileRequests, RepeatedFailedSignInsLockTheNumberForAWhile) {
       << "other numbers sign in as usual";
 }
 
+TEST_F(HostileRequests, PasswordChecksBehindATokenShareTheSignInLock) {
+  struct Case {
+    const char* action;
+    Json extra;
+  };
+  const Case cases[] = {{"revoke_device", {{"session_id", "1"}}}, {"delete", Json::object()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    ServerProcess own;
+    ASSERT_TRUE(own.start()) << own.standardError().toStdString();
+    ASSERT_EQ(own.post("index.php", {{"action", "register"}, {"mobile", kFirst}, {"password", "secret1"}, {"name", "Asha"},
+                                     {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}})
+                  .status,
+              200);
+    const QByteArray token = QByteArray::fromStdString(
+        own.post("index.php", {{"action", "login"}, {"mobile", kFirst}, {"password", "secret1"}}).json().value("token", ""));
+    Json body = c.extra;
+    body["action"] = c.action;
+    body["password"] = "guess";
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(own.post("index.php", body, token).status, 401) << i;
+    body["password"] = "secret1";
+    const RawReply locked = own.post("index.php", body, token);
+    EXPECT_EQ(locked.status, 429) << "the right password waits out the lock";
+    EXPECT_EQ(locked.json().value("code", ""), "TOO_MANY_ATTEMPTS");
+    EXPECT_EQ(own.post("index.php", {{"action", "login"}, {"mobile", kFirst}, {"password", "secret1"}}).status, 429)
+        << "the number's sign-in is locked too";
+    EXPECT_EQ(own.post("index.php", {{"action", "me"}}, token).status, 200) << "nothing was deleted";
+  }
+}
+
+TEST_F(HostileRequests, RegistrationsThatMeetTakenNumbersAreLimited) {
+  auto registration = [this](const std::string& mobile) {
+    return server.post("index.php", {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", "X"},
+                                     {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}});
+  };
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(registration(kFirst).status, 409) << i;
+  const RawReply byNumber = registration(kFirst);
+  EXPECT_EQ(byNumber.status, 429) << "by number";
+  EXPECT_EQ(byNumber.json().value("code", ""), "TOO_MANY_ATTEMPTS");
+
+  // Fourteen more taken-number answers from the same address, spread over other numbers, lock the
+  // address: then not even a new number registers from it.
+  const std::string others[] = {"+919800000001", "+919800000002", "+919800000003", "+919800000004"};
+  for (const std::string& mobile : others) ASSERT_EQ(registration(mobile).status, 200);
+  int answered = 5;
+  for (const std::string& mobile : others)
+    for (int i = 0; i < 4 && answered < 20; ++i, ++answered) ASSERT_EQ(registration(mobile).status, 409) << mobile;
+  EXPECT_EQ(registration(kSecond).status, 429) << "by address";
+  EXPECT_EQ(registration("+919800000009").status, 429) << "by address, a new number too";
+}
+
 }  // namespace
 }  // namespace vantrel::test

@@ -145,17 +145,40 @@ void waitUntil(const std::function<bool()>& done, int ms) {
 
 }  // namespace
 
+const char kUsage[] =
+    "Usage: vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P]\n"
+    "                                     [--max-requests R]\n"
+    "\n"
+    "Starts a vantrel-server of its own on 127.0.0.1 and loads it with N simulated programs (default\n"
+    "200), each signed in first, then polling its inbox every MS milliseconds (default 100) and signing\n"
+    "out and in again after P polls (default 20), one new TLS connection per request, for S seconds\n"
+    "(default 60) or R requests. Prints requests per second, latency percentiles by action (the\n"
+    "inbox polls are the new-connection polls), errors and the server's peak memory.\n";
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Settings s;
   const QStringList args = app.arguments();
-  for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-    const int value = args[i + 1].toInt();
+  for (qsizetype i = 1; i < args.size(); i += 2) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      std::printf("%s", kUsage);
+      return 0;
+    }
+    bool ok = false;
+    const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
+    if (!ok) {
+      std::fprintf(stderr, "vantrel_server_load_benchmark: %s needs a number\n\n%s", args[i].toUtf8().constData(), kUsage);
+      return 2;
+    }
     if (args[i] == "--clients") s.clients = std::clamp(value, 1, 5000);
     else if (args[i] == "--seconds") s.seconds = std::clamp(value, 1, 3600);
     else if (args[i] == "--pause-ms") s.pauseMs = std::clamp(value, 0, 60000);
     else if (args[i] == "--max-requests") s.maxRequests = std::max(value, 1);
     else if (args[i] == "--polls") s.pollsPerSignIn = std::clamp(value, 1, 100000);
+    else {
+      std::fprintf(stderr, "vantrel_server_load_benchmark: unknown option %s\n\n%s", args[i].toUtf8().constData(), kUsage);
+      return 2;
+    }
   }
 
   QTemporaryDir data;
