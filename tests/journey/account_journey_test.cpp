@@ -96,7 +96,7 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
   EXPECT_TRUE(logoPath.contains("/vantrel/account_profiles/" + key + "/images/"));
   auto editor = newPart(program.api);
   ASSERT_TRUE(editor->loaded);
-  EXPECT_EQ(editor->project.scenes.at(0).logoPath, logoPath);
+  EXPECT_EQ(editor->project().scenes.at(0).logoPath, logoPath);
   editor.reset();
 
   // Signing out erases the session and leaves a guest whose parts carry no account branding.
