@@ -405,7 +405,8 @@ void EditorState::setPlacementMode(bool on) {
 
 void EditorState::setPreviewPinned(bool pinned) {
   previewPinned_ = pinned;
-  shown(Change::Mode);
+  // The workspace picks its layout from it on every rebuild; the panel stays.
+  shown({});
 }
 
 void EditorState::setPlacementTarget(bool logo) {

@@ -80,7 +80,7 @@ class EditorState : public QObject {
     PartList = 1u << 2,    // parts added, removed, moved, or the whole project replaced
     ActivePart = 1u << 3,
     Step = 1u << 4,
-    Mode = 1u << 5,        // arrange, placement, pinned preview, busy
+    Mode = 1u << 5,        // arrange, placement, busy
   };
   Q_DECLARE_FLAGS(Changes, Change)
 

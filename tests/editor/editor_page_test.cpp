@@ -498,18 +498,29 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   EXPECT_EQ(preview->videos().at(0), nullptr);
 }
 
+// Arrange mode, and the ticker pressed and dragged 50 pixels up with the button still held.
+struct TickerDrag {
+  ScenePreview* preview;
+  QPoint start;
+  int steps;  // undo steps before the drag
+};
+TickerDrag dragTicker(EditorPage& page, UiDriver& ui) {
+  ui.click("Arrange");
+  ScenePreview* preview = page.workspace()->preview();
+  const Rect ticker = page.state().scene().layout().ticker;
+  const QPoint start = EditorPageFixture::at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
+  const int steps = page.state().history().undoStack.size();
+  QTest::mousePress(preview, Qt::LeftButton, {}, start);
+  for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+  return {preview, start, steps};
+}
+
 TEST_F(EditorPageFixture, ArrangeModeMovesAnElementAsOneUndoStep) {
   auto page = openPage(102);
   UiDriver ui(page.get());
   loaded(ui, *page);
-  ui.click("Arrange");
-  ScenePreview* preview = page->workspace()->preview();
   EditorState& state = page->state();
-  const Rect ticker = state.scene().layout().ticker;
-  const QPoint start = at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
-  const int steps = state.history().undoStack.size();
-  QTest::mousePress(preview, Qt::LeftButton, {}, start);
-  for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+  const auto [preview, start, steps] = dragTicker(*page, ui);
   QTest::mouseRelease(preview, Qt::LeftButton, {}, start - QPoint(0, 50));
   EXPECT_EQ(state.selectedElement(), "ticker");
   ASSERT_TRUE(state.scene().content.contains("layout.ticker"));
@@ -596,14 +607,8 @@ TEST_F(EditorPageFixture, AnArrangeDragEndsWhenCancelledOrWhenItsLayerGoes) {
     auto page = openPage(102);
     UiDriver ui(page.get());
     loaded(ui, *page);
-    ui.click("Arrange");
-    ScenePreview* preview = page->workspace()->preview();
     EditorState& state = page->state();
-    const Rect ticker = state.scene().layout().ticker;
-    const QPoint start = at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
-    const int steps = state.history().undoStack.size();
-    QTest::mousePress(preview, Qt::LeftButton, {}, start);
-    for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+    const auto [preview, start, steps] = dragTicker(*page, ui);
     c.interrupt(preview, ui);
     QTest::mouseMove(preview, start - QPoint(0, 70));
     QTest::mouseRelease(preview, Qt::LeftButton, {}, start - QPoint(0, 70));

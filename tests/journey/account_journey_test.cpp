@@ -112,7 +112,7 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
   EXPECT_FALSE(later.api.user()) << "nothing left in the keyring";
   auto guestPart = newPart(later.api);
   ASSERT_TRUE(guestPart->loaded);
-  EXPECT_NE(guestPart->project.scenes.at(0).logoPath, std::optional<QString>(logoPath));
+  EXPECT_NE(guestPart->project().scenes.at(0).logoPath, std::optional<QString>(logoPath));
 }
 
 }  // namespace
