@@ -342,7 +342,7 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
   MediaPlayerFactory players = services.players;
   return [audio, keeper, messages, openFiles, players](EditorState& state, QWidget* parent) -> QWidget* {
     if (!keeper) return nullptr;
-    const int index = state.activeScene;
+    const int index = state.activeScene();
     QPointer<EditorState> editor(&state);
     auto make = [=, &state]() {
       AudioPanelServices panelServices{
@@ -356,9 +356,12 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
       // part that is gone.
       AudioPanelBinding binding{
           .owner = &state,
-          .part = [editor, index]() -> Scene* {
-            if (!editor || index < 0 || index >= static_cast<int>(editor->project.scenes.size())) return nullptr;
-            return &editor->project.scenes[static_cast<size_t>(index)];
+          .part = [editor, index]() -> const Scene* {
+            if (!editor || index < 0 || index >= static_cast<int>(editor->project().scenes.size())) return nullptr;
+            return &editor->project().scenes[static_cast<size_t>(index)];
+          },
+          .write = [editor, index](const std::function<void(Scene&)>& change) {
+            if (editor) editor->write(index, change);
           },
           .onChanged = [editor] {
             if (editor) editor->changed();

@@ -44,7 +44,7 @@ bool BrandImages::begin() {
 }
 
 QFuture<void> BrandImages::store(QFuture<QByteArray> cropped, BrandImage kind, const QString& failure) {
-  const int part = state_.activeScene;
+  const int part = state_.activeScene();
   const QString folder = state_.store()->directory() + QStringLiteral("/media");
   const QString prefix = kind == BrandImage::Watermark ? QStringLiteral("watermark_") : QString();
   const QFuture<QString> write =

@@ -35,7 +35,7 @@ using PartEdit = std::function<void(const std::function<void(Scene&)>& change)>;
 // Edits reach the part that was active when the control was built, while it exists.
 PartEdit partEdit(EditorState& state) {
   QPointer<EditorState> guard(&state);
-  const int part = state.activeScene;
+  const int part = state.activeScene();
   return [guard, part](const std::function<void(Scene&)>& change) {
     if (guard) guard->edit(part, change);
   };
@@ -165,7 +165,7 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   } else {
     v->addWidget(ew::label(QString(editor_sentences::kWatermarkText), QStringLiteral("small"), box));
     auto* text = new QLineEdit(s.content.value(content_keys::watermarkText()), box);
-    text->setObjectName(QStringLiteral("watermark_%1").arg(state.activeScene));
+    text->setObjectName(QStringLiteral("watermark_%1").arg(state.activeScene()));
     text->setAccessibleName(QString(editor_sentences::kWatermarkText));
     text->setPlaceholderText(QStringLiteral("Your channel name"));
     text->setMaxLength(80);
@@ -217,7 +217,7 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
     v->addWidget(contentSwitch(state, QStringLiteral("Show ") + l.label.toLower(), l.show, box));
     auto* row = new QHBoxLayout;
     auto* field = new QLineEdit(s.content.value(l.key), box);
-    field->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene).arg(l.key));
+    field->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene()).arg(l.key));
     field->setAccessibleName(l.label);
     field->setPlaceholderText(l.label);
     const QString key = l.key;
@@ -236,7 +236,7 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
   auto* badge = new QComboBox(box);
   badge->setAccessibleName(QString(editor_sentences::kNewsBadge));
   const QString stored = s.content.value(content_keys::newsBadge());
-  badge->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene).arg(stored));
+  badge->setObjectName(QStringLiteral("%1_%2").arg(state.activeScene()).arg(stored));
   badge->addItem(QStringLiteral("None"), QString());
   for (const QString& text : kBadges) badge->addItem(text, text);
   badge->setCurrentIndex(std::max(0, int(kBadges.indexOf(stored)) + 1));

@@ -24,7 +24,10 @@ QPushButton* saveDefaultsButton(EditorState& state, QWidget* parent) {
   QObject::connect(defaults, &QPushButton::clicked, parent, [guard] {
     if (!guard || !guard->placementPrefs()) return;
     EditorState* st = guard.data();
-    whenSettled(st->placementPrefs()->saveDefaults(st->scene()), st, [st](Settled<void> f) {
+    // Taking the defaults stores the part's text styles, as reading them would: no step of its own.
+    QFuture<void> saved;
+    st->write(st->activeScene(), [&](Scene& part) { saved = st->placementPrefs()->saveDefaults(part); });
+    whenSettled(saved, st, [st](Settled<void> f) {
       try {
         f.get();
         st->message(QStringLiteral("Defaults saved for new projects and scenes"));
@@ -53,8 +56,7 @@ void buildBrandingStep(StepContext& c) {
   QPointer<EditorState> guard(&state);
   QObject::connect(move, &QPushButton::clicked, root, [guard] {
     if (!guard) return;
-    guard->placementMode = true;
-    guard->touch();
+    guard->setPlacementMode(true);
   });
   c.column->addWidget(move);
   c.column->addWidget(collapsible(c.memory, QStringLiteral("watermark"), QStringLiteral("branding_watermark"),

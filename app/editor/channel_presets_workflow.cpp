@@ -15,7 +15,7 @@ ChannelPresetsWorkflow::ChannelPresetsWorkflow(EditorState& state, QObject* pare
 bool ChannelPresetsWorkflow::begin() {
   if (state_.busy() || !state_.loaded) return false;
   folder_ = cp::folder(state_.services().documents, state_.accountKey());
-  part_ = state_.activeScene;
+  part_ = state_.activeScene();
   if (!QDir().mkpath(folder_)) {
     state_.message(cp::accessFailure);
     return false;
@@ -24,7 +24,7 @@ bool ChannelPresetsWorkflow::begin() {
   return true;
 }
 
-bool ChannelPresetsWorkflow::partGone() const { return part_ >= int(state_.project.scenes.size()); }
+bool ChannelPresetsWorkflow::partGone() const { return part_ >= int(state_.project().scenes.size()); }
 
 void ChannelPresetsWorkflow::fail() {
   state_.message(cp::accessFailure);
@@ -38,7 +38,7 @@ QFuture<void> ChannelPresetsWorkflow::save(const QString& name) {
     cancel();
     return QtFuture::makeReadyFuture();
   }
-  const Scene scene = state_.project.scenes[size_t(part_)];
+  const Scene scene = state_.project().scenes[size_t(part_)];
   const auto saving = runInBackground([scene, folder = folder_, name] { return cp::save(scene, folder, name); });
   return whenSettled(saving, this, [this](Settled<QString> saved) {
     if (!saved.ok()) return fail();
@@ -67,13 +67,15 @@ QFuture<void> ChannelPresetsWorkflow::apply(const Json& preset) {
     return QtFuture::makeReadyFuture();
   }
   try {
-    cp::apply(state_.project.scenes[size_t(part_)], preset, folder_);
+    // The texts the inputs show follow before the change cycle tells the screens.
+    state_.edit(part_, [&](Scene& part) {
+      cp::apply(part, preset, folder_);
+      state_.syncText();
+    });
   } catch (...) {
     fail();
     return QtFuture::makeReadyFuture();
   }
-  state_.syncText();
-  state_.changed();
   return whenSettled(state_.persist(), this, [this](Settled<bool>) {
     state_.message(QStringLiteral("Channel preset applied to this scene"));
     state_.setBusy(false);

@@ -72,7 +72,7 @@ class ThemeList : public QWidget {
       }
       delete item;
     }
-    const QList<int> themes = theme_choice::matching(state_->project, filter_, editorThemeName);
+    const QList<int> themes = theme_choice::matching(state_->project(), filter_, editorThemeName);
     if (themes.isEmpty()) {
       auto* none = new QLabel(QStringLiteral("No matching themes"));
       look::setRole(none, look::Role::Body);
@@ -114,17 +114,12 @@ class ThemeList : public QWidget {
     row->addWidget(name, 1);
     auto* star = new QToolButton;
     look::setRole(star, look::Role::IconButton);
-    const bool favourite = state_->project.favorites.contains(t);
+    const bool favourite = state_->project().favorites.contains(t);
     star->setIcon(icons::icon(favourite ? QStringLiteral("star") : QStringLiteral("star_border")));
     star->setToolTip(QString(editor_sentences::kFavouriteTheme));
     star->setAccessibleName(QString(editor_sentences::kFavouriteTheme));
     QObject::connect(star, &QToolButton::clicked, this, [this, t] {
-      QList<int>& favourites = state_->project.favorites;
-      if (favourites.contains(t))
-        favourites.removeAll(t);
-      else
-        favourites.append(t);
-      state_->changed();
+      state_->toggleFavourite(t);
       QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     });
     row->addWidget(star);
@@ -153,7 +148,7 @@ void makeResizedCopy(EditorState& state, const DesignChoiceServices& services, i
   whenSettled(state.persist(false), st, [st, services, theme](Settled<bool> persisted) {
     if (!persisted.ok() || !*persisted.value) return;
     const QString workspace = accountWorkspace(st->services().documents, st->accountKey());
-    whenSettled(theme_choice::createResizedCopy(st->project, theme, workspace), st,
+    whenSettled(theme_choice::createResizedCopy(st->project(), theme, workspace), st,
                 [st, services](Settled<QString> copied) {
                   if (!copied.ok()) {
                     st->message(QStringLiteral("Could not create the resized copy. Your original is unchanged."));
@@ -170,10 +165,10 @@ void makeResizedCopy(EditorState& state, const DesignChoiceServices& services, i
 void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices& services, bool addNew,
                  std::optional<double> copyAspect) {
   theme_choice::Filter filter;
-  filter.targetAspect = copyAspect.value_or(state.project.canvasAspect);
+  filter.targetAspect = copyAspect.value_or(state.project().canvasAspect);
   filter.changeDesignOf = addNew || copyAspect ? nullptr : &state.scene();
   auto* sheet = new BottomSheet(parent, copyAspect ? QStringLiteral("Choose a design for the resized copy")
-                                                   : theme_choice::aspectFormat(state.project.canvasAspect) +
+                                                   : theme_choice::aspectFormat(state.project().canvasAspect) +
                                                          QStringLiteral(" · Compatible designs only"));
   sheet->resize(parent->window()->width(), int(parent->window()->height() * 0.75));
   auto* search = new QLineEdit;
@@ -211,7 +206,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
     if (!guard || t < 0) return;
     EditorState& st = *guard;
     if (copyAspect) return makeResizedCopy(st, services, t);
-    if (!st.project.acceptsTheme(t)) return;
+    if (!st.project().acceptsTheme(t)) return;
     if (addNew) {
       parts::appendScene(st, t);
       return;
@@ -227,7 +222,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
     ask->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(ask, &QMessageBox::finished, &st, [guard, ask, change, t](int) {
       if (!guard || ask->clickedButton() != change) return;
-      guard->edit(guard->activeScene, [&](Scene& sc) {
+      guard->edit(guard->activeScene(), [&](Scene& sc) {
         sc.changeDesign(t);
         guard->headlineTick = 0;
         guard->syncText();
@@ -305,7 +300,7 @@ void chooseBackground(EditorState& state, QWidget* parent) {
   QPointer<EditorState> guard(&state);
   QObject::connect(sheet, &QDialog::finished, &state, [guard, chosen](int) {
     if (!guard || *chosen < 0) return;
-    guard->edit(guard->activeScene, [&](Scene& sc) { sc.backgroundIndex = *chosen; });
+    guard->edit(guard->activeScene(), [&](Scene& sc) { sc.backgroundIndex = *chosen; });
   });
   sheet->open();
 }
@@ -317,7 +312,7 @@ void copyInAnotherSize(EditorState& state, QWidget* parent, const DesignChoiceSe
   note->setWordWrap(true);
   sheet->body()->addWidget(note);
   auto chosen = std::make_shared<std::optional<double>>();
-  for (double aspect : theme_choice::copyAspects(state.project.canvasAspect)) {
+  for (double aspect : theme_choice::copyAspects(state.project().canvasAspect)) {
     auto* entry = new QPushButton(icons::icon(QStringLiteral("arrow_forward")), theme_choice::aspectFormat(aspect));
     look::setRole(entry, look::Role::TextButton);
     entry->setLayoutDirection(Qt::RightToLeft);

@@ -62,9 +62,8 @@ void EditorPage::pickWatermark() {
 }
 
 void EditorPage::brandOptions(bool logo) {
-  if (state_->placementMode) {
-    state_->placementTargetIsLogo = logo;
-    state_->touch();
+  if (state_->placementMode()) {
+    state_->setPlacementTarget(logo);
     return;
   }
   auto* sheet = new ew::Sheet(this, logo ? QString(es::kLogo) : QString(es::kReporterPhoto));

@@ -67,7 +67,7 @@ void EditorImport::start(const ImportRequest& request) {
   if (state_.busy() || !state_.loaded) return;
   auto run = std::make_shared<Run>();
   run->frame = request.frame;
-  run->part = state_.activeScene;
+  run->part = state_.activeScene();
   run->photoStory = mi::isPhotoStory(state_.scene().theme);
   run->folder = state_.store()->directory() + QStringLiteral("/media");
   if (request.replaceClip) {
@@ -198,18 +198,17 @@ void EditorImport::askDuration(std::shared_ptr<Run> run, Clip clip) {
 }
 
 void EditorImport::place(std::shared_ptr<Run> run, const Clip& clip) {
-  if (run->part >= int(state_.project.scenes.size())) return next(run);
-  Scene& target = state_.project.scenes[size_t(run->part)];
-  const Clip* replace = nullptr;
-  if (!run->frame && run->replaced) {
-    // Only while the clip being replaced is still in the list.
-    if (run->replacedIndex >= int(target.clips.size()) || !(target.clips[size_t(run->replacedIndex)] == *run->replaced))
-      return next(run);
-    replace = &target.clips[size_t(run->replacedIndex)];
-  }
-  mi::placeClip(target, clip, run->frame, replace);
-  if (replace) run->replaced = clip;
-  state_.changed();
+  if (run->part >= int(state_.project().scenes.size())) return next(run);
+  const Scene& current = state_.project().scenes[size_t(run->part)];
+  const bool replacing = !run->frame && run->replaced;
+  // Only while the clip being replaced is still in the list.
+  if (replacing && (run->replacedIndex >= int(current.clips.size()) ||
+                    !(current.clips[size_t(run->replacedIndex)] == *run->replaced)))
+    return next(run);
+  state_.edit(run->part, [&](Scene& target) {
+    mi::placeClip(target, clip, run->frame, replacing ? &target.clips[size_t(run->replacedIndex)] : nullptr);
+  });
+  if (replacing) run->replaced = clip;
   next(run);
 }
 

@@ -158,8 +158,8 @@ void EditorPage::rebuild() {
   pages_->setCurrentWidget(loaded_);
   if (saveButton_) saveButton_->setEnabled(true);
   if (exportButton_) exportButton_->setEnabled(!state_->busy());
-  if (state_->placementMode != placementShown_) {
-    placementShown_ = state_->placementMode;
+  if (state_->placementMode() != placementShown_) {
+    placementShown_ = state_->placementMode();
     if (placementShown_) {
       placementPage_ = buildPlacementPage();
       body_->addWidget(placementPage_);
@@ -202,8 +202,7 @@ QWidget* EditorPage::buildPlacementPage() {
   top->addWidget(ew::label(QString(es::kMoveAndResizeImages), QStringLiteral("title"), page), 1);
   auto* done = ew::button(QStringLiteral("Done"), QString(), QStringLiteral("text"), page);
   connect(done, &QPushButton::clicked, this, [this] {
-    state_->placementMode = false;
-    state_->touch();
+    state_->setPlacementMode(false);
     state_->persist();
   });
   top->addWidget(done);
@@ -240,11 +239,15 @@ QWidget* EditorPage::buildPlacementPage() {
   std::vector<QSlider*> sliders;
   std::vector<QLabel*> values;
   EditorState* st = state_.get();
-  auto placementChanged = [st] {
-    Scene& s = st->scene();
-    s.content.remove(st->placementTargetIsLogo ? QStringLiteral("layout.logo") : QStringLiteral("layout.reporter"));
-    if (auto* prefs = st->placementPrefs()) prefs->remember(s);
-    st->changed();
+  // Changes the placement of the chosen picture: its arranged rectangle goes, and the defaults
+  // remember the placement.
+  auto placementChanged = [st](const std::function<void(ImagePlacement&)>& change) {
+    st->edit(st->activeScene(), [&](Scene& s) {
+      const bool logo = st->placementTargetIsLogo();
+      change(logo ? s.logoPlacement : s.reporterPlacement);
+      s.content.remove(logo ? QStringLiteral("layout.logo") : QStringLiteral("layout.reporter"));
+      if (auto* prefs = st->placementPrefs()) prefs->remember(s);
+    });
   };
   for (const PlacementSlider& range : placementSliders) {
     auto* row = new QHBoxLayout;
@@ -260,25 +263,20 @@ QWidget* EditorPage::buildPlacementPage() {
     sliders.push_back(slider);
     values.push_back(value);
     const PlacementSlider s = range;
-    connect(slider, &QSlider::valueChanged, page, [st, s, placementChanged](int v) {
-      ImagePlacement& p = st->placementTargetIsLogo ? st->scene().logoPlacement : st->scene().reporterPlacement;
-      p.*(s.field) = s.lo + (s.hi - s.lo) * v / 1000.0;
-      placementChanged();
+    connect(slider, &QSlider::valueChanged, page, [s, placementChanged](int v) {
+      placementChanged([&](ImagePlacement& p) { p.*(s.field) = s.lo + (s.hi - s.lo) * v / 1000.0; });
     });
   }
   auto* reset = ew::button(QStringLiteral("Reset position & size"), QStringLiteral("restart_alt"), QStringLiteral("text"), controls);
   connect(reset, &QPushButton::clicked, page, [st, placementChanged] {
-    if (st->placementTargetIsLogo)
-      st->scene().logoPlacement = defaultLogoPlacement();
-    else
-      st->scene().reporterPlacement = defaultReporterPlacement();
-    placementChanged();
+    const bool logo = st->placementTargetIsLogo();
+    placementChanged([logo](ImagePlacement& p) { p = logo ? defaultLogoPlacement() : defaultReporterPlacement(); });
   });
   c->addWidget(reset);
   c->addStretch(1);
   auto show = [st, logoChip, reporterChip, note, sliders, values, reset] {
     const Scene& s = st->scene();
-    const bool logo = st->placementTargetIsLogo;
+    const bool logo = st->placementTargetIsLogo();
     const bool hasImage = logo ? (s.logoPath && !s.logoPath->isEmpty()) : (s.reporterPath && !s.reporterPath->isEmpty());
     logoChip->setChecked(logo);
     reporterChip->setChecked(!logo);
@@ -294,14 +292,8 @@ QWidget* EditorPage::buildPlacementPage() {
     }
     reset->setEnabled(hasImage);
   };
-  connect(logoChip, &QPushButton::clicked, page, [st] {
-    st->placementTargetIsLogo = true;
-    st->touch();
-  });
-  connect(reporterChip, &QPushButton::clicked, page, [st] {
-    st->placementTargetIsLogo = false;
-    st->touch();
-  });
+  connect(logoChip, &QPushButton::clicked, page, [st] { st->setPlacementTarget(true); });
+  connect(reporterChip, &QPushButton::clicked, page, [st] { st->setPlacementTarget(false); });
   connect(state_.get(), &EditorState::rebuild, page, show);
   show();
   scroll->setWidget(controls);
@@ -344,7 +336,7 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
     showMessage(why);
     return true;
   }
-  if (event->type() != QEvent::KeyPress || !workspace_ || !state_->loaded || state_->placementMode) return false;
+  if (event->type() != QEvent::KeyPress || !workspace_ || !state_->loaded || state_->placementMode()) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || !(widget == workspace_ || workspace_->isAncestorOf(widget)) || !workspace_->isVisible()) return false;
   auto* key = static_cast<QKeyEvent*>(event);

@@ -185,7 +185,7 @@ void EditorPage::closeEvent(QCloseEvent* event) {
 
 void EditorPage::receiveDesktopFiles(const QStringList& paths) {
   const Scene& s = state_->scene();
-  const QString target = state_->dropTarget;
+  const QString target = state_->dropTarget();
   mi::DropTarget kind = mi::DropTarget::Media;
   for (auto k : {mi::DropTarget::Logo, mi::DropTarget::ReporterPhoto, mi::DropTarget::Advertisement})
     if (target == mi::label(k)) kind = k;
@@ -301,8 +301,8 @@ void EditorPage::adjustCrop(int frame) { mediaOptions(frame, QStringLiteral("tri
 
 void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optional<double> aspect) {
   if (state_->busy() || !state_->loaded) return;
-  Scene& s = state_->scene();
-  const int part = state_->activeScene;
+  const Scene& s = state_->scene();
+  const int part = state_->activeScene();
   std::optional<Clip> opened;
   int index = -1;
   if (frame) {
@@ -320,17 +320,18 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
   whenSettled(openTrimPage(before, aspect), this, [this, part, frame, index, before](Settled<std::optional<Clip>> done) {
     if (!done.ok()) return;
     const std::optional<Clip>& trimmed = *done.value;
-    if (!trimmed || part >= int(state_->project.scenes.size())) return;
-    Scene& target = state_->project.scenes[size_t(part)];
-    if (frame) {
-      (*frame == 0 ? target.leftFrame : target.rightFrame) = *trimmed;
-    } else {
-      // The clip that was opened, where it stood, if it is still there.
-      if (index >= int(target.clips.size()) || !(target.clips[size_t(index)] == before)) return;
+    if (!trimmed || part >= int(state_->project().scenes.size())) return;
+    const Scene& current = state_->project().scenes[size_t(part)];
+    // The clip that was opened, where it stood, if it is still there.
+    if (!frame && (index >= int(current.clips.size()) || !(current.clips[size_t(index)] == before))) return;
+    state_->edit(part, [&](Scene& target) {
+      if (frame) {
+        (*frame == 0 ? target.leftFrame : target.rightFrame) = *trimmed;
+        return;
+      }
       target.clips[size_t(index)] = *trimmed;
       if (target.previewPath == before.path) target.previewPath = trimmed->path;
-    }
-    state_->changed();
+    });
   });
 }
 

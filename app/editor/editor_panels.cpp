@@ -23,7 +23,7 @@ namespace vantrel {
 namespace {
 
 QString arrangeCaption(EditorState& state) {
-  return state.selectedElement ? QStringLiteral("Selected: ") + elementLabel(state.scene(), *state.selectedElement)
+  return state.selectedElement() ? QStringLiteral("Selected: ") + elementLabel(state.scene(), *state.selectedElement())
                                : QStringLiteral("Tap an element in the preview to select it");
 }
 
@@ -49,7 +49,7 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
   auto buttons = std::make_shared<std::vector<QPointer<QToolButton>>>();
   for (const Nudge& n : nudges) {
     auto* b = ew::iconButton(QString::fromLatin1(n.icon), QString::fromLatin1(n.tooltip), card);
-    b->setEnabled(state.selectedElement.has_value());
+    b->setEnabled(state.selectedElement().has_value());
     const Nudge nudge = n;
     QObject::connect(b, &QToolButton::clicked, card, [guard, nudge] {
       if (!guard) return;
@@ -65,15 +65,15 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
     const QString text = arrangeCaption(*guard);
     if (caption && caption->text() != text) caption->setText(text);
     for (const auto& b : *buttons)
-      if (b) b->setEnabled(guard->selectedElement.has_value());
+      if (b) b->setEnabled(guard->selectedElement().has_value());
   });
   return card;
 }
 
 // The step's last control: on to the next step, or the whole video from the last one.
 QPushButton* nextButton(EditorState& state, QWidget* parent, std::vector<std::function<void()>>& refreshers) {
-  const EditorStep& info = editorStep(state.step);
-  auto* next = ew::button(info.nextText, state.step == 3 ? QStringLiteral("play_arrow") : QStringLiteral("arrow_forward"),
+  const EditorStep& info = editorStep(state.step());
+  auto* next = ew::button(info.nextText, state.step() == 3 ? QStringLiteral("play_arrow") : QStringLiteral("arrow_forward"),
                           QStringLiteral("filled"), parent);
   next->setObjectName(QStringLiteral("nextButton"));
   next->setMinimumHeight(56);
@@ -81,19 +81,18 @@ QPushButton* nextButton(EditorState& state, QWidget* parent, std::vector<std::fu
   QPointer<EditorState> guard(&state);
   auto nextEnabled = [nextRef, guard] {
     if (!nextRef || !guard) return;
-    nextRef->setEnabled(!guard->busy() && (guard->step < 3 || guard->project.seconds() > 0));
+    nextRef->setEnabled(!guard->busy() && (guard->step() < 3 || guard->project().seconds() > 0));
   };
   nextEnabled();
   refreshers.push_back(nextEnabled);
   QObject::connect(next, &QPushButton::clicked, parent, [guard] {
     if (!guard) return;
-    if (guard->step == 3) {
+    if (guard->step() == 3) {
       guard->playFullVideo();
       return;
     }
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-    ++guard->step;
-    guard->touch();
+    guard->setStep(guard->step() + 1);
   });
   return next;
 }
@@ -111,8 +110,8 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
   const Scene& s = state.scene();
   auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
   column->addWidget(
-      new EditorStepHint(state.step, media_import::isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
-  if (state.arrangeMode) {
+      new EditorStepHint(state.step(), media_import::isPhotoStory(s.theme), s.hasTwoFrames(), !s.clips.empty(), root));
+  if (state.arrangeMode()) {
     column->addWidget(arrangeCard(state, root, *refreshers));
     column->addWidget(new OptionHelp(QStringLiteral("Arrange elements"),
                                      QStringLiteral("Tap an element, drag to move, or pull a corner to resize. Guides "
@@ -120,7 +119,7 @@ StepPanel buildStepPanel(EditorState& state, EditorOps& ops, PreviewImages& imag
                                      root));
   }
   StepContext context{state, ops, images, services, memory, root, column, refreshers};
-  switch (state.step) {
+  switch (state.step()) {
     case 0: buildMediaStep(context); break;
     case 1: buildTextStep(context, panel); break;
     case 2: buildAudioStep(context); break;

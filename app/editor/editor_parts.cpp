@@ -37,54 +37,6 @@ namespace vantrel {
 
 namespace parts {
 
-bool copyActive(Project& project, int& active) {
-  const Scene& current = project.scenes[size_t(active)];
-  if (!project.acceptsTheme(current.theme)) return false;
-  Scene copy = current.duplicate();
-  project.scenes.insert(project.scenes.begin() + active + 1, std::move(copy));
-  ++active;
-  return true;
-}
-
-void moveActive(Project& project, int& active, int delta) { movePart(project, active, active, active + delta); }
-
-void movePart(Project& project, int& active, int from, int to) {
-  const int count = int(project.scenes.size());
-  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
-  Scene moved = std::move(project.scenes[size_t(from)]);
-  project.scenes.erase(project.scenes.begin() + from);
-  project.scenes.insert(project.scenes.begin() + to, std::move(moved));
-  if (active == from) active = to;
-  else if (from < active && to >= active) --active;
-  else if (from > active && to <= active) ++active;
-}
-
-void removeActive(Project& project, int& active) { removePart(project, active, active); }
-
-bool removePart(Project& project, int& active, int index) {
-  if (project.scenes.size() <= 1 || index < 0 || index >= int(project.scenes.size())) return false;
-  project.scenes.erase(project.scenes.begin() + index);
-  if (index == active) active = 0;
-  else if (index < active) --active;
-  return true;
-}
-
-void copyClip(Scene& scene, int index) {
-  if (index < 0 || index >= int(scene.clips.size())) return;
-  Clip copy = Clip::fromJson(scene.clips[size_t(index)].toJson());
-  scene.clips.insert(scene.clips.begin() + index + 1, std::move(copy));
-}
-
-void moveClip(Scene& scene, int from, int to) {
-  if (from < 0 || to < 0 || from >= int(scene.clips.size()) || to >= int(scene.clips.size())) return;
-  std::swap(scene.clips[size_t(from)], scene.clips[size_t(to)]);
-}
-
-void removeClip(Scene& scene, int index) {
-  if (index < 0 || index >= int(scene.clips.size())) return;
-  scene.clips.erase(scene.clips.begin() + index);
-}
-
 std::optional<double> photoSeconds(const QString& text) {
   const auto value = parseFiniteDecimal(text);
   if (!value || *value < 1 || *value > 600) return std::nullopt;
@@ -92,19 +44,14 @@ std::optional<double> photoSeconds(const QString& text) {
 }
 
 bool appendScene(EditorState& st, int theme) {
-  if (!st.project.acceptsTheme(theme)) {
-    st.message(QStringLiteral("Choose a ") + formatLabel(st.project.canvasAspect) + QStringLiteral(" theme."));
+  if (!st.project().acceptsTheme(theme)) {
+    st.message(QStringLiteral("Choose a ") + formatLabel(st.project().canvasAspect) + QStringLiteral(" theme."));
     return false;
   }
   Scene fresh(Scene::Args{.theme = theme, .backgroundIndex = defaultThemeBackground(theme)});
   fresh.applyProfile(st.profile);
   if (auto* prefs = st.placementPrefs()) prefs->apply(fresh);
-  st.project.scenes.push_back(std::move(fresh));
-  st.activeScene = int(st.project.scenes.size()) - 1;
-  st.headlineTick = 0;
-  st.selectedElement.reset();
-  st.syncText();
-  st.changed();
+  st.addPart(std::move(fresh));
   return true;
 }
 
@@ -213,10 +160,13 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   layout->addWidget(ew::label(QStringLiteral("Your video plays these parts in order: 1, 2, 3… Each part has its own "
                                              "pictures, text and audio. Tap a part to edit it."),
                               QStringLiteral("small"), this));
-  const bool busy = state.busy();
-  QPointer<EditorState> guard(&state);
+  addStrip(state, layout);
+  addPartActions(state, ops, layout);
+  addClipList(state, ops, layout);
+}
 
-  // The strip of part cards: empty boxes of a card's size until a card comes into view.
+// The strip of part cards: empty boxes of a card's size until a card comes into view.
+void EditorParts::addStrip(const EditorState& state, QVBoxLayout* layout) {
   strip_ = new LazyArea(this);
   strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   stripHeight_ = int(150 + 3 * (12 * ew::textScale() - 12));
@@ -225,7 +175,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   auto* row = new QHBoxLayout(row_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(kCardGap);
-  for (int i = 0; i < int(state.project.scenes.size()); ++i) {
+  for (int i = 0; i < int(state.project().scenes.size()); ++i) {
     auto* box = new LazyBox(QSize(kCardWidth, stripHeight_), [this, i](QWidget* b) { buildCard(i, b); }, row_);
     cards_.emplace_back().box = box;
     row->addWidget(box);
@@ -246,14 +196,18 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   });
   connect(strip_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int x) { memory_.stripScroll = x; });
   // The keyboard was on the strip: it stays there.
-  if (const int focus = std::exchange(memory_.stripFocus, -1); !busy) focusOnShow_ = focus;
+  if (const int focus = std::exchange(memory_.stripFocus, -1); !state.busy()) focusOnShow_ = focus;
   strip_->startAt([this] { return startPosition(); });
   layout->addWidget(strip_);
+}
 
-  // Actions on the active part.
-  layout->addWidget(ew::label(QStringLiteral("Actions for part %1").arg(state.activeScene + 1), QString(), this));
+// Actions on the active part.
+void EditorParts::addPartActions(EditorState& state, EditorOps& ops, QVBoxLayout* layout) {
+  const bool busy = state.busy();
+  QPointer<EditorState> guard(&state);
+  layout->addWidget(ew::label(QStringLiteral("Actions for part %1").arg(state.activeScene() + 1), QString(), this));
   QList<QWidget*> actions;
-  const int count = int(state.project.scenes.size());
+  const int count = int(state.project().scenes.size());
   auto add = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> run) {
     auto* b = ew::button(text, icon, QStringLiteral("text"), this);
     b->setEnabled(enabled);
@@ -266,31 +220,29 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
   EditorOps* o = &ops;
   add(QStringLiteral("Add new part"), QStringLiteral("add"), !busy, [o] { o->addScene(); });
   add(QString(editor_sentences::kMakeACopy), QStringLiteral("content_copy"), !busy, [st] {
-    if (!parts::copyActive(st->project, st->activeScene)) {
-      st->message(QStringLiteral("Change this scene to a ") + formatLabel(st->project.canvasAspect) +
+    if (!st->copyActivePart()) {
+      st->message(QStringLiteral("Change this scene to a ") + formatLabel(st->project().canvasAspect) +
                   QStringLiteral(" theme before duplicating."));
-      return;
     }
-    st->syncText();
-    st->changed();
   });
-  add(QStringLiteral("Play earlier"), QStringLiteral("arrow_back"), !busy && state.activeScene > 0, [st] {
-    parts::moveActive(st->project, st->activeScene, -1);
-    st->changed();
+  add(QStringLiteral("Play earlier"), QStringLiteral("arrow_back"), !busy && state.activeScene() > 0, [st] {
+    st->movePart(st->activeScene(), st->activeScene() - 1);
   });
-  add(QString(editor_sentences::kPlayLater), QStringLiteral("arrow_forward"), !busy && state.activeScene < count - 1, [st] {
-    parts::moveActive(st->project, st->activeScene, 1);
-    st->syncText();
-    st->changed();
+  add(QString(editor_sentences::kPlayLater), QStringLiteral("arrow_forward"), !busy && state.activeScene() < count - 1, [st] {
+    st->movePart(st->activeScene(), st->activeScene() + 1);
   });
   add(QStringLiteral("Remove part"), QStringLiteral("delete_outline"), !busy && count > 1, [st] {
-    parts::removeActive(st->project, st->activeScene);
-    st->syncText();
-    st->changed();
+    st->removePart(st->activeScene());
   });
   layout->addWidget(ew::wrapRow(actions, 6, this));
+}
 
-  // The clips of the active part.
+// The clips of the active part, each a row that opens it full size.
+void EditorParts::addClipList(EditorState& state, EditorOps& ops, QVBoxLayout* layout) {
+  const bool busy = state.busy();
+  QPointer<EditorState> guard(&state);
+  EditorState* st = &state;
+  EditorOps* o = &ops;
   const Scene& s = state.scene();
   const size_t slots = layoutFor(s.theme).media.size();
   if (slots == 2 || s.clips.empty()) return;
@@ -303,7 +255,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     ew::card(rowWidget);
     rowWidget->setAccessibleName(clip.name);
     auto* h = new QHBoxLayout(rowWidget);
-    auto* thumb = new MediaThumbnail(clip, pictures, rowWidget);
+    auto* thumb = new MediaThumbnail(clip, pictures_, rowWidget);
     thumb->setFixedSize(64, 48);
     thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
     h->addWidget(thumb);
@@ -330,9 +282,9 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
         if (i < int(st->scene().clips.size())) o->trimClip(std::nullopt, &st->scene().clips[size_t(i)], std::nullopt);
       });
     clipButton(QString(editor_sentences::kMakeACopy), !busy,
-               [st, i] { st->edit(st->activeScene, [i](Scene& sc) { parts::copyClip(sc, i); }); });
+               [st, i] { st->edit(st->activeScene(), [i](Scene& sc) { parts::copyClip(sc, i); }); });
     clipButton(QString(editor_sentences::kPlayLater), !busy && !last,
-               [st, i] { st->edit(st->activeScene, [i](Scene& sc) { parts::moveClip(sc, i, i + 1); }); });
+               [st, i] { st->edit(st->activeScene(), [i](Scene& sc) { parts::moveClip(sc, i, i + 1); }); });
     middle->addWidget(ew::wrapRow(buttons, 4, rowWidget));
     buttons.clear();
     clipButton(QStringLiteral("Replace"), !busy, [st, o, i] {
@@ -351,12 +303,12 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     auto* earlier = ew::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move clip earlier"), rowWidget);
     earlier->setEnabled(i > 0);
     connect(earlier, &QToolButton::clicked, this, [guard, i] {
-      if (guard) guard->edit(guard->activeScene, [i](Scene& sc) { parts::moveClip(sc, i, i - 1); });
+      if (guard) guard->edit(guard->activeScene(), [i](Scene& sc) { parts::moveClip(sc, i, i - 1); });
     });
     h->addWidget(earlier);
     auto* remove = ew::iconButton(QStringLiteral("delete_outline"), QStringLiteral("Remove clip"), rowWidget);
     connect(remove, &QToolButton::clicked, this, [guard, i] {
-      if (guard) guard->edit(guard->activeScene, [i](Scene& sc) { parts::removeClip(sc, i); });
+      if (guard) guard->edit(guard->activeScene(), [i](Scene& sc) { parts::removeClip(sc, i); });
     });
     h->addWidget(remove);
     layout->addWidget(rowWidget);
@@ -366,7 +318,7 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
 QPoint EditorParts::startPosition() {
   if (!stateRef_ || cards_.empty()) return {};
   const int view = strip_->viewport()->width();
-  const int shown = std::clamp(focusOnShow_ >= 0 ? focusOnShow_ : stateRef_->activeScene, 0, int(cards_.size()) - 1);
+  const int shown = std::clamp(focusOnShow_ >= 0 ? focusOnShow_ : stateRef_->activeScene(), 0, int(cards_.size()) - 1);
   const int left = cards_[size_t(shown)].box->geometry().x() - kCardGap;
   const int right = cards_[size_t(shown)].box->geometry().right() + kCardGap;
   int x = memory_.stripScroll;
@@ -377,9 +329,9 @@ QPoint EditorParts::startPosition() {
 
 void EditorParts::buildCard(int i, QWidget* box) {
   EditorState* st = stateRef_;
-  if (!st || i >= int(st->project.scenes.size())) return;
-  const Scene& s = st->project.scenes[size_t(i)];
-  const bool active = i == st->activeScene;
+  if (!st || i >= int(st->project().scenes.size())) return;
+  const Scene& s = st->project().scenes[size_t(i)];
+  const bool active = i == st->activeScene();
   const QColor primary = QColor::fromRgba(layoutFor(st->scene().theme).color);
   auto* card = new PartCard(
       PartCard::Handlers{
@@ -446,12 +398,7 @@ void EditorParts::cardEdit(int index, int focusAfter, const std::function<void(E
 }
 
 void EditorParts::select(int index) {
-  cardEdit(index, index, [index](EditorState& st) {
-    st.activeScene = index;
-    st.headlineTick = 0;
-    st.syncText();
-    st.changed();
-  });
+  cardEdit(index, index, [index](EditorState& st) { st.selectPart(index); });
 }
 
 bool EditorParts::cardKey(int index, int key, Qt::KeyboardModifiers modifiers) {
@@ -478,11 +425,7 @@ bool EditorParts::cardKey(int index, int key, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
       if (last == 0) return true;
-      cardEdit(index, std::min(index, last - 1), [index](EditorState& st) {
-        if (!parts::removePart(st.project, st.activeScene, index)) return;
-        st.syncText();
-        st.changed();
-      });
+      cardEdit(index, std::min(index, last - 1), [index](EditorState& st) { st.removePart(index); });
       return true;
     default:
       return false;
@@ -491,11 +434,7 @@ bool EditorParts::cardKey(int index, int key, Qt::KeyboardModifiers modifiers) {
 
 void EditorParts::movePart(int from, int to) {
   if (from == to) return;
-  cardEdit(from, to, [from, to](EditorState& st) {
-    parts::movePart(st.project, st.activeScene, from, to);
-    st.syncText();
-    st.changed();
-  });
+  cardEdit(from, to, [from, to](EditorState& st) { st.movePart(from, to); });
 }
 
 int EditorParts::gapAt(QPoint global) const {
@@ -541,7 +480,7 @@ void EditorParts::endDrag() {
 
 void EditorParts::showScenes() {
   if (!stateRef_) return;
-  const auto& scenes = stateRef_->project.scenes;
+  const auto& scenes = stateRef_->project().scenes;
   for (size_t i = 0; i < cards_.size() && i < scenes.size(); ++i) {
     const Card& c = cards_[i];
     // A card not built yet is made from the part as it is then.
@@ -578,7 +517,7 @@ void EditorParts::photoDuration(int index) {
   });
   if (dialog.exec() != QDialog::Accepted || !value || !guard) return;
   if (index >= int(guard->scene().clips.size())) return;
-  guard->edit(guard->activeScene, [&](Scene& sc) { sc.clips[size_t(index)].seconds = *value; });
+  guard->edit(guard->activeScene(), [&](Scene& sc) { sc.clips[size_t(index)].seconds = *value; });
 }
 
 }  // namespace vantrel

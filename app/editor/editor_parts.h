@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/project.h"
+#include "app/editor/project_moves.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace vantrel {
 
@@ -24,23 +25,7 @@ class LazyBox;
 class SceneThumbnail;
 struct PanelMemory;
 
-// The order of parts and clips. Each keeps the active index on the part being edited.
 namespace parts {
-// Inserts a copy of the active part after it and makes the copy active; false when the project's
-// format does not take the part's theme.
-bool copyActive(Project& project, int& active);
-// Moves the active part one place earlier (-1) or later (+1); it stays the active part.
-void moveActive(Project& project, int& active, int delta);
-// Moves part `from` to place `to`; the active index stays on the part it was on.
-void movePart(Project& project, int& active, int from, int to);
-// Removes the active part; the first part becomes active. A project keeps at least one part.
-void removeActive(Project& project, int& active);
-// Removes part `index`: when it was the active part the first part becomes active, else the active
-// index stays on its part. False when it is the only part.
-bool removePart(Project& project, int& active, int index);
-void copyClip(Scene& scene, int index);
-void moveClip(Scene& scene, int from, int to);
-void removeClip(Scene& scene, int index);
 // Appends a new part of the theme with the profile's branding and the remembered defaults, and makes
 // it active; false when the project's format does not take the theme.
 bool appendScene(EditorState& state, int theme);
@@ -84,6 +69,9 @@ class EditorParts : public QWidget {
     QPointer<SceneThumbnail> picture;
     QPointer<QLabel> length;
   };
+  void addStrip(const EditorState& state, QVBoxLayout* layout);
+  void addPartActions(EditorState& state, EditorOps& ops, QVBoxLayout* layout);
+  void addClipList(EditorState& state, EditorOps& ops, QVBoxLayout* layout);
   void buildCard(int index, QWidget* box);
   bool cardKey(int index, int key, Qt::KeyboardModifiers modifiers);
   void focusCard(int index);

@@ -6,6 +6,7 @@
 #include "app/core/settled.h"
 #include "app/editor/editor_sentences.h"
 #include "app/editor/layout_handles.h"
+#include "app/editor/project_moves.h"
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
 #include "app/model/change_counter.h"
@@ -63,6 +64,35 @@ struct DropReceivers {
     std::erase_if(editors, [editor](const auto& e) { return e.isNull() || e.data() == editor; });
     if (editors.empty()) channel.reset();
   }
+};
+
+// What the step panels list of a part: a change to any of it makes them again.
+struct PartShape {
+  int theme = 0;
+  std::vector<Clip> clips;
+  std::optional<std::pair<QString, bool>> leftFrame, rightFrame;  // a frame's trim changes no list
+  std::optional<QString> advertisementPath, logoPath, reporterPath;
+  QStringList content;
+  bool showLogo = false, showReporterPhoto = false, fillMedia = false;
+  int background = 0;
+
+  static PartShape of(const Scene& s) {
+    QStringList content;
+    for (const QString& key : {content_keys::sponsorRightPath(), content_keys::watermarkEnabled(),
+                               content_keys::watermarkType(), content_keys::watermarkImage()})
+      content << s.content.value(key);
+    auto frame = [](const std::optional<Clip>& c) {
+      return c ? std::optional(std::pair(c->path, c->video)) : std::nullopt;
+    };
+    return {s.theme, s.clips, frame(s.leftFrame), frame(s.rightFrame), s.advertisementPath, s.logoPath, s.reporterPath,
+            content, s.showLogo, s.showReporterPhoto, s.fillMedia, s.effectiveBackgroundIndex()};
+  }
+  static std::vector<PartShape> all(const Project& project) {
+    std::vector<PartShape> shapes;
+    for (const Scene& s : project.scenes) shapes.push_back(of(s));
+    return shapes;
+  }
+  bool operator==(const PartShape&) const = default;
 };
 
 QString formatFailure(const std::exception_ptr& error) {
@@ -144,8 +174,8 @@ EditorState::~EditorState() {
   saveTimer_.stop();
   // Not through persist: nothing may touch this object once the write is queued.
   if (loaded && store_) {
-    project.activeScene = activeScene;
-    store_->save(project);
+    project_.activeScene = activeScene_;
+    store_->save(project_);
     if (placementPrefs_) placementPrefs_->save();
   }
 }
@@ -156,7 +186,7 @@ void EditorState::start() {
     connect(services_.profileChanges, &ChangeCounter::changed, this, [this] { refreshBranding(); });
   tickTimer_.start();
   if (loadError) {
-    Q_EMIT rebuild();
+    shown({});
     return;
   }
   openProject();
@@ -172,7 +202,7 @@ bool EditorState::accountUnchanged() const {
 
 void EditorState::fail(const QString& description) {
   loadError = description;
-  Q_EMIT rebuild();
+  shown({});
 }
 
 void EditorState::openProject() {
@@ -266,64 +296,164 @@ void EditorState::openProject() {
 }
 
 void EditorState::finishOpening(std::optional<Project> loadedProject, bool fresh, bool profileLoaded) {
-  project = loadedProject ? std::move(*loadedProject) : Project();
-  activeScene = std::clamp(project.activeScene, 0, int(project.scenes.size()) - 1);
-  if (fresh && placementPrefs_) placementPrefs_->apply(scene());
+  project_ = loadedProject ? std::move(*loadedProject) : Project();
+  activeScene_ = std::clamp(project_.activeScene, 0, int(project_.scenes.size()) - 1);
+  if (fresh && placementPrefs_) placementPrefs_->apply(project_.scenes[size_t(activeScene_)]);
   loaded = true;
   if (profileLoaded)
-    for (Scene& s : project.scenes) s.applyProfile(profile);
+    for (Scene& s : project_.scenes) s.applyProfile(profile);
   status = fresh            ? QStringLiteral("New video · Scene 1")
            : primaryDamaged_ ? QString::fromUtf8(kRestoredFromBackup)
                              : QStringLiteral("Draft restored");
   openingStatus_ = true;
   syncText();
-  changed();
+  changed(Change::PartList | Change::ActivePart);
 }
 
-Clip* EditorState::previewClip() {
-  Scene& s = scene();
-  if (s.previewPath)
-    for (Clip& c : s.clips)
-      if (c.path == *s.previewPath) return &c;
-  return s.clips.empty() ? nullptr : &s.clips.front();
-}
+void EditorState::changed() { changed(Change::Parts); }
 
-void EditorState::changed() {
-  project.activeScene = activeScene;
+void EditorState::changed(Changes what) {
+  project_.activeScene = activeScene_;
   // The snapshots of a drag are not recorded; skip writing them out.
-  if (!history.paused) history.record(snapshots_.write(project));
+  if (!history_.paused) history_.record(snapshots_.write(project_));
   ++revision;
   // The first cycle after opening records the opened state; the opening status stays until an edit.
   if (openingStatus_ && revision > 1) openingStatus_ = false;
   if (!openingStatus_) status = QStringLiteral("Saving…");
   saveTimer_.start();
-  Q_EMIT rebuild();
+  Q_EMIT rebuild(what);
 }
 
 bool EditorState::edit(int part, const std::function<void(Scene&)>& change) {
-  if (part < 0 || part >= int(project.scenes.size())) return false;
-  change(project.scenes[size_t(part)]);
-  changed();
+  if (part < 0 || part >= int(project_.scenes.size())) return false;
+  Scene& target = project_.scenes[size_t(part)];
+  const PartShape before = PartShape::of(target);
+  change(target);
+  changed(PartShape::of(target) == before ? Changes(Change::Parts) : Change::Parts | Change::PartShape);
   return true;
+}
+
+void EditorState::write(int part, const std::function<void(Scene&)>& change) {
+  if (part >= 0 && part < int(project_.scenes.size())) change(project_.scenes[size_t(part)]);
+}
+
+void EditorState::storeTextStyle(int part, const QString& key) {
+  if (part >= 0 && part < int(project_.scenes.size())) project_.scenes[size_t(part)].editTextStyle(key);
+}
+
+void EditorState::toggleFavourite(int theme) {
+  QList<int>& favourites = project_.favorites;
+  if (favourites.contains(theme))
+    favourites.removeAll(theme);
+  else
+    favourites.append(theme);
+  changed(Change::Parts);
+}
+
+void EditorState::addPart(Scene part) {
+  project_.scenes.push_back(std::move(part));
+  activeScene_ = int(project_.scenes.size()) - 1;
+  headlineTick = 0;
+  selectedElement_.reset();
+  syncText();
+  changed(Change::PartList | Change::ActivePart);
+}
+
+bool EditorState::copyActivePart() {
+  if (!parts::copyActive(project_, activeScene_)) return false;
+  syncText();
+  changed(Change::PartList | Change::ActivePart);
+  return true;
+}
+
+void EditorState::movePart(int from, int to) {
+  parts::movePart(project_, activeScene_, from, to);
+  syncText();
+  changed(Change::PartList | Change::ActivePart);
+}
+
+bool EditorState::removePart(int index) {
+  if (!parts::removePart(project_, activeScene_, index)) return false;
+  syncText();
+  changed(Change::PartList | Change::ActivePart);
+  return true;
+}
+
+void EditorState::selectPart(int index) {
+  if (index < 0 || index >= int(project_.scenes.size())) return;
+  activeScene_ = index;
+  headlineTick = 0;
+  syncText();
+  changed(Change::ActivePart);
+}
+
+void EditorState::setStep(int step) {
+  if (step_ == step) return;
+  step_ = step;
+  shown(Change::Step);
+}
+
+void EditorState::setArrangeMode(bool on) {
+  arrangeMode_ = on;
+  shown(Change::Mode);
+}
+
+void EditorState::setPlacementMode(bool on) {
+  placementMode_ = on;
+  shown(Change::Mode);
+}
+
+void EditorState::setPreviewPinned(bool pinned) {
+  previewPinned_ = pinned;
+  // The workspace picks its layout from it on every rebuild; the panel stays.
+  shown({});
+}
+
+void EditorState::setPlacementTarget(bool logo) {
+  placementTargetIsLogo_ = logo;
+  shown({});
+}
+
+void EditorState::setDropTarget(const QString& target) {
+  dropTarget_ = target;
+  shown({});
+}
+
+void EditorState::setSelectedElement(const QString& key) {
+  selectedElement_ = key;
+  shown({});
+}
+
+void EditorState::beginGesture() {
+  gestureStart_.emplace(activeScene_, scene());
+  history_.paused = true;
+}
+
+void EditorState::endGesture(bool cancelled) {
+  if (!gestureStart_) return;
+  auto [part, before] = std::move(*std::exchange(gestureStart_, std::nullopt));
+  if (cancelled && part < int(project_.scenes.size())) project_.scenes[size_t(part)] = std::move(before);
+  history_.paused = false;
+  changed(Change::Parts);
 }
 
 QFuture<bool> EditorState::persist(bool notify) {
   if (!loaded || !store_) return readyFuture(false);
   auto promise = promises::make<bool>();
   const int remembered = revision;
-  project.activeScene = activeScene;
+  project_.activeScene = activeScene_;
   auto finish = [promise](bool ok) {
     promise->addResult(ok);
     promise->finish();
   };
-  whenSettled(store_->save(project), this, [this, notify, remembered, finish](Settled<void> saved) {
+  whenSettled(store_->save(project_), this, [this, notify, remembered, finish](Settled<void> saved) {
     try {
       saved.get();
     } catch (...) {
       if (notify) message(QStringLiteral("Could not save. Please try again."));
       status = QStringLiteral("Save failed · tap Save to retry");
       openingStatus_ = false;
-      Q_EMIT rebuild();
+      shown({});
       finish(false);
       return;
     }
@@ -331,7 +461,7 @@ QFuture<bool> EditorState::persist(bool notify) {
       if (notify) message(QStringLiteral("Saved successfully"));
       if (revision == remembered && !openingStatus_) {
         status = QStringLiteral("Saved on device");
-        Q_EMIT rebuild();
+        shown({});
       }
       finish(true);
     };
@@ -358,24 +488,24 @@ void EditorState::syncText() { Q_EMIT textsSynced(); }
 
 void EditorState::restoreHistory(bool redo) {
   if (busy_) return;
-  const auto snapshot = history.restore(redo);
+  const auto snapshot = history_.restore(redo);
   if (!snapshot) return;
   try {
-    project = Project::fromJsonText(*snapshot);
+    project_ = Project::fromJsonText(*snapshot);
   } catch (...) {
     return;  // our own snapshots always read back
   }
-  activeScene = std::clamp(project.activeScene, 0, int(project.scenes.size()) - 1);
+  activeScene_ = std::clamp(project_.activeScene, 0, int(project_.scenes.size()) - 1);
   headlineTick = 0;
   ++rebuildToken;
   syncText();
-  changed();
+  changed(Change::PartList | Change::ActivePart);
 }
 
 void EditorState::setBusy(bool value) {
   if (busy_ == value) return;
   busy_ = value;
-  Q_EMIT rebuild();
+  shown(Change::Mode);
 }
 
 bool EditorState::handleShortcut(EditorShortcut shortcut) {
@@ -389,7 +519,7 @@ bool EditorState::handleShortcut(EditorShortcut shortcut) {
       restoreHistory(shortcut == EditorShortcut::Redo);
       return true;
     case EditorShortcut::Preview:
-      if (!loaded || project.seconds() <= 0 || playingFullVideo) return false;
+      if (!loaded || project_.seconds() <= 0 || playingFullVideo) return false;
       playFullVideo();
       return true;
     case EditorShortcut::None:
@@ -405,26 +535,26 @@ QFuture<void> EditorState::playFullVideo() {
     if (!persisted.ok() || !*persisted.value) return done();
     auto open = [this, done] {
       playingFullVideo = true;
-      Q_EMIT rebuild();
+      shown({});
       QFuture<void> closed;
       try {
-        Project copy = Project::fromJson(project.toJson());
+        Project copy = Project::fromJson(project_.toJson());
         closed = services_.openLivePreview ? services_.openLivePreview(copy) : QFuture<void>();
       } catch (...) {
         playingFullVideo = false;
-        Q_EMIT rebuild();
+        shown({});
         message(QStringLiteral("Could not open the preview."));
         return done();
       }
       if (!services_.openLivePreview) {
         playingFullVideo = false;
-        Q_EMIT rebuild();
+        shown({});
         return done();
       }
       // However the preview ended, the editor is back.
       whenSettled(closed, this, [this, done](Settled<void>) {
         playingFullVideo = false;
-        Q_EMIT rebuild();
+        shown({});
         done();
       });
     };
@@ -442,9 +572,9 @@ QFuture<void> EditorState::playFullVideo() {
 }
 
 void EditorState::positionElement(const QString& key) {
-  arrangeMode = true;
-  selectedElement = key;
-  Q_EMIT rebuild();
+  arrangeMode_ = true;
+  selectedElement_ = key;
+  shown(Change::Mode);
   // The arrange layer exists once the preview has been laid out again.
   QTimer::singleShot(0, this, [this, key] {
     if (auto layer = handles.lock()) layer->selectElement(key);
@@ -479,27 +609,28 @@ void EditorState::refreshBranding() {
       StringMap next = loadedProfile.get();
       if (!loaded || !accountUnchanged()) return;
       profile = next;
-      for (Scene& s : project.scenes) s.applyProfile(profile);
-      changed();
+      const std::vector<PartShape> before = PartShape::all(project_);
+      for (Scene& s : project_.scenes) s.applyProfile(profile);
+      changed(PartShape::all(project_) == before ? Changes(Change::Parts) : Change::Parts | Change::PartShape);
     } catch (...) {
     }
   });
 }
 
 void EditorState::moveToAccount(Project moved, const QString& folder, const QString& accountKey) {
-  project = std::move(moved);
-  activeScene = std::clamp(activeScene, 0, int(project.scenes.size()) - 1);
+  project_ = std::move(moved);
+  activeScene_ = std::clamp(activeScene_, 0, int(project_.scenes.size()) - 1);
   path_ = folder;
   accountKey_ = accountKey;
   store_ = std::make_unique<ProjectStore>(folder);
   placementPrefs_ = std::make_unique<PlacementPreferences>(accountWorkspace(services_.documents, accountKey) +
                                                            QStringLiteral("/preferences"));
   placementPrefs_->load(&scene());
-  history = EditHistory();
-  history.record(snapshots_.write(project));
+  history_ = EditHistory();
+  history_.record(snapshots_.write(project_));
   ++rebuildToken;
   syncText();
-  Q_EMIT rebuild();
+  shown(Change::PartList | Change::ActivePart);
 }
 
 }  // namespace vantrel

@@ -49,18 +49,40 @@ struct EditorServices {
   std::function<qint64()> animationClock;
 };
 
+// The clip a one-slot part shows: the one at previewPath, else the first, else none.
+template <class Part>
+auto previewClipOf(Part& part) -> decltype(&part.clips.front()) {
+  if (part.previewPath)
+    for (auto& c : part.clips)
+      if (c.path == *part.previewPath) return &c;
+  return part.clips.empty() ? nullptr : &part.clips.front();
+}
+
 // The keyboard shortcuts of the editor's workspace.
 enum class EditorShortcut { None, Save, Undo, Redo, Preview };
 EditorShortcut editorShortcut(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool inTextInput);
 
 // The data of one editor page: the open project, its store and history, the change and save cycle,
-// and every value the editor's screens show. A widget changes a part only through edit(); the
-// state's own operations change the project in place and then call changed().
+// and every value the editor's screens show. The project is changed only here: a part through edit(),
+// the list of parts and the page's modes through the named operations below, each of which runs the
+// change cycle where the history must see it and tells the screens what it changed.
 class EditorState : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kAutosaveMs = 350;
+
+  // What a rebuild follows from; none of them: only values shown beside the project (status, busy
+  // labels) changed.
+  enum class Change : unsigned {
+    Parts = 1u << 0,       // the contents of parts
+    PartShape = 1u << 1,   // a part's media, pictures, theme or switches: what the panels list
+    PartList = 1u << 2,    // parts added, removed, moved, or the whole project replaced
+    ActivePart = 1u << 3,
+    Step = 1u << 4,
+    Mode = 1u << 5,        // arrange, placement, busy
+  };
+  Q_DECLARE_FLAGS(Changes, Change)
 
   EditorState(EditorServices services, std::optional<QString> path, std::optional<int> theme,
               QObject* parent = nullptr);
@@ -71,28 +93,28 @@ class EditorState : public QObject {
   void start();
 
   const EditorServices& services() const { return services_; }
-  Project project;
-  Scene& scene() { return project.scenes[static_cast<size_t>(activeScene)]; }
+  const Project& project() const { return project_; }
+  const Scene& scene() const { return project_.scenes[static_cast<size_t>(activeScene_)]; }
+  int activeScene() const { return activeScene_; }
   const QString& accountKey() const { return accountKey_; }
   ProjectStore* store() const { return store_.get(); }
   PlacementPreferences* placementPrefs() const { return placementPrefs_.get(); }
   StringMap profile;
-  int activeScene = 0;
   QString status = QStringLiteral("Opening project…");
   std::optional<QString> loadError;
   bool loaded = false;
   bool busy() const { return busy_; }
   double headlineTick = 0;
   int revision = 0;
-  bool placementTargetIsLogo = true;
-  bool placementMode = false;
-  bool arrangeMode = false;
-  std::optional<QString> selectedElement;
-  EditHistory history;
+  bool placementTargetIsLogo() const { return placementTargetIsLogo_; }
+  bool placementMode() const { return placementMode_; }
+  bool arrangeMode() const { return arrangeMode_; }
+  const std::optional<QString>& selectedElement() const { return selectedElement_; }
+  const EditHistory& history() const { return history_; }
   int rebuildToken = 0;
-  QString dropTarget = QStringLiteral("Media");
-  int step = 0;
-  bool previewPinned = false;
+  const QString& dropTarget() const { return dropTarget_; }
+  int step() const { return step_; }
+  bool previewPinned() const { return previewPinned_; }
   bool playingFullVideo = false;
   // The arrange layer while the preview shows one.
   std::weak_ptr<LayoutHandles> handles;
@@ -101,16 +123,49 @@ class EditorState : public QObject {
   // Changes part `part` and then runs the change cycle; false, and nothing changed, when there is no
   // such part.
   bool edit(int part, const std::function<void(Scene&)>& change);
+  // Changes part `part` for a panel that reports its changes itself, through changed(), once a value
+  // is complete (the audio panel): the history sees it with that report.
+  void write(int part, const std::function<void(Scene&)>& change);
+  // Stores the default style of an element of part `part` as reading it would, without a step of its
+  // own: the next change's snapshot holds it.
+  void storeTextStyle(int part, const QString& key);
+  // The project's favourite themes: adds the theme, or takes it out when it is there.
+  void toggleFavourite(int theme);
+
+  // The list of parts. Each keeps the active part on the part being edited unless it says otherwise.
+  // Appends the part and makes it the active one.
+  void addPart(Scene part);
+  // Inserts a copy of the active part after it and makes the copy active; false when the project's
+  // format does not take the part's theme.
+  bool copyActivePart();
+  // Moves part `from` to place `to`.
+  void movePart(int from, int to);
+  // Removes part `index`; the first part becomes active when it was the active one. False when it is
+  // the only part.
+  bool removePart(int index);
+  // Makes part `index` the one being edited.
+  void selectPart(int index);
+
+  void setStep(int step);
+  void setArrangeMode(bool on);
+  void setPlacementMode(bool on);
+  void setPreviewPinned(bool pinned);
+  void setPlacementTarget(bool logo);
+  void setDropTarget(const QString& target);
+  void setSelectedElement(const QString& key);
+  // A drag in the arrange layer: the history records nothing until it ends, and the end records the
+  // whole drag as one step; a cancelled drag leaves the part as the drag found it. Ending without a
+  // running gesture does nothing.
+  void beginGesture();
+  void endGesture(bool cancelled = false);
+
   QFuture<bool> persist(bool notify = false);
   void message(const QString& text);
   void syncText();
   void restoreHistory(bool redo);
   void setBusy(bool busy);
-  // Any other field set from outside: tells the page to rebuild.
-  void touch() { Q_EMIT rebuild(); }
 
-  // The clip a one-slot part shows: the one at previewPath, else the first, else none.
-  Clip* previewClip();
+  const Clip* previewClip() const { return previewClipOf(scene()); }
 
   // Runs a shortcut; answers whether it was handled.
   bool handleShortcut(EditorShortcut shortcut);
@@ -136,7 +191,7 @@ class EditorState : public QObject {
   void moveToAccount(Project moved, const QString& folder, const QString& accountKey);
 
  Q_SIGNALS:
-  void rebuild();          // any value shown changed
+  void rebuild(EditorState::Changes what);  // a value shown changed
   void messageShown(const QString& text);
   void textsSynced();      // headline and ticker inputs take the current part's texts
   void headlineTicked();
@@ -146,6 +201,22 @@ class EditorState : public QObject {
   void fail(const QString& description);
   void finishOpening(std::optional<Project> loadedProject, bool fresh, bool profileLoaded);
   bool accountUnchanged() const;
+  // The change cycle, telling the screens what changed.
+  void changed(Changes what);
+  // The page's values other than the project changed.
+  void shown(Changes what) { Q_EMIT rebuild(what); }
+
+  Project project_;
+  int activeScene_ = 0;
+  bool placementTargetIsLogo_ = true;
+  bool placementMode_ = false;
+  bool arrangeMode_ = false;
+  std::optional<QString> selectedElement_;
+  EditHistory history_;
+  QString dropTarget_ = QStringLiteral("Media");
+  int step_ = 0;
+  bool previewPinned_ = false;
+  std::optional<std::pair<int, Scene>> gestureStart_;  // the part a running drag began on, as it was
 
   EditorServices services_;
   std::optional<QString> path_;
@@ -162,5 +233,7 @@ class EditorState : public QObject {
   ProjectTextCache snapshots_;  // only the parts an edit changed are written again
   QPointer<QObject> profileListener_;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(EditorState::Changes)
 
 }  // namespace vantrel

@@ -59,24 +59,24 @@ QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
 EditorWorkspace::EditorWorkspace(EditorState& state, EditorOps& ops, PreviewImages& images,
                                  const EditorPageServices& services, QWidget* parent)
     : QWidget(parent), state_(state), ops_(ops), images_(images), services_(services) {
-  connect(&state_, &EditorState::rebuild, this, [this] {
+  connect(&state_, &EditorState::rebuild, this, [this](EditorState::Changes what) {
     if (!built_) return;
     // The mode can change with the pin; everything else refreshes in place.
-    const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned, false, 14 * ew::textScale());
+    const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned(), false, 14 * ew::textScale());
     if (next != mode_) {
       mode_ = next;
       build();
       return;
     }
-    refresh();
+    refresh(what);
   });
-  mode_ = workspaceMode(1280, 800, state_.previewPinned, false, 14 * ew::textScale());
+  mode_ = workspaceMode(1280, 800, state_.previewPinned(), false, 14 * ew::textScale());
   build();
 }
 
 void EditorWorkspace::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned, false, 14 * ew::textScale());
+  const WorkspaceMode next = workspaceMode(width(), height(), state_.previewPinned(), false, 14 * ew::textScale());
   // "Change design" is a text button from 600 wide and an icon below, also within one layout.
   const bool textDesignButton = qobject_cast<QPushButton*>(changeDesign_.data()) != nullptr;
   if (next != mode_ || (changeDesign_ && textDesignButton != designButtonHasText())) {
@@ -93,7 +93,6 @@ void EditorWorkspace::build() {
     ew::clearLayout(old);
     delete old;
   }
-  panelSignature_.clear();
   scrollKey_.clear();
   panel_ = nullptr;
   panelRefresh_ = nullptr;
@@ -213,8 +212,7 @@ QWidget* EditorWorkspace::buildHeader() {
   if (mode_ != WorkspaceMode::Wide) {
     pin_ = ew::iconButton(QStringLiteral("push_pin"), QString(), header);
     connect(pin_, &QToolButton::clicked, this, [this] {
-      state_.previewPinned = !state_.previewPinned;
-      state_.touch();
+      state_.setPreviewPinned(!state_.previewPinned());
     });
     row->addWidget(pin_);
   }
@@ -230,8 +228,7 @@ QWidget* EditorWorkspace::buildTools() {
   connect(previewButton_, &QPushButton::clicked, this, [this] { state_.playFullVideo(); });
   arrangeButton_ = ew::button(QStringLiteral("Arrange"), QStringLiteral("open_with"), QStringLiteral("tonal"), tools);
   connect(arrangeButton_, &QPushButton::clicked, this, [this] {
-    state_.arrangeMode = !state_.arrangeMode;
-    state_.touch();
+    state_.setArrangeMode(!state_.arrangeMode());
   });
   undo_ = ew::iconButton(QStringLiteral("undo"), QStringLiteral("Undo"), tools);
   connect(undo_, &QToolButton::clicked, this, [this] { state_.restoreHistory(false); });
@@ -267,10 +264,9 @@ QWidget* EditorWorkspace::buildSidePanel() {
   target->setAccessibleName(QString(editor_sentences::kUseDroppedFilesAs));
   target->addItems({QStringLiteral("Media"), QStringLiteral("Logo"), QString(editor_sentences::kReporterPhoto),
                     QStringLiteral("Advertisement")});
-  target->setCurrentText(state_.dropTarget);
+  target->setCurrentText(state_.dropTarget());
   connect(target, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-    state_.dropTarget = text;
-    state_.touch();
+    state_.setDropTarget(text);
   });
   list->addWidget(target);
   list->addWidget(ew::label(QStringLiteral("Drag files from your file manager. Photos and videos use the usual import steps."),
@@ -296,12 +292,12 @@ QWidget* EditorWorkspace::buildSidePanel() {
   return scrollOf(content, this);
 }
 
-void EditorWorkspace::refresh() {
+void EditorWorkspace::refresh(EditorState::Changes what) {
   if (!state_.loaded || !built_) return;
   const bool busy = state_.busy();
   const Scene& s = state_.scene();
   if (designName_) designName_->setFullText(editorThemeName(s.theme));
-  const QString status = formatLabel(state_.project.canvasAspect) + QStringLiteral(" · ") + state_.status;
+  const QString status = formatLabel(state_.project().canvasAspect) + QStringLiteral(" · ") + state_.status;
   if (statusLine_) statusLine_->setFullText(status);
   if (sideStatus_) sideStatus_->setText(state_.status);
   if (copySize_) copySize_->setEnabled(!busy && bool(services_.copyInAnotherSize));
@@ -309,21 +305,21 @@ void EditorWorkspace::refresh() {
   if (pin_) {
     pin_->setEnabled(!busy);
     pin_->setCheckable(true);
-    pin_->setChecked(state_.previewPinned);
-    pin_->setIcon(ew::icon(state_.previewPinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin"),
-                           state_.previewPinned ? QColor(0xCE, 0x35, 0x35) : QColor(0x30, 0x30, 0x38)));
-    pin_->setToolTip(state_.previewPinned ? QStringLiteral("Unpin preview") : QStringLiteral("Keep preview visible"));
+    pin_->setChecked(state_.previewPinned());
+    pin_->setIcon(ew::icon(state_.previewPinned() ? QStringLiteral("push_pin") : QStringLiteral("push_pin"),
+                           state_.previewPinned() ? QColor(0xCE, 0x35, 0x35) : QColor(0x30, 0x30, 0x38)));
+    pin_->setToolTip(state_.previewPinned() ? QStringLiteral("Unpin preview") : QStringLiteral("Keep preview visible"));
     pin_->setAccessibleName(pin_->toolTip());
   }
-  if (previewButton_) previewButton_->setEnabled(!busy && state_.project.seconds() > 0);
+  if (previewButton_) previewButton_->setEnabled(!busy && state_.project().seconds() > 0);
   if (arrangeButton_) {
-    arrangeButton_->setText(state_.arrangeMode ? QStringLiteral("Done") : QStringLiteral("Arrange"));
-    arrangeButton_->setIcon(ew::icon(state_.arrangeMode ? QStringLiteral("check") : QStringLiteral("open_with")));
+    arrangeButton_->setText(state_.arrangeMode() ? QStringLiteral("Done") : QStringLiteral("Arrange"));
+    arrangeButton_->setIcon(ew::icon(state_.arrangeMode() ? QStringLiteral("check") : QStringLiteral("open_with")));
     arrangeButton_->setAccessibleName(arrangeButton_->text());
     arrangeButton_->setEnabled(!busy);
   }
-  if (undo_) undo_->setEnabled(!busy && !state_.history.undoStack.isEmpty());
-  if (redo_) redo_->setEnabled(!busy && !state_.history.redoStack.isEmpty());
+  if (undo_) undo_->setEnabled(!busy && !state_.history().undoStack.isEmpty());
+  if (redo_) redo_->setEnabled(!busy && !state_.history().redoStack.isEmpty());
   for (const auto& w : sideControls_) {
     if (!w) continue;
     const QString need = w->property("needsLink").toString();
@@ -331,14 +327,14 @@ void EditorWorkspace::refresh() {
     w->setEnabled(!busy && linked);
   }
   placeSteps();
-  refreshPanel();
+  refreshPanel(what);
   if (panelRefresh_) panelRefresh_();
 }
 
 void EditorWorkspace::placeSteps() {
   if (!stepsHolder_) return;
-  if (stepsShown_ == state_.step && stepsBusy_ == state_.busy()) return;
-  stepsShown_ = state_.step;
+  if (stepsShown_ == state_.step() && stepsBusy_ == state_.busy()) return;
+  stepsShown_ = state_.step();
   stepsBusy_ = state_.busy();
   ew::clearLayout(stepsHolder_);
   std::function<void(int)> select;
@@ -346,57 +342,35 @@ void EditorWorkspace::placeSteps() {
     EditorState* st = &state_;
     select = [st](int i) {
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-      if (st->step == i) return;
-      st->step = i;
-      st->touch();
+      st->setStep(i);
     };
   }
-  stepsHolder_->addWidget(new EditorSteps(state_.step, select));
+  stepsHolder_->addWidget(new EditorSteps(state_.step(), select));
 }
 
-QString EditorWorkspace::panelSignature() const {
-  const Scene& s = state_.scene();
-  // The selected element is left out: the arrange card follows it in place.
-  QString sig = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                    .arg(state_.step)
-                    .arg(state_.activeScene)
-                    .arg(state_.busy())
-                    .arg(state_.arrangeMode)
-                    .arg(state_.project.scenes.size())
-                    .arg(state_.project.canvasAspect)
-                    .arg(state_.placementMode);
-  for (const Scene& part : state_.project.scenes) sig += QStringLiteral("|t%1c%2").arg(part.theme).arg(part.clips.size());
-  Json media = Json::array();
-  for (const Clip& c : s.clips) media.push_back(c.toJson());
-  sig += QString::fromStdString(media.dump());
-  sig += s.leftFrame ? s.leftFrame->path + QString::number(s.leftFrame->video) : QStringLiteral("-");
-  sig += s.rightFrame ? s.rightFrame->path + QString::number(s.rightFrame->video) : QStringLiteral("-");
-  sig += s.advertisementPath.value_or(QStringLiteral("-")) + s.content.value(content_keys::sponsorRightPath());
-  sig += s.logoPath.value_or(QStringLiteral("-")) + s.reporterPath.value_or(QStringLiteral("-"));
-  for (const QString& key : {content_keys::watermarkEnabled(), content_keys::watermarkType(), content_keys::watermarkImage()})
-    sig += QLatin1Char('|') + s.content.value(key);
-  sig += QStringLiteral("%1%2%3%4").arg(s.showLogo).arg(s.showReporterPhoto).arg(s.fillMedia).arg(s.effectiveBackgroundIndex());
-  return sig;
-}
-
-void EditorWorkspace::refreshPanel(bool force) {
+void EditorWorkspace::refreshPanel(EditorState::Changes what, bool force) {
   if (!panelHolder_) return;
-  const QString scrollKey = QStringLiteral("%1|%2").arg(state_.rebuildToken).arg(state_.step);
-  const QString signature = panelSignature();
-  if (!force && signature == panelSignature_ && scrollKey == scrollKey_) return;
+  const QString scrollKey = QStringLiteral("%1|%2").arg(state_.rebuildToken).arg(state_.step());
+  // The selected element is left out: the arrange card follows it in place.
+  using Change = EditorState::Change;
+  const bool remake = what & (Change::PartShape | Change::PartList | Change::ActivePart | Change::Step | Change::Mode);
+  if (!force && !remake && scrollKey == scrollKey_) return;
   const bool freshScroll = scrollKey != scrollKey_;
-  if (freshScroll) memory_ = {};
+  if (what & EditorState::Change::PartList) memory_.cardsRead.clear();
+  if (freshScroll) {
+    PanelMemory fresh;
+    fresh.cardsRead = std::move(memory_.cardsRead);
+    memory_ = std::move(fresh);
+  }
   // An undo or redo: the panel shows the restored values in the inputs it has when they still fit,
   // which costs far less than making, styling and laying out a new one. It starts at the top as a
   // new one would.
   if (!force && freshScroll && panel_ && panelRefill_ && panelRefill_()) {
-    panelSignature_ = signature;
     scrollKey_ = scrollKey;
     if (panelScroll_) panelScroll_->verticalScrollBar()->setValue(0);
     return;
   }
   const int keep = panelScroll_ ? panelScroll_->verticalScrollBar()->value() : 0;
-  panelSignature_ = signature;
   scrollKey_ = scrollKey;
   panelRefresh_ = nullptr;
   panelRefill_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/editor_ops.h"
+#include "app/editor/editor_state.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/step_controls.h"
 
@@ -46,14 +47,14 @@ class EditorWorkspace : public QWidget {
 
  private:
   void build();
-  void refresh();
-  void refreshPanel(bool force = false);
+  void refresh(EditorState::Changes what = {});
+  // Makes the step's panel again when what changed is what it lists, or when forced.
+  void refreshPanel(EditorState::Changes what, bool force = false);
   QWidget* buildHeader();
   bool designButtonHasText() const;
   QWidget* buildTools();
   QWidget* buildSidePanel();
   void placeSteps();
-  QString panelSignature() const;
   // Gives the focus that was in the replaced panel to the new panel's input of the same name, else to
   // the workspace, so it never stays in a widget on its way out and shortcuts still reach the page.
   void carryFocus(const std::optional<QString>& focusName);
@@ -84,7 +85,6 @@ class EditorWorkspace : public QWidget {
   std::vector<QPointer<QWidget>> sideControls_;
   std::function<void()> panelRefresh_;
   std::function<bool()> panelRefill_;
-  QString panelSignature_;
   QString scrollKey_;
   int stepsShown_ = -1;
   bool stepsBusy_ = false;

@@ -29,7 +29,7 @@ ExportHandOver::ExportHandOver(EditorState& state, Services services, QObject* p
 
 void ExportHandOver::start() {
   if (state_.busy() || !state_.loaded) return;
-  if (!projectHasMedia(state_.project)) {
+  if (!projectHasMedia(state_.project())) {
     state_.message(QStringLiteral("Add at least one photo or video before exporting."));
     return;
   }
@@ -41,7 +41,7 @@ void ExportHandOver::start() {
     }
     if (services_.signedIn && services_.signedIn()) {
       // A copy: what the export page changes never reaches the open project.
-      if (services_.exportProject) services_.exportProject(Project(state_.project));
+      if (services_.exportProject) services_.exportProject(Project(state_.project()));
       return;
     }
     moveGuestProject();
@@ -64,7 +64,7 @@ void ExportHandOver::moveGuestProject() {
     const QString documents = state_.services().documents;
     const QString folder = newDraftFolder(accountWorkspace(documents, key));
     const QString oldWorkspace = accountWorkspace(documents, state_.accountKey());
-    const Project project = state_.project;
+    const Project project = state_.project();
     const auto moving = runInBackground([project, oldWorkspace, folder] {
       return vantrel::moveGuestProject(project, oldWorkspace, folder);
     });

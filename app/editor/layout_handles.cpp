@@ -118,7 +118,7 @@ bool LayoutHandles::press(QPointF pos, QSizeF size) {
     if (const Rect* r = rectOf(*selected)) {
       for (int c = 0; c < 4; ++c) {
         if (QRectF(arrange::handleTopLeft(*r, c, size), QSizeF(24, 24)).contains(pos)) {
-          gesture_ = Gesture{*selected, c, pos, pos, size};
+          gesture_ = Gesture{*selected, c, pos, pos, size, false, std::nullopt};
           return true;
         }
       }
@@ -127,7 +127,7 @@ bool LayoutHandles::press(QPointF pos, QSizeF size) {
   for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
     const Rect& r = it->second;
     if (QRectF(r.x * size.width(), r.y * size.height(), r.w * size.width(), r.h * size.height()).contains(pos)) {
-      gesture_ = Gesture{it->first, std::nullopt, pos, pos, size};
+      gesture_ = Gesture{it->first, std::nullopt, pos, pos, size, false, std::nullopt};
       return true;
     }
   }
@@ -139,6 +139,7 @@ void LayoutHandles::moveTo(QPointF pos) {
   if (!gesture_->moved) {
     if ((pos - gesture_->origin).manhattanLength() < 3) return;
     gesture_->moved = true;
+    if (const Rect* r = rectOf(gesture_->key)) gesture_->before = *r;
     start(gesture_->key);
     if (!gesture_) return;
   }
@@ -160,7 +161,8 @@ void LayoutHandles::release() {
 }
 
 void LayoutHandles::cancel() {
-  gesture_.reset();
+  const std::optional<Gesture> g = std::exchange(gesture_, std::nullopt);
+  if (g && g->moved && g->before && onChanged) onChanged(g->key, *g->before);
   end();
 }
 

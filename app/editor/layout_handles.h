@@ -63,6 +63,7 @@ class LayoutHandles {
   bool press(QPointF pos, QSizeF size);
   void moveTo(QPointF pos);
   void release();
+  // Ends the gesture with the box back where it found it.
   void cancel();
   bool gestureActive() const { return gesture_.has_value(); }
 
@@ -79,6 +80,7 @@ class LayoutHandles {
     QPointF origin;
     QSizeF size;
     bool moved = false;
+    std::optional<Rect> before;  // the element's rectangle when the drag began
   };
   std::optional<Gesture> gesture_;
 };

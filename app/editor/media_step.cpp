@@ -32,7 +32,7 @@ QPushButton* editButton(StepContext& c, const QString& text, const QString& icon
                         std::function<void(Scene&)> change) {
   QPointer<EditorState> guard(&c.state);
   return actionButton(text, icon, enabled, c.root, [guard, change = std::move(change)] {
-    if (guard) guard->edit(guard->activeScene, change);
+    if (guard) guard->edit(guard->activeScene(), change);
   });
 }
 
@@ -120,13 +120,21 @@ void addAdvertisementActions(StepContext& c, QList<QWidget*>& actions) {
 }
 
 // "Show full photo / video" or "Fill frame" for the clip a slot shows.
-QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::function<Clip*(Scene&)> clipOf,
-                     const QString& title, QWidget* parent) {
+// The clip a slot's fit controls act on: frame i of a two-frame part, else the part's preview clip.
+template <class Part>
+auto fitClip(Part& part, int frame, bool twoFrames) -> decltype(&*part.leftFrame) {
+  if (!twoFrames) return previewClipOf(part);
+  auto& slot = frame == 0 ? part.leftFrame : part.rightFrame;
+  return slot ? &*slot : nullptr;
+}
+
+QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, bool twoFrames, const QString& title,
+                     QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 4, 0, 4);
   v->addWidget(ew::label(title, QStringLiteral("title"), box));
-  Clip* clip = clipOf(state.scene());
+  const Clip* clip = fitClip(state.scene(), frame, twoFrames);
   const bool fill = clip && clip->fillFrame ? *clip->fillFrame : state.scene().fillMedia;
   auto* full = ew::button(!clip || clip->video ? QStringLiteral("Show full video") : QStringLiteral("Show full photo"),
                           QString(), QStringLiteral("chip"), box);
@@ -139,10 +147,10 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, std::functio
   cover->setEnabled(!state.busy() && clip);
   QPointer<EditorState> guard(&state);
   // The slot may be empty by the time of the tap: then nothing changes.
-  auto setFill = [guard, clipOf](bool on) {
-    if (!guard || !clipOf(guard->scene())) return;
-    guard->edit(guard->activeScene, [&](Scene& sc) {
-      Clip* c = clipOf(sc);
+  auto setFill = [guard, frame, twoFrames](bool on) {
+    if (!guard || !fitClip(guard->scene(), frame, twoFrames)) return;
+    guard->edit(guard->activeScene(), [&](Scene& sc) {
+      Clip* c = fitClip(sc, frame, twoFrames);
       c->fillFrame = on;
       if (!on) c->crop = Rect{0, 0, 1, 1};
     });
@@ -196,7 +204,7 @@ QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrame
   QPointer<QLabel> totalRef(total);
   auto showTotal = [totalRef, guard] {
     if (totalRef && guard)
-      totalRef->setText(QString::number(std::llround(guard->project.seconds())) + QStringLiteral(" sec total"));
+      totalRef->setText(QString::number(std::llround(guard->project().seconds())) + QStringLiteral(" sec total"));
   };
   showTotal();
   c.refreshers->push_back(showTotal);
@@ -205,13 +213,9 @@ QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrame
   if (!slots) return box;
   if (twoFrames && (s.leftFrame || s.rightFrame)) {
     for (int i = 0; i < 2; ++i)
-      v->addWidget(fitControls(state, c.ops, i, [i](Scene& x) -> Clip* {
-        auto& f = i == 0 ? x.leftFrame : x.rightFrame;
-        return f ? &*f : nullptr;
-      }, QString(editor_sentences::kFrameNumber).arg(i + 1), box));
+      v->addWidget(fitControls(state, c.ops, i, true, QString(editor_sentences::kFrameNumber).arg(i + 1), box));
   } else if (!twoFrames && state.previewClip()) {
-    v->addWidget(fitControls(state, c.ops, 0, [guard](Scene&) -> Clip* { return guard ? guard->previewClip() : nullptr; },
-                             QStringLiteral("Picture fit"), box));
+    v->addWidget(fitControls(state, c.ops, 0, false, QStringLiteral("Picture fit"), box));
   }
   return box;
 }
@@ -227,7 +231,7 @@ void buildMediaStep(StepContext& c) {
   if (!twoFrames && slots) addMediaButton(c);
   QList<QWidget*> actions;
   if (!twoFrames && slots) {
-    if (Clip* clip = state.previewClip()) {
+    if (const Clip* clip = state.previewClip()) {
       const bool video = clip->video;
       QPointer<EditorState> guard(&state);
       EditorOps* o = &c.ops;
@@ -263,8 +267,8 @@ void buildMediaStep(StepContext& c) {
     c.column->addWidget(progress);
   }
   c.column->addWidget(collapsible(c.memory, QStringLiteral("parts"), QStringLiteral("video_library"),
-                                  QStringLiteral("Video parts · %1").arg(state.project.scenes.size()),
-                                  QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene + 1),
+                                  QStringLiteral("Video parts · %1").arg(state.project().scenes.size()),
+                                  QStringLiteral("Editing part %1 · Tap to see the order").arg(state.activeScene() + 1),
                                   [&state, &ops = c.ops, &services = c.services, &memory = c.memory,
                                    refreshers = c.refreshers](QWidget* holder) {
                                     auto* content = new EditorParts(state, ops, *services.pictures, memory, holder);

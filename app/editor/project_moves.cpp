@@ -82,4 +82,56 @@ QString newDraftFolder(const QString& workspace) {
   return workspace + QStringLiteral("/saved_projects/") + Clock::timestamp();
 }
 
+namespace parts {
+
+bool copyActive(Project& project, int& active) {
+  const Scene& current = project.scenes[size_t(active)];
+  if (!project.acceptsTheme(current.theme)) return false;
+  Scene copy = current.duplicate();
+  project.scenes.insert(project.scenes.begin() + active + 1, std::move(copy));
+  ++active;
+  return true;
+}
+
+void moveActive(Project& project, int& active, int delta) { movePart(project, active, active, active + delta); }
+
+void movePart(Project& project, int& active, int from, int to) {
+  const int count = int(project.scenes.size());
+  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+  Scene moved = std::move(project.scenes[size_t(from)]);
+  project.scenes.erase(project.scenes.begin() + from);
+  project.scenes.insert(project.scenes.begin() + to, std::move(moved));
+  if (active == from) active = to;
+  else if (from < active && to >= active) --active;
+  else if (from > active && to <= active) ++active;
+}
+
+void removeActive(Project& project, int& active) { removePart(project, active, active); }
+
+bool removePart(Project& project, int& active, int index) {
+  if (project.scenes.size() <= 1 || index < 0 || index >= int(project.scenes.size())) return false;
+  project.scenes.erase(project.scenes.begin() + index);
+  if (index == active) active = 0;
+  else if (index < active) --active;
+  return true;
+}
+
+void copyClip(Scene& scene, int index) {
+  if (index < 0 || index >= int(scene.clips.size())) return;
+  Clip copy = Clip::fromJson(scene.clips[size_t(index)].toJson());
+  scene.clips.insert(scene.clips.begin() + index + 1, std::move(copy));
+}
+
+void moveClip(Scene& scene, int from, int to) {
+  if (from < 0 || to < 0 || from >= int(scene.clips.size()) || to >= int(scene.clips.size())) return;
+  std::swap(scene.clips[size_t(from)], scene.clips[size_t(to)]);
+}
+
+void removeClip(Scene& scene, int index) {
+  if (index < 0 || index >= int(scene.clips.size())) return;
+  scene.clips.erase(scene.clips.begin() + index);
+}
+
+}  // namespace parts
+
 }  // namespace vantrel

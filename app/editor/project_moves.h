@@ -16,6 +16,25 @@ bool projectHasMedia(const Project& project);
 // Texts the user typed are never taken for paths. Blocking: run it on a worker. Failures throw.
 Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder);
 
+// The order of parts and clips. Each keeps the active index on the part being edited.
+namespace parts {
+// Inserts a copy of the active part after it and makes the copy active; false when the project's
+// format does not take the part's theme.
+bool copyActive(Project& project, int& active);
+// Moves the active part one place earlier (-1) or later (+1); it stays the active part.
+void moveActive(Project& project, int& active, int delta);
+// Moves part `from` to place `to`; the active index stays on the part it was on.
+void movePart(Project& project, int& active, int from, int to);
+// Removes the active part; the first part becomes active. A project keeps at least one part.
+void removeActive(Project& project, int& active);
+// Removes part `index`: when it was the active part the first part becomes active, else the active
+// index stays on its part. False when it is the only part.
+bool removePart(Project& project, int& active, int index);
+void copyClip(Scene& scene, int index);
+void moveClip(Scene& scene, int from, int to);
+void removeClip(Scene& scene, int index);
+}  // namespace parts
+
 // The folder of a new draft beside the current one: "<workspace>/saved_projects/<microseconds>".
 QString newDraftFolder(const QString& workspace);
 

@@ -10,7 +10,9 @@
 #include "app/render/headline_layout.h"
 #include "app/render/media_placeholder.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -146,6 +148,9 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
 }
 
 ScenePreview::~ScenePreview() {
+  qApp->removeEventFilter(this);
+  // A drag that loses its layer ends with it, so the history is never left paused.
+  if (handles_) handles_->end();
   if (state_.handles.lock() == handles_) state_.handles.reset();
   // The players go while the preview is whole: none of their signals may reach a half-destroyed one.
   for (SlotVideo& slot : videos_) delete slot.video.data();
@@ -193,6 +198,7 @@ void ScenePreview::stateChanged() {
   syncHandles();
   placeFrameButtons();
   syncVideos();
+  placeNamedAreas();
   update();
 }
 
@@ -248,39 +254,40 @@ void ScenePreview::syncVideos() {
                           .intersected(f.toAlignedRect());
     if (slot.video->geometry() != box) slot.video->setGeometry(box);
     // The arrange layer lies over everything; the button is reached again when it is gone.
-    slot.video->setVisible(!state_.arrangeMode && slot.video->isReady() && !slot.video->hasFailed() && !box.isEmpty());
+    slot.video->setVisible(!state_.arrangeMode() && slot.video->isReady() && !slot.video->hasFailed() && !box.isEmpty());
   }
 }
 
 void ScenePreview::syncHandles() {
-  if (!state_.arrangeMode) {
-    if (handles_ && state_.handles.lock() == handles_) state_.handles.reset();
-    handles_.reset();
+  if (!state_.arrangeMode()) {
+    if (!handles_) return;
+    if (press_.kind == Press::Arrange) {
+      press_ = {};
+      qApp->removeEventFilter(this);
+    }
+    // Leaving arrange mode mid-drag ends the drag where it is.
+    const std::shared_ptr<LayoutHandles> gone = std::exchange(handles_, nullptr);
+    if (state_.handles.lock() == gone) state_.handles.reset();
+    gone->end();
     return;
   }
   if (!handles_) {
     handles_ = std::make_shared<LayoutHandles>();
     handles_->onChanged = [this](const QString& key, const Rect& r) {
-      state_.edit(state_.activeScene, [&](Scene& s) {
+      state_.edit(state_.activeScene(), [&](Scene& s) {
         s.content.set(QStringLiteral("layout.") + key, QString::fromStdString(rectToJson(r).dump()));
       });
     };
-    handles_->onStart = [this] { state_.history.paused = true; };
-    handles_->onEnd = [this] {
-      state_.history.paused = false;
-      state_.changed();
-    };
-    handles_->onSelect = [this](const QString& key) {
-      state_.selectedElement = key;
-      state_.touch();
-    };
+    handles_->onStart = [this] { state_.beginGesture(); };
+    handles_->onEnd = [this] { state_.endGesture(cancelling_); };
+    handles_->onSelect = [this](const QString& key) { state_.setSelectedElement(key); };
     state_.handles = handles_;
   }
   handles_->rects = arrangeRects(state_.scene(), state_.headlineTick);
 }
 
 void ScenePreview::placeFrameButtons() {
-  const bool show = state_.loaded && !state_.placementMode && !state_.arrangeMode;
+  const bool show = state_.loaded && !state_.placementMode() && !state_.arrangeMode();
   const size_t slots = show ? layoutFor(state_.scene().theme).media.size() : 0;
   while (frameButtons_.size() > slots) {
     frameButtons_.back()->deleteLater();
@@ -310,6 +317,43 @@ void ScenePreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeFrameButtons();
   if (state_.loaded) syncVideos();
+  placeNamedAreas();
+}
+
+void ScenePreview::placeNamedAreas() {
+  std::vector<std::pair<QString, Rect>> named;
+  if (state_.loaded) {
+    const Scene& s = state_.scene();
+    const ThemeLayout layout = s.layout();
+    const QString edit = QStringLiteral("Edit ");
+    named.emplace_back(edit + QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(state_.headlineTick)));
+    named.emplace_back(edit + QStringLiteral("scrolling ticker"), layout.ticker);
+    for (const LayoutField& field : layout.fields)
+      if (!isAdvertisementField(field.key)) named.emplace_back(edit + field.label, field.rect);
+    if (s.showLogo)
+      named.emplace_back(isSet(s.logoPath) ? QStringLiteral("Drag logo to move") : QStringLiteral("Vantrel logo"),
+                         s.logoDisplayRect());
+    if (s.showReporterPhoto && isSet(s.reporterPath))
+      named.emplace_back(QStringLiteral("Drag reporter photo to move"), s.reporterDisplayRect());
+    if (handles_)
+      for (const auto& [key, r] : handles_->rects) named.emplace_back(QStringLiteral("Select ") + key, r);
+  }
+  while (namedAreas_.size() > named.size()) {
+    delete namedAreas_.back();
+    namedAreas_.pop_back();
+  }
+  while (namedAreas_.size() < named.size()) {
+    auto* area = new QWidget(this);
+    area->setAttribute(Qt::WA_TransparentForMouseEvents);
+    area->lower();
+    area->show();
+    namedAreas_.push_back(area);
+  }
+  const QRectF f = frame();
+  for (size_t i = 0; i < named.size(); ++i) {
+    namedAreas_[i]->setAccessibleName(named[i].first);
+    namedAreas_[i]->setGeometry(pixelsOf(named[i].second, f).toAlignedRect());
+  }
 }
 
 void ScenePreview::ensurePainter() {
@@ -469,6 +513,8 @@ void ScenePreview::mousePressEvent(QMouseEvent* event) {
   const QRectF f = frame();
   if (handles_ && handles_->press(pos - f.topLeft(), f.size())) {
     press_.kind = Press::Arrange;
+    // Escape reaches the drag wherever the keyboard is.
+    qApp->installEventFilter(this);
     update();
     return;
   }
@@ -489,9 +535,9 @@ void ScenePreview::mouseMoveEvent(QMouseEvent* event) {
   const QPointF delta = pos - press_.last;
   press_.last = pos;
   const QRectF f = frame();
-  state_.placementTargetIsLogo = press_.logo;
   const bool logo = press_.logo;
-  state_.edit(state_.activeScene, [&](Scene& s) {
+  if (state_.placementTargetIsLogo() != logo) state_.setPlacementTarget(logo);
+  state_.edit(state_.activeScene(), [&](Scene& s) {
     const Rect r = logo ? s.logoDisplayRect() : s.reporterDisplayRect();
     const double p = r.w * f.width();
     ImagePlacement& placement = logo ? s.logoPlacement : s.reporterPlacement;
@@ -506,6 +552,7 @@ void ScenePreview::mouseReleaseEvent(QMouseEvent* event) {
   const Press press = press_;
   press_ = {};
   if (press.kind == Press::Arrange) {
+    qApp->removeEventFilter(this);
     if (handles_) handles_->release();
     update();
     return;
@@ -513,6 +560,20 @@ void ScenePreview::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || press.kind == Press::None) return;
   if (press.kind == Press::Drag && press.moved) return;
   tap(press);
+}
+
+bool ScenePreview::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && press_.kind == Press::Arrange &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    press_ = {};
+    qApp->removeEventFilter(this);
+    cancelling_ = true;
+    if (handles_) handles_->cancel();
+    cancelling_ = false;
+    update();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void ScenePreview::tap(const Press& press) {

@@ -63,6 +63,8 @@ class ScenePreview : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Escape during an arrange drag.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -71,6 +73,7 @@ class ScenePreview : public QWidget {
   void ensurePainter();
   void paintFrame(QPainter& painter, const FrameTimes& times);
   void placeFrameButtons();
+  void placeNamedAreas();
   void syncHandles();
   void syncVideos();
   // The clocks of the frame on show: the headline by the editor's counter, everything else running on.
@@ -105,6 +108,9 @@ class ScenePreview : public QWidget {
   std::vector<SlotVideo> videos_;  // per media slot
   QElapsedTimer loading_;          // turns the spinner of videos still opening
   Press press_;
+  bool cancelling_ = false;  // Escape is ending the arrange drag
+  // What assistive technology finds in the picture: one named, empty area per element a user reaches.
+  std::vector<QWidget*> namedAreas_;
   QTimer animation_;
   QElapsedTimer steady_;  // when no clock was handed in
   qint64 startMs_ = 0;

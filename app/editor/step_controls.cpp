@@ -98,10 +98,10 @@ QPushButton* actionButton(const QString& text, const QString& icon, bool enabled
   return b;
 }
 
-std::function<Scene*()> activePartOf(EditorState& state) {
+std::function<const Scene*()> activePartOf(EditorState& state) {
   QPointer<EditorState> guard(&state);
-  return [guard]() -> Scene* {
-    if (!guard || guard->activeScene < 0 || guard->activeScene >= int(guard->project.scenes.size())) return nullptr;
+  return [guard]() -> const Scene* {
+    if (!guard || guard->activeScene() < 0 || guard->activeScene() >= int(guard->project().scenes.size())) return nullptr;
     return &guard->scene();
   };
 }

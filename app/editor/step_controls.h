@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct PanelMemory {
   std::map<QString, bool> open;
   int stripScroll = 0;        // where the parts strip was scrolled to
   int stripFocus = -1;        // the card that takes the keyboard back when the strip is rebuilt
+  // Parts whose rotating-headline cards were read; kept across scroll areas until the parts change
+  // place or the project is replaced.
+  std::set<int> cardsRead;
 };
 
 struct StepPanel {
@@ -66,6 +70,6 @@ QPushButton* actionButton(const QString& text, const QString& icon, bool enabled
 
 // The part active when asked, while the state lives: after an undo the Text step's inputs stay and
 // may show another part.
-std::function<Scene*()> activePartOf(EditorState& state);
+std::function<const Scene*()> activePartOf(EditorState& state);
 
 }  // namespace vantrel

@@ -107,14 +107,14 @@ QToolButton* textOptionsButton(EditorOps& ops, const QString& key, const QString
 
 void openTextOptions(EditorState& state, QWidget* parent, const QString& key, const QString& label, bool scrolling) {
   QPointer<EditorState> guard(&state);
-  const int part = state.activeScene;
+  const int part = state.activeScene();
   // Opening the sheet stores the element's style, as the first edit would.
-  state.scene().editTextStyle(key);
+  state.storeTextStyle(part, key);
   auto* sheet = new ew::Sheet(parent, label + QStringLiteral(" options"));
   QVBoxLayout* body = sheet->body();
-  auto settings = [guard, part, key]() -> TextSettings* {
-    if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
-    return &guard->project.scenes[size_t(part)].editTextStyle(key);
+  auto settings = [guard, part, key]() -> std::optional<TextSettings> {
+    if (!guard || part >= int(guard->project().scenes.size())) return std::nullopt;
+    return guard->project().scenes[size_t(part)].textStyle(key);
   };
 
   auto* sizeRow = new QHBoxLayout;
@@ -168,7 +168,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
 
   auto show = [=] {
-    const TextSettings* s = settings();
+    const std::optional<TextSettings> s = settings();
     if (!s) return;
     sizeText->setText(QString::number(qRound(s->size)));
     smaller->setEnabled(s->size > 8);
@@ -212,8 +212,8 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
 
 void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, const QString& key) {
   QPointer<EditorState> guard(&state);
-  const int part = state.activeScene;
-  Scene& s = state.scene();
+  const int part = state.activeScene();
+  const Scene& s = state.scene();
   const ThemeLayout layout = s.layout();
   const LayoutField* field = findField(layout, key);
   std::optional<QString> overlayLabel;
@@ -296,8 +296,8 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
 
 void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
   QPointer<EditorState> guard(&state);
-  const int part = state.activeScene;
-  Scene& s = state.scene();
+  const int part = state.activeScene();
+  const Scene& s = state.scene();
   QString label = key;
   for (const LabelBox& box : s.overlays())
     if (box.key == key) label = box.label;
@@ -360,10 +360,10 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
     edit->setAccessibleName(label);
     if (key.contains(QLatin1String("Seats"))) edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     QObject::connect(edit, &QLineEdit::textEdited, w, [guard, key](const QString& text) {
-      if (guard) guard->edit(guard->activeScene, [&](Scene& sc) { sc.content.set(key, text); });
+      if (guard) guard->edit(guard->activeScene(), [&](Scene& sc) { sc.content.set(key, text); });
     });
     refill.push_back([guard, edit = QPointer<QLineEdit>(edit), key, fallback](bool evenFocused) {
-      if (!guard || !edit || guard->project.scenes.empty() || (edit->hasFocus() && !evenFocused)) return;
+      if (!guard || !edit || guard->project().scenes.empty() || (edit->hasFocus() && !evenFocused)) return;
       const QString* now = guard->scene().content.find(key);
       const QString text = now ? *now : fallback;
       if (edit->text() != text) edit->setText(text);

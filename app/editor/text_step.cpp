@@ -43,11 +43,11 @@ void addFieldInputs(StepContext& c, Refillers& refillers) {
     edit->setAccessibleName(field.label);
     const QString key = field.key;
     QObject::connect(edit, &QPlainTextEdit::textChanged, w, [edit, guard, key] {
-      if (guard) guard->edit(guard->activeScene, [&](Scene& sc) { sc.content.set(key, edit->toPlainText()); });
+      if (guard) guard->edit(guard->activeScene(), [&](Scene& sc) { sc.content.set(key, edit->toPlainText()); });
     });
     refillers.push_back([edit = QPointer<ew::GrowingTextEdit>(edit), sceneAt, key,
                          fallback = field.defaultText](bool evenFocused) {
-      Scene* sc = sceneAt();
+      const Scene* sc = sceneAt();
       if (!edit || !sc || (edit->hasFocus() && !evenFocused)) return;
       const QString* now = sc->content.find(key);
       edit->setTextQuietly(now ? *now : fallback);
@@ -78,18 +78,18 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   auto* rotating = new HeadlineSequenceEditor(
       sceneAt,
       [guard](const std::function<void(Scene&)>& change) {
-        return guard && guard->edit(guard->activeScene, [&](Scene& sc) {
+        return guard && guard->edit(guard->activeScene(), [&](Scene& sc) {
                  change(sc);
                  guard->headlineTick = 0;
                });
       },
       [](const QString& title, const QString& body, QWidget* p) -> QWidget* { return new OptionHelp(title, body, p); },
-      root);
+      !c.memory.cardsRead.insert(c.state.activeScene()).second, root);
   rotating->setOpen(c.memory.open[QStringLiteral("headlines")]);
   PanelMemory* mem = &c.memory;
   QPointer<HeadlineSequenceEditor> rotatingRef(rotating);
   QObject::connect(headline, &QPlainTextEdit::textChanged, root, [headline, guard, rotatingRef] {
-    if (!guard || !guard->edit(guard->activeScene, [&](Scene& sc) { sc.headline = headline->toPlainText(); })) return;
+    if (!guard || !guard->edit(guard->activeScene(), [&](Scene& sc) { sc.headline = headline->toPlainText(); })) return;
     if (rotatingRef) rotatingRef->refreshHeadline();
   });
   c.column->addWidget(rotating);
@@ -103,7 +103,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   ticker->setObjectName(QStringLiteral("tickerInput"));
   ticker->setAccessibleName(QString(editor_sentences::kTickerInput));
   QObject::connect(ticker, &QLineEdit::textEdited, root, [guard](const QString& text) {
-    if (guard) guard->edit(guard->activeScene, [&](Scene& sc) { sc.ticker = text; });
+    if (guard) guard->edit(guard->activeScene(), [&](Scene& sc) { sc.ticker = text; });
   });
   tickerRow->addWidget(ticker, 1);
   auto* tickerTune = ew::iconButton(QStringLiteral("tune"), QStringLiteral("Scrolling text options"), root);
@@ -115,14 +115,14 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   QPointer<ew::GrowingTextEdit> headlineRef(headline);
   QPointer<QLineEdit> tickerRef(ticker);
   QObject::connect(&c.state, &EditorState::textsSynced, root, [headlineRef, tickerRef, sceneAt, rotatingRef] {
-    Scene* sc = sceneAt();
+    const Scene* sc = sceneAt();
     if (!sc) return;
     if (headlineRef) headlineRef->setTextQuietly(sc->headline);
     if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
     if (rotatingRef) rotatingRef->refreshHeadline();
   });
   refillers.push_back([headlineRef, tickerRef, sceneAt](bool evenFocused) {
-    Scene* sc = sceneAt();
+    const Scene* sc = sceneAt();
     if (!sc || !evenFocused) return;  // otherwise syncText puts them in
     if (headlineRef) headlineRef->setTextQuietly(sc->headline);
     if (tickerRef && tickerRef->text() != sc->ticker) tickerRef->setText(sc->ticker);
@@ -143,11 +143,11 @@ void buildTextStep(StepContext& c, StepPanel& panel) {
   // rotating headlines; the values are put in again.
   auto shapeOf = [](EditorState& st) {
     const Scene& sc = st.scene();
-    return std::make_tuple(st.step, st.arrangeMode, st.busy(), sc.theme, sc.hasTwoFrames(), sc.clips.empty());
+    return std::make_tuple(st.step(), st.arrangeMode(), st.busy(), sc.theme, sc.hasTwoFrames(), sc.clips.empty());
   };
   QPointer<EditorState> guard(&state);
   panel.refill = [guard, shapeOf, shape = shapeOf(state), refillers, rotatingRef]() -> bool {
-    if (!guard || !rotatingRef || guard->project.scenes.empty() || shapeOf(*guard) != shape) return false;
+    if (!guard || !rotatingRef || guard->project().scenes.empty() || shapeOf(*guard) != shape) return false;
     if (!rotatingRef->refill()) return false;
     for (const auto& r : *refillers) r(true);
     rotatingRef->setOpen(false);

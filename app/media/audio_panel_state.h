@@ -35,7 +35,7 @@ class AudioPanelState : public QObject {
   MusicState& music() { return music_; }
 
   // What the editor asks of a panel.
-  Scene* part() const { return work_.part(); }
+  const Scene* part() const { return work_.part(); }
   const AudioPanelServices& services() const { return work_.services(); }
   bool busy() const { return work_.busy(); }
   bool recording() const { return work_.recording(); }

@@ -36,7 +36,11 @@ AudioPanelWork::AudioPanelWork(AudioPanelServices services, AudioPanelBinding bi
   }
 }
 
-Scene* AudioPanelWork::part() const { return binding_.owner && binding_.part ? binding_.part() : nullptr; }
+const Scene* AudioPanelWork::part() const { return binding_.owner && binding_.part ? binding_.part() : nullptr; }
+
+void AudioPanelWork::write(const std::function<void(Scene&)>& change) {
+  if (part() && binding_.write) binding_.write(change);
+}
 
 QString AudioPanelWork::content(const QString& key) const {
   const Scene* scene = part();
@@ -44,11 +48,11 @@ QString AudioPanelWork::content(const QString& key) const {
 }
 
 void AudioPanelWork::setContent(const QString& key, const QString& value) {
-  if (Scene* scene = part()) scene->content.set(key, value);
+  write([&](Scene& scene) { scene.content.set(key, value); });
 }
 
 void AudioPanelWork::removeContent(const QString& key) {
-  if (Scene* scene = part()) scene->content.remove(key);
+  write([&](Scene& scene) { scene.content.remove(key); });
 }
 
 void AudioPanelWork::setScript(const QString& text) {
@@ -94,7 +98,7 @@ void AudioPanelWork::tellEditor() {
 }
 
 void AudioPanelWork::storeVoice(const Map& result, const QString& name) {
-  if (Scene* scene = part()) putVoice(*scene, result, name);
+  write([&](Scene& scene) { putVoice(scene, result, name); });
   change();
 }
 

@@ -20,7 +20,9 @@ struct Scene;
 // is gone, or `part` answers none, an answer that arrives late is dropped.
 struct AudioPanelBinding {
   QPointer<QObject> owner;
-  std::function<Scene*()> part;
+  std::function<const Scene*()> part;
+  // Changes the part; the editor hears of it through onChanged.
+  std::function<void(const std::function<void(Scene&)>&)> write;
   std::function<void()> onChanged;
   std::function<void(bool)> onBusy;
 };
@@ -53,7 +55,9 @@ class AudioPanelWork : public QObject {
   AudioClient audio() const { return AudioClient(services_.audio); }
 
   // The part, or none once the editor let it go.
-  Scene* part() const;
+  const Scene* part() const;
+  // Changes the part through the binding, while it is there.
+  void write(const std::function<void(Scene&)>& change);
   QString content(const QString& key) const;
   void setContent(const QString& key, const QString& value);
   void removeContent(const QString& key);

@@ -90,9 +90,8 @@ void RecordingState::close(bool storeAtOnce) {
     work_.setRecording(false);
     // The answer outlives this panel: it is stored through the editor's state, or dropped with it.
     auto store = [binding](const Settled<std::optional<Map>>& stopped) {
-      Scene* scene = stopped.ok() && *stopped.value && binding.part ? binding.part() : nullptr;
-      if (!scene) return;
-      putVoice(*scene, **stopped.value, media_sentences::kRecordedVoice);
+      if (!stopped.ok() || !*stopped.value || !binding.part || !binding.part() || !binding.write) return;
+      binding.write([&](Scene& scene) { putVoice(scene, **stopped.value, media_sentences::kRecordedVoice); });
       if (binding.onChanged) binding.onChanged();
     };
     QFuture<std::optional<Map>> stopped = audio.recordStop();

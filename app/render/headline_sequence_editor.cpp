@@ -23,13 +23,6 @@ namespace vantrel {
 
 namespace {
 int lineCount(const QString& text) { return int(text.count(QLatin1Char('\n'))) + 1; }
-
-// The messages a panel made now shows: blank ones stay stored but get no card.
-QStringList shownCards(const Scene& s) {
-  QStringList texts = s.additionalHeadlineCards();
-  texts.removeIf([](const QString& text) { return text.trimmed().isEmpty(); });
-  return texts;
-}
 }  // namespace
 
 bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
@@ -37,9 +30,9 @@ bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
   return !(lines > 4 && lines > lineCount(before));
 }
 
-HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, Edit edit,
-                                               HelpRow helpRow, QWidget* parent)
-    : QWidget(parent), scene_(std::move(scene)), edit_(std::move(edit)) {
+HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<const Scene*()> scene, Edit edit,
+                                               HelpRow helpRow, bool readBefore, QWidget* parent)
+    : QWidget(parent), scene_(std::move(scene)), readBefore_(readBefore), edit_(std::move(edit)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QToolButton(this);
@@ -121,7 +114,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<Scene*()> scene, Ed
   choices->addLayout(animationBox);
   layout->addLayout(choices);
 
-  if (Scene* s = scene_()) showChoices(*s);
+  if (const Scene* s = scene_()) showChoices(*s);
   connect(interval_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
     save([value = interval_->itemData(i).toString()](Scene& s) {
@@ -153,8 +146,15 @@ void HeadlineSequenceEditor::setOpen(bool open) {
   header_->setChecked(open);
 }
 
+QStringList HeadlineSequenceEditor::shownCards(const Scene& s) const {
+  QStringList texts = s.additionalHeadlineCards();
+  // Read for the first time, blank messages stay stored but get no card.
+  if (!readBefore_) texts.removeIf([](const QString& text) { return text.trimmed().isEmpty(); });
+  return texts;
+}
+
 bool HeadlineSequenceEditor::refill() {
-  Scene* s = scene_();
+  const Scene* s = scene_();
   if (!s) return false;
   const QStringList texts = shownCards(*s);
   if (texts.size() != qsizetype(cards_.size())) return false;
@@ -172,7 +172,7 @@ bool HeadlineSequenceEditor::refill() {
 }
 
 void HeadlineSequenceEditor::refreshHeadline() {
-  Scene* s = scene_();
+  const Scene* s = scene_();
   if (!s) return;
   QStringList lines = s->headline.split(QLatin1Char('\n'));
   if (lines.size() > 4) {
@@ -183,7 +183,7 @@ void HeadlineSequenceEditor::refreshHeadline() {
 }
 
 void HeadlineSequenceEditor::buildCards() {
-  Scene* s = scene_();
+  const Scene* s = scene_();
   if (!s) return;
   for (const QString& text : shownCards(*s)) addCard(text);
 }

@@ -29,10 +29,12 @@ class HeadlineSequenceEditor : public QWidget {
  public:
   // `scene` answers the part being edited, or null once it is gone. `edit` changes that part and then
   // tells the program; false, with nothing changed, when the part is gone. `helpRow` builds the
-  // heading row with its explanation.
+  // heading row with its explanation. The cards are read once per part: `readBefore` says an earlier
+  // panel of this part read them, so the blank ones stored are cards of its own and stay.
   using Edit = std::function<bool(const std::function<void(Scene&)>& change)>;
   using HelpRow = std::function<QWidget*(const QString& title, const QString& body, QWidget* parent)>;
-  HeadlineSequenceEditor(std::function<Scene*()> scene, Edit edit, HelpRow helpRow, QWidget* parent = nullptr);
+  HeadlineSequenceEditor(std::function<const Scene*()> scene, Edit edit, HelpRow helpRow, bool readBefore = false,
+                         QWidget* parent = nullptr);
 
   // Shows the part's headline in the read-only first message.
   void refreshHeadline();
@@ -54,7 +56,10 @@ class HeadlineSequenceEditor : public QWidget {
   void addCard(const QString& text);
   void showChoices(const Scene& scene);
 
-  std::function<Scene*()> scene_;
+  QStringList shownCards(const Scene& scene) const;
+
+  std::function<const Scene*()> scene_;
+  bool readBefore_ = false;
   Edit edit_;
   QWidget* body_ = nullptr;
   QCheckBox* rotate_ = nullptr;

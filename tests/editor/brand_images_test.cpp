@@ -40,8 +40,8 @@ TEST_F(BrandImagesTest, EachKindOfPictureIsStoredAndSetOnItsPart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    state->scene().showLogo = false;
-    state->scene().showReporterPhoto = false;
+    state->edit(state->activeScene(), [&](Scene& part) { part.showLogo = false; });
+    state->edit(state->activeScene(), [&](Scene& part) { part.showReporterPhoto = false; });
     ASSERT_TRUE(images.begin());
     EXPECT_TRUE(state->busy());
     EXPECT_FALSE(images.begin());  // one picture at a time
@@ -75,13 +75,13 @@ TEST_F(BrandImagesTest, ACancelledCropAFailureOrAPartRemovedMeanwhileSetNothing)
   EXPECT_EQ(state->scene(), before);
 
   // The crop finishes after the part it was made for has gone.
-  state->project.scenes.push_back(state->scene());
-  state->activeScene = 1;
+  state->addPart(state->scene());
+  state->selectPart(1);
   ASSERT_TRUE(images.begin());
   auto crop = promises::make<QByteArray>();
   const QFuture<void> done = images.store(crop->future(), BrandImage::ReporterPhoto, "failed");
-  state->project.scenes.pop_back();
-  state->activeScene = 0;
+  state->removePart(1);
+  state->selectPart(0);
   crop->addResult(QByteArray("png bytes"));
   crop->finish();
   ASSERT_TRUE(test::finished(done));

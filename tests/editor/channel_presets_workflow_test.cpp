@@ -29,8 +29,8 @@ TEST_F(ChannelPresetsWorkflowTest, APresetSavedFromOnePartIsOfferedAndAppliedToA
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), "Save your first channel preset from this scene.");
 
-  state->scene().ticker = "Desk ticker";
-  state->scene().content.set("cityName", "Pune");
+  state->edit(state->activeScene(), [&](Scene& part) { part.ticker = "Desk ticker"; });
+  state->edit(state->activeScene(), [&](Scene& part) { part.content.set("cityName", "Pune"); });
   ASSERT_TRUE(presets.begin());
   EXPECT_TRUE(state->busy());
   EXPECT_FALSE(presets.begin());  // one piece of work at a time
@@ -38,8 +38,8 @@ TEST_F(ChannelPresetsWorkflowTest, APresetSavedFromOnePartIsOfferedAndAppliedToA
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), "Channel preset saved");
 
-  state->project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
-  state->activeScene = 1;
+  state->addPart(Scene(Scene::Args{.theme = 102}));
+  state->selectPart(1);
   ASSERT_TRUE(presets.begin());
   const auto offer = offered();
   ASSERT_TRUE(offer && offer->size() == 1);
@@ -48,8 +48,8 @@ TEST_F(ChannelPresetsWorkflowTest, APresetSavedFromOnePartIsOfferedAndAppliedToA
   ASSERT_TRUE(test::finished(presets.apply((*offer)[0].value)));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(messages.back(), "Channel preset applied to this scene");
-  EXPECT_EQ(state->project.scenes[1].ticker, "Desk ticker");
-  EXPECT_EQ(state->project.scenes[1].content.value("cityName"), "Pune");
+  EXPECT_EQ(state->project().scenes[1].ticker, "Desk ticker");
+  EXPECT_EQ(state->project().scenes[1].content.value("cityName"), "Pune");
   EXPECT_TRUE(test::waitUntil([&] { return onDisk(draftFile()).count("Desk ticker") == 2; }));
 }
 
@@ -68,11 +68,11 @@ TEST_F(ChannelPresetsWorkflowTest, EveryOtherEndingFreesTheEditor) {
   EXPECT_EQ(state->scene(), before);
 
   // The part went while the name was typed: nothing is written.
-  state->project.scenes.push_back(state->scene());
-  state->activeScene = 1;
+  state->addPart(state->scene());
+  state->selectPart(1);
   ASSERT_TRUE(presets.begin());
-  state->project.scenes.pop_back();
-  state->activeScene = 0;
+  state->removePart(1);
+  state->selectPart(0);
   ASSERT_TRUE(test::finished(presets.save("Late")));
   EXPECT_FALSE(state->busy());
   EXPECT_TRUE(QDir(cp::folder(documents.path(), key)).entryList({"*.json"}, QDir::Files).isEmpty());

@@ -76,7 +76,7 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   ASSERT_TRUE(use);  // a landscape news design is offered in a landscape project
   EXPECT_FALSE(button(themes, "Use " + editorThemeName(5)));  // a reel design is not
   use->click();
-  ASSERT_TRUE(test::waitUntil([&] { return state->project.scenes.size() == 2; }));
+  ASSERT_TRUE(test::waitUntil([&] { return state->project().scenes.size() == 2; }));
   EXPECT_EQ(state->scene().theme, 16);
 
   chooseBackground(*state, &page);
@@ -91,8 +91,8 @@ TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
   auto state = open(std::nullopt, 15);
   ASSERT_TRUE(state->loaded);
   theme_choice::Filter all;
-  all.targetAspect = state->project.canvasAspect;
-  const QList<int> offered = theme_choice::matching(state->project, all, editorThemeName);
+  all.targetAspect = state->project().canvasAspect;
+  const QList<int> offered = theme_choice::matching(state->project(), all, editorThemeName);
   ASSERT_GT(offered.size(), 20);
   chooseTheme(*state, &page, links, true);
   BottomSheet* themes = sheet();
@@ -193,7 +193,7 @@ TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->scenes[0].theme, 5);
   EXPECT_LT(copy->canvasAspect, 1);
-  EXPECT_EQ(state->project.scenes[0].theme, 15);  // the original stays as it was
+  EXPECT_EQ(state->project().scenes[0].theme, 15);  // the original stays as it was
   EXPECT_TRUE(messages.contains("Copy created. Review every scene, text and media fit before exporting."));
 }
 

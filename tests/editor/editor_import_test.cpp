@@ -138,7 +138,7 @@ TEST_F(EditorImportTest, NothingChosenFreesTheEditorAndAClipReplacedMeanwhileIsL
   import.start(replace);
   ASSERT_TRUE(test::waitUntil([&] { return asked == 2; }));
   EXPECT_FALSE(requests.back().multiple);
-  state->scene().clips[0].name = "renamed.png";
+  state->edit(state->activeScene(), [&](Scene& part) { part.clips[0].name = "renamed.png"; });
   pendingChoice->addResult(PhotoChoice::Original);
   pendingChoice->finish();
   ASSERT_TRUE(test::waitUntil([&] { return !state->busy(); }));

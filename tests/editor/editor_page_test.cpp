@@ -329,10 +329,7 @@ TEST_F(EditorPageFixture, UndoShowsTheRestoredValuesInTheInputsAndKeepsTheFocusA
          Scene other = state.scene().duplicate();
          other.headline = "Second part";
          other.ticker = "Second ticker";
-         state.project.scenes.push_back(other);
-         state.activeScene = 1;
-         state.syncText();
-         state.changed();
+         state.addPart(other);
          ui.settle();
          QWidget* input = ui.find<QPlainTextEdit>("Headline · multiple lines");
          if (input) input->setFocus();
@@ -346,14 +343,14 @@ TEST_F(EditorPageFixture, UndoShowsTheRestoredValuesInTheInputsAndKeepsTheFocusA
     UiDriver ui(page.get());
     loaded(ui, *page);
     EditorState& state = page->state();
-    state.scene().content.set("headlineCards", R"(["Second message","Third message"])");
-    state.scene().ticker = "Rain ahead";
-    state.step = 1;
+    state.edit(state.activeScene(), [&](Scene& part) { part.content.set("headlineCards", R"(["Second message","Third message"])"); });
+    state.edit(state.activeScene(), [&](Scene& part) { part.ticker = "Rain ahead"; });
+    state.setStep(1);
     state.changed();
     ui.settle();
-    const QByteArray before = state.project.toJsonText();
+    const QByteArray before = state.project().toJsonText();
     QWidget* edited = c.edit(ui, *page);
-    ASSERT_NE(state.project.toJsonText(), before);
+    ASSERT_NE(state.project().toJsonText(), before);
     QPointer<QWidget> panel = page->workspace()->panel();
     QScrollArea* scroll = nullptr;
     for (QWidget* p = panel; p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea*>(p);
@@ -364,7 +361,7 @@ TEST_F(EditorPageFixture, UndoShowsTheRestoredValuesInTheInputsAndKeepsTheFocusA
     // to the scroll area first).
     state.restoreHistory(false);
     ui.settle();
-    EXPECT_EQ(state.project.toJsonText(), before);
+    EXPECT_EQ(state.project().toJsonText(), before);
     EXPECT_EQ(page->workspace()->panel() != panel, c.rebuilt);
     expectInputsShowThePart(*page);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
@@ -392,10 +389,10 @@ TEST_F(EditorPageFixture, UndoShowsTheRestoredValuesInTheInputsAndKeepsTheFocusA
     } else {
       // Away from text inputs the shortcut still reaches the page.
       ui.click("Redo");
-      EXPECT_NE(state.project.toJsonText(), before);
+      EXPECT_NE(state.project().toJsonText(), before);
       ui.key(page->window()->focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     }
-    EXPECT_EQ(state.project.toJsonText(), before);
+    EXPECT_EQ(state.project().toJsonText(), before);
     expectInputsShowThePart(*page);
   }
 }
@@ -447,7 +444,7 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   loaded(ui, *page);
   EditorState& state = page->state();
   ScenePreview* preview = page->workspace()->preview();
-  state.scene().clips = {test::videoClip("/videos/street.mp4", 4, 2)};
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips = {test::videoClip("/videos/street.mp4", 4, 2)}; });
   state.changed();
   ASSERT_EQ(players.made.size(), 1u);
   LiveVideo* video = preview->videos().at(0);
@@ -467,28 +464,26 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   EXPECT_LT(centre.red(), 60);
 
   // Texts and busy spells keep the player; busy silences it.
-  state.scene().headline = "Dam opens";
+  state.edit(state.activeScene(), [&](Scene& part) { part.headline = "Dam opens"; });
   state.changed();
   state.setBusy(true);
   EXPECT_EQ(preview->videos().at(0), video);
   EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
   state.setBusy(false);
   EXPECT_EQ(players.take(), (QStringList{"volume 1"}));
-  state.scene().content.set("muteOriginal", "true");
+  state.edit(state.activeScene(), [&](Scene& part) { part.content.set("muteOriginal", "true"); });
   state.changed();
   EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
 
   // The arrange layer takes every press in the slot; the button comes back after it.
-  state.arrangeMode = true;
-  state.touch();
+  state.setArrangeMode(true);
   EXPECT_FALSE(video->isVisible());
-  state.arrangeMode = false;
-  state.touch();
+  state.setArrangeMode(false);
   EXPECT_TRUE(video->isVisible());
 
   // Another file is another player; one that cannot be opened says so in place of the picture.
   players.autoFinish = false;
-  state.scene().clips[0].path = "/videos/broken.mp4";
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips[0].path = "/videos/broken.mp4"; });
   state.changed();
   ASSERT_EQ(players.made.size(), 2u);
   players.last().finishOpen(false);
@@ -498,35 +493,132 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   EXPECT_FALSE(broken->isVisible());
 
   // A photo in the slot needs no player.
-  state.scene().clips[0] = test::photoClip(documents.path() + "/none.png", 4);
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips[0] = test::photoClip(documents.path() + "/none.png", 4); });
   state.changed();
   EXPECT_EQ(preview->videos().at(0), nullptr);
+}
+
+// Arrange mode, and the ticker pressed and dragged 50 pixels up with the button still held.
+struct TickerDrag {
+  ScenePreview* preview;
+  QPoint start;
+  int steps;  // undo steps before the drag
+};
+TickerDrag dragTicker(EditorPage& page, UiDriver& ui) {
+  ui.click("Arrange");
+  ScenePreview* preview = page.workspace()->preview();
+  const Rect ticker = page.state().scene().layout().ticker;
+  const QPoint start = EditorPageFixture::at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
+  const int steps = page.state().history().undoStack.size();
+  QTest::mousePress(preview, Qt::LeftButton, {}, start);
+  for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+  return {preview, start, steps};
 }
 
 TEST_F(EditorPageFixture, ArrangeModeMovesAnElementAsOneUndoStep) {
   auto page = openPage(102);
   UiDriver ui(page.get());
   loaded(ui, *page);
-  ui.click("Arrange");
-  ScenePreview* preview = page->workspace()->preview();
   EditorState& state = page->state();
-  const Rect ticker = state.scene().layout().ticker;
-  const QPoint start = at(preview, ticker.x + ticker.w / 2, ticker.y + ticker.h / 2);
-  const int steps = state.history.undoStack.size();
-  QTest::mousePress(preview, Qt::LeftButton, {}, start);
-  for (int i = 1; i <= 5; ++i) QTest::mouseMove(preview, start - QPoint(0, 10 * i));
+  const auto [preview, start, steps] = dragTicker(*page, ui);
   QTest::mouseRelease(preview, Qt::LeftButton, {}, start - QPoint(0, 50));
-  EXPECT_EQ(state.selectedElement, "ticker");
+  EXPECT_EQ(state.selectedElement(), "ticker");
   ASSERT_TRUE(state.scene().content.contains("layout.ticker"));
-  EXPECT_EQ(state.history.undoStack.size(), steps + 1);
+  EXPECT_EQ(state.history().undoStack.size(), steps + 1);
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Selected: Scrolling ticker"));
 
   ui.click("Move right");
-  EXPECT_EQ(state.history.undoStack.size(), steps + 2);
+  EXPECT_EQ(state.history().undoStack.size(), steps + 2);
   state.restoreHistory(false);
   state.restoreHistory(false);
   EXPECT_FALSE(state.scene().content.contains("layout.ticker"));
+}
+
+// Assistive technology finds the preview's elements by the names of what a user does with them.
+TEST_F(EditorPageFixture, ThePreviewsElementsCarryTheirAccessibleNames) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  ScenePreview* preview = page->workspace()->preview();
+  const auto names = [&] {
+    QStringList found;
+    for (QWidget* w : preview->findChildren<QWidget*>()) found << w->accessibleName();
+    return found;
+  };
+  EditorState& state = page->state();
+  const QString field = state.scene().layout().fields.at(0).label;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    QStringList present, absent;
+  } cases[] = {
+      {"the texts and the built-in logo", [] {}, {"Edit headline", "Edit scrolling ticker", "Edit " + field, "Vantrel logo"},
+       {"Drag logo to move"}},
+      {"a logo of the user's own",
+       [&] { state.edit(state.activeScene(), [&](Scene& part) { part.logoPath = documents.path() + "/logo.png"; }); },
+       {"Drag logo to move"}, {"Vantrel logo"}},
+      {"arrange mode", [&] { ui.click("Arrange"); }, {"Select headline", "Select ticker", "Select logo"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    for (const QString& name : c.present) EXPECT_TRUE(names().contains(name)) << name.toStdString();
+    for (const QString& name : c.absent) EXPECT_FALSE(names().contains(name)) << name.toStdString();
+  }
+}
+
+// The rotating-headline cards are read once per part: a blank card just added is the panel's own and
+// is still there when the step is left and shown again.
+TEST_F(EditorPageFixture, ABlankNewHeadlineCardSurvivesLeavingTheStep) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  const auto cards = [&] {
+    QStringList shown;
+    for (auto* input : page->workspace()->panel()->findChildren<QPlainTextEdit*>())
+      if (input->accessibleName().startsWith("Message ")) shown << input->accessibleName() + "=" + input->toPlainText();
+    return shown;
+  };
+  ui.click("2. Text");
+  ui.click("Rotating headlines");
+  ui.click("Add message");
+  ASSERT_EQ(cards(), QStringList{"Message 2="});
+  ui.click("1. Photos / video");
+  ui.click("2. Text");
+  ui.click("Rotating headlines");
+  EXPECT_EQ(cards(), QStringList{"Message 2="});
+  EXPECT_EQ(page->state().scene().content.value("headlineCards"), R"([""])");
+}
+
+// A drag in arrange mode that is cancelled with Escape, or whose layer goes away, ends: the history
+// is recording again, and only a drag that was not cancelled stays as one step.
+TEST_F(EditorPageFixture, AnArrangeDragEndsWhenCancelledOrWhenItsLayerGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(ScenePreview*, UiDriver&)> interrupt;
+    bool kept;
+  } cases[] = {
+      {"Escape puts the box back", [](ScenePreview* preview, UiDriver&) { QTest::keyClick(preview, Qt::Key_Escape); }, false},
+      {"Done takes the layer away mid-drag", [](ScenePreview*, UiDriver& ui) { ui.click("Done"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    EditorState& state = page->state();
+    const auto [preview, start, steps] = dragTicker(*page, ui);
+    c.interrupt(preview, ui);
+    QTest::mouseMove(preview, start - QPoint(0, 70));
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, start - QPoint(0, 70));
+    EXPECT_FALSE(state.history().paused);
+    EXPECT_EQ(state.scene().content.contains("layout.ticker"), c.kept);
+    EXPECT_EQ(state.history().undoStack.size(), steps + (c.kept ? 1 : 0));
+    // The next edit is a step of its own.
+    state.edit(state.activeScene(), [](Scene& part) { part.ticker = "After the drag"; });
+    EXPECT_EQ(state.history().undoStack.size(), steps + (c.kept ? 2 : 1));
+  }
 }
 
 // A text tapped in the preview opens its sheet; typing there edits the part, and the Text step's
@@ -578,7 +670,7 @@ TEST_F(EditorPageFixture, TheBadgeSheetMarksTheShownBadgeAndSetsTheChosenOne) {
   loaded(ui, *page);
   EditorState& state = page->state();
   for (const QString shown : {"Breaking News", ""}) {
-    state.scene().content.set("newsBadge", shown);
+    state.edit(state.activeScene(), [&](Scene& part) { part.content.set("newsBadge", shown); });
     page->labelSheet("newsBadge");
     QPointer<QDialog> sheet;
     ASSERT_TRUE(ui.waitFor([&] {
@@ -624,7 +716,7 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
   } cases[] = {{"ticker", "Scrolling text", true, 8}, {"weatherLocation", "City", false, 72}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key.toStdString());
-    state.scene().textSettings.remove(c.key);
+    state.write(state.activeScene(), [&](Scene& part) { part.textSettings.remove(c.key); });
     page->textOptions(c.key, c.label, c.scrolling);
     QDialog* sheet = nullptr;
     ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
@@ -634,16 +726,16 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_EQ(hasAnimation, !c.scrolling);
 
     // At a bound its button is off; the other moves by exactly one.
-    state.scene().editTextStyle(c.key).size = c.size;
+    state.edit(state.activeScene(), [&](Scene& part) { part.editTextStyle(c.key).size = c.size; });
     sheet->close();
     page->textOptions(c.key, c.label, c.scrolling);
     ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
     const bool atLeast = c.size == 8;
     EXPECT_FALSE(buttonOf(sheet, atLeast ? "Reduce font size" : "Increase font size")->isEnabled());
-    const int steps = state.history.undoStack.size();
+    const int steps = state.history().undoStack.size();
     buttonOf(sheet, atLeast ? "Increase font size" : "Reduce font size")->click();
     EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 9 : 71);
-    EXPECT_EQ(state.history.undoStack.size(), steps + 1);  // each choice is an edit
+    EXPECT_EQ(state.history().undoStack.size(), steps + 1);  // each choice is an edit
 
     buttonOf(sheet, "Red")->click();
     EXPECT_EQ(state.scene().textSettings.find(c.key)->color, 0xFFE31827u);
@@ -663,18 +755,18 @@ TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {
   ASSERT_TRUE(ui.find("Remove part"));
   EXPECT_FALSE(ui.find("Remove part")->isEnabled());
   EXPECT_FALSE(ui.find("Play earlier")->isEnabled());
-  page->state().scene().headline = "First";
+  page->state().edit(page->state().activeScene(), [&](Scene& part) { part.headline = "First"; });
   ui.click("Make a copy");
   ui.settle();
   EditorState& state = page->state();
-  ASSERT_EQ(state.project.scenes.size(), 2u);
-  EXPECT_EQ(state.activeScene, 1);
+  ASSERT_EQ(state.project().scenes.size(), 2u);
+  EXPECT_EQ(state.activeScene(), 1);
   ui.click("Play earlier");
   ui.settle();
-  EXPECT_EQ(state.activeScene, 0);
+  EXPECT_EQ(state.activeScene(), 0);
   ui.click("Remove part");
   ui.settle();
-  EXPECT_EQ(state.project.scenes.size(), 1u);
+  EXPECT_EQ(state.project().scenes.size(), 1u);
   EXPECT_TRUE(ui.find("Video parts · 1"));  // the section stays open with its new title
   EXPECT_TRUE(ui.find("Part 1 · Editing") || ui.visibleText().contains("Part 1 · Editing"));
 }
@@ -687,9 +779,10 @@ TEST_F(EditorPageFixture, PartAndClipActionsWrapInRows) {
   loaded(ui, *page);
   EditorState& state = page->state();
   const QString photo = writePhoto(documents.path() + "/Pictures", "photo.png", QColor(250, 0, 0));
-  state.scene().clips = {Clip{.path = photo, .name = "photo.png", .seconds = 4},
-                         Clip{.path = documents.path() + "/clip.mp4", .name = "clip.mp4", .video = true, .seconds = 2}};
-  state.changed();
+  state.edit(state.activeScene(), [&](Scene& part) {
+    part.clips = {Clip{.path = photo, .name = "photo.png", .seconds = 4},
+                  Clip{.path = documents.path() + "/clip.mp4", .name = "clip.mp4", .video = true, .seconds = 2}};
+  });
   ui.settle();
   auto rowOf = [&](const QString& first) {
     QList<QWidget*> buttons;
@@ -751,11 +844,11 @@ TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
   EditorState& state = page->state();
   const QString red = writePhoto(documents.path() + "/Pictures", "red.png", QColor(250, 0, 0));
   const QString blue = writePhoto(documents.path() + "/Pictures", "blue.png", QColor(0, 0, 250));
-  state.scene().clips = {Clip{.path = red, .name = "red.png", .seconds = 4}};
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips = {Clip{.path = red, .name = "red.png", .seconds = 4}}; });
   Scene second = state.scene().duplicate();
   second.clips = {Clip{.path = blue, .name = "blue.png", .seconds = 4}};
-  state.project.scenes.push_back(second);
-  state.changed();
+  state.addPart(second);
+  state.selectPart(0);
   ui.settle();
   ui.click("Video parts · 2");
 
@@ -770,7 +863,7 @@ TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
   ASSERT_TRUE(ui.waitFor([&] { return centre(rows[0]).red() > 200; }, 15000));
 
   // A headline typed while the strip stays open reaches its card.
-  state.scene().headline = "Harbour opens";
+  state.edit(state.activeScene(), [&](Scene& part) { part.headline = "Harbour opens"; });
   state.changed();
   ui.settle();
   ASSERT_EQ(page->findChildren<SceneThumbnail*>().size(), 2);
@@ -791,13 +884,15 @@ struct ManyPartsFixture : EditorPageFixture {
     loaded(*ui, *page);
     EditorState& state = page->state();
     const Scene first = state.scene();
-    state.project.scenes.clear();
     for (int i = 0; i < kParts; ++i) {
       Scene part = first.duplicate();
       part.headline = QStringLiteral("P%1").arg(i + 1);
-      state.project.scenes.push_back(std::move(part));
+      if (i == 0)
+        state.edit(0, [&](Scene& s) { s = std::move(part); });
+      else
+        state.addPart(std::move(part));
     }
-    state.changed();
+    state.selectPart(0);
     ui->settle();
     ui->click(QStringLiteral("Video parts · %1").arg(kParts));
     strip = page->findChild<EditorParts*>();
@@ -811,7 +906,7 @@ struct ManyPartsFixture : EditorPageFixture {
   EditorParts* parts() const { return page->findChild<EditorParts*>(); }
   QStringList order() const {
     QStringList out;
-    for (const Scene& s : page->state().project.scenes) out << s.headline;
+    for (const Scene& s : page->state().project().scenes) out << s.headline;
     return out;
   }
   // The parts whose cards were built, by number.
@@ -941,7 +1036,7 @@ TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) 
     ASSERT_LT(builtFirst, kParts);
     QStringList expected = order();
     gap = -1;
-    const auto steps = page->state().history.undoStack.size();
+    const auto steps = page->state().history().undoStack.size();
     c.act(*this);
     ui->settle();
     int active = c.active;
@@ -953,9 +1048,9 @@ TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) 
     }
     EXPECT_EQ(order(), expected);
     EditorState& state = page->state();
-    EXPECT_EQ(state.activeScene, active);
+    EXPECT_EQ(state.activeScene(), active);
     if (!c.reorder && gap < 0 && active == 0) {
-      EXPECT_EQ(state.history.undoStack.size(), steps);  // not even a selection
+      EXPECT_EQ(state.history().undoStack.size(), steps);  // not even a selection
     }
     QStringList texts;
     for (auto* label : parts()->card(active)->findChildren<QLabel*>()) texts << label->text();
@@ -990,10 +1085,11 @@ TEST_F(ManyPartsFixture, AnEditRedrawsOnlyTheCardOfItsPart) {
   EditorParts* before = parts();
   EditorState& state = page->state();
   // A length from a voiceover and a headline on the second part, which is not being edited.
-  state.project.scenes[1].content.set("voiceSeconds", "7");
-  state.project.scenes[1].headline = "Harbour opens";
-  state.project.scenes[kParts - 1].content.set("voiceSeconds", "5");
-  state.changed();
+  state.edit(1, [](Scene& part) {
+    part.content.set("voiceSeconds", "7");
+    part.headline = "Harbour opens";
+  });
+  state.edit(kParts - 1, [](Scene& part) { part.content.set("voiceSeconds", "5"); });
   ui->settle();
   ASSERT_EQ(parts(), before);  // the strip was kept
   EXPECT_EQ(pictures[1]->scene().headline, "Harbour opens");
@@ -1016,9 +1112,11 @@ TEST_F(EditorPageFixture, AClipOpensFullSizeFromItsRowAndFromOpenClip) {
     EditorState& state = page->state();
     const QString first = writePhoto(documents.path() + "/Pictures", "first.png", QColor(250, 0, 0));
     const QString second = writePhoto(documents.path() + "/Pictures", "second.png", QColor(0, 0, 250));
-    state.scene().clips = {Clip{.path = first, .name = "first.png", .seconds = 4},
-                           Clip{.path = second, .name = "second.png", .seconds = 4}};
-    state.scene().previewPath = second;
+    state.edit(state.activeScene(), [&](Scene& part) {
+      part.clips = {Clip{.path = first, .name = "first.png", .seconds = 4},
+                    Clip{.path = second, .name = "second.png", .seconds = 4}};
+    });
+    state.edit(state.activeScene(), [&](Scene& part) { part.previewPath = second; });
     state.changed();
     ui.settle();
     if (fromRow) {
@@ -1046,24 +1144,24 @@ TEST_F(EditorPageFixture, DraggingTheLogoMovesItsPlacementOneStepAtATime) {
   UiDriver ui(page.get());
   loaded(ui, *page);
   EditorState& state = page->state();
-  state.scene().logoPath = logo;
-  state.scene().showLogo = true;
-  state.scene().content.set("layout.logo", "[0.1,0.1,0.1,0.1]");
+  state.edit(state.activeScene(), [&](Scene& part) { part.logoPath = logo; });
+  state.edit(state.activeScene(), [&](Scene& part) { part.showLogo = true; });
+  state.edit(state.activeScene(), [&](Scene& part) { part.content.set("layout.logo", "[0.1,0.1,0.1,0.1]"); });
   state.changed();
   page->images().waitForAll();
   ui.settle();
   ScenePreview* preview = page->workspace()->preview();
   const Rect r = state.scene().logoDisplayRect();
   const QPoint start = at(preview, r.x + r.w / 2, r.y + r.h / 2);
-  const int steps = state.history.undoStack.size();
+  const int steps = state.history().undoStack.size();
   QTest::mousePress(preview, Qt::LeftButton, {}, start);
   QTest::mouseMove(preview, start + QPoint(-40, 0));
   QTest::mouseMove(preview, start + QPoint(-3000, 0));
   QTest::mouseRelease(preview, Qt::LeftButton, {}, start + QPoint(-3000, 0));
   EXPECT_FALSE(state.scene().content.contains("layout.logo"));
   EXPECT_EQ(state.scene().logoPlacement.x, 0);
-  EXPECT_EQ(state.history.undoStack.size(), steps + 2);
-  EXPECT_TRUE(state.placementTargetIsLogo);
+  EXPECT_EQ(state.history().undoStack.size(), steps + 2);
+  EXPECT_TRUE(state.placementTargetIsLogo());
 }
 
 TEST_F(EditorPageFixture, ALogoThatCannotBeReadShowsABrokenImageIconInItsPlace) {
@@ -1072,9 +1170,9 @@ TEST_F(EditorPageFixture, ALogoThatCannotBeReadShowsABrokenImageIconInItsPlace) 
   loaded(ui, *page);
   EditorState& state = page->state();
   ScenePreview* preview = page->workspace()->preview();
-  state.scene().showLogo = true;
-  state.scene().logoPath = documents.path() + "/gone.png";
-  state.scene().content.set("layout.logo", "[0.3,0.3,0.2,0.2]");
+  state.edit(state.activeScene(), [&](Scene& part) { part.showLogo = true; });
+  state.edit(state.activeScene(), [&](Scene& part) { part.logoPath = documents.path() + "/gone.png"; });
+  state.edit(state.activeScene(), [&](Scene& part) { part.content.set("layout.logo", "[0.3,0.3,0.2,0.2]"); });
   state.changed();
   // The logo is asked for when the preview next paints, so the failure is recorded after that.
   ASSERT_TRUE(UiDriver::waitFor([&] {
@@ -1092,7 +1190,7 @@ TEST_F(EditorPageFixture, ALogoThatCannotBeReadShowsABrokenImageIconInItsPlace) 
     return count;
   };
   const int withIcon = whitePixels(preview->render(0));
-  state.scene().showLogo = false;
+  state.edit(state.activeScene(), [&](Scene& part) { part.showLogo = false; });
   state.changed();
   EXPECT_GT(withIcon, whitePixels(preview->render(0)) + 20);
 }

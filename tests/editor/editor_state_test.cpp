@@ -30,22 +30,22 @@ TEST_F(EditorFixture, OpeningStatusStaysUntilTheFirstEditAndTheDraftReopens) {
   auto editor = open(std::nullopt, 102);
   ASSERT_TRUE(editor->loaded);
   EXPECT_EQ(editor->status, "New video · Scene 1");
-  EXPECT_TRUE(editor->history.undoStack.isEmpty());
+  EXPECT_TRUE(editor->history().undoStack.isEmpty());
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
   waitUntil([] { return false; }, 500);  // the opening's autosave has run
   EXPECT_EQ(editor->status, "New video · Scene 1");
 
-  editor->scene().headline = "Bridge opens";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Bridge opens"; });
   editor->changed();
   EXPECT_EQ(editor->status, "Saving…");
   ASSERT_TRUE(waitUntil([&] { return editor->status == "Saved on device"; }));
   EXPECT_TRUE(fileHolds(draftFile(), "Bridge opens"));
-  const QByteArray saved = editor->project.toJsonText();
+  const QByteArray saved = editor->project().toJsonText();
   editor.reset();
 
   auto again = open(std::nullopt, std::nullopt);
   EXPECT_EQ(again->status, "Draft restored");
-  EXPECT_EQ(again->project.toJsonText(), saved);
+  EXPECT_EQ(again->project().toJsonText(), saved);
   again.reset();
   // A theme keeps the previous draft among the saved projects.
   auto fresh = open(std::nullopt, 5);
@@ -96,10 +96,10 @@ TEST_F(EditorFixture, ADamagedDraftWithAGoodBackupOpensTheBackupAndKeepsTheDamag
 
   auto editor = open(std::nullopt, std::nullopt);
   ASSERT_TRUE(editor->loaded);
-  EXPECT_EQ(editor->project.name, "Older work");
+  EXPECT_EQ(editor->project().name, "Older work");
   EXPECT_EQ(editor->status, kRestoredFromBackup);
 
-  editor->scene().headline = "Bridge opens";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Bridge opens"; });
   editor->changed();
   ASSERT_TRUE(waitUntil([&] { return editor->status == "Saved on device"; }));
   EXPECT_TRUE(fileHolds(draftFile(), "Bridge opens"));
@@ -137,7 +137,7 @@ TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSa
   // Preferences cannot be written: their folder is a file.
   QDir(workspace() + "/preferences").removeRecursively();
   test::writeFile(workspace() + "/preferences", "x");
-  editor->scene().headline = "Prefs fail";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Prefs fail"; });
   editor->changed();
   auto saved = editor->persist(true);
   ASSERT_TRUE(waitUntil([&] { return saved.isFinished(); }));
@@ -150,7 +150,7 @@ TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSa
   // The project cannot be written: its pending file's name is taken by a folder.
   QDir().mkpath(workspace() + "/project.pending.json");
   messages.clear();
-  editor->scene().headline = "Project fails";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Project fails"; });
   editor->changed();
   auto failed = editor->persist(true);
   ASSERT_TRUE(waitUntil([&] { return failed.isFinished(); }));
@@ -162,63 +162,63 @@ TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSa
 
 TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
   auto editor = open(std::nullopt, 102);
-  int synced = 0;
-  QObject::connect(editor.get(), &EditorState::textsSynced, [&] { ++synced; });
   const QString original = editor->scene().headline;
-  editor->scene().headline = "One";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "One"; });
   editor->changed();
-  editor->project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
-  editor->activeScene = 1;
+  editor->addPart(Scene(Scene::Args{.theme = 102}));
   editor->changed();
   editor->headlineTick = 5;
+  // Counted from here: the part added above synced its own texts.
+  int synced = 0;
+  QObject::connect(editor.get(), &EditorState::textsSynced, [&] { ++synced; });
 
   editor->setBusy(true);
   EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Undo));
   editor->restoreHistory(false);
-  EXPECT_EQ(editor->project.scenes.size(), 2u);
+  EXPECT_EQ(editor->project().scenes.size(), 2u);
   editor->setBusy(false);
 
   EXPECT_TRUE(editor->handleShortcut(EditorShortcut::Undo));
-  EXPECT_EQ(editor->project.scenes.size(), 1u);
-  EXPECT_EQ(editor->activeScene, 0);
+  EXPECT_EQ(editor->project().scenes.size(), 1u);
+  EXPECT_EQ(editor->activeScene(), 0);
   EXPECT_EQ(editor->headlineTick, 0);
   EXPECT_EQ(editor->rebuildToken, 1);
   EXPECT_EQ(synced, 1);
   editor->restoreHistory(false);
   EXPECT_EQ(editor->scene().headline, original);
-  EXPECT_TRUE(editor->history.undoStack.isEmpty());
+  EXPECT_TRUE(editor->history().undoStack.isEmpty());
   editor->restoreHistory(true);
   editor->restoreHistory(true);
-  EXPECT_EQ(editor->project.scenes.size(), 2u);
-  EXPECT_EQ(editor->activeScene, 1);
-  EXPECT_TRUE(editor->history.redoStack.isEmpty());
-  EXPECT_EQ(editor->history.undoStack.size(), 2);
+  EXPECT_EQ(editor->project().scenes.size(), 2u);
+  EXPECT_EQ(editor->activeScene(), 1);
+  EXPECT_TRUE(editor->history().redoStack.isEmpty());
+  EXPECT_EQ(editor->history().undoStack.size(), 2);
 }
 
 TEST_F(EditorFixture, AnEditReachesOnlyAnExistingPartAndIsShownAfterTheChange) {
   auto editor = open(std::nullopt, 102);
-  editor->project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
-  editor->changed();
+  editor->addPart(Scene(Scene::Args{.theme = 102}));
+  editor->selectPart(0);
   // The rebuild after an edit must already see the changed part.
   QString seen;
-  QObject::connect(editor.get(), &EditorState::rebuild, [&] { seen = editor->project.scenes.back().ticker; });
+  QObject::connect(editor.get(), &EditorState::rebuild, [&] { seen = editor->project().scenes.back().ticker; });
   struct Case {
     int part;
     bool reaches;
   };
   for (const Case& c : {Case{-1, false}, Case{2, false}, Case{1, true}}) {
     const int revision = editor->revision;
-    const int undo = int(editor->history.undoStack.size());
-    const QByteArray before = QByteArray::fromStdString(editor->project.toJson().dump());
+    const int undo = int(editor->history().undoStack.size());
+    const QByteArray before = QByteArray::fromStdString(editor->project().toJson().dump());
     const QString text = QStringLiteral("ticker %1").arg(c.part);
     EXPECT_EQ(editor->edit(c.part, [&](Scene& s) { s.ticker = text; }), c.reaches) << c.part;
     if (c.reaches) {
-      EXPECT_EQ(editor->project.scenes[1].ticker, text);
+      EXPECT_EQ(editor->project().scenes[1].ticker, text);
       EXPECT_EQ(seen, text);
       EXPECT_EQ(editor->revision, revision + 1);
-      EXPECT_EQ(int(editor->history.undoStack.size()), undo + 1);
+      EXPECT_EQ(int(editor->history().undoStack.size()), undo + 1);
     } else {
-      EXPECT_EQ(QByteArray::fromStdString(editor->project.toJson().dump()), before) << c.part;
+      EXPECT_EQ(QByteArray::fromStdString(editor->project().toJson().dump()), before) << c.part;
       EXPECT_EQ(editor->revision, revision) << c.part;
     }
   }
@@ -269,13 +269,13 @@ TEST_F(EditorFixture, PreviewNeedsLengthAndASuccessfulSaveAndGetsACopy) {
   editor->start();
   ASSERT_TRUE(waitUntil([&] { return editor->loaded; }));
   EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Preview));  // no media, no length
-  editor->scene().clips.push_back(Clip{.path = "/nowhere/a.png", .name = "a.png", .seconds = 4});
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.clips.push_back(Clip{.path = "/nowhere/a.png", .name = "a.png", .seconds = 4}); });
   editor->changed();
   EXPECT_TRUE(editor->handleShortcut(EditorShortcut::Preview));
   ASSERT_TRUE(waitUntil([&] { return editor->playingFullVideo; }));
   EXPECT_EQ(stops, 1);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->toJsonText(), editor->project.toJsonText());
+  EXPECT_EQ(shown->toJsonText(), editor->project().toJsonText());
   EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Preview));  // already open
   promise->finish();
   ASSERT_TRUE(waitUntil([&] { return !editor->playingFullVideo; }));
@@ -284,12 +284,12 @@ TEST_F(EditorFixture, PreviewNeedsLengthAndASuccessfulSaveAndGetsACopy) {
 TEST_F(EditorFixture, LeavingTheForegroundOrClosingSavesAtOnce) {
   auto editor = open(std::nullopt, 102);
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
-  editor->scene().headline = "Backgrounded";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Backgrounded"; });
   editor->changed();
   editor->lifecycleChanged(Lifecycle::Inactive);
   EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Backgrounded"); }));
 
-  editor->scene().headline = "Closed quickly";
+  editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Closed quickly"; });
   editor->changed();
   editor.reset();
   EXPECT_TRUE(waitWithoutEvents([&] { return fileHolds(draftFile(), "Closed quickly"); }));

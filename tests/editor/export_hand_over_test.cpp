@@ -47,7 +47,7 @@ struct ExportHandOverTest : test::EditorFixture {
   void addPhoto() {
     const QString photo = workspace() + "/media/red.png";
     test::writeFile(photo, "png bytes");
-    state->scene().clips.push_back(media_import::newClip(photo, "red.png", false, 4));
+    state->edit(state->activeScene(), [&](Scene& part) { part.clips.push_back(media_import::newClip(photo, "red.png", false, 4)); });
     state->changed();
   }
 };
@@ -65,7 +65,7 @@ TEST_F(ExportHandOverTest, ASignedInUserGetsTheExportPageOnACopy) {
   addPhoto();
   handOver.start();
   ASSERT_TRUE(test::waitUntil([&] { return exported.size() == 1; }));
-  EXPECT_EQ(exported[0], state->project);
+  EXPECT_EQ(exported[0], state->project());
   EXPECT_EQ(signInPages, 0);
   EXPECT_TRUE(test::waitUntil([&] { return onDisk(draftFile()).contains("red.png"); }));
 }

@@ -312,18 +312,18 @@ TEST_F(ImportPageFixture, DropsGoToTheirTargetWithTheirMessages) {
       {headlineOnly, "Media", {logo}, "This is a headline-only theme. Choose a media theme to add photos or video."},
   };
   for (const Case& c : cases) {
-    state.scene().theme = c.theme;
-    state.dropTarget = c.target;
+    state.edit(state.activeScene(), [&](Scene& part) { part.theme = c.theme; });
+    state.setDropTarget(c.target);
     messages.clear();
     state.filesDropped(c.files);
     EXPECT_EQ(messages, QStringList{c.message}) << c.target.toStdString();
     EXPECT_FALSE(state.busy());
   }
-  state.scene().theme = 102;
+  state.edit(state.activeScene(), [&](Scene& part) { part.theme = 102; });
 
   // A logo drop opens the crop page with the shape chips and switches the logo on.
-  state.scene().showLogo = false;
-  state.dropTarget = "Logo";
+  state.edit(state.activeScene(), [&](Scene& part) { part.showLogo = false; });
+  state.setDropTarget("Logo");
   state.filesDropped({logo});
   auto* crop = topPage<ImageCropPage>();
   ASSERT_TRUE(crop);
@@ -339,11 +339,11 @@ TEST_F(ImportPageFixture, DropsGoToTheirTargetWithTheirMessages) {
   const QString blue = writePhoto(pictures, "blue.png", Qt::blue);
   int twoFrames = -1;
   for (int theme = 0; theme < 101 && twoFrames < 0; ++theme) {
-    state.scene().theme = theme;
+    state.edit(state.activeScene(), [&](Scene& part) { part.theme = theme; });
     if (state.scene().hasTwoFrames()) twoFrames = theme;
   }
   ASSERT_GE(twoFrames, 0);
-  state.dropTarget = "Media";
+  state.setDropTarget("Media");
   state.filesDropped({blue, logo});
   ASSERT_TRUE(press("Right frame"));
   ASSERT_TRUE(press("Use original photo"));
@@ -371,7 +371,7 @@ TEST_F(ImportPageFixture, BrandImagesAndTheWatermarkImageComeThroughTheCropPage)
   EXPECT_EQ(state.scene().content.value("watermarkType"), "image");
 
   // A file of another kind typed into the dialog, and a cancelled dialog, change nothing.
-  const auto before = state.project;
+  const auto before = state.project();
   pickedImage = documents.path() + "/Pictures/notes.txt";
   page->importBrandImage(true, false, QString());
   ASSERT_TRUE(idle());
@@ -379,7 +379,7 @@ TEST_F(ImportPageFixture, BrandImagesAndTheWatermarkImageComeThroughTheCropPage)
   pickedImage.clear();
   page->pickWatermark();
   ASSERT_TRUE(idle());
-  EXPECT_EQ(state.project, before);
+  EXPECT_EQ(state.project(), before);
 }
 
 TEST_F(ImportPageFixture, AdvertisementsAreCroppedToTheirSlotsShapeAndKeptApart) {
@@ -408,7 +408,7 @@ TEST_F(ImportPageFixture, AdvertisementsAreCroppedToTheirSlotsShapeAndKeptApart)
     SCOPED_TRACE(c.key.toStdString() + (c.dropped ? " dropped" : " picked"));
     const Scene before = state.scene();
     if (c.dropped) {
-      state.dropTarget = "Advertisement";
+      state.setDropTarget("Advertisement");
       state.filesDropped({pickedImage});
     } else {
       page->importBrandImage(false, true, c.key);
@@ -437,8 +437,8 @@ TEST_F(ImportPageFixture, AdvertisementsAreCroppedToTheirSlotsShapeAndKeptApart)
 TEST_F(ImportPageFixture, ChannelPresetsAreSavedByNameAndAppliedToAnotherPart) {
   openPage(102);
   EditorState& state = page->state();
-  state.scene().ticker = "Desk ticker";
-  state.scene().content.set("cityName", "Pune");
+  state.edit(state.activeScene(), [&](Scene& part) { part.ticker = "Desk ticker"; });
+  state.edit(state.activeScene(), [&](Scene& part) { part.content.set("cityName", "Pune"); });
   state.changed();
   page->channelPreset(false);
   ASSERT_TRUE(idle());
@@ -456,9 +456,7 @@ TEST_F(ImportPageFixture, ChannelPresetsAreSavedByNameAndAppliedToAnotherPart) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(messages.back(), "Channel preset saved");
 
-  state.project.scenes.push_back(Scene(Scene::Args{.theme = 102}));
-  state.activeScene = 1;
-  state.changed();
+  state.addPart(Scene(Scene::Args{.theme = 102}));
   page->channelPreset(false);
   ASSERT_TRUE(press("Evening desk"));
   ASSERT_TRUE(idle());
@@ -479,9 +477,9 @@ TEST_F(ImportPageFixture, ExportChecksSavesAndCarriesAGuestProjectIntoTheNewAcco
   ASSERT_TRUE(press("Use original photo"));
   ASSERT_TRUE(idle());
   // The same photo in a second part: both point to one copy after the move.
-  state.project.scenes.push_back(state.scene());
-  state.project.scenes[1].content.set("cityName", workspace() + "/media/typed-by-hand.png");
-  state.changed();
+  state.addPart(state.scene());
+  state.edit(1, [&](Scene& part) { part.content.set("cityName", workspace() + "/media/typed-by-hand.png"); });
+  state.selectPart(0);
   const QString guestCopy = state.scene().clips[0].path;
 
   // A guest who closes the sign-in page stays as they were, without a message.
@@ -500,30 +498,30 @@ TEST_F(ImportPageFixture, ExportChecksSavesAndCarriesAGuestProjectIntoTheNewAcco
     signedIn = true;
     key = "acct-7";
   };
-  ASSERT_FALSE(state.history.undoStack.isEmpty());
+  ASSERT_FALSE(state.history().undoStack.isEmpty());
   page->exportProject();
   ASSERT_TRUE(ui.waitFor([&] { return state.accountKey() == "acct-7"; }));
   EXPECT_EQ(messages.back(), "Signed in. Your project is ready to continue editing.");
   EXPECT_FALSE(guestSignInFromEditor());
   const QString account = accountWorkspace(documents.path(), "acct-7");
   EXPECT_TRUE(state.store()->directory().startsWith(account + "/saved_projects/"));
-  const QString moved = state.project.scenes[0].clips[0].path;
+  const QString moved = state.project().scenes[0].clips[0].path;
   EXPECT_TRUE(moved.startsWith(state.store()->directory() + "/media/"));
-  EXPECT_EQ(state.project.scenes[1].clips[0].path, moved);
-  EXPECT_EQ(state.project.scenes[1].content.value("cityName"), workspace() + "/media/typed-by-hand.png");
+  EXPECT_EQ(state.project().scenes[1].clips[0].path, moved);
+  EXPECT_EQ(state.project().scenes[1].content.value("cityName"), workspace() + "/media/typed-by-hand.png");
   EXPECT_EQ(QDir(state.store()->directory() + "/media").entryList(QDir::Files).size(), 1);
   EXPECT_TRUE(QFile::exists(guestCopy));
-  EXPECT_TRUE(state.history.undoStack.isEmpty());
+  EXPECT_TRUE(state.history().undoStack.isEmpty());
   ASSERT_TRUE(state.placementPrefs());
   EXPECT_TRUE(state.placementPrefs()->directory.startsWith(account));
   const auto saved = ProjectStore::loadFolder(state.store()->directory());
   ASSERT_TRUE(saved);
-  EXPECT_EQ(*saved, state.project);
+  EXPECT_EQ(*saved, state.project());
 
   // Signed in now: "Export" hands over a copy.
   page->exportProject();
   ASSERT_TRUE(ui.waitFor([&] { return exported.size() == 1; }));
-  EXPECT_EQ(exported[0], state.project);
+  EXPECT_EQ(exported[0], state.project());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(PreviewClockFixture, TheTickerCrawlsOnWithoutRotatingHeadlines) {
     loaded(ui, *page);
     EditorState& state = page->state();
     ASSERT_FALSE(state.scene().rotatingHeadlines());
-    state.scene().ticker = "Markets open higher as the monsoon arrives early across the western coast";
+    state.edit(state.activeScene(), [&](Scene& part) { part.ticker = "Markets open higher as the monsoon arrives early across the western coast"; });
     state.changed();
     if (placement) {
       ui.click("4. Branding");
@@ -98,7 +98,7 @@ TEST_F(PreviewClockFixture, TheTextWatermarkKeepsToOneLineAndIsNeverEnlarged) {
   const QRectF f = preview->frame();
   const double unit = f.width() / 360;
   const QRectF pixels(f.x() + box.x * f.width(), f.y() + box.y * f.height(), box.w * f.width(), box.h * f.height());
-  state.scene().content.set("watermarkType", "text");
+  state.edit(state.activeScene(), [&](Scene& part) { part.content.set("watermarkType", "text"); });
   // The frame once the pictures it asked for, decoded off the UI thread, have arrived, so two frames
   // differ only by the watermark.
   auto steady = [&] {
@@ -108,12 +108,12 @@ TEST_F(PreviewClockFixture, TheTextWatermarkKeepsToOneLineAndIsNeverEnlarged) {
     return preview->render(0);
   };
   auto watermark = [&](const QString& text) {
-    state.scene().content.set("watermarkEnabled", "false");
+    state.edit(state.activeScene(), [&](Scene& part) { part.content.set("watermarkEnabled", "false"); });
     state.changed();
     ui.settle();
     const QImage without = steady();
-    state.scene().content.set("watermarkEnabled", "true");
-    state.scene().content.set("watermarkText", text);
+    state.edit(state.activeScene(), [&](Scene& part) { part.content.set("watermarkEnabled", "true"); });
+    state.edit(state.activeScene(), [&](Scene& part) { part.content.set("watermarkText", text); });
     state.changed();
     ui.settle();
     return changed(without, steady());

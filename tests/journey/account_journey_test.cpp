@@ -96,7 +96,7 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
   EXPECT_TRUE(logoPath.contains("/vantrel/account_profiles/" + key + "/images/"));
   auto editor = newPart(program.api);
   ASSERT_TRUE(editor->loaded);
-  EXPECT_EQ(editor->project.scenes.at(0).logoPath, logoPath);
+  EXPECT_EQ(editor->project().scenes.at(0).logoPath, logoPath);
   editor.reset();
 
   // Signing out erases the session and leaves a guest whose parts carry no account branding.
@@ -112,7 +112,7 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
   EXPECT_FALSE(later.api.user()) << "nothing left in the keyring";
   auto guestPart = newPart(later.api);
   ASSERT_TRUE(guestPart->loaded);
-  EXPECT_NE(guestPart->project.scenes.at(0).logoPath, std::optional<QString>(logoPath));
+  EXPECT_NE(guestPart->project().scenes.at(0).logoPath, std::optional<QString>(logoPath));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   ASSERT_TRUE(UiDriver::waitFor([&] { return editor->state().loaded; }, 15000));
   if (auto* audio = opened(qobject_cast<AudioPanel*>(editor->services().audioPanel(editor->state(), editor))))
     checkHooks(hooks, audio->state().services());
-  root->routes().exportPage(editor->state().project);
+  root->routes().exportPage(editor->state().project());
   if (auto* exportPage = opened(qobject_cast<ExportPage*>(root->navigator().top()))) {
     checkHooks(hooks, exportPage->services());
     root->navigator().close(exportPage);

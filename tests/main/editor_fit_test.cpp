@@ -98,13 +98,16 @@ TEST_P(EditorFit, EveryStepFitsTheWindowFrom1024Wide) {
   auto* editor = qobject_cast<EditorPage*>(root.navigator().top());
   ASSERT_TRUE(editor);
   ASSERT_TRUE(ui.waitFor([&] { return editor->state().loaded; }));
-  GetParam().media(editor->state().scene());
-  // Long texts the user may give, where the panels show them.
-  editor->state().scene().content.set("musicPath", picture("music.png", {8, 8}));
-  editor->state().scene().content.set("musicName", QString("A very long name of a background music file ").repeated(4));
-  editor->state().scene().content.set("voicePath", picture("voice.png", {8, 8}));
-  editor->state().scene().content.set("voiceName", QString("Imported audio · narration-for-the-evening-bulletin.wav"));
-  editor->state().changed();
+  const QString music = picture("music.png", {8, 8});
+  const QString voice = picture("voice.png", {8, 8});
+  editor->state().edit(editor->state().activeScene(), [&](Scene& part) {
+    GetParam().media(part);
+    // Long texts the user may give, where the panels show them.
+    part.content.set("musicPath", music);
+    part.content.set("musicName", QString("A very long name of a background music file ").repeated(4));
+    part.content.set("voicePath", voice);
+    part.content.set("voiceName", QString("Imported audio · narration-for-the-evening-bulletin.wav"));
+  });
   ui.settle();
 
   const QSize sizes[] = {{1024, 700}, {1100, 700}, {1280, 720}, {1366, 768}, {1920, 1080}};
@@ -113,7 +116,7 @@ TEST_P(EditorFit, EveryStepFitsTheWindowFrom1024Wide) {
     for (int step = 0; step < 4; ++step) {
       SCOPED_TRACE(QStringLiteral("%1 × %2, step %3").arg(size.width()).arg(size.height()).arg(step + 1).toStdString());
       ui.click(QStringLiteral("%1. %2").arg(step + 1).arg(editorStep(step).label));
-      ASSERT_EQ(editor->state().step, step);
+      ASSERT_EQ(editor->state().step(), step);
       // Every section open, so what it holds is laid out too.
       for (int round = 0; round < 3; ++round)
         for (auto* header : editor->workspace()->panel()->findChildren<QToolButton*>())

@@ -62,7 +62,7 @@ TEST(EditorJourney, ThemePhotoAndHeadlineAreAutosavedAndReadBackTheSame) {
   headline->selectAll();
   ui.type(headline, "Farmers bring in an early harvest");
   ASSERT_TRUE(ui.waitFor([&] { return editor->state().status == QStringLiteral("Saved on device"); }));
-  const QByteArray shown = editor->state().project.toJsonText();
+  const QByteArray shown = editor->state().project().toJsonText();
 
   // The program's state rebuilt from disk: the draft as the store reads it, and a new editor on it.
   const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
@@ -78,7 +78,7 @@ TEST(EditorJourney, ThemePhotoAndHeadlineAreAutosavedAndReadBackTheSame) {
   EditorPage reopened(services, {}, std::nullopt, std::nullopt);
   ASSERT_TRUE(ui.waitFor([&] { return reopened.state().loaded; }));
   EXPECT_EQ(reopened.state().status, "Draft restored");
-  EXPECT_EQ(reopened.state().project.toJsonText(), shown);
+  EXPECT_EQ(reopened.state().project().toJsonText(), shown);
 }
 
 }  // namespace

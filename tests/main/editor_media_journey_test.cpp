@@ -106,14 +106,14 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   const QString mediaLogo = *state.scene().logoPath;
 
   // A preset of this branding, applied again after the ticker changed.
-  state.scene().ticker = "Evening bulletin";
+  state.edit(state.activeScene(), [&](Scene& part) { part.ticker = "Evening bulletin"; });
   state.changed();
   ui.click("Save current branding");
   ASSERT_TRUE(ui.waitFor([&] { return dialogButton("Save") != nullptr; }));
   dialogButton("Save")->window()->findChild<QLineEdit*>()->setText("Evening desk");
   ASSERT_TRUE(press("Save"));
   ASSERT_TRUE(idle());
-  state.scene().ticker = "Something else";
+  state.edit(state.activeScene(), [&](Scene& part) { part.ticker = "Something else"; });
   state.changed();
   ui.click("Apply saved preset");
   ASSERT_TRUE(press("Evening desk"));
@@ -124,7 +124,7 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
   const auto onDisk = ProjectStore::loadFolder(workspace);
   ASSERT_TRUE(onDisk);
-  EXPECT_EQ(onDisk->toJsonText(), state.project.toJsonText());
+  EXPECT_EQ(onDisk->toJsonText(), state.project().toJsonText());
   const Scene& part = onDisk->scenes[0];
   ASSERT_EQ(part.clips.size(), 3u);
   EXPECT_EQ(part.clips[0].name, "field.jpg");

@@ -60,9 +60,9 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   Navigator& nav = root.navigator();
   EditorPage* editor = openDraft(root, Project(args));
   ASSERT_TRUE(editor);
-  ASSERT_EQ(editor->state().project.scenes.size(), 2u);
+  ASSERT_EQ(editor->state().project().scenes.size(), 2u);
   // As opened: the signed-in account's profile is applied to every part.
-  const QByteArray opened = editor->state().project.toJsonText();
+  const QByteArray opened = editor->state().project().toJsonText();
 
   // The editor saves, then opens the export page on a copy of the project.
   ui.click("Export");
@@ -112,7 +112,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == page; }));
   ui.click("Back");
   ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor; }));
-  EXPECT_EQ(editor->state().project.toJsonText(), opened);
+  EXPECT_EQ(editor->state().project().toJsonText(), opened);
 }
 
 }  // namespace

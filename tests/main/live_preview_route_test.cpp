@@ -51,8 +51,8 @@ TEST(LivePreviewRoute, PreviewSpaceAndTheBrandingStepOpenTheLivePreview) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.way);
-    state.scene().ticker = QString::fromLatin1(way.way);  // an edit the preview must see saved
-    state.changed();
+    // An edit the preview must see saved.
+    state.edit(state.activeScene(), [&](Scene& part) { part.ticker = QString::fromLatin1(way.way); });
     way.act();
     LiveProjectPreview* live = nullptr;
     ASSERT_TRUE(ui.waitFor([&] { return (live = qobject_cast<LiveProjectPreview*>(nav.top())) != nullptr; }, 10000));

@@ -174,15 +174,15 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   ASSERT_TRUE(ui.waitFor([&] { return ui.find("Add new part") != nullptr; }));
   ui.click("Add new part");
   ASSERT_TRUE(clickInDialog(ui, "Same theme"));
-  ASSERT_TRUE(ui.waitFor([&] { return state.project.scenes.size() == 2 && state.activeScene == 1; }));
+  ASSERT_TRUE(ui.waitFor([&] { return state.project().scenes.size() == 2 && state.activeScene() == 1; }));
   picked = {second};
   ASSERT_TRUE(ui.waitFor([&] { return ui.find("Add media") != nullptr; }));
   ui.click("Add media");
   ASSERT_TRUE(clickInDialog(ui, "Use original photo"));
   ASSERT_TRUE(idle());
-  ASSERT_EQ(state.project.scenes[1].clips.size(), 1u);
-  const double firstPart = state.project.scenes[0].seconds();
-  const double total = state.project.seconds();
+  ASSERT_EQ(state.project().scenes[1].clips.size(), 1u);
+  const double firstPart = state.project().scenes[0].seconds();
+  const double total = state.project().seconds();
 
   // The live preview plays on from the first part into the second, whose photo it paints.
   ui.click("Preview");
@@ -194,7 +194,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
       << "the preview stood at " << live->state().position();
   EXPECT_EQ(live->state().shown().scene, 1);
   const QRectF stage = live->canvas()->stageRect();
-  const Rect slot = state.project.scenes[1].layout().media.at(0);
+  const Rect slot = state.project().scenes[1].layout().media.at(0);
   const QPoint middle((stage.x() + (slot.x + slot.w / 2) * stage.width()),
                       (stage.y() + (slot.y + slot.h / 2) * stage.height()));
   const QColor painted = live->canvas()->grab().toImage().pixelColor(middle);

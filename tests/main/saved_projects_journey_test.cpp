@@ -67,7 +67,7 @@ TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
   }, 20000));
   EXPECT_FALSE(page);
   EXPECT_EQ(root.navigator().depth(), 2);
-  const Project& shown = editor->state().project;
+  const Project& shown = editor->state().project();
   EXPECT_EQ(shown.name, "Evening");
   ASSERT_EQ(shown.scenes.size(), 1u);
   ASSERT_EQ(shown.scenes[0].clips.size(), 1u);

@@ -74,7 +74,8 @@ TEST(AudioJourney, AGeneratedVoiceAndMusicAtThirtyPercentReachTheExportedVideo) 
       {.audio = VantrelAudio({.audioLength = [](const QString& p) { return WindowsMedia::metadata(p).seconds; }}),
        .chooseAudioFile = [&](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(QStringList{music}); },
        .message = [](const QString&) {}},
-      {.owner = &editor, .part = [&] { return &part; }, .onChanged = [] {}, .onBusy = [](bool) {}});
+      {.owner = &editor, .part = [&] { return &part; },
+       .write = [&](const std::function<void(Scene&)>& change) { change(part); }, .onChanged = [] {}, .onBusy = [](bool) {}});
   test::UiDriver ui(&panel);
 
   ui.click("AI Voice");

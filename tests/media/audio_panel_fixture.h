@@ -78,6 +78,9 @@ class AudioPanelFixture : public ::testing::Test {
   AudioPanelBinding binding(int part) {
     return {.owner = owner.get(),
             .part = [this, part]() -> Scene* { return &project.scenes[static_cast<size_t>(part)]; },
+            .write = [this, part](const std::function<void(Scene&)>& change) {
+              change(project.scenes[static_cast<size_t>(part)]);
+            },
             .onChanged = [this] { ++changes; },
             .onBusy = [this](bool b) { busyCalls.push_back(b); }};
   }

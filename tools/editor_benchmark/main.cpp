@@ -129,21 +129,23 @@ int main(int argc, char** argv) {
   // A busy part: a large photo, logo, reporter photo and labels, rotating headlines, a long ticker
   // and a watermark.
   EditorState& state = page.state();
-  Scene& s = state.scene();
   const QString big = photo("street.jpg", QColor(30, 90, 160), QColor(220, 150, 60));
-  s.clips.push_back(Clip{.path = big, .name = "street.jpg", .seconds = 4});
-  s.previewPath = big;
-  s.logoPath = photo("logo.jpg", QColor(200, 40, 40), QColor(40, 10, 10));
-  s.reporterPath = photo("reporter.jpg", QColor(90, 90, 90), QColor(240, 220, 200));
-  for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
-           {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
-           {"headlineCards", "[\"Second message of the day\",\"Third message with more words\"]"},
-           {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
-    s.content.set(k, v);
-  s.ticker = QString::fromUtf8("ताज़ा अपडेट • आपके साथ हर कदम • ").repeated(6);
-  state.step = 1;
-  state.changed();
+  const QString logo = photo("logo.jpg", QColor(200, 40, 40), QColor(40, 10, 10));
+  const QString reporter = photo("reporter.jpg", QColor(90, 90, 90), QColor(240, 220, 200));
+  state.setStep(1);
+  state.edit(state.activeScene(), [&](Scene& s) {
+    s.clips.push_back(Clip{.path = big, .name = "street.jpg", .seconds = 4});
+    s.previewPath = big;
+    s.logoPath = logo;
+    s.reporterPath = reporter;
+    for (auto [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"showCity", "true"}, {"cityName", "Pune"}, {"showReporter", "true"}, {"reporterName", "A. Reporter"},
+             {"newsBadge", "Breaking News"}, {"rotateHeadlines", "true"},
+             {"headlineCards", "[\"Second message of the day\",\"Third message with more words\"]"},
+             {"watermarkEnabled", "true"}, {"watermarkText", "SAMPLE"}})
+      s.content.set(k, v);
+    s.ticker = QString::fromUtf8("ताज़ा अपडेट • आपके साथ हर कदम • ").repeated(6);
+  });
   settle(200);
   page.images().waitForAll();
   settle(200);
@@ -167,11 +169,10 @@ int main(int argc, char** argv) {
   }
   typing.print("typing into the headline");
 
-  state.arrangeMode = true;
-  state.touch();
+  state.setArrangeMode(true);
   settle(100);
   const QRectF frame = preview->frame();
-  const Rect ticker = s.layout().ticker;
+  const Rect ticker = state.scene().layout().ticker;
   QPointF at(frame.x() + (ticker.x + ticker.w / 2) * frame.width(), frame.y() + (ticker.y + ticker.h / 2) * frame.height());
   QMouseEvent down(QEvent::MouseButtonPress, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
   QCoreApplication::sendEvent(preview, &down);
@@ -188,16 +189,11 @@ int main(int argc, char** argv) {
   QMouseEvent up(QEvent::MouseButtonRelease, at, preview->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
   QCoreApplication::sendEvent(preview, &up);
   dragging.print("dragging the ticker in arrange mode");
-  state.arrangeMode = false;
-  state.touch();
+  state.setArrangeMode(false);
 
   // Undo in a project of 20 parts.
-  const Scene busy = s.duplicate();
-  for (int i = 1; i < 20; ++i) {
-    state.project.scenes.push_back(busy.duplicate());
-    state.activeScene = i;
-    state.changed();
-  }
+  const Scene busy = state.scene().duplicate();
+  for (int i = 1; i < 20; ++i) state.addPart(busy.duplicate());
   settle(100);
   Figures undos;
   std::vector<double> restoring, events;  // UI-thread CPU of the undo itself and of the events it posts
@@ -214,7 +210,7 @@ int main(int argc, char** argv) {
   }
   undos.print("undo in a 20-part project (to the repainted page)");
   if (!qEnvironmentVariableIsEmpty("VANTREL_BENCH_DETAIL")) {
-    const QByteArray text = state.project.toJsonText();
+    const QByteArray text = state.project().toJsonText();
     const double c0 = threadMs();
     for (int i = 0; i < 10; ++i) (void)Project::fromJsonText(text);
     std::printf("  CPU median: the undo call %.2f ms (reading the 20 parts alone %.2f ms), the events it posts %.2f ms\n",
@@ -222,13 +218,8 @@ int main(int argc, char** argv) {
   }
   // The steps whose panels are still made again on an undo: four undos each, from 20 parts again.
   for (const auto& [step, name] : {std::pair{0, "undo on the Photos / video step"}, std::pair{3, "undo on the Branding step"}}) {
-    while (state.project.scenes.size() < 20) {
-      state.project.scenes.push_back(busy.duplicate());
-      state.activeScene = int(state.project.scenes.size()) - 1;
-      state.changed();
-    }
-    state.step = step;
-    state.touch();
+    while (state.project().scenes.size() < 20) state.addPart(busy.duplicate());
+    state.setStep(step);
     settle(100);
     Figures more;
     for (int i = 0; i < 4; ++i) {

@@ -70,17 +70,18 @@ void closeDialogs() {
 const Entry editor("editor", [](Tour& t) {
   EditorPage* page = openEditor(t, 102, {1280, 800});
   EditorState& state = page->state();
-  Scene& s = state.scene();
   const QString photo = writePicture(QStringLiteral("harbour.jpg"), QColor(0x1F, 0x6F, 0xB0), QColor(0xE8, 0xA3, 0x3C), {1600, 900});
-  s.clips.push_back(Clip{.path = photo, .name = QStringLiteral("harbour.jpg"), .seconds = 4});
-  s.previewPath = photo;
-  s.logoPath = writePicture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
-  s.headline = QStringLiteral("Harbour bridge opens to traffic");
-  s.content.set(QStringLiteral("showCity"), QStringLiteral("true"));
-  s.content.set(QStringLiteral("cityName"), QStringLiteral("Pune"));
-  s.content.set(QStringLiteral("newsBadge"), QStringLiteral("Breaking News"));
-  state.syncText();
-  state.changed();
+  const QString logo = writePicture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
+  state.edit(state.activeScene(), [&](Scene& s) {
+    s.clips.push_back(Clip{.path = photo, .name = QStringLiteral("harbour.jpg"), .seconds = 4});
+    s.previewPath = photo;
+    s.logoPath = logo;
+    s.headline = QStringLiteral("Harbour bridge opens to traffic");
+    s.content.set(QStringLiteral("showCity"), QStringLiteral("true"));
+    s.content.set(QStringLiteral("cityName"), QStringLiteral("Pune"));
+    s.content.set(QStringLiteral("newsBadge"), QStringLiteral("Breaking News"));
+    state.syncText();
+  });
   t.wait(200);
   page->images().waitForAll();
 
@@ -90,21 +91,21 @@ const Entry editor("editor", [](Tour& t) {
     bool pinned;
   } layouts[] = {{"wide", {1280, 800}, false}, {"pinned", {900, 900}, true}, {"narrow", {760, 720}, false}};
   for (const auto& layout : layouts) {
-    state.previewPinned = layout.pinned;
+    state.setPreviewPinned(layout.pinned);
     t.navigator(layout.size);
     for (int step = 0; step < 4; ++step) {
-      state.step = step;
-      state.touch();
+      state.setStep(step);
       t.shoot(QStringLiteral("%1-step%2").arg(QLatin1String(layout.name)).arg(step + 1), nullptr, 250);
     }
   }
-  state.previewPinned = false;
+  state.setPreviewPinned(false);
   t.navigator({1280, 800});
   // The Text step's headline, rotating headlines (opened, with two more messages) and ticker.
-  s.content.set(QStringLiteral("headlineCards"), QStringLiteral("[\"Bridge tolls waived for a week\",\"Traffic police add two lanes\"]"));
-  s.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
-  state.step = 1;
-  state.changed();
+  state.setStep(1);
+  state.edit(state.activeScene(), [](Scene& s) {
+    s.content.set(QStringLiteral("headlineCards"), QStringLiteral("[\"Bridge tolls waived for a week\",\"Traffic police add two lanes\"]"));
+    s.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
+  });
   t.wait(100);
   for (QWidget* w : page->findChildren<QWidget*>())
     if (w->accessibleName() == QStringLiteral("Rotating headlines") && w->isVisible())
@@ -118,14 +119,12 @@ const Entry editor("editor", [](Tour& t) {
           }
       }
   t.shoot(QStringLiteral("text-headlines"), nullptr, 250);
-  state.step = 0;
-  state.arrangeMode = true;
-  state.touch();
+  state.setStep(0);
+  state.setArrangeMode(true);
   t.wait(50);
   state.positionElement(QStringLiteral("headline"));
   t.shoot(QStringLiteral("arrange-selected"), nullptr, 250);
-  state.arrangeMode = false;
-  state.touch();
+  state.setArrangeMode(false);
 
   page->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false);
   t.wait(250);
@@ -148,8 +147,7 @@ const Entry editor("editor", [](Tour& t) {
   t.shoot(QStringLiteral("badge-sheet"), openDialog(), 100);
   closeDialogs();
 
-  state.step = 0;
-  state.touch();
+  state.setStep(0);
   t.wait(100);
   for (QWidget* w : page->findChildren<QWidget*>())
     if (w->accessibleName() == QStringLiteral("Video parts · 1") && w->isVisible())
@@ -165,11 +163,9 @@ const Entry editor("editor", [](Tour& t) {
     t.shoot(QStringLiteral("parts-clips"), nullptr, 300);
   }
 
-  state.placementMode = true;
-  state.touch();
+  state.setPlacementMode(true);
   t.shoot(QStringLiteral("placement"), nullptr, 250);
-  state.placementMode = false;
-  state.touch();
+  state.setPlacementMode(false);
   Navigator::of(page)->close(page);
   t.wait(200);
 
@@ -189,7 +185,6 @@ const Entry editorStrip("editor-strip", [](Tour& t) {
   EditorPage* page = openEditor(t, 102, {1280, 800});
   EditorState& state = page->state();
   const Scene first = state.scene();
-  state.project.scenes.clear();
   for (int i = 0; i < 24; ++i) {
     Scene part = first.duplicate();
     const QString photo = writePicture(QStringLiteral("part-%1.jpg").arg(i + 1), QColor::fromHsv((i * 37) % 360, 150, 220),
@@ -197,12 +192,14 @@ const Entry editorStrip("editor-strip", [](Tour& t) {
     part.clips = {Clip{.path = photo, .name = QStringLiteral("part-%1.jpg").arg(i + 1), .seconds = 3.0 + i % 3}};
     part.previewPath = photo;
     part.headline = QStringLiteral("Headline of part %1").arg(i + 1);
-    state.project.scenes.push_back(std::move(part));
+    // The first part is replaced by the 24 made from it.
+    if (i == 0)
+      state.edit(0, [&](Scene& s) { s = std::move(part); });
+    else
+      state.addPart(std::move(part));
   }
-  state.activeScene = 15;
-  state.step = 0;
-  state.syncText();
-  state.changed();
+  state.selectPart(15);
+  state.setStep(0);
   t.wait(200);
   for (QWidget* w : page->findChildren<QWidget*>())
     if (w->accessibleName() == QStringLiteral("Video parts · 24") && w->isVisible())

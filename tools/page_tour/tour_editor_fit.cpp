@@ -59,21 +59,20 @@ const Entry editorFit("editor-fit", [](Tour& t) {
     auto* editor = qobject_cast<EditorPage*>(root->navigator().top());
     for (int i = 0; i < 100 && editor && !editor->state().loaded; ++i) t.wait(50);
     if (!editor) continue;
-    Scene& s = editor->state().scene();
-    const Clip photo{.path = s.aspect() < 1 ? portrait : landscape, .name = QStringLiteral("harbour.jpg"), .seconds = 4};
-    if (s.hasTwoFrames()) {
-      s.leftFrame = photo;
-      s.rightFrame = photo;
-    } else {
-      s.clips = {photo};
-      s.previewPath = photo.path;
-    }
-    editor->state().changed();
+    editor->state().edit(editor->state().activeScene(), [&](Scene& s) {
+      const Clip photo{.path = s.aspect() < 1 ? portrait : landscape, .name = QStringLiteral("harbour.jpg"), .seconds = 4};
+      if (s.hasTwoFrames()) {
+        s.leftFrame = photo;
+        s.rightFrame = photo;
+      } else {
+        s.clips = {photo};
+        s.previewPath = photo.path;
+      }
+    });
     for (const QSize size : sizes) {
       content->resize(size);
       for (int step = 0; step < 4; ++step) {
-        editor->state().step = step;
-        editor->state().touch();
+        editor->state().setStep(step);
         const QString name =
             QStringLiteral("%1-%2x%3-step%4").arg(QLatin1String(kind.name)).arg(size.width()).arg(size.height()).arg(step + 1);
         t.shoot(name, content, 250);

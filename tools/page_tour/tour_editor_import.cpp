@@ -150,15 +150,13 @@ const Entry editorImport("editor-import", [](Tour& t) {
   page->mediaOptions(0);
   if (QDialog* sheet = dialogSoon(t, QStringLiteral("slotSheet"))) t.shoot(QStringLiteral("slot-sheet"), sheet, 100);
   closeDialogs();
-  state.step = 0;
-  state.touch();
+  state.setStep(0);
   t.wait(100);
   openSection(page, QStringLiteral("Fit, crop & background"));
   t.shoot(QStringLiteral("fit-controls"), nullptr, 300);
 
   // Photo stories ask for each photo's duration.
-  state.scene().theme = 84;
-  state.touch();
+  state.edit(state.activeScene(), [](Scene& s) { s.theme = 84; });
   *picked = {picture(QStringLiteral("market.jpg"), QColor(0x8E, 0x24, 0xAA), QColor(0xF4, 0x8F, 0xB1), {1200, 800})};
   page->importMedia({});
   press(t, QStringLiteral("photoSheet"), QStringLiteral("Use original photo"));
@@ -166,23 +164,22 @@ const Entry editorImport("editor-import", [](Tour& t) {
   if (QDialog* duration = dialogSoon(t, QStringLiteral("photoDuration"))) t.shoot(QStringLiteral("photo-duration"), duration, 100);
   closeDialogs();
   t.wait(300);
-  state.scene().theme = 102;
-  state.touch();
+  state.edit(state.activeScene(), [](Scene& s) { s.theme = 102; });
 
   // Branding: the tiles, the watermark and the labels.
-  state.scene().logoPath = picture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
-  state.scene().content.set(QStringLiteral("watermarkEnabled"), QStringLiteral("true"));
-  state.scene().content.set(QStringLiteral("watermarkText"), QStringLiteral("Vantrel News"));
-  state.scene().content.set(QStringLiteral("watermarkOpacity"), QStringLiteral("0.4"));
-  state.changed();
-  state.step = 3;
-  state.touch();
+  const QString logo = picture(QStringLiteral("logo.png"), QColor(0xCE, 0x35, 0x35), QColor(0x40, 0x10, 0x10), {256, 256});
+  state.edit(state.activeScene(), [&](Scene& s) {
+    s.logoPath = logo;
+    s.content.set(QStringLiteral("watermarkEnabled"), QStringLiteral("true"));
+    s.content.set(QStringLiteral("watermarkText"), QStringLiteral("Vantrel News"));
+    s.content.set(QStringLiteral("watermarkOpacity"), QStringLiteral("0.4"));
+  });
+  state.setStep(3);
   t.wait(300);
   openSection(page, QStringLiteral("Watermark"));
   openSection(page, QStringLiteral("City, reporter & news badge"));
   t.shoot(QStringLiteral("branding"), nullptr, 400);
-  state.scene().content.set(QStringLiteral("watermarkType"), QStringLiteral("image"));
-  state.changed();
+  state.edit(state.activeScene(), [](Scene& s) { s.content.set(QStringLiteral("watermarkType"), QStringLiteral("image")); });
   t.wait(200);
   openSection(page, QStringLiteral("Watermark"));
   t.shoot(QStringLiteral("watermark-image"), nullptr, 300);
@@ -192,19 +189,18 @@ const Entry editorImport("editor-import", [](Tour& t) {
   *image = picture(QStringLiteral("badge.png"), QColor(0x00, 0x79, 0x6B), QColor(0xFF, 0xD5, 0x4F), {800, 600});
   // On a design with an advertisement slot, whose shape the crop takes.
   for (int theme = 0; theme <= 100; ++theme) {
-    state.scene().theme = theme;
-    const ThemeLayout layout = state.scene().layout();
-    if (std::any_of(layout.fields.begin(), layout.fields.end(), [](const LayoutField& f) { return f.key == "sponsor"; }))
-      break;
+    const ThemeLayout layout = layoutFor(theme);
+    if (std::none_of(layout.fields.begin(), layout.fields.end(), [](const LayoutField& f) { return f.key == "sponsor"; }))
+      continue;
+    state.edit(state.activeScene(), [theme](Scene& s) { s.theme = theme; });
+    break;
   }
-  state.touch();
   t.wait(200);
   page->importBrandImage(false, true, QStringLiteral("sponsor"));
   if (topSoon<ImageCropPage>(t, nav)) t.shoot(QStringLiteral("crop-advertisement"), nullptr, 400);
   nav.back();
   t.wait(300);
-  state.scene().theme = 102;
-  state.touch();
+  state.edit(state.activeScene(), [](Scene& s) { s.theme = 102; });
 
   // Channel presets.
   page->channelPreset(true);
@@ -220,18 +216,18 @@ const Entry editorImport("editor-import", [](Tour& t) {
   t.wait(300);
 
   // A drop on a two-frame part asks for the frame.
-  for (int theme = 0; theme <= 100; ++theme) {
-    state.scene().theme = theme;
-    if (state.scene().hasTwoFrames()) break;
-  }
-  state.touch();
+  for (int theme = 0; theme <= 100; ++theme)
+    if (layoutFor(theme).media.size() == 2) {
+      state.edit(state.activeScene(), [theme](Scene& s) { s.theme = theme; });
+      break;
+    }
   t.wait(200);
-  state.dropTarget = QStringLiteral("Media");
+  state.setDropTarget(QStringLiteral("Media"));
   state.filesDropped({picture(QStringLiteral("market.jpg"), {}, {}, {1200, 800})});
   if (QDialog* choice = dialogSoon(t, QStringLiteral("frameChoice"))) t.shoot(QStringLiteral("frame-choice"), choice, 100);
   closeDialogs();
   t.wait(200);
-  state.dropTarget = QStringLiteral("Advertisement");
+  state.setDropTarget(QStringLiteral("Advertisement"));
   state.filesDropped({picture(QStringLiteral("market.jpg"), {}, {}, {1200, 800})});
   t.shoot(QStringLiteral("drop-message"), nullptr, 300);
 });
@@ -247,7 +243,7 @@ const Entry editorDesign("editor-design", [](Tour& t) {
   nav.push(page);
   t.wait(400);
   EditorState& state = page->state();
-  state.project.favorites.append(16);
+  state.toggleFavourite(16);
   DesignChoiceServices design;
   design.galleryTheme = [](int theme) {
     const GalleryTheme* entry = galleryTheme(theme);

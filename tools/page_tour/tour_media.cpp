@@ -61,7 +61,8 @@ struct PanelShot {
                                .speechProgram = speech}),
         .chooseAudioFile = nullptr,
         .message = [](const QString&) {}};
-    panel = new AudioPanel(services, {.owner = &owner, .part = [this] { return &scene; }, .onChanged = [] {}, .onBusy = [](bool) {}});
+    panel = new AudioPanel(services, {.owner = &owner, .part = [this] { return &scene; },
+                                      .write = [this](const std::function<void(Scene&)>& change) { change(scene); }, .onChanged = [] {}, .onBusy = [](bool) {}});
     look::setRole(panel, look::Role::Page);
     panel->setAttribute(Qt::WA_StyledBackground);
   }

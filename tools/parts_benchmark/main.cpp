@@ -107,17 +107,19 @@ int main(int argc, char** argv) {
     state.start();
     while (!state.loaded) settle(5);
     const Scene first = state.scene();
-    state.project.scenes.clear();
     for (int i = 0; i < count; ++i) {
       Scene part = first.duplicate();
       const QString photo = writePhoto(paths::documents() + QStringLiteral("/Pictures"), i);
       part.clips = {Clip{.path = photo, .name = QFileInfo(photo).fileName(), .seconds = 4}};
       part.previewPath = photo;
       part.headline = QStringLiteral("Headline of part %1").arg(i + 1);
-      state.project.scenes.push_back(std::move(part));
+      // The first part is replaced by the ones made from it.
+      if (i == 0)
+        state.edit(0, [&](Scene& s) { s = std::move(part); });
+      else
+        state.addPart(std::move(part));
     }
-    state.activeScene = 0;
-    state.changed();
+    state.selectPart(0);
     auto saved = state.persist();
     while (!saved.isFinished()) settle(5);
   }
@@ -177,8 +179,7 @@ int main(int argc, char** argv) {
     EditorState& state = page->state();
     for (int i = 0; i < 10; ++i) {
       editing.time([&] {
-        state.scene().headline = QStringLiteral("Edited headline %1").arg(i);
-        state.changed();
+        state.edit(state.activeScene(), [i](Scene& s) { s.headline = QStringLiteral("Edited headline %1").arg(i); });
         QCoreApplication::processEvents();
         window.grab();
       });
