@@ -1,6 +1,7 @@
 // The program's start when the keyring does not answer at once, as a locked one whose prompt waits
 // for the user: the home shows meanwhile, a login read later signs the user in and refreshes their
 // details, and a login that cannot be read is said on the bar, with a way to sign in.
+#include "app/account/account_api.h"
 #include "app/account/account_page.h"
 #include "app/core/host_channel.h"
 #include "app/main.h"
@@ -48,7 +49,11 @@ struct ProgramWithKeyring {
     EXPECT_EQ(vantrelAppMain(&link.module(), window.content(), 0, nullptr), 0);
     window.show();
   }
-  ~ProgramWithKeyring() { hostchannel::setMessenger(nullptr); }
+  ~ProgramWithKeyring() {
+    // The program's account service lives for the process: the next start finds nobody signed in.
+    AccountApi::instance().clearSession();
+    hostchannel::setMessenger(nullptr);
+  }
 
   // The root once its home is on screen.
   Root* shownRoot() {
