@@ -218,7 +218,8 @@ TEST_F(RemoteSettingsTest, TheNoticeCrawlsAsTheTickerDoes) {
   banner->apply(notice);
   EXPECT_EQ(banner->accessibleDescription(), "IIII IIII");
   const QImage started = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  // A banner that shows the same notice from its start looks the same.
+  // A second later, a banner that is given the same notice shows it from its start.
+  now += 1'000'000;
   auto* fresh = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(fresh);
   ASSERT_TRUE(ui.waitFor([&] { return !fresh->loading() && fresh->isVisible(); }, 20000));
@@ -227,7 +228,6 @@ TEST_F(RemoteSettingsTest, TheNoticeCrawlsAsTheTickerDoes) {
   ASSERT_EQ(fresh->size(), banner->size());
   EXPECT_EQ(fresh->grab().toImage().convertToFormat(QImage::Format_RGB32), started);
 
-  now += 1'000'000;
   const QImage later = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRgb background = started.pixel(started.width() - 2, 1);
   auto near = [](QRgb a, QRgb b, int tolerance) {
