@@ -2,6 +2,7 @@
 
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
+#include "app/core/clock.h"
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
@@ -13,7 +14,6 @@
 #include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -34,7 +34,8 @@ QString cacheFile() { return paths::documents() + QStringLiteral("/vantrel-publi
 
 constexpr int kBannerHeight = 40;
 constexpr int kBandHeight = 22;
-constexpr double kCrawlSpeed = 35;  // units per second
+
+qint64 nowMs() { return Clock::microsecondsSinceEpoch() / 1000; }
 
 QString label() { return QStringLiteral("Important Note: "); }
 
@@ -43,12 +44,11 @@ QString label() { return QStringLiteral("Important Note: "); }
 constexpr qsizetype kShownNoticeLength = 600;
 
 QString shownNotice(const QString& notice) {
-  static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
   const bool cut = notice.size() > kShownNoticeLength;
   QString line = notice.left(kShownNoticeLength);
   // Never split a surrogate pair at the cut.
   if (cut && !line.isEmpty() && line.back().isHighSurrogate()) line.chop(1);
-  line.replace(breaks, QStringLiteral(" "));
+  line = cleanTickerText(line);
   if (cut) line += QChar(0x2026);
   return line;
 }
@@ -81,7 +81,6 @@ RemoteAppSettings::RemoteAppSettings(bool banner, OpenSupport openSupport, Messa
     crawl_ = new QTimer(this);
     crawl_->setInterval(33);
     connect(crawl_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    crawlStart_ = QDateTime::currentMSecsSinceEpoch();
   } else {
     auto* frame = new QFrame;
     look::setRole(frame, look::Role::Card);
@@ -196,8 +195,10 @@ void RemoteAppSettings::refresh() {
     const QString line = shownNotice(notice_);
     if (line != shownLine_) {
       shownLine_ = line;
-      crawlLine_ = QPixmap();
+      crawlLine_ = TickerCrawl();
+      crawlStartMs_ = nowMs();
       setToolTip(parts::plainToolTip(line));
+      setAccessibleDescription(cleanTickerText(notice_));
     }
     if (shown && !UiSettings::reduceMotion()) {
       if (!crawl_->isActive()) crawl_->start();
@@ -248,29 +249,17 @@ void RemoteAppSettings::paintEvent(QPaintEvent*) {
     painter.drawText(band, Qt::AlignVCenter, metrics.elidedText(shownLine_, Qt::ElideRight, band.width()));
     return;
   }
-  // The line is laid out once into a picture; each step of the crawl only copies it.
-  const qreal ratio = devicePixelRatioF();
-  if (crawlLine_.isNull() || crawlLine_.devicePixelRatio() != ratio || crawlFont_ != body || crawlInk_ != ink) {
-    const int advance = std::max(1, metrics.horizontalAdvance(shownLine_));
-    crawlLine_ = QPixmap(QSize(advance, kBandHeight) * ratio);
-    crawlLine_.setDevicePixelRatio(ratio);
-    crawlLine_.fill(Qt::transparent);
-    QPainter line(&crawlLine_);
-    line.setFont(body);
-    line.setPen(ink);
-    line.drawText(QRect(0, 0, advance, kBandHeight), Qt::AlignVCenter, shownLine_);
+  // The crawl of the previews' ticker, laid out once for its band; each step only moves it.
+  const QRectF crawlBand(band);
+  if (crawlLine_.isEmpty() || crawlBand_ != crawlBand || crawlFont_ != body || crawlInk_ != ink) {
+    const StudioTextStyle style{ink, double(body.pixelSize()), body.weight(), body.family()};
+    crawlLine_ = TickerCrawl::make(shownLine_, style, crawlBand, 1, TickerCrawl::Rule::Screen,
+                                   QImage::Format_ARGB32_Premultiplied);
+    crawlBand_ = crawlBand;
     crawlFont_ = body;
     crawlInk_ = ink;
   }
-  // One copy after another, moving right to left.
-  const double lineWidth = crawlLine_.width() / ratio;
-  const double cycle = lineWidth + band.width() * 0.5;
-  const double elapsed = (QDateTime::currentMSecsSinceEpoch() - crawlStart_) / 1000.0;
-  const double offset = std::fmod(elapsed * kCrawlSpeed, cycle);
-  for (double x = band.left() + band.width() - offset; x < band.right() + cycle; x += cycle) {
-    if (x + lineWidth < band.left()) continue;
-    painter.drawPixmap(QPointF(x, band.top()), crawlLine_);
-  }
+  crawlLine_.paintAt(painter, (nowMs() - crawlStartMs_) / 1000.0);
 }
 
 void RemoteAppSettings::mouseReleaseEvent(QMouseEvent* event) {

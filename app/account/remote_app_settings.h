@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/core/json_values.h"
+#include "app/render/scrolling_ticker.h"
 
 class QLabel;
 class QPushButton;
@@ -73,9 +74,12 @@ class RemoteAppSettings : public QWidget {
   std::optional<QString> refreshError_;
   QTimer* timer_;
   QTimer* crawl_ = nullptr;
-  qint64 crawlStart_ = 0;
-  QString shownLine_;  // the banner's bounded one-line form of the notice
-  QPixmap crawlLine_;  // shownLine_ drawn once, copied by each step of the crawl
+  qint64 crawlStartMs_ = 0;  // a new notice crawls from its start
+  QString shownLine_;        // the banner's bounded one-line form of the notice
+  // shownLine_ laid out once for its band, moved by each step of the crawl; made again when what it was
+  // made from changes.
+  TickerCrawl crawlLine_;
+  QRectF crawlBand_;
   QFont crawlFont_;
   QColor crawlInk_;
   // The support card's parts (none in the banner form).

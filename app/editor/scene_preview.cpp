@@ -130,10 +130,7 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setAccessibleName(QStringLiteral("Scene preview"));
   connect(&state_, &EditorState::rebuild, this, &ScenePreview::stateChanged);
-  connect(&state_, &EditorState::headlineTicked, this, [this] {
-    noteHeadline();
-    update();
-  });
+  connect(&state_, &EditorState::headlineTicked, this, qOverload<>(&QWidget::update));
   connect(&images_, &PreviewImages::ready, this, [this] {
     painterFresh_ = false;
     update();
@@ -166,17 +163,11 @@ double ScenePreview::seconds() const {
   return double(clock ? clock() - startMs_ : steady_.elapsed()) / 1000.0;
 }
 
-FrameTimes ScenePreview::now() const {
+FrameTimes ScenePreview::now() {
   const double t = seconds();
-  return {state_.headlineTick, t - headlineSince_, t};
-}
-
-void ScenePreview::noteHeadline() {
-  if (!state_.loaded) return;
-  const QString message = state_.scene().headlineAt(state_.headlineTick);
-  if (message == headlineShown_) return;
-  headlineShown_ = message;
-  headlineSince_ = seconds();
+  ensurePainter();
+  clocks_.follow(painter_->animatedTexts(state_.headlineTick), painter_->scene().ticker, t);
+  return {state_.headlineTick, t, t, &clocks_};
 }
 
 void ScenePreview::showEvent(QShowEvent* event) {
@@ -194,7 +185,9 @@ void ScenePreview::hideEvent(QHideEvent* event) {
 
 void ScenePreview::stateChanged() {
   if (!state_.loaded) return;
-  noteHeadline();
+  // The crawling line is read out as one line of text.
+  const QString tickerLine = cleanTickerText(state_.scene().ticker);
+  if (accessibleDescription() != tickerLine) setAccessibleDescription(tickerLine);
   syncHandles();
   placeFrameButtons();
   syncVideos();
@@ -456,7 +449,7 @@ void ScenePreview::paintFrame(QPainter& painter, const FrameTimes& times) {
 }
 
 void ScenePreview::paintEvent(QPaintEvent*) {
-  if (!state_.loaded) return;
+  if (!state_.loaded || frame().isEmpty()) return;
   const auto start = std::chrono::steady_clock::now();
   QPainter painter(this);
   paintFrame(painter, now());

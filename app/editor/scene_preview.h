@@ -76,11 +76,10 @@ class ScenePreview : public QWidget {
   void placeNamedAreas();
   void syncHandles();
   void syncVideos();
-  // The clocks of the frame on show: the headline by the editor's counter, everything else running on.
-  FrameTimes now() const;
+  // The clocks of the frame on show: the headline by the editor's counter, each text and the ticker on
+  // the clocks of their own, brought up to the part as it is now.
+  FrameTimes now();
   double seconds() const;
-  // Restarts the headline's animation when another message comes on show.
-  void noteHeadline();
 
   struct Press {
     enum Kind { None, Arrange, Drag, Tap } kind = None;
@@ -114,8 +113,7 @@ class ScenePreview : public QWidget {
   QTimer animation_;
   QElapsedTimer steady_;  // when no clock was handed in
   qint64 startMs_ = 0;
-  QString headlineShown_;
-  double headlineSince_ = 0;
+  ElementClocks clocks_;
   double lastPaintMs_ = 0;
 };
 

@@ -27,8 +27,8 @@ constexpr int backdropWidth = 720;
 constexpr int advertWidth = 512;
 constexpr int loopMs = 8000;
 
+// A backdrop that is not there (still loading, or failed) leaves its layer empty.
 void paintBackdrop(QPainter& painter, QSizeF size, const QImage& backdrop) {
-  painter.fillRect(QRectF(QPointF(), size), Qt::black);
   if (backdrop.isNull()) return;
   const QSizeF cover = QSizeF(backdrop.size()).scaled(size, Qt::KeepAspectRatioByExpanding);
   painter.save();
@@ -185,6 +185,7 @@ void AnimatedThemePreview::paintEvent(QPaintEvent*) {
   if (stillLayer_.isNull() || stillLayer_.size() != this->size() * dpr) {
     stillLayer_ = QPixmap(this->size() * dpr);
     stillLayer_.setDevicePixelRatio(dpr);
+    stillLayer_.fill(Qt::transparent);
     QPainter p(&stillLayer_);
     paintBackdrop(p, size, backdrop_);
     ThemeArtwork(theme_, photo_).paintStill(p, size);

@@ -46,8 +46,10 @@ QImage decodedPhoto(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QImage image = decodeUpright(file.readAll(), [](QSize upright) {
-    const double scale = double(photoWidth) / upright.width();
-    return QSize(photoWidth, std::clamp(int(std::lround(upright.height() * scale)), 1, 4 * photoWidth));
+    // 256 wide; a photo taller than four times that is made smaller as a whole, keeping its shape.
+    const double scale = std::min(double(photoWidth) / upright.width(), 4.0 * photoWidth / upright.height());
+    return QSize(std::max(1, int(std::lround(upright.width() * scale))),
+                 std::max(1, int(std::lround(upright.height() * scale))));
   });
   return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -83,6 +85,7 @@ std::optional<QImage> ClipPictures::backdrop(const QString& asset, QObject* rece
 std::optional<QImage> ClipPictures::lookup(const Key& key, QObject* receiver, std::function<void()> arrived,
                                            bool ahead) {
   if (const QImage* image = done_.object(key)) return *image;
+  if (receiver && toldFailed(key, receiver)) return QImage();
   auto it = pending_.find(key);
   const bool fresh = it == pending_.end();
   if (fresh) it = pending_.insert(key, Pending{});
@@ -160,9 +163,30 @@ void ClipPictures::start(const Key& key) {
 
 // Called only from a delivered answer, never inside a lookup, so a waiter may look up again at once.
 void ClipPictures::finish(const Key& key, const QImage& image) {
-  done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
-  for (const Waiter& waiter : pending_.take(key).waiters)
+  const std::vector<Waiter> waiters = pending_.take(key).waiters;
+  if (image.isNull() && key.kind == 0) {
+    // The file may come back: only those who asked are told it failed, a thumbnail made later reads it anew.
+    std::vector<QPointer<QObject>>& told = failedPhotos_[key];
+    for (const Waiter& waiter : waiters)
+      if (waiter.receiver && std::find(told.begin(), told.end(), waiter.receiver) == told.end())
+        told.push_back(waiter.receiver);
+  } else {
+    failedPhotos_.remove(key);
+    done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+  }
+  for (const Waiter& waiter : waiters)
     if (waiter.receiver && waiter.arrived) waiter.arrived();
+}
+
+bool ClipPictures::toldFailed(const Key& key, QObject* receiver) {
+  const auto it = failedPhotos_.find(key);
+  if (it == failedPhotos_.end()) return false;
+  std::erase_if(*it, [](const QPointer<QObject>& told) { return told.isNull(); });
+  if (it->empty()) {
+    failedPhotos_.erase(it);
+    return false;
+  }
+  return std::find(it->begin(), it->end(), receiver) != it->end();
 }
 
 // ---- painting ----------------------------------------------------------------------------------

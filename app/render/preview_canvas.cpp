@@ -109,6 +109,9 @@ void PreviewCanvas::showFrame(int part, double time, std::vector<PreviewSlot> sl
   part_ = std::clamp(part, 0, std::max(0, int(parts_.size()) - 1));
   time_ = time;
   slots_ = std::move(slots);
+  // The crawling line is read out as one line of text.
+  const QString tickerLine = parts_.empty() ? QString() : cleanTickerText(parts_[size_t(part_)].ticker);
+  if (accessibleDescription() != tickerLine) setAccessibleDescription(tickerLine);
   const bool opening = std::any_of(slots_.begin(), slots_.end(), [](const PreviewSlot& s) {
     return s.player && !s.player->isReady() && !s.player->hasFailed();
   });

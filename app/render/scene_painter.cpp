@@ -729,7 +729,34 @@ void ScenePainter::paintMedia(QPainter& painter, const SlotPictures& slots) cons
   }
 }
 
-void ScenePainter::paintLabels(QPainter& painter, double t) const {
+namespace {
+
+QString headlineId(const QString& message) { return QStringLiteral("headline\n") + message; }
+
+// The phase of a text: from its own clock on a screen that keeps them, else from the frame time.
+double textPhase(const FrameTimes& times, const QString& id, double t, double period) {
+  return times.clocks ? times.clocks->phase(id, times.animation) : animationPhase(t, period);
+}
+
+}  // namespace
+
+const ScenePainter::Headline* ScenePainter::headlineAt(double tick) const {
+  if (headlines_.empty()) return nullptr;
+  return &headlines_[size_t(Scene::headlineIndexAt(tick, headlinePeriod_, qsizetype(headlines_.size())))].second;
+}
+
+std::vector<AnimatedText> ScenePainter::animatedTexts(double headlineTick) const {
+  std::vector<AnimatedText> texts;
+  if (const Headline* headline = headlineAt(headlineTick))
+    texts.push_back({headlineId(headline->inputs.message), headline->inputs.settings.animation, headlinePeriod_});
+  for (size_t i = 0; i < fieldTexts_.size(); ++i)
+    if (!fieldTexts_[i].isEmpty()) texts.push_back({fieldInputs_[i].field.key, fieldInputs_[i].settings.animation, 3});
+  if (!options_.editorLook)
+    for (const Label& label : labels_) texts.push_back({label.inputs.box.key, label.inputs.settings.animation, 3});
+  return texts;
+}
+
+void ScenePainter::paintLabels(QPainter& painter, const FrameTimes& times) const {
   const QColor fill = argb(0xE611233D);
   for (const Label& label : labels_) {
     if (options_.editorLook) {
@@ -737,7 +764,7 @@ void ScenePainter::paintLabels(QPainter& painter, double t) const {
       continue;
     }
     painter.fillRect(label.box, fill);
-    label.text.paint(painter, animationPhase(t, 3));
+    label.text.paint(painter, textPhase(times, label.inputs.box.key, times.animation, 3));
   }
 }
 
@@ -748,10 +775,7 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     if (!panel.isNull()) painter.drawImage(panel.pos, panel.image);
 
   // The messages in turn, as the part's own rule picks them; by their place, so that a frame parses nothing.
-  const Headline* headline = nullptr;
-  if (!headlines_.empty())
-    headline =
-        &headlines_[size_t(Scene::headlineIndexAt(times.headline, headlinePeriod_, qsizetype(headlines_.size())))].second;
+  const Headline* headline = headlineAt(times.headline);
   const auto drawHeadline = [&] {
     if (cardColor_.alpha() > 0 && options_.editorLook) {
       painter.save();
@@ -763,7 +787,8 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     } else if (cardColor_.alpha() > 0) {
       painter.fillRect(headline->card, cardColor_);
     }
-    headline->text.paint(painter, animationPhase(times.headlineAnimation, headlinePeriod_));
+    headline->text.paint(painter,
+                         textPhase(times, headlineId(headline->inputs.message), times.headlineAnimation, headlinePeriod_));
   };
   // A card that has grown above its title area reaches under the theme's advertisement fields: that
   // part is painted after them, so they never cover the headline's first line.
@@ -783,22 +808,21 @@ void ScenePainter::paintOverStatic(QPainter& painter, const SlotPictures& slots,
     drawHeadlineWithin(QRegion(QRect(QPoint(0, 0), size_)).subtracted(grown));
   }
 
-  const double phase = animationPhase(t, 3);
   for (size_t i = 0; i < fieldTexts_.size(); ++i) {
     if (!fieldImages_[i].isNull()) painter.drawImage(fieldImages_[i].pos, fieldImages_[i].image);
-    fieldTexts_[i].paint(painter, phase);
+    fieldTexts_[i].paint(painter, textPhase(times, fieldInputs_[i].field.key, t, 3));
   }
 
   if (!tickerBand_.isEmpty()) {
     painter.fillRect(tickerBand_, tickerColor_);
-    ticker_.paintAt(painter, t);
+    ticker_.paintAt(painter, times.clocks ? times.clocks->tickerTime(t) : t);
   }
   if (!grown.isEmpty()) drawHeadlineWithin(QRegion(grown));
 
   if (!logo_.isNull()) painter.drawImage(logo_.pos, logo_.image);
-  if (!options_.labelsAboveReporter) paintLabels(painter, t);
+  if (!options_.labelsAboveReporter) paintLabels(painter, times);
   if (!reporter_.isNull()) painter.drawImage(reporter_.pos, reporter_.image);
-  if (options_.labelsAboveReporter) paintLabels(painter, t);
+  if (options_.labelsAboveReporter) paintLabels(painter, times);
 
   if (!watermark_.isNull()) {
     painter.save();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/project.h"
+#include "app/render/element_clocks.h"
 #include "app/render/paint_layer.h"
 #include "app/render/scrolling_ticker.h"
 #include "app/render/styled_text.h"
@@ -65,6 +66,9 @@ struct FrameTimes {
   double headline = 0;           // picks the message on show
   double headlineAnimation = 0;  // into the headline's animation
   double animation = 0;          // into the loops of the other texts and the ticker
+  // The clocks of a screen's own elements, read at `animation`; they then stand in for the headline's
+  // time and the loops of the texts and the ticker.
+  const ElementClocks* clocks = nullptr;
 };
 
 // Where the pictures of a frame are made to differ: the export canvas and the on-screen previews.
@@ -140,6 +144,11 @@ class ScenePainter {
   const Scene& scene() const { return scene_; }
   // The part's layout with the user's moved rectangles.
   const ThemeLayout& layout() const { return layout_; }
+  // The texts that animate in a frame whose headline counter is at `headlineTick`, for the clocks of a
+  // screen; the headline is known by its message.
+  std::vector<AnimatedText> animatedTexts(double headlineTick) const;
+  // The ticker line as laid out for this frame size (empty without a band).
+  const TickerCrawl& ticker() const { return ticker_; }
 
   // Where slot `slot` draws `clip`'s pictures; hand it to fitIntoSlot to scale a picture once.
   SlotFitting fitting(int slot, const Clip& clip) const;
@@ -243,7 +252,8 @@ class ScenePainter {
 
   void paintOverStatic(QPainter& painter, const SlotPictures& slots, const FrameTimes& times) const;
   void paintMedia(QPainter& painter, const SlotPictures& slots) const;
-  void paintLabels(QPainter& painter, double t) const;
+  void paintLabels(QPainter& painter, const FrameTimes& times) const;
+  const Headline* headlineAt(double tick) const;
 
   Scene scene_;
   ThemeLayout layout_;

@@ -65,9 +65,16 @@ TickerCrawl TickerCrawl::make(const QString& text, const StudioTextStyle& style,
   crawl.band_ = band;
   crawl.fontSize_ = style.size * unit;
   Line line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
-  if (rule == Rule::Screen && line.height > band.height() && line.height > 0) {
+  // A line taller than its band would have its letters cut at the band's edges.
+  if (line.height > band.height() && line.height > 0) {
     crawl.fontSize_ = band.height() / line.height * crawl.fontSize_;
     line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
+    // Line heights come in whole pixels, so the proportional size can still leave the line a pixel too
+    // tall; the export's letters must not be cut at the band's edges.
+    for (int step = 0; rule == Rule::Canvas && step < 8 && line.height > band.height(); ++step) {
+      crawl.fontSize_ *= std::min(band.height() / line.height, 0.97);
+      line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
+    }
   }
   crawl.lineWidth_ = line.width;
   crawl.lineHeight_ = line.height;

@@ -28,8 +28,8 @@ class TickerCrawl {
     // once in proportion when the line is taller than the band, the position from a clock of whole
     // milliseconds per cycle.
     Screen,
-    // The export canvas: font size, speed and gap multiplied by the frame unit, never shrunk; the
-    // position follows from the frame time alone.
+    // The export canvas: font size, speed and gap multiplied by the frame unit, the font shrunk as on
+    // screen when the scaled line is taller than the band; the position follows from the frame time alone.
     Canvas,
   };
 

@@ -96,7 +96,8 @@ void paintAnimationSample(QPainter& painter, const QRectF& box, const QString& n
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setClipRect(box);
   painter.setOpacity(painter.opacity() * e.opacity);
-  const QPointF centre = box.center() + QPointF(e.slideFraction * box.width(), e.dy);
+  // The sample's own width is the icon's, not its box's.
+  const QPointF centre = box.center() + QPointF(e.slideFraction * kIcon, e.dy);
   painter.translate(centre);
   painter.scale(e.scale, e.scale);
   painter.drawPixmap(QRectF(-kIcon / 2.0, -kIcon / 2.0, kIcon, kIcon), icons::pixmap(QStringLiteral("arrow_forward"), kIcon, color),

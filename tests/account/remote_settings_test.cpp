@@ -1,14 +1,18 @@
 #include "app/account/remote_app_settings.h"
-#include "app/ui/bottom_sheet.h"
-#include "app/ui/message_bar.h"
+#include "app/core/clock.h"
 #include "app/core/deployment.h"
 #include "app/core/paths.h"
+#include "app/ui/bottom_sheet.h"
+#include "app/ui/message_bar.h"
 #include "tests/account/account_fixture.h"
 #include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <QDir>
 #include <QFile>
@@ -241,6 +245,82 @@ TEST_F(RemoteSettingsTest, TheNoticeShowsLiterallyAndOpensNoFileFromTheServerOrT
   ASSERT_EQ(offline->notice(), notice);
   EXPECT_EQ(shownToolTip(offline.get()), notice.simplified());
   EXPECT_FALSE(probe.opened()) << "from the cache";
+}
+
+// The notice crawls as the previews' ticker does: copies of the line 48 units apart, moving left at 35
+// units a second, a new notice from its start; and it is read out as the one line it crawls as.
+TEST_F(RemoteSettingsTest, TheNoticeCrawlsAsTheTickerDoes) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", ""}, {"notice", "Polls close at six"}}; });
+  qint64 now = 1'700'000'000'000'000;
+  ScopedClockSource clock([&] { return now; });
+  QWidget home;
+  home.resize(700, 200);
+  new QVBoxLayout(&home);
+  auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
+  home.layout()->addWidget(banner);
+  UiDriver ui(&home);
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->isVisible(); }, 20000));
+
+  const Json notice = {{"support_number", ""}, {"notice", "IIII\r\n\r\nIIII"}};
+  now += 2'300'000;
+  banner->apply(notice);
+  EXPECT_EQ(banner->accessibleDescription(), "IIII IIII");
+  const QImage started = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // A second later, a banner that is given the same notice shows it from its start.
+  now += 1'000'000;
+  auto* fresh = new RemoteAppSettings(true, nullptr, nullptr, &home);
+  home.layout()->addWidget(fresh);
+  ASSERT_TRUE(ui.waitFor([&] { return !fresh->loading() && fresh->isVisible(); }, 20000));
+  fresh->apply(notice);
+  ui.settle();
+  ASSERT_EQ(fresh->size(), banner->size());
+  EXPECT_EQ(fresh->grab().toImage().convertToFormat(QImage::Format_RGB32), started);
+
+  const QImage later = banner->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb background = started.pixel(started.width() - 2, 1);
+  auto near = [](QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+  };
+  auto inkColumns = [&](const QImage& image, int from) {
+    std::vector<int> starts, ends;  // of each run of columns with ink
+    bool inInk = false;
+    for (int x = from; x < image.width(); ++x) {
+      bool ink = false;
+      for (int y = 0; y < image.height() && !ink; ++y) ink = !near(image.pixel(x, y), background, 60);
+      if (ink && !inInk) starts.push_back(x);
+      if (!ink && inInk) ends.push_back(x);
+      inInk = ink;
+    }
+    return std::make_pair(starts, ends);
+  };
+  // The crawl is where the two moments differ; the label before it stands still.
+  int band = started.width();
+  for (int x = 0; x < started.width() && band == started.width(); ++x)
+    for (int y = 0; y < started.height(); ++y)
+      if (started.pixel(x, y) != later.pixel(x, y)) {
+        band = x;
+        break;
+      }
+  ASSERT_LT(band, started.width() / 2);
+  // Copies are the runs of letters between gaps wider than a space.
+  auto copies = [&](const QImage& image) {
+    const auto [starts, ends] = inkColumns(image, band);
+    std::vector<int> copyStarts, gaps;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (i > 0 && starts[i] - ends[i - 1] <= 20) continue;
+      copyStarts.push_back(starts[i]);
+      if (i > 0) gaps.push_back(starts[i] - ends[i - 1]);
+    }
+    return std::make_pair(copyStarts, gaps);
+  };
+  const auto [first, gaps] = copies(started);
+  ASSERT_GE(gaps.size(), 3u);
+  for (const int gap : gaps) EXPECT_NEAR(gap, 48, 4);
+  // Every copy has moved 35 to the left.
+  const auto [moved, movedGaps] = copies(later);
+  for (size_t i = 1; i + 1 < first.size(); ++i)
+    EXPECT_TRUE(std::any_of(moved.begin(), moved.end(), [&](int x) { return std::abs(x - (first[i] - 35)) <= 1; })) << i;
 }
 
 TEST_F(RemoteSettingsTest, TheBannerShowsTheStartOfALongNoticeAndItsDialogAllOfIt) {

@@ -5,6 +5,7 @@
 #include "app/editor/editor_workspace.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/scene_preview.h"
+#include "app/render/headline_layout.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/ui_driver.h"
 
@@ -77,6 +78,60 @@ TEST_F(PreviewClockFixture, TheTickerCrawlsOnWithoutRotatingHeadlines) {
     }
     EXPECT_EQ(state.headlineTick, 0);
   }
+}
+
+// A new ticker text crawls from its start, wherever the clock stands.
+TEST_F(PreviewClockFixture, ANewTickerTextCrawlsFromItsStart) {
+  auto page = open(102);
+  UiDriver ui(page.get(), {1280, 860});
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  ScenePreview* preview = page->workspace()->preview();
+  const Rect strip = state.scene().layout().ticker;
+  auto showTicker = [&](const QString& text) {
+    state.scene().ticker = text;
+    state.changed();
+    ui.settle();
+    return region(preview, strip);
+  };
+  showTicker("Schools reopen on Monday");
+  clockMs += 2300;
+  const QImage started = showTicker("Markets open higher as the monsoon arrives early");
+  clockMs += 1700;
+  showTicker("Schools reopen on Monday");
+  EXPECT_EQ(showTicker("Markets open higher as the monsoon arrives early"), started);
+  clockMs += 500;
+  EXPECT_NE(region(preview, strip), started) << "the crawl goes on from there";
+  // Read out as the one line it crawls as.
+  showTicker("Markets open higher\r\n\r\nas the monsoon arrives early");
+  EXPECT_EQ(preview->accessibleDescription(), "Markets open higher as the monsoon arrives early");
+}
+
+// Switching a text's animation to "None" holds its clock; switching back goes on from where it stood.
+TEST_F(PreviewClockFixture, AnAnimationSwitchedOffAndOnGoesOnFromWhereItStood) {
+  auto page = open(102);
+  UiDriver ui(page.get(), {1280, 860});
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  ScenePreview* preview = page->workspace()->preview();
+  Scene copy = state.scene();
+  const Rect card = headlineRectFor(copy);
+  auto animate = [&](const QString& name) {
+    state.scene().editTextStyle("headline").animation = name;
+    state.changed();
+    ui.settle();
+    return region(preview, card);
+  };
+  animate("Fade");
+  clockMs += 300;
+  const QImage stood = region(preview, card);
+  const QImage still = animate("None");
+  EXPECT_NE(still, stood);
+  clockMs += 1000;
+  EXPECT_EQ(region(preview, card), still);
+  EXPECT_EQ(animate("Fade"), stood);
+  clockMs += 100;
+  EXPECT_NE(region(preview, card), stood);
 }
 
 // The bounding box of the pixels two pictures differ in.

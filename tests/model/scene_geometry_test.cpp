@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace vantrel {
 namespace {
@@ -55,7 +56,6 @@ TEST(SceneGeometry, LayoutAppliesMovesToSlotsTitleTickerAndFields) {
   EXPECT_EQ(effective.title, base.title);
   EXPECT_EQ(effective.aspect, base.aspect);
   EXPECT_EQ(effective.color, base.color);
-  EXPECT_EQ(scene.layout(), scene.layout());  // recomputed, not cached, but the same
 
   Scene festival = fixedScene(42);
   festival.content.set(QStringLiteral("layout.festivalSender"), QStringLiteral("[0.1, 0.1, 0.5, 0.1]"));
@@ -67,6 +67,43 @@ TEST(SceneGeometry, LayoutAppliesMovesToSlotsTitleTickerAndFields) {
     } else {
       EXPECT_EQ(fields[i], layoutFor(42).fields[i]);
     }
+  }
+}
+
+// The geometry keeps no cache: the call after an edit already sees it, and what a caller does to the
+// layout it was given reaches neither the part nor the next call.
+TEST(SceneGeometry, EachCallSeesThePartAsItIsNow) {
+  Scene scene = fixedScene(1);
+  ThemeLayout given = scene.layout();
+  given.ticker = {0, 0, 0.5, 0.5};
+  given.media.clear();
+  given.panels.clear();
+  EXPECT_EQ(scene.layout(), layoutFor(1));
+
+  const struct {
+    const char* what;
+    std::function<void(Scene&)> edit;
+    std::function<void(const ThemeLayout&)> check;
+  } steps[] = {
+      {"ticker moved", [](Scene& s) { s.content.set(QStringLiteral("layout.ticker"), QStringLiteral("[0, 0.5, 1, 0.1]")); },
+       [](const ThemeLayout& l) { expectRectNear(l.ticker, {0, 0.5, 1, 0.1}); }},
+      {"ticker moved again", [](Scene& s) { s.content.set(QStringLiteral("layout.ticker"), QStringLiteral("[0, 0.2, 1, 0.05]")); },
+       [](const ThemeLayout& l) { expectRectNear(l.ticker, {0, 0.2, 1, 0.05}); }},
+      {"slot moved", [](Scene& s) { s.content.set(QStringLiteral("layout.media0"), QStringLiteral("[0.1, 0.1, 0.3, 0.3]")); },
+       [](const ThemeLayout& l) { expectRectNear(l.media[0], {0.1, 0.1, 0.3, 0.3}); }},
+      {"ticker put back", [](Scene& s) { s.content.remove(QStringLiteral("layout.ticker")); },
+       [](const ThemeLayout& l) { EXPECT_EQ(l.ticker, layoutFor(1).ticker); }},
+      {"theme changed", [](Scene& s) { s.theme = 42; },
+       [](const ThemeLayout& l) {
+         EXPECT_EQ(l.fields.size(), layoutFor(42).fields.size());
+         EXPECT_EQ(l.aspect, layoutFor(42).aspect);
+         EXPECT_EQ(l.media.size(), layoutFor(42).media.size());
+       }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit(scene);
+    step.check(scene.layout());
   }
 }
 

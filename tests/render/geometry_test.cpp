@@ -82,27 +82,52 @@ TEST(HeadlineCard, TitleAreaForOtherThemesAndPlacedHeadlines) {
   EXPECT_EQ(headlineRectFor(placed), (Rect{0.1, 0.2, 0.5, 0.3}));
 }
 
+// The card ends at the title's bottom, never above 0.15 of the frame nor below the ticker's top, and is
+// between 0.035 of the frame and 0.08 less than its bottom high. Theme 0 is landscape with its title at
+// 0.72..0.88; theme 5 is portrait with its title at 0.68..0.83 and its ticker at 0.94.
 TEST(HeadlineCard, GrowingCardKeepsItsBoundsAndBottom) {
-  for (const int theme : {0, 5, 13, 19}) {
-    SCOPED_TRACE(theme);
-    Scene scene(Scene::Args{.theme = theme});
-    const ThemeLayout layout = scene.layout();
-    const Rect title = layout.title;
-    const double bottom = std::clamp(title.y + title.h, 0.15, std::clamp(layout.ticker.y, 0.15, 1.0));
-    const double frameHeight = 360 / layout.aspect;
-
-    const Rect empty = headlineRectFor(scene, QString());
-    const StudioTextStyle style = studioTextStyle(scene.textStyle("headline"));
-    const double oneLine = measureStudioText(QString(), style, style.size, title.w * 360 - 12, 6).height();
-    EXPECT_GT(oneLine, 0);  // an empty headline still takes one line
-    EXPECT_NEAR(empty.h, std::clamp((oneLine + 12) / frameHeight, 0.035, bottom - 0.08), 1e-9);
-    EXPECT_NEAR(empty.y + empty.h, bottom, 1e-9);
-    EXPECT_EQ(empty.x, title.x);
-    EXPECT_EQ(empty.w, title.w);
-
-    const Rect huge = headlineRectFor(scene, QString("word ").repeated(400));
-    EXPECT_LE(huge.h, bottom - 0.08 + 1e-9);
-    EXPECT_GE(huge.h, empty.h);
+  ASSERT_EQ(layoutFor(0).title, (Rect{0.03, 0.72, 0.94, 0.16}));
+  ASSERT_EQ(layoutFor(5).title, (Rect{0.05, 0.68, 0.9, 0.15}));
+  ASSERT_NEAR(layoutFor(5).ticker.y, 0.94, 1e-9);
+  ASSERT_LT(layoutFor(5).aspect, 1);
+  const QString huge = QString("word ").repeated(400);
+  const struct Case {
+    int theme;
+    const char* ticker;  // moved ticker, or none
+    double headlineSize;
+    QString text;
+    Rect card;  // h < 0: only the bottom is known, the height lies strictly between its limits
+  } cases[] = {
+      // A ticker above 0.15 still lets the card reach 0.15; the card is then at most 0.07 high.
+      {0, "[0, 0.05, 1, 0.05]", 14, huge, {0.03, 0.08, 0.94, 0.07}},
+      {0, "[0, 0.05, 1, 0.05]", 14, "", {0.03, 0.08, 0.94, 0.07}},
+      // A ticker above the title's bottom: the card ends at its top, at most 0.42 high.
+      {0, "[0, 0.5, 1, 0.1]", 14, huge, {0.03, 0.08, 0.94, 0.42}},
+      {5, "[0, 0.6, 1, 0.04]", 14, "Rain", {0.05, 0.6, 0.9, -1}},
+      // A small one-line card in a portrait frame stays 0.035 high.
+      {5, nullptr, 2, "", {0.05, 0.83 - 0.035, 0.9, 0.035}},
+      {5, nullptr, 2, "Rain", {0.05, 0.83 - 0.035, 0.9, 0.035}},
+      // Unclamped: as high as the text and its 12 units, at the title's bottom.
+      {5, nullptr, 14, "Rain", {0.05, 0.83, 0.9, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "theme " << c.theme << ", ticker " << (c.ticker ? c.ticker : "kept") << ", size "
+                                    << c.headlineSize << ", " << c.text.size() << " characters");
+    Scene scene(Scene::Args{.theme = c.theme});
+    if (c.ticker) scene.content.set("layout.ticker", c.ticker);
+    scene.editTextStyle("headline").size = c.headlineSize;
+    const Rect card = headlineRectFor(scene, c.text);
+    EXPECT_NEAR(card.x, c.card.x, 1e-9);
+    EXPECT_NEAR(card.w, c.card.w, 1e-9);
+    if (c.card.h >= 0) {
+      EXPECT_NEAR(card.y, c.card.y, 1e-9);
+      EXPECT_NEAR(card.h, c.card.h, 1e-9);
+    } else {
+      const double bottom = c.card.y;
+      EXPECT_NEAR(card.y + card.h, bottom, 1e-9);
+      EXPECT_GT(card.h, 0.035);
+      EXPECT_LT(card.h, bottom - 0.08);
+    }
   }
 }
 

@@ -231,6 +231,47 @@ TEST(ClipPictures, AVideoFrameIsNeverEnlargedAndAPhotoCoversItsBox) {
   EXPECT_TRUE(frames.calls.size() == 1u);  // photos never ask the frame maker
 }
 
+// Photos are read 256 wide; one taller than four times that is made smaller as a whole, keeping its shape.
+TEST(ClipPictures, APhotoKeepsItsShape) {
+  ClipPictures pictures({});
+  const struct {
+    QSize file;
+    QSize decoded;
+  } cases[] = {
+      {{300, 900}, {256, 768}}, {{2000, 500}, {256, 64}},    {{64, 64}, {256, 256}},
+      {{256, 1024}, {256, 1024}}, {{100, 1000}, {102, 1024}}, {{500, 4000}, {128, 1024}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file.width() << " x " << c.file.height());
+    const Clip still = photo(file(QString("shape-%1x%2.png").arg(c.file.width()).arg(c.file.height()), png(Qt::red, c.file)));
+    EXPECT_EQ(settledPicture(pictures, still).size(), c.decoded);
+  }
+}
+
+// A photo that could not be read is not remembered for good: a thumbnail made after it came back shows
+// it, while one that was told it failed keeps its fallback tile and does not read it again and again.
+TEST(ClipPictures, APhotoThatComesBackShowsInTheNextThumbnail) {
+  ClipPictures pictures({});
+  const QString path = homeDir() + "/thumbs/restored.png";
+  const Clip still = photo(path);
+  QObject earlier;
+  int arrivals = 0;
+  std::optional<QImage> shown;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = pictures.clip(still, &earlier, [&] { ++arrivals; })).has_value(); }, 10000));
+  EXPECT_TRUE(shown->isNull());
+  EXPECT_EQ(arrivals, 1);
+
+  test::writeFile(path, png(Qt::green, {512, 256}));
+  shown = pictures.clip(still, &earlier, [&] { ++arrivals; });
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_TRUE(shown->isNull());
+  EXPECT_EQ(pictures.waiting(), 0);
+
+  const QImage later = settledPicture(pictures, still);
+  EXPECT_EQ(later.size(), QSize(256, 128));
+  EXPECT_TRUE(near(later.pixel(10, 10), 0xFF00FF00));
+}
+
 // A part's picture with a backdrop of one known colour.
 class SceneThumbnailTest : public ::testing::Test {
  protected:

@@ -131,6 +131,24 @@ TEST(PreviewCanvasTest, TheMarginsBesideTheStageAreInTheWindowsColour) {
       << "the stage is painted over the whole of its place";
 }
 
+// The crawling line of the part on show is read out as the one line it crawls as.
+TEST(PreviewCanvasTest, TheTickerOfThePartOnShowIsReadOutAsOneLine) {
+  PreviewCanvas canvas;
+  Scene first(Scene::Args{.theme = 0});
+  first.ticker = "Rain\r\n\r\nthrough Friday\n";
+  Scene second = first;
+  second.ticker = "Schools reopen";
+  canvas.setParts({first, second});
+  const struct {
+    int part;
+    const char* read;
+  } cases[] = {{0, "Rain through Friday "}, {1, "Schools reopen"}, {0, "Rain through Friday "}};
+  for (const auto& c : cases) {
+    canvas.showFrame(c.part, 0, {});
+    EXPECT_EQ(canvas.accessibleDescription(), c.read) << c.part;
+  }
+}
+
 TEST(PreviewCanvasTest, AVideoSlotShowsASpinnerWhileOpeningAndANoticeWhenItFailed) {
   const int theme = darkSlotTheme();
   ASSERT_GE(theme, 0);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -240,24 +241,41 @@ TEST(ScenePainter, BackdropPanelsSlotsAndTickerAtTheirRectangles) {
   }
 }
 
+// Under the headline card the frame shows what lies beneath it through the theme's colour at 85%, or,
+// for a transparent title, unchanged. What lies beneath is the same part with its card moved away.
 TEST(ScenePainter, HeadlineCardAt85PercentOrTransparent) {
-  for (const bool transparent : {false, true}) {
-    const int theme = firstTheme([&](const ThemeLayout& l) {
-      return l.transparentTitle == transparent && qAlpha(l.color) == 255 && l.title.w > 0.2 && l.title.h > 0.05;
-    });
-    if (theme < 0) continue;
+  int seen[2] = {0, 0};
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    const ThemeLayout& layout = layoutFor(theme);
+    if (qAlpha(layout.color) != 255) continue;
     SCOPED_TRACE(theme);
-    Scene scene = plainScene(theme);
-    const Painted p = paintScene(scene);
+    const Scene scene = plainScene(theme);
+    Scene away = scene;
+    away.content.set("layout.headline", "[0.96, 0.975, 0.04, 0.025]");
+    const Painted with = paintScene(scene, 0, {}, {}, ScenePaintOptions::exportFrame(), QSize(360, 0));
+    const Painted without = paintScene(away, 0, {}, {}, ScenePaintOptions::exportFrame(), QSize(360, 0));
     const Rect card = headlineRectFor(scene);
-    std::vector<Rect> covers = elementRects(scene);
-    covers.erase(covers.begin() + static_cast<long>(scene.layout().media.size()));  // the card itself
-    for (const LayoutPanel& panel : scene.layout().panels) covers.push_back(panel.rect);
-    const std::optional<QPointF> pt = freePoint(card, covers);
-    if (!pt) continue;
-    const QRgb expected = transparent ? kBackdrop : over(scene.layout().color, 0.85, kBackdrop);
-    EXPECT_TRUE(test::near(p.at(*pt), expected, 2)) << std::hex << p.at(*pt) << " vs " << expected;
+    const QRect pixels =
+        QRectF(card.x * 360, card.y * with.frame.height(), card.w * 360, card.h * with.frame.height()).toAlignedRect().adjusted(1, 1, -1, -1) &
+        QRect(0, 0, 346, with.frame.height() - 6);  // clear of the moved card
+    if (pixels.width() < 4 || pixels.height() < 4) continue;
+    int tinted = 0, other = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+      for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        const QRgb shown = with.frame.pixel(x, y), under = without.frame.pixel(x, y);
+        if (shown == under) continue;  // something painted later covers the card here
+        if (!layout.transparentTitle && test::near(shown, over(layout.color, 0.85, under), 2)) {
+          ++tinted;
+        } else {
+          ++other;
+        }
+      }
+    EXPECT_EQ(other, 0) << "pixels of the card that are neither its tint nor what lies beneath";
+    // Themes whose card shows, not hidden under their own plates.
+    if (layout.transparentTitle || tinted > pixels.width() * pixels.height() / 4) ++seen[layout.transparentTitle];
   }
+  EXPECT_GE(seen[0], 20);
+  EXPECT_GE(seen[1], 20);
 }
 
 // Where a headline card has grown above its title area it reaches over the theme's advertisement fields;
@@ -647,6 +665,84 @@ TEST(ScenePainter, TheEditorDrawsItsBadgeNameBoxesCardAndReporterPhotoInItsOwnWa
   EXPECT_NE(square.at(corner), rounded.at(corner));
   const QPointF inside(card.x + card.w / 2, card.y + 3.0 / 1440 * titled.aspect());
   EXPECT_TRUE(test::near(square.at(inside), rounded.at(inside), 2));
+}
+
+// The exported ticker of every theme at the large export heights: its line fits the band, and none of
+// its letters (capitals, accents, descenders) is cut by the band's top or bottom edge.
+TEST(ScenePainter, TheExportedTickerFitsItsBandInEveryTheme) {
+  const QString text = QString::fromUtf8("ÉQUIPE jpgy | Ågÿ \u0930\u093e\u091c\u094d\u092f");
+  const SceneImages images = [](const QString& key) {
+    return key.startsWith("asset:assets/backgrounds/") ? solid(QSize(64, 36), kBackdrop) : QImage();
+  };
+  const ScenePaintOptions options = ScenePaintOptions::exportFrame();
+  int checked = 0;
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    const ThemeLayout& layout = layoutFor(theme);
+    if (!(layout.ticker.w > 0 && layout.ticker.h > 0)) continue;
+    for (const int height : {720, 1080}) {
+      SCOPED_TRACE(testing::Message() << "theme " << theme << " at " << height << "p");
+      const int wide = height * 16 / 9;
+      const QSize size = layout.aspect > 1 ? QSize(wide, height) : layout.aspect < 1 ? QSize(height, wide) : QSize(height, height);
+      Scene without = plainScene(theme);
+      Scene with = without;
+      with.ticker = text;
+      const ScenePainter bare = ScenePainter::make(without, size, images, options);
+      const ScenePainter crawling = ScenePainter::make(with, size, images, options, &bare);
+      QImage a, b;
+      bare.paintFrame(a, {}, 0);
+      crawling.paintFrame(b, {}, 0);
+      a = a.convertToFormat(QImage::Format_ARGB32);
+      b = b.convertToFormat(QImage::Format_ARGB32);
+
+      const QRectF band(layout.ticker.x * size.width(), layout.ticker.y * size.height(), layout.ticker.w * size.width(),
+                        layout.ticker.h * size.height());
+      EXPECT_LE(crawling.ticker().lineHeight(), band.height() + 1e-9);
+      // The ink is where the two frames differ; the band's edge rows must have none.
+      const int left = std::max(0, int(std::ceil(band.left()))), right = std::min(size.width(), int(band.right()));
+      const int top = int(std::round(band.top())), bottom = int(std::round(band.bottom())) - 1;
+      auto inkIn = [&](int row) {
+        int ink = 0;
+        for (int x = left; x < right; ++x) ink += !test::near(a.pixel(x, row), b.pixel(x, row), 24);
+        return ink;
+      };
+      int inkInside = 0;
+      for (int row = top + 1; row < bottom; ++row) inkInside += inkIn(row);
+      if (inkInside == 0) continue;  // letters in the band's own colour leave nothing to see
+      ++checked;
+      EXPECT_EQ(inkIn(top), 0) << "ink on the band's top row";
+      EXPECT_EQ(inkIn(bottom), 0) << "ink on the band's bottom row";
+    }
+  }
+  EXPECT_GT(checked, 200);
+}
+
+// On a screen that keeps its elements' clocks, each text moves by its own clock and the ticker by the time
+// since its text came: started together, they stand where the frame time alone would put them.
+TEST(ScenePainter, AScreensOwnClocksMoveItsTextsAndTicker) {
+  const int theme = firstTheme([](const ThemeLayout& l) { return l.ticker.w > 0 && l.ticker.h > 0 && l.title.w > 0.3; });
+  Scene scene = plainScene(theme);
+  scene.headline = "Flood waters recede";
+  scene.ticker = "Markets open higher as the monsoon arrives";
+  scene.editTextStyle("headline").animation = "Rise";
+  const ScenePainter painter = ScenePainter::make(scene, QSize(720, qRound(720 / scene.aspect())), [](const QString& key) {
+    return key.startsWith("asset:assets/backgrounds/") ? solid(QSize(64, 36), kBackdrop) : QImage();
+  }, ScenePaintOptions::preview());
+  const std::vector<AnimatedText> texts = painter.animatedTexts(0);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), (AnimatedText{"headline\nFlood waters recede", "Rise", 3}));
+
+  auto frame = [&](const FrameTimes& times) {
+    QImage image(painter.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    painter.paint(p, {}, times);
+    return image;
+  };
+  ElementClocks clocks;
+  clocks.follow(texts, scene.ticker, 50);
+  EXPECT_EQ(frame({0, 0, 50.125, &clocks}), frame({0, 0.125, 0.125}));
+  EXPECT_EQ(frame({0, 0, 51.25, &clocks}), frame({0, 1.25, 1.25}));
+  EXPECT_NE(frame({0, 0, 51.25, &clocks}), frame({0, 51.25, 51.25}));
 }
 
 TEST(ScenePainter, LogoDiscInItsRectangle) {

@@ -92,6 +92,36 @@ TEST(TextAnimation, TheChooserShowsEachNameBesideItsMovingSample) {
             chooser.fontMetrics().horizontalAdvance(names[0]) + 8 + 28);
 }
 
+// The sample moves at scale 0.6 by the 18-wide icon: "Slide" starts 3.6 to the right, "Rise" 7.2 below,
+// "Bounce" hops 3.6.
+TEST(TextAnimation, TheSampleMovesByTheIconsOwnSize) {
+  const QRectF box(0, 0, 28, 30);
+  // The first column and row with ink.
+  auto edges = [&](const QString& name, double phase) {
+    QImage image(28, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintAnimationSample(painter, box, name, phase, Qt::red);
+    painter.end();
+    const QRect ink = test::inkBounds(image, 128);
+    return QPointF(ink.left(), ink.top());
+  };
+  const struct {
+    const char* name;
+    double phase;
+    QPointF moved;
+  } cases[] = {
+      {"Slide", 0.0, {3.6, 0}}, {"Slide", 0.1, {1.8, 0}}, {"Slide", 0.3, {0, 0}},
+      {"Rise", 0.0, {0, 7.2}},  {"Bounce", 0.25, {0, -3.6}}, {"None", 0.0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " at " << c.phase);
+    const QPointF moved = edges(c.name, c.phase) - edges("None", 0.5);
+    EXPECT_NEAR(moved.x(), c.moved.x(), 1.0);
+    EXPECT_NEAR(moved.y(), c.moved.y(), 1.0);
+  }
+}
+
 StudioTextStyle style(double size, QColor color = Qt::white) {
   StudioTextStyle s;
   s.size = size;

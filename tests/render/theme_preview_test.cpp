@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QThread>
 
+#include "app/model/backgrounds.h"
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
 #include "app/render/theme_artwork.h"
@@ -41,6 +42,7 @@ struct CountingDecoder {
   QMutex mutex;
   QHash<QString, int> calls;
   QSet<QString> failOnce;
+  QSet<QString> failAlways;
   QHash<QString, int> delayMs;
 
   CountingDecoder() {
@@ -54,7 +56,7 @@ struct CountingDecoder {
         delay = delayMs.value(asset);
       }
       if (delay) QThread::msleep(ulong(delay));
-      if (failOnce.contains(asset) && call == 1) return QImage();
+      if ((failOnce.contains(asset) && call == 1) || failAlways.contains(asset)) return QImage();
       QImage image = quadrants();
       // Each asset its own size, so the test sees whose picture arrived.
       return image.scaled(400 + int(qHash(asset) % 50), 400);
@@ -120,6 +122,47 @@ TEST(AnimatedThemePreview, AThemeChangedBeforeItsPhotoArrivedShowsTheNewThemesPh
   ASSERT_TRUE(ui.waitFor([&] { return decoder.count(sheet) == 1 && preview->hasPhoto(); }));
   ui.waitFor([] { return false; }, 400);  // the sheet arrives too, and is dropped
   EXPECT_EQ(preview->photo().width(), 400 + int(qHash(festival) % 50));
+}
+
+// A backdrop that cannot be decoded leaves its layer empty: what lies under the preview shows where the
+// backdrop would have, still or moving.
+TEST(AnimatedThemePreview, ABackdropThatFailsLeavesItsLayerEmpty) {
+  const GalleryTheme theme = themeOf(0);
+  const QSize size(320, 180);
+  QImage green(64, 36, QImage::Format_ARGB32);
+  green.fill(Qt::green);
+  QImage reference(size, QImage::Format_ARGB32_Premultiplied);
+  reference.fill(Qt::transparent);
+  {
+    QPainter painter(&reference);
+    AnimatedThemePreview::paintPicture(painter, QSizeF(size), theme, QImage(), green, QImage(), 0);
+  }
+  std::vector<QPoint> backdrop;
+  for (int y = 0; y < size.height(); y += 3)
+    for (int x = 0; x < size.width(); x += 3)
+      if (reference.pixel(x, y) == qRgb(0, 255, 0)) backdrop.emplace_back(x, y);
+  ASSERT_GT(backdrop.size(), 100u);
+
+  const QRgb under = qRgb(255, 0, 255);
+  for (const bool moving : {false, true}) {
+    SCOPED_TRACE(moving ? "moving" : "still");
+    CountingDecoder decoder;
+    const QString asset = studioBackgrounds().value(defaultThemeBackground(theme.id)).asset();
+    decoder.failAlways.insert(asset);
+    QWidget window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(under));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
+    auto* preview = new AnimatedThemePreview(theme, moving, &window);
+    preview->setGeometry(QRect(QPoint(), size));
+    UiDriver ui(&window, size);
+    ASSERT_TRUE(ui.waitFor([&] { return decoder.count(asset) > 0 && preview->prepared(); }));
+    const QImage shown = window.grab(QRect(QPoint(), size)).toImage().convertToFormat(QImage::Format_RGB32);
+    int covered = 0;
+    for (const QPoint& p : backdrop) covered += shown.pixel(p) != under;
+    EXPECT_EQ(covered, 0) << "of " << backdrop.size() << " points where the backdrop would show";
+  }
 }
 
 // Held picture work waits for its release, or a second when nobody releases it (a window that

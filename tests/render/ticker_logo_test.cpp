@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantrel {
 namespace {
 
@@ -23,15 +26,35 @@ StudioTextStyle tickerStyle(double size) {
   return s;
 }
 
-TEST(Ticker, ScreenLineShrinksToItsBandInProportion) {
-  const TickerCrawl tall = TickerCrawl::make("News", tickerStyle(14), QRectF(0, 0, 300, 1000), 1, TickerCrawl::Rule::Screen);
-  const double band = tall.lineHeight() / 2;
-  const TickerCrawl shrunk = TickerCrawl::make("News", tickerStyle(14), QRectF(0, 0, 300, band), 1, TickerCrawl::Rule::Screen);
-  EXPECT_NEAR(shrunk.fontSize(), 7, 1e-9);
-  // The canvas never shrinks.
-  const TickerCrawl canvas = TickerCrawl::make("News", tickerStyle(14), QRectF(0, 0, 300, band), 2, TickerCrawl::Rule::Canvas);
-  EXPECT_DOUBLE_EQ(canvas.fontSize(), 28);
-  EXPECT_TRUE(TickerCrawl::make(" \r\n ", tickerStyle(14), QRectF(0, 0, 300, 20), 1, TickerCrawl::Rule::Screen).cycleMillis() == 0);
+TEST(Ticker, ALineTallerThanItsBandShrinksOnceInProportion) {
+  const double line = TickerCrawl::make("News", tickerStyle(14), QRectF(0, 0, 300, 1000), 1, TickerCrawl::Rule::Screen).lineHeight();
+  struct Case {
+    TickerCrawl::Rule rule;
+    double unit;
+    double band;  // in lines of size 14 at unit 1
+    double fontSize;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {TickerCrawl::Rule::Screen, 1, 0.5, 7, 0},
+      {TickerCrawl::Rule::Screen, 1, 1.5, 14, 0},
+      // The canvas scales by the frame unit first, then shrinks only what its band cannot hold, until
+      // the whole line fits.
+      {TickerCrawl::Rule::Canvas, 2, 0.5, 7, 0.9},
+      {TickerCrawl::Rule::Canvas, 2, 0.25, 3.5, 0.5},
+      {TickerCrawl::Rule::Canvas, 2, 1, 14, 1.8},
+      {TickerCrawl::Rule::Canvas, 2, 2.5, 28, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << c.unit << ", band " << c.band);
+    const double band = c.band * line;
+    const TickerCrawl crawl = TickerCrawl::make("News", tickerStyle(14), QRectF(0, 0, 300, band), c.unit, c.rule);
+    EXPECT_LE(crawl.fontSize(), c.fontSize + 1e-9);
+    EXPECT_GE(crawl.fontSize(), c.fontSize - c.tolerance - 1e-9);
+    if (c.rule == TickerCrawl::Rule::Canvas) {
+      EXPECT_LE(crawl.lineHeight(), band);
+    }
+  }
 }
 
 TEST(Ticker, CanvasCrawlMovesAt35UnitsAndRepeatsEveryCycle) {
