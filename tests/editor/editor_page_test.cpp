@@ -110,7 +110,7 @@ TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
   loaded(ui, *page);
   EXPECT_TRUE(ui.find("Media & branding"));
   EXPECT_FALSE(ui.find("Keep preview visible"));
-  EXPECT_TRUE(ui.visibleText().contains("Red live headline overlay"));
+  EXPECT_TRUE(ui.visibleText().contains(QString::fromUtf8("Breaking Live — बड़ी खबर")));
   EXPECT_TRUE(ui.visibleText().contains("YouTube · 16:9 · New video · Scene 1"));
   EXPECT_FALSE(ui.find("Undo")->isEnabled());
   EXPECT_FALSE(ui.find("Preview")->isEnabled());  // nothing to play yet
