@@ -109,12 +109,12 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   QPointer<EditorState> guard(&state);
   const int part = state.activeScene;
   // Opening the sheet stores the element's style, as the first edit would.
-  state.scene().editTextStyle(key);
+  state.scene().textStyle(key);
   auto* sheet = new ew::Sheet(parent, label + QStringLiteral(" options"));
   QVBoxLayout* body = sheet->body();
   auto settings = [guard, part, key]() -> TextSettings* {
     if (!guard || part >= int(guard->project.scenes.size())) return nullptr;
-    return &guard->project.scenes[size_t(part)].editTextStyle(key);
+    return &guard->project.scenes[size_t(part)].textStyle(key);
   };
 
   auto* sizeRow = new QHBoxLayout;
@@ -187,7 +187,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   };
   show();
   auto change = [=](auto apply) {
-    if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.editTextStyle(key)); })) show();
+    if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.textStyle(key)); })) show();
   };
   QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::max(8.0, s.size - 1); }); });
   QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::min(72.0, s.size + 1); }); });

@@ -634,7 +634,7 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_EQ(hasAnimation, !c.scrolling);
 
     // At a bound its button is off; the other moves by exactly one.
-    state.scene().editTextStyle(c.key).size = c.size;
+    state.scene().textStyle(c.key).size = c.size;
     sheet->close();
     page->textOptions(c.key, c.label, c.scrolling);
     ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));

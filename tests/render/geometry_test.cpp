@@ -92,7 +92,7 @@ TEST(HeadlineCard, GrowingCardKeepsItsBoundsAndBottom) {
     const double frameHeight = 360 / layout.aspect;
 
     const Rect empty = headlineRectFor(scene, QString());
-    const StudioTextStyle style = studioTextStyle(scene.textStyle("headline"));
+    const StudioTextStyle style = studioTextStyle(scene.textStyleOrDefault("headline"));
     const double oneLine = measureStudioText(QString(), style, style.size, title.w * 360 - 12, 6).height();
     EXPECT_GT(oneLine, 0);  // an empty headline still takes one line
     EXPECT_NEAR(empty.h, std::clamp((oneLine + 12) / frameHeight, 0.035, bottom - 0.08), 1e-9);

@@ -324,7 +324,7 @@ TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
   scene.content.set("rotateHeadlines", "true");
   scene.content.set("headlineCards", R"(["Second one", "  "])");
   scene.content.set("headlineInterval", "4");
-  scene.editTextStyle("headline").animation = "None";
+  scene.textStyle("headline").animation = "None";
   const QRect card = coveringPixels(QRectF(0, 0, 720, 720 / scene.aspect()))
                          .intersected(QRectF(headlineRectFor(scene).x * 720, headlineRectFor(scene).y * 720 / scene.aspect(),
                                              headlineRectFor(scene).w * 720, headlineRectFor(scene).h * 720 / scene.aspect())
@@ -515,7 +515,7 @@ TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
   const Case cases[] = {
       {"nothing", [](Scene&, QHash<QString, QImage>&) {}},
       {"headline text", [](Scene& s, QHash<QString, QImage>&) { s.headline += "s"; }},
-      {"headline style", [](Scene& s, QHash<QString, QImage>&) { s.editTextStyle("headline").size += 3; }},
+      {"headline style", [](Scene& s, QHash<QString, QImage>&) { s.textStyle("headline").size += 3; }},
       {"another rotating message", [](Scene& s, QHash<QString, QImage>&) {
          s.content.set("headlineCards", "[\"Second message\",\"A new third\"]");
        }},
