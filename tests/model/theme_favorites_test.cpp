@@ -110,7 +110,7 @@ TEST_F(ThemeFavoritesTest, AFileUpToTheBoundLoadsWithoutSwellingAndALargerOneIsR
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss);
   };
-  const auto idsOfSize = [](qint64 size) {
+  const auto idsOfSize = [](qint64 size) -> QByteArray {
     const qint64 sevens = (size - 3) / 2;
     return '[' + QByteArray("7,").repeated(sevens) + QByteArray((size - 3) % 2, ' ') + "9]";
   };
