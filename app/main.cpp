@@ -31,7 +31,6 @@
 #include "app/editor/option_help.h"
 #include "app/editor/design_choices.h"
 #include "app/editor/editor_workspace.h"
-#include "app/editor/theme_choice.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
@@ -50,7 +49,7 @@
 #include "app/shell/favourite_themes_page.h"
 #include "app/shell/profile_account_badge.h"
 #include "app/shell/saved_projects_page.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
 #include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery_page.h"
@@ -299,10 +298,6 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   // The sheets open over the page, which exists only once its services are given to it.
   auto pageHolder = std::make_shared<QPointer<QWidget>>();
   DesignChoiceServices design;
-  design.galleryTheme = [](int theme) {
-    const GalleryTheme* entry = galleryTheme(theme);
-    return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
-  };
   design.openEditor = [this](const QString& copyFolder) { return openEditor(copyFolder, std::nullopt); };
   pageServices.chooseTheme = [pageHolder, design](EditorState& state) {
     if (*pageHolder) chooseTheme(state, *pageHolder, design);

@@ -17,7 +17,7 @@ inline void dressAsBusyBulletin(Scene& scene) {
   scene.content.set("reporterName", "A. Reporter");
   scene.content.set("watermarkEnabled", "true");
   scene.content.set("watermarkText", "Vantrel News");
-  scene.editTextStyle("headline").animation = "Rise";
+  scene.textStyle("headline").animation = "Rise";
 }
 
 }  // namespace vantrel::bench

@@ -26,6 +26,7 @@
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
 #include "app/model/backgrounds.h"
+#include "app/model/theme_catalogue.h"
 #include "app/model/theme_layout.h"
 #include "app/render/animated_theme_preview.h"
 #include "app/ui/bottom_sheet.h"
@@ -101,9 +102,9 @@ class ThemeList : public QWidget {
                                  : QStringLiteral("#themeCard { border: 1px solid #E0E0E0; }"));
     auto* column = new QVBoxLayout(frame);
     const double aspect = layoutFor(t).aspect;
-    const GalleryTheme gallery = services_.galleryTheme ? services_.galleryTheme(t) : GalleryTheme{t, editorThemeName(t), {}, {}, 0};
-    auto* preview = new AnimatedThemePreview(gallery, true, frame);
-    preview->setAccessibleName(gallery.title + QStringLiteral(" layout preview"));
+    const GalleryTheme* gallery = galleryTheme(t);
+    auto* preview = new AnimatedThemePreview(gallery ? *gallery : GalleryTheme{t, {}, {}, {}, 0}, true, frame);
+    preview->setAccessibleName(editorThemeName(t) + QStringLiteral(" layout preview"));
     const int height = previewHeight(t);
     preview->setFixedSize(int(height * aspect), height);
     column->addWidget(preview, 0, Qt::AlignHCenter);

@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/model/gallery_theme.h"
-
 class QWidget;
 
 namespace vantrel {
@@ -16,8 +14,6 @@ class EditorState;
 
 // What the design sheets need from folders beside the editor, handed in by the root.
 struct DesignChoiceServices {
-  // The gallery's entry for a theme id, for its animated sample.
-  std::function<GalleryTheme(int theme)> galleryTheme;
   // Opens a second editor on a saved project folder above the current one.
   std::function<QFuture<void>(const QString& folder)> openEditor;
 };

@@ -338,7 +338,7 @@ void EditorState::write(int part, const std::function<void(Scene&)>& change) {
 }
 
 void EditorState::storeTextStyle(int part, const QString& key) {
-  if (part >= 0 && part < int(project_.scenes.size())) project_.scenes[size_t(part)].editTextStyle(key);
+  if (part >= 0 && part < int(project_.scenes.size())) project_.scenes[size_t(part)].textStyle(key);
 }
 
 void EditorState::toggleFavourite(int theme) {

@@ -114,7 +114,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   QVBoxLayout* body = sheet->body();
   auto settings = [guard, part, key]() -> std::optional<TextSettings> {
     if (!guard || part >= int(guard->project().scenes.size())) return std::nullopt;
-    return guard->project().scenes[size_t(part)].textStyle(key);
+    return guard->project().scenes[size_t(part)].textStyleOrDefault(key);
   };
 
   auto* sizeRow = new QHBoxLayout;
@@ -187,7 +187,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   };
   show();
   auto change = [=](auto apply) {
-    if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.editTextStyle(key)); })) show();
+    if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.textStyle(key)); })) show();
   };
   QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::max(8.0, s.size - 1); }); });
   QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::min(72.0, s.size + 1); }); });

@@ -11,7 +11,7 @@
 
 namespace vantrel {
 
-// The editor's name of a theme (ids above 100 show the last entry).
+// The editor's name of a theme: its catalogue title.
 QString editorThemeName(int theme);
 // "Reel · 9:16", "Square · 1:1" or "YouTube · 16:9".
 QString formatLabel(double aspect);
@@ -26,7 +26,7 @@ inline constexpr int lastTheme = 100;
 // "Reel · 9:16" below 1, "Square · 1:1" at 1, else "YouTube · 16:9".
 QString aspectFormat(double aspect);
 
-// The editor's category of a theme id 0..100 ("Advertisement", "Double Videos", "Reels", ...).
+// The editor's category of a theme: its catalogue category ("Advertisement", "Double Videos", ...).
 QString category(int theme);
 // The chips of the chooser, in order.
 const QStringList& chips();

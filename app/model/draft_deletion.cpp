@@ -1,5 +1,7 @@
 #include "app/model/draft_deletion.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <filesystem>
@@ -19,6 +21,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kProjectFiles[] = {"project.json", "project.backup.json", "project.pending.json"};
+
+// The copies kept of files that did not read: "project.damaged.json" and its timestamped twins, the
+// "project[.backup|.pending].unreadable-<time>.json" of a draft set aside, and the favourites
+// backup of earlier versions. They are no project and no reference, so the scan passes them over.
+bool isKeptCopy(const QString& name) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^project(\.damaged(-\d+)?|(\.backup|\.pending)?\.unreadable-\d+)\.json$|^favorites\.backup\.json$)"));
+  return pattern.match(name).hasMatch();
+}
+
+// The kept copies that belong to a draft: those of its own project files, beside them.
+bool isKeptProjectCopy(const QString& name) { return name.startsWith(QLatin1String("project.")) && isKeptCopy(name); }
 
 QString toQ(const fs::path& p) { return QString::fromStdString(p.string()); }
 fs::path toPath(const QString& p) { return fs::path(p.toStdString()); }
@@ -123,6 +137,7 @@ class Deletion {
       }
       const QString path = toQ(it->path());
       if (!path.endsWith(".json") || fs::is_directory(status)) continue;
+      if (isKeptCopy(toQ(it->path().filename()))) continue;
       // Unreadable, malformed or not a regular file: its references cannot be vouched for.
       const JsonFileContent content = readJsonFile(path);
       if (content.state != JsonFileContent::State::Parsed) {
@@ -133,20 +148,26 @@ class Deletion {
     }
   }
 
+  // Each target's project files, and the kept copies beside them, which go with their draft.
   void deleteProjectFiles(const QStringList& targets, DraftDeletionResult& result) const {
     for (const QString& target : targets) {
       bool deleted = false;
-      for (const char* name : kProjectFiles) {
-        const QString file = target + '/' + name;
-        if (!isRegularNoFollow(file)) continue;
-        if (toQ(toPath(canonical(file)).parent_path()) != target) throw Failure("Invalid draft metadata");
-        const auto size = fs::file_size(toPath(file));
-        fs::remove(toPath(file));
-        result.bytes += qint64(size);
-        deleted = true;
+      for (const char* name : kProjectFiles) deleted = deleteFile(target, QString::fromLatin1(name), result) || deleted;
+      for (const QString& name : QDir(target).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isKeptProjectCopy(name)) deleteFile(target, name, result);
       }
       if (deleted) ++result.drafts;
     }
+  }
+
+  bool deleteFile(const QString& target, const QString& name, DraftDeletionResult& result) const {
+    const QString file = target + '/' + name;
+    if (!isRegularNoFollow(file)) return false;
+    if (toQ(toPath(canonical(file)).parent_path()) != target) throw Failure("Invalid draft metadata");
+    const auto size = fs::file_size(toPath(file));
+    fs::remove(toPath(file));
+    result.bytes += qint64(size);
+    return true;
   }
 
   void deleteMedia(DraftDeletionResult& result) {

@@ -6,8 +6,7 @@
 
 namespace vantrel {
 
-// One theme of the gallery's fixed catalogue (the catalogue itself is the shell's). The type lives
-// here so the painters of theme samples can take it.
+// One theme of the fixed catalogue (theme_catalogue.h), which the gallery and the editor both read.
 struct GalleryTheme {
   int id = 0;          // 0..143, the key into layoutFor
   QString title;       // shown on cards and searched

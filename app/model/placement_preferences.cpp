@@ -163,7 +163,8 @@ QFuture<void> PlacementPreferences::saveDefaults(Scene& scene) {
     *image = target;
   }
 
-  for (const char* key : {"headline", "ticker", "cityName", "reporterName"}) scene.editTextStyle(key);
+  scene.storeShownTextStyles();
+  for (const char* key : {"headline", "ticker", "cityName", "reporterName"}) scene.textStyle(key);
   defaults = std::move(collected);
   styles = scene.textSettings;
   remember(scene);

@@ -662,14 +662,25 @@ bool Scene::frameAudioEnabled(int frame) const {
 
 // ---- text styles ---------------------------------------------------------------------------
 
-TextSettings Scene::textStyle(const QString& key) const {
+TextSettings& Scene::textStyle(const QString& key) {
+  if (TextSettings* stored = textSettings.find(key)) return *stored;
+  return textSettings.set(key, defaultTextSettings(key));
+}
+
+TextSettings Scene::textStyleOrDefault(const QString& key) const {
   if (const TextSettings* stored = textSettings.find(key)) return *stored;
   return defaultTextSettings(key);
 }
 
-TextSettings& Scene::editTextStyle(const QString& key) {
-  if (TextSettings* stored = textSettings.find(key)) return *stored;
-  return textSettings.set(key, defaultTextSettings(key));
+void Scene::storeShownTextStyles() {
+  const ThemeLayout shown = layout();
+  textStyle(QStringLiteral("headline"));
+  if (shown.ticker.w > 0 && shown.ticker.h > 0) textStyle(QStringLiteral("ticker"));
+  for (const LayoutField& field : shown.fields) {
+    // Advertisement fields show pictures.
+    if (field.key != QLatin1String("sponsor") && field.key != QLatin1String("sponsorRight")) textStyle(field.key);
+  }
+  for (const LabelBox& box : overlays()) textStyle(box.key);
 }
 
 bool Scene::isShorts() const { return aspect() < 1; }
@@ -752,6 +763,7 @@ Project Project::copyInTheme(int theme) const {
   args.name = name + QStringLiteral(" - resized copy");
   for (const Scene& scene : scenes) {
     Scene copy = scene.duplicate();
+    copy.storeShownTextStyles();  // the old design's sizes, as the user saw them
     copy.theme = theme;
     copy.backgroundIndex = defaultThemeBackground(theme);
     args.scenes.push_back(std::move(copy));

@@ -111,7 +111,7 @@ inline QString watermarkType() { return QStringLiteral("watermarkType"); }
 }  // namespace content_keys
 
 // One part of a project. Stores only choices; everything drawn is derived by the getters, which
-// never change the part.
+// never change the part, except that textStyle stores the default it creates.
 struct Scene {
   // Constructor arguments; what is left unset takes the theme's defaults.
   struct Args {
@@ -199,11 +199,16 @@ struct Scene {
   double seconds() const;
   bool frameAudioEnabled(int frame) const;
 
-  // Text styles: the stored one, else the theme's default (computed, not stored).
-  TextSettings textStyle(const QString& key) const;
-  // The stored style for an edit, created from the theme's default on first use. The reference stays
-  // valid while other styles are added.
-  TextSettings& editTextStyle(const QString& key);
+  // The stored style of an element, created from the theme's default and stored on first use, so
+  // asking adds entries that the next save writes. The reference stays valid while other styles
+  // are added.
+  TextSettings& textStyle(const QString& key);
+  // What textStyle gives, without storing: for painters, which only read the parts they draw.
+  TextSettings textStyleOrDefault(const QString& key) const;
+  // Asks textStyle for every text the part's painters draw: the headline, the ticker, the layout's
+  // text fields and the overlays. Done before the part's styles are carried elsewhere (a resized
+  // copy, the defaults of new parts), so they carry the sizes the user saw.
+  void storeShownTextStyles();
   TextSettings defaultTextSettings(const QString& key) const;
   bool isShorts() const;
 

@@ -1,15 +1,20 @@
 #include "app/model/theme_favorites.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
 #include <climits>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
 #include "app/core/file_write.h"
 #include "app/core/json_file.h"
 #include "app/core/paths.h"
+#include "app/core/promises.h"
 #include "app/model/account_workspace.h"
 #include "app/model/profile_store.h"
 #include "app/model/project_store.h"
@@ -74,36 +79,70 @@ class IdsReader final : public nlohmann::json_sax<Json> {
 // The ids of a favourites file's text; fails on anything but an array of whole numbers that fit.
 QList<int> idsOfText(const QByteArray& text) {
   IdsReader reader;
-  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) throw Failure("Favourite themes could not be read");
+  if (!Json::sax_parse(text.constData(), text.constData() + text.size(), &reader)) throw Failure(kUnreadableFavorites);
   return std::move(reader.ids);
 }
 
-// What the workspace's favourites are; a damaged file fails the read.
+// What the workspace's favourites are; a damaged or oversized file fails the read.
 QList<int> loadFrom(const QString& workspace) {
-  const FileRead file = readFileBounded(workspace + "/favorites.json", kMaxJsonFileBytes);
+  const QString path = workspace + "/favorites.json";
+  const FileRead file = readFileBounded(path, kMaxFavoritesFileBytes);
   if (file.state == FileRead::State::Missing) {
     const std::optional<Project> project = ProjectStore::loadFolder(workspace);
     return project ? project->favorites : QList<int>{};
   }
-  if (file.state == FileRead::State::Unreadable) throw Failure(file.error);
+  if (file.state == FileRead::State::Unreadable) {
+    throw Failure(QFileInfo(path).size() > kMaxFavoritesFileBytes ? QString::fromLatin1(kUnreadableFavorites) : file.error);
+  }
   return idsOfText(file.bytes);
 }
 
-// The files a toggle writes. The backup only ever receives a damaged file: a toggle starts the set
-// anew over it, and the user's old bytes stay there to be recovered by hand.
-JsonFiles favouriteFiles(const QString& workspace) {
-  return {workspace, "favorites.json", "favorites.json.tmp", "favorites.backup.json"};
-}
+// One read of one account's set as of one change count, handed to every caller that asks while it
+// is current: each gets a future of its own, since a future takes one continuation.
+class SharedRead {
+ public:
+  SharedRead(QString workspace, int change) : workspace(std::move(workspace)), change(change) {}
 
-// Set aside a damaged primary before it is replaced; keep a sound one out of the backup.
-BackupStep keepDamaged(const JsonFileContent& primary) {
-  if (primary.state == JsonFileContent::State::Unreadable) throw Failure(primary.error);
-  try {
-    idsOfText(primary.bytes);
-    return BackupStep::Skip;
-  } catch (const Failure&) {
+  const QString workspace;
+  const int change;
+
+  QFuture<QList<int>> join() {
+    std::lock_guard lock(mutex_);
+    if (finished_) return failure_ ? promises::failed<QList<int>>(failure_) : promises::ready(ids_);
+    waiting_.push_back(promises::make<QList<int>>());
+    return waiting_.back()->future();
   }
-  return BackupStep::Copy;
+
+  void finish(QList<int> ids, std::exception_ptr failure) {
+    std::vector<promises::Promise<QList<int>>> waiting;
+    {
+      std::lock_guard lock(mutex_);
+      ids_ = std::move(ids);
+      failure_ = failure;
+      finished_ = true;
+      waiting.swap(waiting_);
+    }
+    for (const auto& promise : waiting) {
+      if (failure) {
+        promises::fail(promise, failure);
+      } else {
+        promise->addResult(ids_);
+        promise->finish();
+      }
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  bool finished_ = false;
+  QList<int> ids_;
+  std::exception_ptr failure_;
+  std::vector<promises::Promise<QList<int>>> waiting_;
+};
+
+std::shared_ptr<SharedRead>& sharedRead() {
+  static std::shared_ptr<SharedRead> current;
+  return current;
 }
 
 }  // namespace
@@ -133,26 +172,37 @@ QFuture<bool> ThemeFavorites::toggle(int theme) {
 QFuture<bool> ThemeFavorites::toggleFor(int theme, const QString& accountKey) {
   ChangeCounter* counter = &changes();  // made on the caller's thread, not the worker's
   return toggleQueue().enqueue([workspace = workspaceOf(accountKey), theme, counter] {
-    const FileRead file = readFileBounded(workspace + "/favorites.json", kMaxJsonFileBytes);
-    if (file.state == FileRead::State::Unreadable) throw Failure(file.error);
-    QList<int> ids;
-    if (file.state == FileRead::State::Missing) {
-      ids = loadFrom(workspace);
-    } else {
-      try {
-        ids = idsOfText(file.bytes);
-      } catch (const Failure&) {
-        // Damaged: the set starts empty, and keepDamaged sets the old file aside.
-      }
-    }
+    // A damaged file fails the toggle and stays as it is: the user's ids are still in it.
+    QList<int> ids = loadFrom(workspace);
     const bool added = !ids.removeOne(theme);
     if (added) ids.push_back(theme);
     Json array = Json::array();
     for (int id : ids) array.push_back(id);
-    writeJsonFile(favouriteFiles(workspace), array.dump(), keepDamaged);
+    writeJsonFile({workspace, "favorites.json", "favorites.json.tmp", {}}, array.dump());
     counter->increase();
     return added;
   });
+}
+
+QFuture<QList<int>> ThemeFavorites::shared() {
+  try {
+    const QString workspace = workspaceOf(currentAccountKey());
+    const int change = changes().value();
+    std::shared_ptr<SharedRead>& current = sharedRead();
+    if (!current || current->workspace != workspace || current->change != change) {
+      current = std::make_shared<SharedRead>(workspace, change);
+      runInBackground([read = current] {
+        try {
+          read->finish(loadFrom(read->workspace), nullptr);
+        } catch (...) {
+          read->finish({}, std::current_exception());
+        }
+      });
+    }
+    return current->join();
+  } catch (...) {
+    return QtFuture::makeExceptionalFuture<QList<int>>(std::current_exception());
+  }
 }
 
 ChangeCounter& ThemeFavorites::changes() {

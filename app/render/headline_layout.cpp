@@ -12,7 +12,7 @@ Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text) {
   const Rect title = layout.title;
   if (scene.manualTitle()) return title;
 
-  const StudioTextStyle style = studioTextStyle(scene.textStyle(QStringLiteral("headline")));
+  const StudioTextStyle style = studioTextStyle(scene.textStyleOrDefault(QStringLiteral("headline")));
   const double textHeight =
       measureStudioText(text.value_or(scene.headline), style, style.size, title.w * 360 - 12, 6).height();
   const double bottom = std::clamp(title.y + title.h, 0.15, std::clamp(layout.ticker.y, 0.15, 1.0));

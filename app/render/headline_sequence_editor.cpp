@@ -123,7 +123,7 @@ HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<const Scene*()> sce
   });
   connect(animation_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i < 0) return;
-    save([i](Scene& s) { s.editTextStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i); });
+    save([i](Scene& s) { s.textStyle(QStringLiteral("headline")).animation = TextSettings::animations().value(i); });
   });
   buildCards();
   refreshHeadline();

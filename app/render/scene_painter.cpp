@@ -471,7 +471,7 @@ void ScenePainter::makeHeadlines(const Maker& maker) {
   const ScenePainter* const old = maker.old;
   const Scene& s = scene_;
   const ThemeLayout& layout = layout_;
-  const TextSettings headlineSettings = s.textStyle(QStringLiteral("headline"));
+  const TextSettings headlineSettings = s.textStyleOrDefault(QStringLiteral("headline"));
   const StudioTextStyle headlineStyle = studioTextStyle(headlineSettings, argb(layout.titleTextColor));
   const double inset = layout.headlineInset * unit_;
   const bool rotating = s.rotatingHeadlines();
@@ -520,7 +520,7 @@ void ScenePainter::makeFields(const Maker& maker) {
     } else {
       const QString* value = s.content.find(field.key);
       in.text = value ? *value : field.defaultText;
-      in.settings = s.textStyle(field.key);
+      in.settings = s.textStyleOrDefault(field.key);
     }
     in.image = picture.isNull() ? 0 : picture.cacheKey();
     const bool image = sponsor && (isSet(path) || sample);
@@ -543,7 +543,7 @@ void ScenePainter::makeTicker(const Maker& maker) {
   if (!(layout_.ticker.w > 0 && layout_.ticker.h > 0)) return;
   tickerBand_ = maker.pixels(layout_.ticker);
   tickerColor_ = argb(layout_.tickerColor);
-  tickerInputs_ = {scene_.ticker, scene_.textStyle(QStringLiteral("ticker")), layout_.tickerTextColor, tickerBand_};
+  tickerInputs_ = {scene_.ticker, scene_.textStyleOrDefault(QStringLiteral("ticker")), layout_.tickerTextColor, tickerBand_};
   if (maker.old && maker.old->tickerInputs_ == tickerInputs_) {
     ticker_ = maker.old->ticker_;
     return;
@@ -619,7 +619,7 @@ void ScenePainter::makeLabels(const Maker& maker) {
   for (const LabelBox& box : scene_.overlays()) {
     Label label;
     const bool reporterName = box.key == QLatin1String("reporterName");
-    label.inputs = {box, scene_.textStyle(box.key), contentValue(scene_, box.key),
+    label.inputs = {box, scene_.textStyleOrDefault(box.key), contentValue(scene_, box.key),
                     reporterName ? scene_.reporterNameScale() : 1.0};
     label.box = maker.pixels(box.rect);
     const auto same = old ? std::find_if(old->labels_.begin(), old->labels_.end(),

@@ -161,7 +161,7 @@ void textBlock(QPainter& painter, const GalleryTheme& theme, Scene& scene, const
                const Rect& rect, const QString& key, const QColor& color, bool centre, int lines) {
   const double p = key == QLatin1String("headline") ? headlinePadding(theme.id) : 0;
   const QRectF box = frame.map(rect);
-  StudioTextStyle style = studioTextStyle(scene.textStyle(key), color);
+  StudioTextStyle style = studioTextStyle(scene.textStyleOrDefault(key), color);
   const double maxWidth = std::max(1.0, box.width() - 2 * p);
   const double minWidth = spansHeadline(theme.id) && centre ? maxWidth : 0;
 
@@ -321,7 +321,7 @@ void ThemeArtwork::paintTicker(QPainter& painter, QSizeF canvas, double t) const
   painter.setClipRect(band, Qt::IntersectClip);
 
   const QString text = cleanTickerText(fixed.scene.ticker);
-  const StudioTextStyle style = studioTextStyle(fixed.scene.textStyle(QStringLiteral("ticker")), argb(layout.tickerTextColor));
+  const StudioTextStyle style = studioTextStyle(fixed.scene.textStyleOrDefault(QStringLiteral("ticker")), argb(layout.tickerTextColor));
   QFont font = studioFont(style, style.size);
   QFontMetricsF metrics(font);
   if (metrics.height() > band.height() && metrics.height() > 0) {

@@ -4,7 +4,7 @@
 #include "app/shell/gallery_layout.h"
 #include "app/ui/lazy_area.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"

@@ -2,7 +2,7 @@
 
 #include "app/shell/shell_sentences.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"

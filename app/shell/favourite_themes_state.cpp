@@ -2,7 +2,7 @@
 
 #include "app/model/change_counter.h"
 #include "app/model/theme_favorites.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 #include <QSet>
 

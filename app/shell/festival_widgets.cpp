@@ -6,7 +6,7 @@
 #include "app/render/asset_images.h"
 #include "app/shell/category_themes_page.h"
 #include "app/shell/gallery_layout.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 #include <QList>
 #include <QString>

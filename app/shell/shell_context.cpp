@@ -1,7 +1,7 @@
 #include "app/shell/shell_context.h"
 
 #include "app/core/featured_feed.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 #include "app/render/animated_theme_preview.h"
 #include "app/render/paint_layer.h"
 #include "app/shell/gallery_layout.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/look.h"
 #include "app/ui/ui_settings.h"
 

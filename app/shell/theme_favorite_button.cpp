@@ -33,7 +33,7 @@ void ThemeFavoriteButton::setThemeId(int themeId) {
 }
 
 QFuture<void> ThemeFavoriteButton::refresh() {
-  return whenSettled(ThemeFavorites::load(), this, latest_.next(), [this](const Settled<QList<int>>& outcome) {
+  return whenSettled(ThemeFavorites::shared(), this, latest_.next(), [this](const Settled<QList<int>>& outcome) {
     if (outcome.value) {
       isFavorite_ = outcome.value->contains(themeId_);
       display();

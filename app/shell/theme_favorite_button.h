@@ -28,7 +28,8 @@ class ThemeFavoriteButton : public QToolButton {
 
   QSize sizeHint() const override { return {40, 40}; }
 
-  // Reads the store; a failed read leaves the heart as it was. Completes once applied or dropped.
+  // Reads the store's shared set; a failed read leaves the heart as it was. Completes once applied
+  // or dropped.
   QFuture<void> refresh();
 
  protected:

@@ -11,7 +11,7 @@
 #include "app/ui/lazy_area.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"

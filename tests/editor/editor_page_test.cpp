@@ -110,7 +110,7 @@ TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
   loaded(ui, *page);
   EXPECT_TRUE(ui.find("Media & branding"));
   EXPECT_FALSE(ui.find("Keep preview visible"));
-  EXPECT_TRUE(ui.visibleText().contains("Red live headline overlay"));
+  EXPECT_TRUE(ui.visibleText().contains(QString::fromUtf8("Breaking Live — बड़ी खबर")));
   EXPECT_TRUE(ui.visibleText().contains("YouTube · 16:9 · New video · Scene 1"));
   EXPECT_FALSE(ui.find("Undo")->isEnabled());
   EXPECT_FALSE(ui.find("Preview")->isEnabled());  // nothing to play yet
@@ -726,7 +726,7 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_EQ(hasAnimation, !c.scrolling);
 
     // At a bound its button is off; the other moves by exactly one.
-    state.edit(state.activeScene(), [&](Scene& part) { part.editTextStyle(c.key).size = c.size; });
+    state.edit(state.activeScene(), [&](Scene& part) { part.textStyle(c.key).size = c.size; });
     sheet->close();
     page->textOptions(c.key, c.label, c.scrolling);
     ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));

@@ -2,6 +2,7 @@
 #include "app/editor/editor_parts.h"
 #include "app/editor/editor_workspace.h"
 #include "app/editor/theme_choice.h"
+#include "app/model/theme_layout.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/text_options.h"
 #include "app/render/headline_sequence_editor.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +44,19 @@ TEST(WorkspaceRules, LayoutsFollowTheThresholds) {
 }
 
 TEST(WorkspaceRules, NamesAndFormats) {
-  EXPECT_EQ(editorThemeName(0), "Redline bulletin");
-  EXPECT_EQ(editorThemeName(84), "Velvet photo stories");
-  EXPECT_EQ(editorThemeName(130), "Red live headline overlay");
+  // Every theme by its own name, those above 100 included.
+  const std::pair<int, const char*> names[] = {{0, "Redline bulletin"},
+                                               {84, "Velvet photo stories"},
+                                               {100, "Red live headline overlay"},
+                                               {101, "Weather News bulletin"},
+                                               {130, "Breaking Live — बड़ी खबर"},
+                                               {140, "Breaking News — Lead Story"},
+                                               {141, "Sports News — Match Report"},
+                                               {143, "Latest News — Full Headline"}};
+  for (const auto& [theme, name] : names) EXPECT_EQ(editorThemeName(theme), QString::fromUtf8(name)) << theme;
+  QSet<QString> distinct;
+  for (int theme = 0; theme < kThemeCount; ++theme) distinct.insert(editorThemeName(theme));
+  EXPECT_EQ(distinct.size(), kThemeCount);
   EXPECT_EQ(formatLabel(0.5625), "Reel · 9:16");
   EXPECT_EQ(formatLabel(1.0004), "Square · 1:1");
   EXPECT_EQ(formatLabel(1.7778), "YouTube · 16:9");

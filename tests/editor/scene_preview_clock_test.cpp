@@ -89,8 +89,7 @@ TEST_F(PreviewClockFixture, ANewTickerTextCrawlsFromItsStart) {
   ScenePreview* preview = page->workspace()->preview();
   const Rect strip = state.scene().layout().ticker;
   auto showTicker = [&](const QString& text) {
-    state.scene().ticker = text;
-    state.changed();
+    state.edit(state.activeScene(), [&](Scene& part) { part.ticker = text; });
     ui.settle();
     return region(preview, strip);
   };
@@ -117,8 +116,7 @@ TEST_F(PreviewClockFixture, AnAnimationSwitchedOffAndOnGoesOnFromWhereItStood) {
   Scene copy = state.scene();
   const Rect card = headlineRectFor(copy);
   auto animate = [&](const QString& name) {
-    state.scene().editTextStyle("headline").animation = name;
-    state.changed();
+    state.edit(state.activeScene(), [&](Scene& part) { part.textStyle("headline").animation = name; });
     ui.settle();
     return region(preview, card);
   };

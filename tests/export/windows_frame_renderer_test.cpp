@@ -182,7 +182,7 @@ TEST_F(FrameRendererTest, FramesPaintedOnSeveralThreadsMatchFramesPaintedInTurn)
   s.ticker = "Results are coming in from every district";
   s.content.set("watermarkEnabled", "true");
   s.content.set("watermarkText", "Vantrel");
-  s.editTextStyle("headline").animation = "Pulse";
+  s.textStyle("headline").animation = "Pulse";
   WindowsFrameRenderer renderer;
   renderer.prepare(s, QSize(480, 270));
   std::vector<QImage> expected;

@@ -136,5 +136,66 @@ TEST_F(DraftDeletionTest, InvalidFoldersFailBeforeAnythingIsDeleted) {
   EXPECT_TRUE(exists(elsewhere + "/d/project.json"));
 }
 
+// A damaged draft opened from its backup and saved keeps the damaged file beside it; such kept
+// copies are no references: they never make a deletion incomplete, and go with their own draft.
+TEST_F(DraftDeletionTest, KeptCopiesOfDamagedFilesNeverBlockCleanUpAndGoWithTheirDraft) {
+  // Damage, open, save: d1 now holds "project.damaged.json".
+  writeFile(d1 + "/project.json", "{\"version\": 1, \"scenes\": [");
+  ProjectStore store(d1);
+  const ProjectStore::Opened opened = test::awaited(store.open());
+  ASSERT_TRUE(opened.primaryDamaged);
+  ASSERT_TRUE(opened.project);
+  store.save(*opened.project).waitForFinished();
+  ASSERT_TRUE(exists(d1 + "/project.damaged.json"));
+  // Copies kept elsewhere in the workspace: the current draft's, and an earlier favourites backup.
+  const char* const keptAtTop[] = {"project.damaged.json",
+                                   "project.damaged-1712345678901234.json",
+                                   "project.unreadable-1712345678901234.json",
+                                   "project.backup.unreadable-1712345678901234.json",
+                                   "project.pending.unreadable-1712345678901234.json",
+                                   "favorites.backup.json"};
+  for (const char* name : keptAtTop) writeFile(ws + '/' + name, "{\"scenes\": [");
+
+  const qint64 d1Files = projectFilesSize(d1) + QFileInfo(d1 + "/project.damaged.json").size();
+  DraftDeletionResult r = remove({d1});
+  EXPECT_FALSE(r.incomplete);
+  EXPECT_EQ(r.drafts, 1);
+  EXPECT_EQ(r.bytes, d1Files + 300);
+  EXPECT_FALSE(exists(d1 + "/project.damaged.json"));
+  EXPECT_FALSE(exists(voice));
+  EXPECT_TRUE(exists(shared));  // the copy still uses it
+
+  // A later deletion in the same account is complete too.
+  r = remove({d2});
+  EXPECT_FALSE(r.incomplete);
+  EXPECT_FALSE(exists(shared));
+  EXPECT_FALSE(exists(d2));
+  for (const char* name : keptAtTop) EXPECT_TRUE(exists(ws + '/' + name)) << name;
+
+  // The current draft takes its own kept copies with it; the workspace's favourites backup stays.
+  r = remove({ws});
+  EXPECT_FALSE(r.incomplete);
+  EXPECT_FALSE(exists(own));
+  for (const char* name : keptAtTop) {
+    EXPECT_EQ(exists(ws + '/' + name), QString(name) == "favorites.backup.json") << name;
+  }
+}
+
+// Only the kept copies' own names are passed over: any other file that does not read still keeps
+// every media file.
+TEST_F(DraftDeletionTest, FilesNamedLikeKeptCopiesButNotThemStillCount) {
+  for (const char* name : {"project.damaged-x.json", "project.unreadable.json", "xproject.damaged.json",
+                           "favorites.backup.json.json", "saved_projects/d1/project.backup.damaged.json"}) {
+    SCOPED_TRACE(name);
+    const QString path = ws + '/' + name;
+    writeFile(path, "{");
+    const DraftDeletionResult r = remove({d2});
+    EXPECT_TRUE(r.incomplete);
+    EXPECT_TRUE(exists(shared));
+    QFile::remove(path);
+    saveProject(d2, projectWithMedia("One copy", {shared}));
+  }
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -22,7 +22,7 @@ TEST(ModelOperations, AcceptsTheme) {
 TEST(ModelOperations, CopyInTheme) {
   Scene first = fixedScene(0);
   first.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1, 0.1, 0.5, 0.2]"));
-  first.editTextStyle(QStringLiteral("headline")).size = 40;
+  first.textStyle(QStringLiteral("headline")).size = 40;
   first.logoPlacement = {0.2, 0.2, 0.2};
   const Project project(Project::Args{.name = QStringLiteral("Morning news"),
                                       .activeScene = 1,
@@ -38,11 +38,33 @@ TEST(ModelOperations, CopyInTheme) {
     EXPECT_EQ(scene.theme, 5);
     EXPECT_EQ(scene.backgroundIndex, defaultThemeBackground(5));
   }
-  // Nothing else of the part changes.
+  // Nothing else of the part changes; its styles are kept as they were.
   EXPECT_EQ(copy.scenes[0].content, first.content);
-  EXPECT_EQ(copy.scenes[0].textSettings, first.textSettings);
+  for (const auto& [key, style] : first.textSettings) EXPECT_EQ(copy.scenes[0].textSettings.value(key), style) << key.toStdString();
   EXPECT_EQ(copy.scenes[0].logoPlacement, first.logoPlacement);
   EXPECT_EQ(copy.scenes[0].headline, first.headline);
+}
+
+// Showing a part asks for the style of every text it draws, and asking stores it: a resized copy
+// of a part the user never styled keeps the sizes the old design showed. A text the part does not
+// show (no city name) is left to the new design's default.
+TEST(ModelOperations, AResizedCopyKeepsTheSizesTheOldDesignShowed) {
+  const struct {
+    int from, to;
+    const char* key;
+    double size;      // the old design's default
+    double newSize;   // what the new design would give
+  } cases[] = {{20, 3, "headline", 26, 14}, {73, 0, "ticker", 20, 11}, {73, 0, "mainBanner", 28, 24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Scene part(Scene::Args{.textSettings = TextSettingsMap{}, .theme = c.from, .backgroundIndex = 0});
+    ASSERT_EQ(fixedScene(c.to).defaultTextSettings(c.key).size, c.newSize);
+    const Project copy = Project(Project::Args{.scenes = {part}}).copyInTheme(c.to);
+    const Scene& copied = copy.scenes[0];
+    ASSERT_TRUE(copied.textSettings.contains(c.key));
+    EXPECT_EQ(copied.textStyleOrDefault(c.key).size, c.size);
+    EXPECT_FALSE(copied.textSettings.contains(QStringLiteral("cityName")));
+  }
 }
 
 TEST(ModelOperations, DuplicatePassesThroughTheReader) {
@@ -76,7 +98,7 @@ TEST(ModelOperations, ChangeDesign) {
   scene.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1, 0.1, 0.5, 0.2]"));
   scene.content.set(QStringLiteral("cityName"), QStringLiteral("Pune"));
   scene.content.set(QStringLiteral("layout.logo"), QStringLiteral("[0.1, 0.1, 0.1, 0.1]"));
-  scene.editTextStyle(QStringLiteral("headline")).size = 50;
+  scene.textStyle(QStringLiteral("headline")).size = 50;
   scene.fillMedia = true;
   scene.logoPlacement = {0.1, 0.1, 0.3};
   scene.previewPath = QStringLiteral("/a.jpg");
@@ -98,14 +120,14 @@ TEST(ModelOperations, ChangeDesign) {
 
   // Into a theme with constructor styles: those styles replace the old ones.
   Scene story = fixedScene(84);
-  story.editTextStyle(QStringLiteral("ticker")).size = 60;
+  story.textStyle(QStringLiteral("ticker")).size = 60;
   story.changeDesign(85);
   EXPECT_EQ(story.textSettings.keys(), QStringList({"headline", "photoCaption", "ticker"}));
   EXPECT_EQ(story.textSettings.find(QStringLiteral("ticker"))->size, 14);
 
   // The same theme changes nothing, not even styles; an incompatible one fails and changes nothing.
   Scene same = fixedScene(0);
-  same.editTextStyle(QStringLiteral("headline")).size = 50;
+  same.textStyle(QStringLiteral("headline")).size = 50;
   same.content.set(QStringLiteral("layout.ticker"), QStringLiteral("[0, 0.5, 1, 0.1]"));
   const Scene before = same;
   same.changeDesign(0);

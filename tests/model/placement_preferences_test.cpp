@@ -169,6 +169,24 @@ TEST_F(PlacementPreferencesTest, SaveDefaultsTakesThePartsLookAndApplyGivesItToA
   EXPECT_EQ(reloaded.styles, prefs.styles);
 }
 
+// The part's look is what it shows: every text it draws has its style asked for, and so stored
+// and saved as a default, whether or not the user styled it.
+TEST_F(PlacementPreferencesTest, SaveDefaultsTakesTheStyleOfEveryTextThePartShows) {
+  PlacementPreferences prefs(dir);
+  Scene scene(Scene::Args{.textSettings = TextSettingsMap{}, .theme = 73, .backgroundIndex = 0});
+  scene.content.set("newsBadge", "LIVE");
+  ASSERT_NO_THROW(prefs.saveDefaults(scene).waitForFinished());
+  QStringList shown = {"headline", "ticker", "newsBadge"};
+  for (const LayoutField& field : scene.layout().fields) shown << field.key;
+  ASSERT_TRUE(shown.contains("mainBanner"));
+  for (const QString& key : shown) {
+    ASSERT_TRUE(prefs.styles.contains(key)) << key.toStdString();
+    EXPECT_EQ(prefs.styles.value(key), scene.defaultTextSettings(key)) << key.toStdString();
+  }
+  EXPECT_EQ(prefs.styles.value("mainBanner").size, 28);
+  EXPECT_EQ(prefs.styles, scene.textSettings);
+}
+
 TEST_F(PlacementPreferencesTest, SaveDefaultsCopiesTheWatermarkImageOrFailsWithoutChange) {
   PlacementPreferences prefs(dir);
   Scene scene = part();

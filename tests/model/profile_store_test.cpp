@@ -120,20 +120,23 @@ TEST_F(ProfileStoreTest, KeysOfLongIdentitiesStillNameFolders) {
   const QString otherLongNumber = QString(232, u'7') + u'8';
   const QRegularExpression digest("^sha256\\.[0-9a-f]{64}$");
   const struct {
-    QString mobile;
-    bool plain;  // the unpadded base64url of the text, exactly
+    AccountUser user;
+    QString key;  // empty: a digest
   } cases[] = {
-      {QString(191, u'a'), true},  // 255 characters
-      {QString(192, u'a'), false},
-      {longNumber, false},
+      {AccountUser{{"mobile", "abc"}}, "YWJj"},
+      {AccountUser{{"mobile", "a"}}, "YQ"},  // "YQ==" without its padding
+      {AccountUser{{"mobile", " ABC "}}, "YWJj"},
+      {AccountUser{{"email", "a@b.in"}}, "YUBiLmlu"},  // no mobile: the e-mail
+      {AccountUser{{"mobile", QString(191, u'a').toStdString()}}, QString("YWFh").repeated(63) + "YWE"},  // 255 characters
+      {AccountUser{{"mobile", QString(192, u'a').toStdString()}}, {}},
+      {AccountUser{{"mobile", longNumber.toStdString()}}, {}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.mobile.size());
-    const QString key = ProfileStore::accountKey(AccountUser{{"mobile", c.mobile.toStdString()}});
+    SCOPED_TRACE(c.user.dump());
+    const QString key = ProfileStore::accountKey(c.user);
     EXPECT_LE(key.size(), 255);
-    if (c.plain)
-      EXPECT_EQ(key, QString::fromLatin1(c.mobile.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
-                                                                    QByteArray::OmitTrailingEquals)));
+    if (!c.key.isEmpty())
+      EXPECT_EQ(key, c.key);
     else
       EXPECT_TRUE(digest.match(key).hasMatch()) << key.toStdString();
   }

@@ -23,7 +23,7 @@ Project richProject() {
   first.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1,0.2,0.5,0.3]"));
   first.content.set(QStringLiteral("rotateHeadlines"), QStringLiteral("true"));
   first.content.set(QStringLiteral("headlineCards"), QStringLiteral("[\"B\",\"C\"]"));
-  first.editTextStyle(QStringLiteral("headline")).color = 0xFFCF303B;
+  first.textStyle(QStringLiteral("headline")).color = 0xFFCF303B;
   first.logoPath = QStringLiteral("/media/logo.png");
   first.reporterPath = QStringLiteral("/media/reporter.png");
   first.profile = StringMap{{QStringLiteral("logo"), QStringLiteral("/media/logo.png")}};
@@ -135,7 +135,7 @@ TEST(ProjectJson, TextCacheWritesWhatTheProjectWritesAfterEveryEdit) {
   const Step steps[] = {
       {"nothing", [](Project&) {}},
       {"a headline in the middle part", [](Project& p) { p.scenes[1].headline = QStringLiteral("Dam opens"); }},
-      {"a style of the last part", [](Project& p) { p.scenes[2].editTextStyle(QStringLiteral("ticker")).size = 20; }},
+      {"a style of the last part", [](Project& p) { p.scenes[2].textStyle(QStringLiteral("ticker")).size = 20; }},
       {"parts swapped", [](Project& p) { std::swap(p.scenes[0], p.scenes[1]); }},
       {"a part added", [](Project& p) { p.scenes.push_back(p.scenes[0].duplicate()); }},
       {"the first part removed", [](Project& p) { p.scenes.erase(p.scenes.begin()); }},
@@ -167,8 +167,8 @@ TEST(ProjectJson, WriteReadWriteIsByteIdentical) {
 TEST(ProjectJson, EveryThemeRoundTrips) {
   for (int theme = 0; theme < kThemeCount; ++theme) {
     Scene scene(Scene::Args{.theme = theme});
-    scene.editTextStyle(QStringLiteral("headline"));
-    scene.editTextStyle(QStringLiteral("ticker"));
+    scene.textStyle(QStringLiteral("headline"));
+    scene.textStyle(QStringLiteral("ticker"));
     const Project project(Project::Args{.scenes = {scene}});
     const QByteArray text = project.toJsonText();
     EXPECT_EQ(Project::fromJsonText(text).toJsonText(), text) << theme;
@@ -514,7 +514,7 @@ TEST(ProjectJson, NonFiniteValuesInMemoryStillSaveReadably) {
   clip.crop = {nan, 0, 1, 1};
   scene.clips.push_back(clip);
   scene.logoPlacement = {nan, inf, -inf};
-  scene.editTextStyle(QStringLiteral("headline")).size = nan;
+  scene.textStyle(QStringLiteral("headline")).size = nan;
   Project project(Project::Args{.scenes = {scene}});
   project.canvasAspect = inf;
 

@@ -4,8 +4,6 @@
 
 #include <QDateTime>
 
-#include <cmath>
-
 #include "tests/model/drafts_fixture.h"
 
 namespace vantrel {
@@ -75,13 +73,32 @@ TEST(SavedProjectRules, Sentences) {
   };
   for (const auto& d : deleted) EXPECT_EQ(sp::deletedMessage(d.result), d.text);
 
-  Project project = projectWithMedia("News", {"/a.jpg", "/b.jpg"});  // 8 s of clips
-  project.scenes.push_back(project.scenes.front());
-  project.scenes.push_back(Scene());
-  EXPECT_EQ(sp::details(project), QString("3 scenes · %1 sec").arg(std::llround(project.seconds())));
-  Project one = projectWithMedia("One", {"/a.jpg"});
-  one.scenes.front().clips.front().seconds = 2.5;
-  EXPECT_EQ(sp::details(one), QString("1 scene · %1 sec").arg(std::llround(one.seconds())));
+  // The length is the sum of the parts' lengths, rounded half away from zero: a part of clips
+  // lasts their sum, a two-frame part its longer frame, a voice longer than the media its voice.
+  const auto clip = [](double seconds) {
+    Clip c;
+    c.path = "/a.jpg";
+    c.seconds = seconds;
+    return c;
+  };
+  const Scene clips(Scene::Args{.theme = 0, .clips = {clip(4), clip(4)}});                   // 8 s
+  const Scene frames(Scene::Args{.theme = 1, .leftFrame = clip(3), .rightFrame = clip(6.5)});  // 6.5 s
+  Scene voice(Scene::Args{.theme = 0, .clips = {clip(1)}});
+  voice.content.set(QStringLiteral("voiceSeconds"), QStringLiteral("2.5"));  // 2.5 s
+  const struct {
+    std::vector<Scene> parts;
+    const char* text;
+  } lengths[] = {
+      {{clips, frames, voice}, "3 scenes · 17 sec"},
+      {{voice}, "1 scene · 3 sec"},
+      {{clips, voice}, "2 scenes · 11 sec"},
+      {{frames, frames}, "2 scenes · 13 sec"},
+      {{Scene(Scene::Args{.theme = 0, .clips = {clip(20.49)}})}, "1 scene · 20 sec"},
+  };
+  for (const auto& l : lengths) {
+    SCOPED_TRACE(l.text);
+    EXPECT_EQ(sp::details(Project(Project::Args{.scenes = l.parts})), QString::fromUtf8(l.text));
+  }
 }
 
 }  // namespace

@@ -174,16 +174,19 @@ TEST(TextStyles, DefaultSizeAndBold) {
 TEST(TextStyles, TextStyleStoresOneObjectThatTheSnapshotWrites) {
   Scene scene = fixedScene(0);
   EXPECT_FALSE(scene.textSettings.contains(QStringLiteral("ticker")));
-  TextSettings& first = scene.editTextStyle(QStringLiteral("ticker"));
-  TextSettings& again = scene.editTextStyle(QStringLiteral("ticker"));
+  TextSettings& first = scene.textStyle(QStringLiteral("ticker"));
+  TextSettings& again = scene.textStyle(QStringLiteral("ticker"));
   EXPECT_EQ(&first, &again);
   // The reference stays valid while other styles are added.
-  scene.editTextStyle(QStringLiteral("headline"));
+  scene.textStyle(QStringLiteral("headline"));
   first.animation = QStringLiteral("Pulse");
   const Json json = scene.toJson();
   ASSERT_TRUE(json["textSettings"].contains("ticker"));
   EXPECT_EQ(json["textSettings"]["ticker"]["animation"], "Pulse");
   EXPECT_EQ(json["textSettings"]["ticker"]["size"], 11.0);
+  // Asked for and never changed, the headline is stored all the same.
+  ASSERT_TRUE(json["textSettings"].contains("headline"));
+  EXPECT_EQ(json["textSettings"]["headline"]["size"], 14.0);
   // A stored style is never replaced by a default.
   const Scene read = Scene::fromJson(json);
   EXPECT_EQ(read.textSettings.find(QStringLiteral("ticker"))->animation, QStringLiteral("Pulse"));

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include "app/core/account_identity.h"
+#include "app/core/failure.h"
 #include "app/core/paths.h"
 #include "app/model/account_workspace.h"
 #include "app/model/profile_store.h"
@@ -102,24 +103,46 @@ TEST_F(ThemeFavoritesTest, ManyIdsWithRepeatsLoadOnceEachInFirstOrder) {
 }
 
 // The file is read as a stream of ids: its cost is its bytes and the distinct ids, never a
-// document value per element (ten million of them would take hundreds of megabytes).
-TEST_F(ThemeFavoritesTest, ATwentyMegabyteFileLoadsWithoutSwelling) {
+// document value per element. A file past the bound is refused without being read, however large.
+TEST_F(ThemeFavoritesTest, AFileUpToTheBoundLoadsWithoutSwellingAndALargerOneIsRefusedUnread) {
   const auto peakKilobytes = [] {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss);
   };
-  {
-    QByteArray text;
-    text.reserve(20 * 1024 * 1024 + 8);
-    text += '[';
-    while (text.size() < 20 * 1024 * 1024) text += "7,9,";
-    text += "7]";
+  const auto idsOfSize = [](qint64 size) -> QByteArray {
+    const qint64 sevens = (size - 3) / 2;
+    return '[' + QByteArray("7,").repeated(sevens) + QByteArray((size - 3) % 2, ' ') + "9]";
+  };
+  const struct {
+    const char* what;
+    qint64 size;
+    bool loads;
+  } cases[] = {{"at the bound", kMaxFavoritesFileBytes, true},
+               {"one byte past it", kMaxFavoritesFileBytes + 1, false},
+               {"twenty megabytes", 20 * 1024 * 1024, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray text = idsOfSize(c.size);
+    ASSERT_EQ(text.size(), c.size);
     writeFile(ws + "/favorites.json", text);
+    const int changes = ThemeFavorites::changes().value();
+    const qint64 before = peakKilobytes();
+    if (c.loads) {
+      EXPECT_EQ(load(), QList<int>({7, 9}));
+    } else {
+      try {
+        load();
+        ADD_FAILURE() << "loaded";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.sentence(), kUnreadableFavorites);
+      }
+      EXPECT_ANY_THROW(toggle(7));
+      EXPECT_EQ(file(), text);
+      EXPECT_EQ(ThemeFavorites::changes().value(), changes);
+    }
+    EXPECT_LT(peakKilobytes() - before, 20 * 1024);
   }
-  const qint64 before = peakKilobytes();
-  EXPECT_EQ(load(), QList<int>({7, 9}));
-  EXPECT_LT(peakKilobytes() - before, 100 * 1024);
 }
 
 TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOtherAndEachTellsItsOutcome) {
@@ -138,29 +161,30 @@ TEST_F(ThemeFavoritesTest, QuickTogglesNeverLoseEachOtherAndEachTellsItsOutcome)
   EXPECT_EQ(ThemeFavorites::changes().value(), before + 6);
 }
 
-// A damaged file fails the read that meets it, but the next toggle starts the set anew and sets the
-// damaged bytes aside, so the user can recover from the page; later toggles never overwrite them.
-TEST_F(ThemeFavoritesTest, ADamagedFileFailsLoadsUntilAToggleStartsAfreshKeepingItAsBackup) {
+// A damaged file is never replaced: reads and toggles fail with the store's sentence and leave
+// its bytes, the user's ids among them, as they are.
+TEST_F(ThemeFavoritesTest, ADamagedFileFailsLoadsAndTogglesAndStaysAsItIs) {
   for (const QByteArray& text : {QByteArray("[1, "), QByteArray("{\"a\": 1}"), QByteArray("[1, \"2\"]"), QByteArray("[1.5]"),
                                 QByteArray("[18446744073709551615]"), QByteArray("\xff\xfe[]")}) {
     SCOPED_TRACE(text.toStdString());
     QDir(ws).removeRecursively();
     writeFile(ws + "/favorites.json", text);
+    projectWithFavorites({2, 3});  // the project's list no longer counts once a file exists
     const int before = ThemeFavorites::changes().value();
     EXPECT_ANY_THROW(load());
-    EXPECT_ANY_THROW(load());  // a read never repairs
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        awaited(ThemeFavorites::toggleFor(6, key));
+        ADD_FAILURE() << "toggled";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.sentence(), kUnreadableFavorites);
+      }
+    }
     EXPECT_EQ(file(), text);
-
-    EXPECT_TRUE(awaited(ThemeFavorites::toggleFor(6, key)));
-    EXPECT_EQ(file(), "[6]");
-    EXPECT_EQ(readFile(ws + "/favorites.backup.json"), text);
-    EXPECT_EQ(load(), QList<int>({6}));
+    EXPECT_FALSE(QFile::exists(ws + "/favorites.backup.json"));
     EXPECT_FALSE(QFile::exists(ws + "/favorites.json.tmp"));
-    EXPECT_EQ(ThemeFavorites::changes().value(), before + 1);
-
-    EXPECT_FALSE(awaited(ThemeFavorites::toggleFor(6, key)));
-    EXPECT_EQ(file(), "[]");
-    EXPECT_EQ(readFile(ws + "/favorites.backup.json"), text);
+    EXPECT_EQ(ThemeFavorites::changes().value(), before);
+    EXPECT_ANY_THROW(load());
   }
   // An unrecoverable current project fails the fallback and toggles too: its list is not dropped.
   QDir(ws).removeRecursively();
@@ -168,6 +192,36 @@ TEST_F(ThemeFavoritesTest, ADamagedFileFailsLoadsUntilAToggleStartsAfreshKeeping
   EXPECT_THROW(load(), ProjectFormatError);
   EXPECT_ANY_THROW(toggle(1));
   EXPECT_FALSE(QFile::exists(ws + "/favorites.json"));
+}
+
+// Every heart of a page asks for the set: they share one read per account and change count, so a
+// large file is read once, not once per heart; a toggle or another account reads again.
+TEST_F(ThemeFavoritesTest, TheSharedSetIsReadOncePerAccountAndChange) {
+  FixedIdentity identity;
+  identity.signedIn = AccountUser{{"mobile", key.toStdString()}};
+  ThemeFavorites::setAccount(&identity);
+  ws = accountWorkspace(paths::documents(), ProfileStore::accountKey(identity.signedIn));
+  writeFile(ws + "/favorites.json", "[4, 5]");
+
+  QList<QFuture<QList<int>>> hearts;
+  for (int i = 0; i < 28; ++i) hearts << ThemeFavorites::shared();
+  for (auto& heart : hearts) EXPECT_EQ(awaited(heart), QList<int>({4, 5}));
+  // Written behind the store's back: the same count gives the set already read.
+  writeFile(ws + "/favorites.json", "[5]");
+  EXPECT_EQ(awaited(ThemeFavorites::shared()), QList<int>({4, 5}));
+
+  ThemeFavorites::toggle(6).waitForFinished();
+  EXPECT_EQ(awaited(ThemeFavorites::shared()), QList<int>({5, 6}));
+  identity.signedIn.reset();
+  ThemeFavorites::setAccount(nullptr);
+  writeFile(accountWorkspace(paths::documents(), "guest") + "/favorites.json", "[1]");
+  EXPECT_EQ(awaited(ThemeFavorites::shared()), QList<int>({1}));
+  // A damaged file fails every heart alike.
+  writeFile(accountWorkspace(paths::documents(), "guest") + "/favorites.json", "[1,");
+  ThemeFavorites::changes().increase();
+  const QFuture<QList<int>> first = ThemeFavorites::shared(), second = ThemeFavorites::shared();
+  EXPECT_ANY_THROW(awaited(first));
+  EXPECT_ANY_THROW(awaited(second));
 }
 
 // The guest and a signed-in account keep separate workspaces: neither sees the other's files.

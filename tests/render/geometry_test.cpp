@@ -115,7 +115,7 @@ TEST(HeadlineCard, GrowingCardKeepsItsBoundsAndBottom) {
                                     << c.headlineSize << ", " << c.text.size() << " characters");
     Scene scene(Scene::Args{.theme = c.theme});
     if (c.ticker) scene.content.set("layout.ticker", c.ticker);
-    scene.editTextStyle("headline").size = c.headlineSize;
+    scene.textStyle("headline").size = c.headlineSize;
     const Rect card = headlineRectFor(scene, c.text);
     EXPECT_NEAR(card.x, c.card.x, 1e-9);
     EXPECT_NEAR(card.w, c.card.w, 1e-9);

@@ -342,7 +342,7 @@ TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
   scene.content.set("rotateHeadlines", "true");
   scene.content.set("headlineCards", R"(["Second one", "  "])");
   scene.content.set("headlineInterval", "4");
-  scene.editTextStyle("headline").animation = "None";
+  scene.textStyle("headline").animation = "None";
   const QRect card = coveringPixels(QRectF(0, 0, 720, 720 / scene.aspect()))
                          .intersected(QRectF(headlineRectFor(scene).x * 720, headlineRectFor(scene).y * 720 / scene.aspect(),
                                              headlineRectFor(scene).w * 720, headlineRectFor(scene).h * 720 / scene.aspect())
@@ -533,7 +533,7 @@ TEST(ScenePainter, APainterMadeOverAnEarlierOneShowsWhatAFreshOneShows) {
   const Case cases[] = {
       {"nothing", [](Scene&, QHash<QString, QImage>&) {}},
       {"headline text", [](Scene& s, QHash<QString, QImage>&) { s.headline += "s"; }},
-      {"headline style", [](Scene& s, QHash<QString, QImage>&) { s.editTextStyle("headline").size += 3; }},
+      {"headline style", [](Scene& s, QHash<QString, QImage>&) { s.textStyle("headline").size += 3; }},
       {"another rotating message", [](Scene& s, QHash<QString, QImage>&) {
          s.content.set("headlineCards", "[\"Second message\",\"A new third\"]");
        }},
@@ -723,7 +723,7 @@ TEST(ScenePainter, AScreensOwnClocksMoveItsTextsAndTicker) {
   Scene scene = plainScene(theme);
   scene.headline = "Flood waters recede";
   scene.ticker = "Markets open higher as the monsoon arrives";
-  scene.editTextStyle("headline").animation = "Rise";
+  scene.textStyle("headline").animation = "Rise";
   const ScenePainter painter = ScenePainter::make(scene, QSize(720, qRound(720 / scene.aspect())), [](const QString& key) {
     return key.startsWith("asset:assets/backgrounds/") ? solid(QSize(64, 36), kBackdrop) : QImage();
   }, ScenePaintOptions::preview());

@@ -9,7 +9,7 @@
 #include "app/model/theme_favorites.h"
 #include "app/ui/pull_refresh.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "app/ui/message_bar.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
@@ -113,7 +113,7 @@ TEST_F(Favourites, AFailedToggleSaysSoAndTheHeartKeepsItsState) {
 }
 
 // The page lists catalogue themes of the set in the catalogue's order, never unknown ids, and tells
-// why it is empty; a damaged file shows the failure until a toggle starts a new set.
+// why it is empty; a damaged file shows the failure.
 TEST_F(Favourites, ThePageShowsTheCatalogueThemesOfTheSetOrWhyThereAreNone) {
   const QList<GalleryTheme>& catalogue = galleryThemes();
   const int first = catalogue[0].id, fifth = catalogue[4].id, tenth = catalogue[9].id;

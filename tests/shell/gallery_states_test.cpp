@@ -6,7 +6,7 @@
 #include "app/core/featured_feed.h"
 #include "app/core/promises.h"
 #include "app/model/theme_favorites.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "tests/support/ui_driver.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 #include "app/shell/category_themes_page.h"
 #include "app/shell/gallery_layout.h"
 #include "app/shell/theme_card.h"
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 #include "tests/support/ui_driver.h"
 
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // A theme card's title: drawn as text drawn at its baseline would be, elided to the card's text strip.
 #include "app/shell/theme_card.h"
 
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 #include "app/model/theme_layout.h"
 #include "app/ui/look.h"

@@ -161,7 +161,7 @@ QStringList paintLayout(QPainter& p, int theme, const ThemeLayout& l, const QSiz
       p.drawRect(mapped(t.rect, size));
     }
     if (t.text.isEmpty()) continue;
-    const StudioTextStyle style = studioTextStyle(scene.textStyle(t.key), argb(t.color));
+    const StudioTextStyle style = studioTextStyle(scene.textStyleOrDefault(t.key), argb(t.color));
     TextBlockOptions options;
     options.fit = TextFit::Screen;
     options.center = t.center;
@@ -190,7 +190,7 @@ QStringList paintLayout(QPainter& p, int theme, const ThemeLayout& l, const QSiz
 
   const QRectF ticker = mapped(l.ticker, size);
   p.fillRect(ticker, argb(l.tickerColor));
-  const StudioTextStyle tickerStyle = studioTextStyle(scene.textStyle("ticker"), argb(l.tickerTextColor));
+  const StudioTextStyle tickerStyle = studioTextStyle(scene.textStyleOrDefault("ticker"), argb(l.tickerTextColor));
   TextBlockOptions one;
   one.fit = TextFit::ScaleDown;
   one.maxLines = 1;

@@ -13,7 +13,6 @@
 #include "app/editor/theme_choice.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
-#include "app/shell/theme_catalogue.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 
@@ -245,10 +244,6 @@ const Entry editorDesign("editor-design", [](Tour& t) {
   EditorState& state = page->state();
   state.toggleFavourite(16);
   DesignChoiceServices design;
-  design.galleryTheme = [](int theme) {
-    const GalleryTheme* entry = galleryTheme(theme);
-    return entry ? *entry : GalleryTheme{theme, editorThemeName(theme), {}, {}, 0};
-  };
   design.openEditor = [](const QString&) { return QtFuture::makeReadyFuture(); };
 
   // Change design: the compatible designs, the current one marked; choosing another asks first.

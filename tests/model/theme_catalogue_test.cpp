@@ -1,4 +1,4 @@
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 #include <gtest/gtest.h>
 

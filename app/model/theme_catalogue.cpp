@@ -1,4 +1,4 @@
-#include "app/shell/theme_catalogue.h"
+#include "app/model/theme_catalogue.h"
 
 #include "app/core/count_text.h"
 #include "app/model/theme_layout.h"
