@@ -160,6 +160,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   // The rows are sized to the width; a bar that came and went would rebuild them back and forth.
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   area_->viewport()->installEventFilter(this);
+  // The scroll areas are no Tab stops: what they hold is, and they scroll to it.
+  area_->setFocusPolicy(Qt::NoFocus);
   pull_ = new PullRefresh([state = state_] { return state->reload(); }, area_, this);
   connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuild);
   connect(state_, &ThemeGalleryState::reloadFailed, this, [this] {
@@ -246,7 +248,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
     if (state == Lifecycle::Resumed && context().featured) context().featured->refresh().onFailed(this, [] {});
   });
-  setFocusPolicy(Qt::StrongFocus);
+  // It takes the keys its parts leave (F5) when clicked, but is no Tab stop of its own.
+  setFocusPolicy(Qt::ClickFocus);
   // The sections are built once the list has its width (its first resize), not twice.
 }
 
@@ -310,6 +313,7 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
   chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chipArea->setWidgetResizable(true);
   chipArea->setFixedHeight(48);
+  chipArea->setFocusPolicy(Qt::NoFocus);
   categoryChips_ = new QWidget;
   auto* chips = new QHBoxLayout(categoryChips_);
   chips->setContentsMargins(0, 0, 0, 0);
@@ -480,6 +484,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->setWidgetResizable(false);
+  row->setFocusPolicy(Qt::NoFocus);
   const int height = int(std::ceil(sizes.height));
   row->setFixedHeight(height + row->horizontalScrollBar()->sizeHint().height() + 4);
   auto* strip = new QWidget;
@@ -531,6 +536,7 @@ QWidget* ThemeGallery::categoryStrip() {
   area->setFrameShape(QFrame::NoFrame);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidgetResizable(true);
+  area->setFocusPolicy(Qt::NoFocus);
   auto* strip = new QWidget;
   area->setWidget(strip);
   auto* row = new QHBoxLayout(strip);

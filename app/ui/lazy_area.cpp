@@ -100,18 +100,44 @@ int LazyBox::materialize(int parts) {
     parts_[next_++] = nullptr;
     const QObjectList before = children();
     build(this);
+    QList<QWidget*> made;
     for (QObject* child : children()) {
       auto* w = qobject_cast<QWidget*>(child);
       if (!w || before.contains(child)) continue;
+      made.push_back(w);
       w->show();
       if (dynamic_cast<Preparable*>(w)) unprepared_.emplace_back(w);
       for (QWidget* inner : w->findChildren<QWidget*>()) {
         if (dynamic_cast<Preparable*>(inner)) unprepared_.emplace_back(inner);
       }
     }
+    takeTabPlace(made);
   }
   if (fitting_ && built()) fitContent();
   return int(next_ - first);
+}
+
+void LazyBox::takeTabPlace(const QList<QWidget*>& made) {
+  // Widgets made now would join the end of the window's Tab order; they go after the last Tab stop
+  // before the box instead, so Tab follows the page from top to bottom.
+  QWidget* previous = nullptr;
+  for (QWidget* w = previousInFocusChain(); w && w != this && !w->isWindow(); w = w->previousInFocusChain()) {
+    if (w->focusPolicy() & Qt::TabFocus) {  // the box's own parts built before are in place
+      previous = w;
+      break;
+    }
+  }
+  if (!previous) return;
+  std::function<void(QWidget*)> chain = [&](QWidget* w) {
+    if (w->focusPolicy() & Qt::TabFocus) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+    for (QObject* child : w->children()) {
+      if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) chain(static_cast<QWidget*>(child));
+    }
+  };
+  for (QWidget* w : made) chain(w);
 }
 
 bool LazyBox::event(QEvent* event) {
