@@ -219,7 +219,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   list->addStretch();
 
   if (mode == Mode::Home) {
-    auto* bottom = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
+    auto* bottom = bottom_ = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
     bottom->setObjectName(QStringLiteral("bottomBar"));
     bottom->setFixedHeight(bottomBarHeight);
     auto* row = new QHBoxLayout(bottom);
@@ -410,6 +410,24 @@ void ThemeGallery::rebuild() {
   }
   if (grid_) rebuildGrid();
   area_->materializeVisible();
+  keepBottomBarLastInTabOrder();
+}
+
+void ThemeGallery::keepBottomBarLastInTabOrder() {
+  // The sections are made after the bottom bar, so they would follow it in the Tab order; it is
+  // seen last, under them, and so comes last.
+  if (!bottom_) return;
+  QWidget* last = nullptr;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && isAncestorOf(w) && !bottom_->isAncestorOf(w)) last = w;
+  }
+  if (!last) return;
+  for (QObject* child : bottom_->children()) {
+    auto* destination = qobject_cast<QWidget*>(child);
+    if (!destination || !(destination->focusPolicy() & Qt::TabFocus)) continue;
+    QWidget::setTabOrder(last, destination);
+    last = destination;
+  }
 }
 
 void ThemeGallery::rebuildGrid() {

@@ -93,6 +93,37 @@ void LazyBox::fitContent() {
   }
 }
 
+namespace {
+
+bool tabStop(const QWidget* w) { return !w->isWindow() && (w->focusPolicy() & Qt::TabFocus); }
+
+// The last Tab stop of `w` and the widgets inside it, in the order of the widget tree (the order
+// the page shows them in); nullptr when none.
+QWidget* lastStopIn(QWidget* w) {
+  const QObjectList& children = w->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!(*it)->isWidgetType() || static_cast<QWidget*>(*it)->isWindow()) continue;
+    if (QWidget* found = lastStopIn(static_cast<QWidget*>(*it))) return found;
+  }
+  return tabStop(w) ? w : nullptr;
+}
+
+// The Tab stop that comes before `w` in the order of the widget tree; nullptr when none.
+QWidget* stopBefore(QWidget* w) {
+  for (; w && !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(w) - 1; i >= 0; --i) {
+      if (!siblings[i]->isWidgetType() || static_cast<QWidget*>(siblings[i])->isWindow()) continue;
+      if (QWidget* found = lastStopIn(static_cast<QWidget*>(siblings[i]))) return found;
+    }
+    if (tabStop(parent)) return parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int LazyBox::materialize(int parts) {
   const size_t first = next_;
   while (next_ < parts_.size() && int(next_ - first) < parts) {
@@ -118,15 +149,16 @@ int LazyBox::materialize(int parts) {
 }
 
 void LazyBox::takeTabPlace(const QList<QWidget*>& made) {
-  // Widgets made now would join the end of the window's Tab order; they go after the last Tab stop
-  // before the box instead, so Tab follows the page from top to bottom.
+  // Widgets made now would join the end of the window's Tab order; they go after the Tab stop
+  // that comes before the box on the page instead, so Tab follows the page from top to bottom.
   QWidget* previous = nullptr;
-  for (QWidget* w = previousInFocusChain(); w && w != this && !w->isWindow(); w = w->previousInFocusChain()) {
-    if (w->focusPolicy() & Qt::TabFocus) {  // the box's own parts built before are in place
-      previous = w;
-      break;
-    }
+  if (made.isEmpty()) return;
+  // The box's parts built before come first; else the stops before the box.
+  for (qsizetype i = children().indexOf(made.front()) - 1; i >= 0 && !previous; --i) {
+    QObject* child = children()[i];
+    if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) previous = lastStopIn(static_cast<QWidget*>(child));
   }
+  if (!previous) previous = stopBefore(this);
   if (!previous) return;
   std::function<void(QWidget*)> chain = [&](QWidget* w) {
     if (w->focusPolicy() & Qt::TabFocus) {

@@ -43,7 +43,7 @@ TEST(ExportsRules, DaysReadAsOnTheSavedProjectsPage) {
     const QDateTime t(day, QTime(9, 5), Qt::LocalTime);
     const QString exported = exportsrules::dateLine(t.toMSecsSinceEpoch());
     const QString saved = savedprojects::modifiedText(t);
-    EXPECT_EQ(exported.section(QStringLiteral(" · "), 0, 0), saved.section(QStringLiteral(" · "), 0, 0)) << saved;
+    EXPECT_EQ(exported.section(QStringLiteral(" · "), 0, 0), saved.section(QStringLiteral(" · "), 0, 0)) << saved.toStdString();
     EXPECT_EQ(saved.section(QStringLiteral(" · "), 0, 0),
               QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
   }
