@@ -188,7 +188,7 @@ TEST_F(RootTest, TabWalksTheHomeScreenFromTopToBottomAndShowsWhereItIs) {
   ASSERT_NE(home, nullptr);
   QWidget* body = home->list()->widget();
   auto name = [](const QWidget* w) {
-    return (w->metaObject()->className() + (" " + w->accessibleName())).toStdString();
+    return std::string(w->metaObject()->className()) + " " + w->accessibleName().toStdString();
   };
   // What the user sees round a stop: the stop with its surroundings, in its parent's place, so
   // that a scroll does not move it.
@@ -204,12 +204,17 @@ TEST_F(RootTest, TabWalksTheHomeScreenFromTopToBottomAndShowsWhereItIs) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
     // The stop left behind looks otherwise without the focus: it showed it.
-    if (previous) EXPECT_NE(around(previous), previousFocused) << name(previous);
+    if (previous) {
+      EXPECT_NE(around(previous), previousFocused) << name(previous);
+    }
     if (stops.contains(w)) break;  // came round
     stops << w;
     EXPECT_TRUE(w->isVisible() && !w->visibleRegion().isEmpty()) << name(w);
     EXPECT_TRUE(focusRingTarget() == w || w->property("vantrelOwnFocus").toBool()) << name(w);
-    if (body->isAncestorOf(w)) {
+    // A stop inside another (a card's heart) is placed with it.
+    bool inner = false;
+    for (QWidget* p = w->parentWidget(); p && p != body; p = p->parentWidget()) inner = inner || (p->focusPolicy() & Qt::TabFocus);
+    if (body->isAncestorOf(w) && !inner) {
       const int y = w->mapTo(body, QPoint()).y();
       EXPECT_GE(y, lastY) << name(w) << " comes before a stop above it";
       lastY = std::max(lastY, y);
@@ -227,6 +232,9 @@ TEST_F(RootTest, TabWalksTheHomeScreenFromTopToBottomAndShowsWhereItIs) {
   ASSERT_GE(card, 0);
   ASSERT_GE(chip, 0);
   EXPECT_LT(card, chip) << "the featured cards come before the category chips below them";
+  // The bottom bar, under the list, comes after it.
+  const int bar = first([](QWidget* w) { return dynamic_cast<BarDestination*>(w) != nullptr; });
+  for (int i = bar; bar >= 0 && i < stops.size(); ++i) EXPECT_FALSE(body->isAncestorOf(stops[i])) << name(stops[i]);
 }
 
 // Records, at the window's first paint, which lazy boxes of the home screen are built and which
