@@ -1,5 +1,6 @@
 #include "engine/messenger.h"
 #include "host/host_window.h"
+#include "host/logging_rules.h"
 #include "host/module_loader.h"
 #include "host/process_tuning.h"
 #include "host/single_instance.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   // Qt Multimedia picks its backend once, when first used. Its default here, GStreamer, crashed offscreen,
   // and the players are built and tested on ffmpeg's; a user's own choice stays.
   if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+  host::quietenQtLogging();
   QApplication app(argc, argv);
 
   host::SingleInstance instance;

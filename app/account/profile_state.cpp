@@ -1,6 +1,7 @@
 #include "app/account/profile_state.h"
 
 #include "app/core/clock.h"
+#include "app/core/log.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/model/background_task.h"
@@ -120,7 +121,7 @@ QFuture<void> ProfilePageState::load(bool retry) {
       Q_EMIT updated();
       finished->finish();
     } catch (const ProfileFormatError&) {
-      qDebug("Profile load failed (ProfileFormatError)");
+      qCDebug(vantrelLog, "Profile load failed (ProfileFormatError)");
       loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
       Q_EMIT updated();
       finished->finish();
@@ -133,7 +134,7 @@ QFuture<void> ProfilePageState::load(bool retry) {
         });
         return;
       }
-      qDebug("Profile load failed (Failure)");
+      qCDebug(vantrelLog, "Profile load failed (Failure)");
       loadError_ = QStringLiteral("Your profile could not be opened. Existing files have been preserved.");
       Q_EMIT updated();
       finished->finish();

@@ -2,6 +2,7 @@
 
 #include "app/account/plain_label.h"
 #include "app/account/push_notifications.h"
+#include "app/core/count_text.h"
 #include "app/account/push_notifications_state.h"
 #include "app/core/promises.h"
 #include "app/ui/app_bar.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include "app/core/settled.h"
+#include "app/ui/focus_ring.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -40,6 +42,7 @@ class Switch : public QAbstractButton {
   explicit Switch(const QString& name, QWidget* parent = nullptr) : QAbstractButton(parent) {
     setAccessibleName(name);
     setFocusPolicy(Qt::StrongFocus);
+    paintsOwnFocus(this);
     setCursor(Qt::PointingHandCursor);
   }
   void setOn(bool on) {
@@ -178,7 +181,8 @@ QString NotificationBell::badgeText(int count) {
 }
 
 QString NotificationBell::toolTipFor(int count) {
-  return count <= 0 ? QStringLiteral("Notifications") : QString::number(count) + QStringLiteral(" unread notifications");
+  return count <= 0 ? QStringLiteral("Notifications")
+                    : countText(count, QStringLiteral("unread notification"), QStringLiteral("unread notifications"));
 }
 
 void NotificationBell::showCount() {

@@ -1,6 +1,7 @@
 #include "app/export/exports_state.h"
 
 #include "app/core/count_text.h"
+#include "app/core/date_text.h"
 #include "app/core/settled.h"
 
 #include <QDateTime>
@@ -13,10 +14,7 @@ namespace exportsrules {
 
 QString dateLine(std::int64_t createdMs) {
   const QDateTime t = QDateTime::fromMSecsSinceEpoch(createdMs).toLocalTime();
-  return QString("%1/%2/%3 · %4:%5")
-      .arg(t.date().day())
-      .arg(t.date().month())
-      .arg(t.date().year(), 4, 10, QChar('0'))
+  return dayText(t.date()) + QString(" · %1:%2")
       .arg(t.time().hour(), 2, 10, QChar('0'))
       .arg(t.time().minute(), 2, 10, QChar('0'));
 }

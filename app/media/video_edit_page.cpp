@@ -26,6 +26,7 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
+#include "app/ui/focus_ring.h"
 
 namespace vantrel {
 namespace {
@@ -72,6 +73,7 @@ class RangeSlider : public QWidget {
   explicit RangeSlider(VideoEditPage* page) : QWidget(page), page_(page) {
     setMinimumHeight(40);
     setFocusPolicy(Qt::StrongFocus);
+    paintsOwnFocus(this);
     setAccessibleName(QStringLiteral("Trim range"));
     setToolTip(QStringLiteral("Drag the handles to choose the part of the video to use"));
   }

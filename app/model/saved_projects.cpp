@@ -1,5 +1,7 @@
 #include "app/model/saved_projects.h"
 
+#include "app/core/date_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,9 +199,9 @@ QString details(const Project& project) {
 
 QString modifiedText(const QDateTime& time) {
   const QDateTime local = time.toLocalTime();
-  const QLocale locale;
-  return locale.toString(local.date(), QLocale::ShortFormat) + QStringLiteral(" · ") +
-         locale.toString(local.time(), QLocale::ShortFormat);
+  // The day as on every other page (the locale's short date would put the month first here and
+  // the day first in the exported videos); the time of day is the locale's.
+  return dayText(local.date()) + QStringLiteral(" · ") + QLocale().toString(local.time(), QLocale::ShortFormat);
 }
 
 QString deleteQuestion(int count) {

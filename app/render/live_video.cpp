@@ -2,6 +2,7 @@
 
 #include "app/render/media_placeholder.h"
 #include "app/render/video_surface.h"
+#include "app/ui/focus_ring.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,6 +25,7 @@ class RoundPlayButton final : public QToolButton {
     setFixedSize(kButtonSize, kButtonSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    paintsOwnFocus(this);
     showPlaying(false);
   }
 

@@ -10,6 +10,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
+#include "app/ui/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -178,6 +179,7 @@ int FestivalCard::designCount(const QString& festival) {
 FestivalCard::FestivalCard(const QString& festival, ShellContext context, ThemeChoice onSelect, QWidget* parent)
     : QWidget(parent), festival_(festival), context_(context), onSelect_(std::move(onSelect)) {
   setFocusPolicy(Qt::StrongFocus);
+  paintsOwnFocus(this);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(festival);
   setToolTip(festival);
@@ -257,6 +259,7 @@ FestivalHighlight::FestivalHighlight(ShellContext context, ThemeChoice onSelect,
   // The cards are made when they come near the view: below the first screen, not before it paints.
   auto* row = new LazyArea(this);
   row->setWidgetResizable(false);
+  row->setFocusPolicy(Qt::NoFocus);  // its cards are the Tab stops
   row->setFixedHeight(rowHeight);
   row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

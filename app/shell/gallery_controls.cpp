@@ -1,6 +1,7 @@
 #include "app/shell/gallery_controls.h"
 
 #include "app/ui/look.h"
+#include "app/ui/focus_ring.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -27,7 +28,10 @@ constexpr QRgb barRule = 0xFFECE6E7;
 
 QString buttonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
-PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent) { setAttribute(Qt::WA_Hover); }
+PaintedButton::PaintedButton(QWidget* parent) : QAbstractButton(parent) {
+  setAttribute(Qt::WA_Hover);
+  paintsOwnFocus(this);
+}
 
 bool PaintedButton::event(QEvent* event) {
   if (event->type() == QEvent::Polish) return true;

@@ -12,6 +12,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/focus_ring.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -78,6 +79,7 @@ class SavedDraftCard : public QFrame {
   SavedDraftCard(const DraftEntry& entry, ClipPictures& pictures, Actions actions, QWidget* parent)
       : QFrame(parent), actions_(std::move(actions)), current_(entry.current), unreadable_(!entry.failure.isEmpty()) {
     setFocusPolicy(Qt::StrongFocus);
+    paintsOwnFocus(this);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -7,6 +7,7 @@
 #include "app/model/theme_catalogue.h"
 #include "app/ui/look.h"
 #include "app/ui/ui_settings.h"
+#include "app/ui/focus_ring.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -31,6 +32,7 @@ ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* rout
   pictureHeight_ = int(std::lround(width / aspect));
   setFixedSize(int(std::lround(width)), int(std::lround(gallery::cardHeight(width, aspect, s))));
   setFocusPolicy(Qt::StrongFocus);
+  paintsOwnFocus(this);
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(theme.title);
   setAccessibleDescription(requirements_);

@@ -164,6 +164,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   // The rows are sized to the width; a bar that came and went would rebuild them back and forth.
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   area_->viewport()->installEventFilter(this);
+  // The scroll areas are no Tab stops: what they hold is, and they scroll to it.
+  area_->setFocusPolicy(Qt::NoFocus);
   pull_ = new PullRefresh([state = state_] { return state->reload(); }, area_, this);
   connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuild);
   connect(state_, &ThemeGalleryState::reloadFailed, this, [this] {
@@ -221,7 +223,7 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   list->addStretch();
 
   if (mode == Mode::Home) {
-    auto* bottom = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
+    auto* bottom = bottom_ = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
     bottom->setObjectName(QStringLiteral("bottomBar"));
     bottom->setFixedHeight(bottomBarHeight);
     auto* row = new QHBoxLayout(bottom);
@@ -250,7 +252,8 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
     if (state == Lifecycle::Resumed && context().featured) context().featured->refresh().onFailed(this, [] {});
   });
-  setFocusPolicy(Qt::StrongFocus);
+  // It takes the keys its parts leave (F5) when clicked, but is no Tab stop of its own.
+  setFocusPolicy(Qt::ClickFocus);
   // The sections are built once the list has its width (its first resize), not twice.
 }
 
@@ -314,6 +317,7 @@ void ThemeGallery::buildHeader(QVBoxLayout* list) {
   chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   chipArea->setWidgetResizable(true);
   chipArea->setFixedHeight(48);
+  chipArea->setFocusPolicy(Qt::NoFocus);
   categoryChips_ = new QWidget;
   auto* chips = new QHBoxLayout(categoryChips_);
   chips->setContentsMargins(0, 0, 0, 0);
@@ -410,6 +414,24 @@ void ThemeGallery::rebuild() {
   }
   if (grid_) rebuildGrid();
   area_->materializeVisible();
+  keepBottomBarLastInTabOrder();
+}
+
+void ThemeGallery::keepBottomBarLastInTabOrder() {
+  // The sections are made after the bottom bar, so they would follow it in the Tab order; it is
+  // seen last, under them, and so comes last.
+  if (!bottom_) return;
+  QWidget* last = nullptr;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) && isAncestorOf(w) && !bottom_->isAncestorOf(w)) last = w;
+  }
+  if (!last) return;
+  for (QObject* child : bottom_->children()) {
+    auto* destination = qobject_cast<QWidget*>(child);
+    if (!destination || !(destination->focusPolicy() & Qt::TabFocus)) continue;
+    QWidget::setTabOrder(last, destination);
+    last = destination;
+  }
 }
 
 void ThemeGallery::rebuildGrid() {
@@ -484,6 +506,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
   row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->setWidgetResizable(false);
+  row->setFocusPolicy(Qt::NoFocus);
   const int height = int(std::ceil(sizes.height));
   row->setFixedHeight(height + row->horizontalScrollBar()->sizeHint().height() + 4);
   auto* strip = new QWidget;
@@ -535,6 +558,7 @@ QWidget* ThemeGallery::categoryStrip() {
   area->setFrameShape(QFrame::NoFrame);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   area->setWidgetResizable(true);
+  area->setFocusPolicy(Qt::NoFocus);
   auto* strip = new QWidget;
   area->setWidget(strip);
   auto* row = new QHBoxLayout(strip);

@@ -69,6 +69,7 @@ class ThemeGallery : public QWidget {
   QWidget* sectionHeader(const QString& section, bool home, QWidget* parent);
   void openCategory(const QString& category);
   void scrollHome();
+  void keepBottomBarLastInTabOrder();
 
   ThemeGalleryState* state_;
   QWidget* sections_ = nullptr;
@@ -79,6 +80,7 @@ class ThemeGallery : public QWidget {
   AppBar* bar_ = nullptr;
   LazyArea* area_ = nullptr;
   QWidget* body_ = nullptr;
+  QWidget* bottom_ = nullptr;
   QLineEdit* search_ = nullptr;
   QComboBox* size_ = nullptr;
   QComboBox* layout_ = nullptr;

@@ -13,6 +13,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ class DrawerTile : public QAbstractButton {
     if (!subtitle.isEmpty()) setAccessibleDescription(subtitle);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    paintsOwnFocus(this);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(subtitle.isEmpty() ? 48 : 58);
   }

@@ -93,6 +93,37 @@ void LazyBox::fitContent() {
   }
 }
 
+namespace {
+
+bool tabStop(const QWidget* w) { return !w->isWindow() && (w->focusPolicy() & Qt::TabFocus); }
+
+// The last Tab stop of `w` and the widgets inside it, in the order of the widget tree (the order
+// the page shows them in); nullptr when none.
+QWidget* lastStopIn(QWidget* w) {
+  const QObjectList& children = w->children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (!(*it)->isWidgetType() || static_cast<QWidget*>(*it)->isWindow()) continue;
+    if (QWidget* found = lastStopIn(static_cast<QWidget*>(*it))) return found;
+  }
+  return tabStop(w) ? w : nullptr;
+}
+
+// The Tab stop that comes before `w` in the order of the widget tree; nullptr when none.
+QWidget* stopBefore(QWidget* w) {
+  for (; w && !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+    QWidget* parent = w->parentWidget();
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(w) - 1; i >= 0; --i) {
+      if (!siblings[i]->isWidgetType() || static_cast<QWidget*>(siblings[i])->isWindow()) continue;
+      if (QWidget* found = lastStopIn(static_cast<QWidget*>(siblings[i]))) return found;
+    }
+    if (tabStop(parent)) return parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int LazyBox::materialize(int parts) {
   const size_t first = next_;
   while (next_ < parts_.size() && int(next_ - first) < parts) {
@@ -100,18 +131,45 @@ int LazyBox::materialize(int parts) {
     parts_[next_++] = nullptr;
     const QObjectList before = children();
     build(this);
+    QList<QWidget*> made;
     for (QObject* child : children()) {
       auto* w = qobject_cast<QWidget*>(child);
       if (!w || before.contains(child)) continue;
+      made.push_back(w);
       w->show();
       if (dynamic_cast<Preparable*>(w)) unprepared_.emplace_back(w);
       for (QWidget* inner : w->findChildren<QWidget*>()) {
         if (dynamic_cast<Preparable*>(inner)) unprepared_.emplace_back(inner);
       }
     }
+    takeTabPlace(made);
   }
   if (fitting_ && built()) fitContent();
   return int(next_ - first);
+}
+
+void LazyBox::takeTabPlace(const QList<QWidget*>& made) {
+  // Widgets made now would join the end of the window's Tab order; they go after the Tab stop
+  // that comes before the box on the page instead, so Tab follows the page from top to bottom.
+  QWidget* previous = nullptr;
+  if (made.isEmpty()) return;
+  // The box's parts built before come first; else the stops before the box.
+  for (qsizetype i = children().indexOf(made.front()) - 1; i >= 0 && !previous; --i) {
+    QObject* child = children()[i];
+    if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) previous = lastStopIn(static_cast<QWidget*>(child));
+  }
+  if (!previous) previous = stopBefore(this);
+  if (!previous) return;
+  std::function<void(QWidget*)> chain = [&](QWidget* w) {
+    if (w->focusPolicy() & Qt::TabFocus) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+    for (QObject* child : w->children()) {
+      if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) chain(static_cast<QWidget*>(child));
+    }
+  };
+  for (QWidget* w : made) chain(w);
 }
 
 bool LazyBox::event(QEvent* event) {

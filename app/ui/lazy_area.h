@@ -46,6 +46,7 @@ class LazyBox : public QWidget {
 
  private:
   void fitContent();
+  void takeTabPlace(const QList<QWidget*>& made);
 
   std::vector<Part> parts_;
   size_t next_ = 0;

@@ -1,5 +1,6 @@
 #include "app/ui/look.h"
 
+#include "app/ui/focus_ring.h"
 #include "app/ui/ui_settings.h"
 #include "app/ui/wheel_guard.h"
 
@@ -228,8 +229,9 @@ QString styleSheet(double s) {
                       " padding: 10px 12px; }\n"
                       "QPushButton[role=\"outlined\"]:disabled, QPushButton[role=\"text\"]:disabled { color: %4; }\n")
            .arg(css(k.primary), css(k.outline), css(k.surfaceContainerHigh), css(k.outline));
-  q += QStringLiteral("QPushButton:focus, QToolButton:focus { outline: none; border: 2px solid %1; }\n")
-           .arg(css(k.primary));
+  // The focus ring is drawn round the button (focus_ring.h), not in its border: a border would take
+  // room from the label.
+  q += QStringLiteral("QPushButton:focus, QToolButton:focus { outline: none; }\n");
   // Segmented buttons: at least 48 high, semi-bold 13, 8 across.
   q += QStringLiteral(
            "QPushButton[role=\"segment\"] { min-height: 46px; font-size: %1; font-weight: 600; padding: 0 8px;"
@@ -257,10 +259,12 @@ QString styleSheet(double s) {
   // Inputs: dense, outlined, 10 corners, 12 by 14 padding.
   q += QStringLiteral(
            "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox, QComboBox { background: #ffffff;"
-           " border: 1px solid %1; border-radius: 10px; padding: 12px 14px; selection-background-color: %2; }\n"
+           " border: 1px solid %1; border-radius: 10px; padding: 12px 14px; selection-background-color: %2;"
+           " selection-color: %3; }\n"
+           // The wider focused border comes out of the padding, not out of the text's room.
            "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
-           " QComboBox:focus { border: 2px solid %3; }\n")
-           .arg(css(k.outline), css(k.primaryContainer), css(k.primary));
+           " QComboBox:focus { border: 2px solid %4; padding: 11px 13px; }\n")
+           .arg(css(k.outline), css(k.primaryContainer), css(k.onPrimaryContainer), css(k.primary));
   q += QStringLiteral("QComboBox::drop-down { border: none; width: 32px; }\n"
                       "QComboBox::down-arrow { image: url(:/vantrel/look/combo_arrow.svg); width: 20px; height: 20px; }\n"
                       "QComboBox::down-arrow:disabled { image: none; }\n");
@@ -332,6 +336,7 @@ void apply(QApplication& app) {
   once = true;
   app.installEventFilter(new FontFollower(&app));
   installWheelGuard(app);
+  installFocusRing(app);
   QObject::connect(&UiSettings::notifier(), &UiSettings::changed, &app, [&app] {
     static double styled = 0;  // a change of the motion setting alone restyles nothing
     if (styled == UiSettings::textScale()) return;

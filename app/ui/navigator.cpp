@@ -2,9 +2,14 @@
 
 #include "app/core/promises.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 
@@ -25,6 +30,27 @@ QWidget* focusInside(const QWidget* page) {
   return focus && page && page->isAncestorOf(focus) ? focus : nullptr;
 }
 
+// The scroll area that Home and End move for a focus inside `page`: the nearest one round the focus
+// that can scroll up and down, else the page's largest one that can.
+QAbstractScrollArea* pageScroller(QWidget* page, QWidget* focus) {
+  auto scrolls = [](const QAbstractScrollArea* area) {
+    return area->isVisible() && area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum();
+  };
+  for (QWidget* w = focus; w && w != page; w = w->parentWidget()) {
+    if (auto* area = qobject_cast<QScrollArea*>(w); area && scrolls(area)) return area;
+  }
+  QAbstractScrollArea* largest = nullptr;
+  qint64 largestArea = 0;
+  for (auto* area : page->findChildren<QScrollArea*>()) {
+    const qint64 size = qint64(area->width()) * area->height();
+    if (scrolls(area) && size > largestArea) {
+      largest = area;
+      largestArea = size;
+    }
+  }
+  return largest;
+}
+
 // Every future gets a result, so a continuation reading it never meets an empty future.
 void complete(QPromise<QVariant>& promise, const QVariant& result) {
   promise.addResult(result);
@@ -38,9 +64,12 @@ Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
   auto* backKey = new QShortcut(QKeySequence::Back, this);
   backKey->setContext(Qt::WindowShortcut);
   connect(backKey, &QShortcut::activated, this, [this] { back(); });
+  connect(this, &Navigator::topChanged, this, &Navigator::pageChanged);
+  qApp->installEventFilter(this);
 }
 
 Navigator::~Navigator() {
+  qApp->removeEventFilter(this);
   // The pages go first, each before the pages it opened, so that no page acts on the result of a
   // page above it while the program closes; then every future completes without a result.
   for (auto& entry : entries_) {
@@ -184,6 +213,74 @@ void Navigator::forget(const QWidget* page) {
     retryClosingAboveHome();
     return;
   }
+}
+
+void Navigator::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+    if (!back()) event->ignore();
+    return;
+  }
+  if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+      (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
+    scrollPage(event->key() == Qt::Key_End);
+    return;
+  }
+  QStackedWidget::keyPressEvent(event);
+}
+
+void Navigator::scrollPage(bool toEnd) {
+  QWidget* page = currentWidget();
+  if (!page) return;
+  QWidget* focus = QApplication::focusWidget();
+  QAbstractScrollArea* area = pageScroller(page, focus && page->isAncestorOf(focus) ? focus : nullptr);
+  if (!area) return;
+  QScrollBar* bar = area->verticalScrollBar();
+  bar->setValue(toEnd ? bar->maximum() : bar->minimum());
+}
+
+void Navigator::pageChanged() {
+  ++gesture_.changes;
+  // A page that came or went under a held button: its release belongs to the page it was pressed on.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) gesture_.swallowing = true;
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+      if (watched->isWidgetType()) return swallowMouse(watched, event);
+      break;
+    default:
+      break;
+  }
+  return QStackedWidget::eventFilter(watched, event);
+}
+
+bool Navigator::swallowMouse(QObject* receiver, QEvent* event) {
+  auto* widget = static_cast<QWidget*>(receiver);
+  if (widget != this && !isAncestorOf(widget)) return false;
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  Gesture& g = gesture_;
+  const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  // A press passed on to a parent is the same press.
+  if (press && event->spontaneous()) {
+    // Qt delivers the second press of a double click as a double click alone: when the first
+    // click changed the page, the second belongs to the page that went, not to the one now there.
+    const bool secondOfChanged = event->type() == QEvent::MouseButtonDblClick && g.changes != g.changesAtPress;
+    // A press with no other button held starts a gesture of its own.
+    if (mouse->buttons() == Qt::MouseButtons(mouse->button())) g.swallowing = secondOfChanged;
+    else if (secondOfChanged) g.swallowing = true;
+    g.changesAtPress = g.changes;
+  } else if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
+    return false;  // hovering belongs to no gesture
+  }
+  if (!g.swallowing) return false;
+  if (event->type() == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) g.swallowing = false;
+  mouse->accept();  // taken: not passed on to a parent either
+  return true;
 }
 
 }  // namespace vantrel

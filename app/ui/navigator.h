@@ -6,6 +6,8 @@
 #include <QStackedWidget>
 #include <QVariant>
 
+class QKeyEvent;
+
 #include <memory>
 
 namespace vantrel {
@@ -24,6 +26,11 @@ namespace vantrel {
 // completed, so a continuation never runs under a widget being destroyed. When the navigator
 // itself goes, its pages are deleted first, each before the pages above it, and only then do their
 // futures complete (without a result): an opener never acts on a result while the program closes.
+//
+// Keys a page leaves unused reach the navigator: Escape goes back as Alt+Left does, Home and End
+// (with or without Ctrl) scroll the page to its top or bottom. A click never acts on a page it was
+// not aimed at: when the top page changes during a gesture, the rest of it (its release, or the
+// second press of a double click whose first click closed a page) reaches no page.
 class Navigator : public QStackedWidget {
   Q_OBJECT
 
@@ -66,8 +73,22 @@ class Navigator : public QStackedWidget {
   // The page on top changed (a push, a close, a new home).
   void topChanged(QWidget* top);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct Entry;
+  // What the click guard knows of the gestures it saw.
+  struct Gesture {
+    quint64 changes = 0;         // top changes so far
+    quint64 changesAtPress = 0;  // ... when the last press came
+    bool swallowing = false;     // the rest of the gesture reaches no page
+  };
+  void pageChanged();
+  bool swallowMouse(QObject* receiver, QEvent* event);
+  void scrollPage(bool toEnd);
+  Gesture gesture_;
   int indexOf(const QWidget* page) const;
   void forget(const QWidget* page);
 

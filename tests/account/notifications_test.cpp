@@ -93,7 +93,7 @@ TEST(NotificationBell, TheBadgeAndTooltipFollowTheCount) {
     const char* badge;
     const char* tip;
   } cases[] = {{0, "", "Notifications"},
-               {1, "1", "1 unread notifications"},
+               {1, "1", "1 unread notification"},
                {99, "99", "99 unread notifications"},
                {100, "99+", "100 unread notifications"},
                {2500, "99+", "2500 unread notifications"}};

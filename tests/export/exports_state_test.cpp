@@ -3,6 +3,7 @@
 
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"
+#include "app/model/saved_projects.h"
 #include "tests/export/page_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -41,6 +42,19 @@ TEST(ExportsRules, CardTexts) {
   const QDateTime evening(QDate(2025, 12, 24), QTime(23, 0), Qt::LocalTime);
   EXPECT_EQ(exportsrules::dateLine(evening.toMSecsSinceEpoch()), "24/12/2025 · 23:00");
   EXPECT_EQ(exportsrules::countLine(1), "1 exported video");
+}
+
+// The exported videos and the saved drafts write a day alike: a day after the 12th shows which
+// of day and month comes first.
+TEST(ExportsRules, DaysReadAsOnTheSavedProjectsPage) {
+  for (const QDate day : {QDate(2025, 3, 4), QDate(2025, 12, 24), QDate(2026, 1, 31)}) {
+    const QDateTime t(day, QTime(9, 5), Qt::LocalTime);
+    const QString exported = exportsrules::dateLine(t.toMSecsSinceEpoch());
+    const QString saved = savedprojects::modifiedText(t);
+    EXPECT_EQ(exported.section(QStringLiteral(" · "), 0, 0), saved.section(QStringLiteral(" · "), 0, 0)) << saved.toStdString();
+    EXPECT_EQ(saved.section(QStringLiteral(" · "), 0, 0),
+              QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year()));
+  }
 }
 
 class ExportsState : public ::testing::Test {

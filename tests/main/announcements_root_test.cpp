@@ -25,7 +25,7 @@ TEST(RootAnnouncements, TheBellCountsAndTheUpdateBarOpensTheInbox) {
   push.initialize();
   await(push.sync());
   EXPECT_TRUE(root.messages().text().isEmpty());
-  ASSERT_NE(ui.find<NotificationBell>("1 unread notifications"), nullptr) << "the bell sits in the home's app bar";
+  ASSERT_NE(ui.find<NotificationBell>("1 unread notification"), nullptr) << "the bell sits in the home's app bar";
 
   f.server.edit([](ServerState& s) { s.addAnnouncement("Republic Day themes", "Ready in the gallery"); });
   await(push.sync());

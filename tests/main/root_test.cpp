@@ -8,12 +8,16 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPromise>
+#include <QTest>
 
 #include "app/core/account_identity.h"
 #include "app/core/guest_sign_in.h"
 #include "app/model/profile_store.h"
-#include "app/ui/lazy_area.h"
+#include "app/shell/gallery_controls.h"
 #include "app/shell/theme_card.h"
+#include "app/ui/focus_ring.h"
+#include "app/ui/lazy_area.h"
+#include "app/ui/look.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"
@@ -214,6 +218,65 @@ TEST_F(RootTest, TheHomeScreenShowsItsCardsAtEveryWindowSize) {
     EXPECT_GE(cardsInView, 2);
     EXPECT_TRUE(ui.visibleText().contains("Featured themes"));
   }
+}
+
+TEST_F(RootTest, TabWalksTheHomeScreenFromTopToBottomAndShowsWhereItIs) {
+  look::apply(*qApp);
+  start();
+  UiDriver ui(&content, {1280, 800});
+  content.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+  auto* home = qobject_cast<ThemeGallery*>(root->navigator().home());
+  ASSERT_NE(home, nullptr);
+  QWidget* body = home->list()->widget();
+  auto name = [](const QWidget* w) {
+    return std::string(w->metaObject()->className()) + " " + w->accessibleName().toStdString();
+  };
+  // What the user sees round a stop: the stop with its surroundings, in its parent's place, so
+  // that a scroll does not move it.
+  auto around = [](QWidget* w) { return w->parentWidget()->grab(w->geometry().adjusted(-4, -4, 4, 4)).toImage(); };
+
+  QList<QWidget*> stops;
+  QWidget* previous = nullptr;
+  QImage previousFocused;
+  int lastY = -1;
+  for (int i = 0; i < 60; ++i) {
+    QTest::keyClick(content.windowHandle(), Qt::Key_Tab);
+    ui.settle();
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    // The stop left behind looks otherwise without the focus: it showed it.
+    if (previous) {
+      EXPECT_NE(around(previous), previousFocused) << name(previous);
+    }
+    if (stops.contains(w)) break;  // came round
+    stops << w;
+    EXPECT_TRUE(w->isVisible() && !w->visibleRegion().isEmpty()) << name(w);
+    EXPECT_TRUE(focusRingTarget() == w || w->property("vantrelOwnFocus").toBool()) << name(w);
+    // A stop inside another (a card's heart) is placed with it.
+    bool inner = false;
+    for (QWidget* p = w->parentWidget(); p && p != body; p = p->parentWidget()) inner = inner || (p->focusPolicy() & Qt::TabFocus);
+    if (body->isAncestorOf(w) && !inner) {
+      const int y = w->mapTo(body, QPoint()).y();
+      EXPECT_GE(y, lastY) << name(w) << " comes before a stop above it";
+      lastY = std::max(lastY, y);
+    }
+    previous = w;
+    previousFocused = around(w);
+  }
+  auto first = [&](auto isKind) {
+    for (int i = 0; i < stops.size(); ++i)
+      if (isKind(stops[i])) return i;
+    return -1;
+  };
+  const int card = first([](QWidget* w) { return dynamic_cast<ThemeCard*>(w) != nullptr; });
+  const int chip = first([](QWidget* w) { return dynamic_cast<CategoryChip*>(w) != nullptr; });
+  ASSERT_GE(card, 0);
+  ASSERT_GE(chip, 0);
+  EXPECT_LT(card, chip) << "the featured cards come before the category chips below them";
+  // The bottom bar, under the list, comes after it.
+  const int bar = first([](QWidget* w) { return dynamic_cast<BarDestination*>(w) != nullptr; });
+  for (int i = bar; bar >= 0 && i < stops.size(); ++i) EXPECT_FALSE(body->isAncestorOf(stops[i])) << name(stops[i]);
 }
 
 // Records, at the window's first paint, which lazy boxes of the home screen are built and which

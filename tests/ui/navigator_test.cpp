@@ -5,6 +5,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "app/ui/app_bar.h"
 #include "app/ui/placeholder_page.h"
@@ -151,6 +157,154 @@ TEST_F(NavigatorTest, BackButtonAndAltLeftCloseTheTopPage) {
   navigator.activateWindow();
   ui.key(navigator.top(), Qt::Key_Left, Qt::AltModifier);
   EXPECT_TRUE(again.isFinished());
+}
+
+// A page that is one big button, so that a page above and the page below have a button under the
+// same point, as "Apply & Continue" on the trim page lay over the home's "Help".
+QPushButton* buttonPage(const QString& name, Navigator* navigator, QWidget** page) {
+  *page = new QWidget;
+  (*page)->setObjectName(name);
+  auto* column = new QVBoxLayout(*page);
+  auto* button = new QPushButton(name, *page);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  column->addWidget(button);
+  if (navigator) navigator->setHome(*page);
+  return button;
+}
+
+TEST(NavigatorClicks, AClickThatClosesAPageNeverActsOnThePageBelow) {
+  enum class Closes { OnPress, OnClick };
+  enum class Gesture { Click, DoubleClick };
+  const struct {
+    const char* name;
+    Closes closes;
+    Gesture gesture;
+  } cases[] = {{"closed as the button goes down", Closes::OnPress, Gesture::Click},
+               {"closed by the first click of a double click", Closes::OnClick, Gesture::DoubleClick},
+               {"closed by a click", Closes::OnClick, Gesture::Click}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Navigator navigator;
+    QWidget* home = nullptr;
+    QPushButton* below = buttonPage("Help", &navigator, &home);
+    int belowClicks = 0;
+    QObject::connect(below, &QPushButton::clicked, [&] { ++belowClicks; });
+    QWidget* page = nullptr;
+    QPushButton* apply = buttonPage("Apply & Continue", nullptr, &page);
+    QObject::connect(apply, c.closes == Closes::OnPress ? &QPushButton::pressed : &QPushButton::released,
+                     page, [&navigator, page] { navigator.close(page, true); });
+    QFuture<QVariant> closed = navigator.push(page);
+    UiDriver ui(&navigator, {400, 300});
+    QWindow* window = navigator.windowHandle();
+    ASSERT_TRUE(window);
+    const QPoint middle = window->mapFromGlobal(apply->mapToGlobal(apply->rect().center()));
+    ASSERT_EQ(navigator.childAt(middle), apply);
+
+    if (c.gesture == Gesture::Click) QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+    else QTest::mouseDClick(window, Qt::LeftButton, {}, middle);
+    ui.settle();
+    EXPECT_TRUE(closed.isFinished());
+    EXPECT_EQ(navigator.top(), home);
+    EXPECT_EQ(belowClicks, 0);
+
+    // The next click is the user's own, on the page they see.
+    QTest::mouseClick(window, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(belowClicks, 1);
+  }
+}
+
+TEST(NavigatorKeys, EscapeGoesBackUnlessTheFocusedWidgetUsesIt) {
+  // A widget that takes Escape for itself, as a drag that Escape cancels does.
+  struct TakesEscape : QLineEdit {
+    int taken = 0;
+    void keyPressEvent(QKeyEvent* event) override {
+      if (event->key() == Qt::Key_Escape) ++taken;
+      else QLineEdit::keyPressEvent(event);
+    }
+  };
+  Navigator navigator;
+  QWidget* home = nullptr;
+  buttonPage("home", &navigator, &home);
+  UiDriver ui(&navigator, {400, 300});
+  navigator.activateWindow();
+  QWindow* window = navigator.windowHandle();
+
+  QWidget* first = nullptr;
+  QPushButton* focused = buttonPage("first", nullptr, &first);
+  QFuture<QVariant> firstClosed = navigator.push(first);
+  auto* second = new QWidget;
+  auto* taker = new TakesEscape;
+  (new QVBoxLayout(second))->addWidget(taker);
+  QFuture<QVariant> secondClosed = navigator.push(second);
+  ui.settle();
+
+  taker->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(taker->taken, 1);
+  EXPECT_FALSE(secondClosed.isFinished());
+
+  // Typing keys the widget leaves alone still stay with it.
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_FALSE(secondClosed.isFinished());
+
+  // Escape with the focus on the page itself, then on a button: each goes back one page.
+  second->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_TRUE(secondClosed.isFinished());
+  focused->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_TRUE(firstClosed.isFinished());
+  // At home there is nowhere to go back to.
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(navigator.top(), home);
+}
+
+TEST(NavigatorKeys, HomeAndEndScrollThePage) {
+  Navigator navigator;
+  auto* page = new QWidget;
+  auto* pageColumn = new QVBoxLayout(page);
+  auto* top = new QPushButton("Top", page);  // outside the scrolling part, like an app bar's
+  pageColumn->addWidget(top);
+  auto* area = new QScrollArea(page);
+  area->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* inside = new QPushButton("Inside");
+  column->addWidget(inside);
+  auto* field = new QLineEdit("some text");
+  column->addWidget(field);
+  for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
+  area->setWidget(content);
+  pageColumn->addWidget(area);
+  navigator.setHome(page);
+  UiDriver ui(&navigator, {400, 300});
+  navigator.activateWindow();
+  QWindow* window = navigator.windowHandle();
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool atEnd;
+  } cases[] = {{inside, Qt::Key_End, Qt::NoModifier, true},     {inside, Qt::Key_Home, Qt::NoModifier, false},
+               {top, Qt::Key_End, Qt::ControlModifier, true},    {top, Qt::Key_Home, Qt::ControlModifier, false},
+               {page, Qt::Key_End, Qt::NoModifier, true},        {page, Qt::Key_Home, Qt::ControlModifier, false}};
+  for (const auto& c : cases) {
+    c.focus->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, c.key, c.modifiers);
+    EXPECT_EQ(bar->value(), c.atEnd ? bar->maximum() : bar->minimum())
+        << c.focus->objectName().toStdString() << " " << c.key << " " << int(c.modifiers);
+  }
+
+  // In a text input, Home and End move the cursor, not the page.
+  bar->setValue(bar->maximum() / 2);
+  field->setFocus(Qt::OtherFocusReason);
+  field->setCursorPosition(4);
+  QTest::keyClick(window, Qt::Key_End);
+  EXPECT_EQ(field->cursorPosition(), field->text().size());
+  EXPECT_EQ(bar->value(), bar->maximum() / 2);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "app/core/log.h"
+
+Q_LOGGING_CATEGORY(vantrelLog, "vantrel")

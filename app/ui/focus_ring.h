@@ -1,0 +1,22 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+
+namespace vantrel {
+
+// The one focus ring of the program: a ring round the widget that has the keyboard focus, drawn
+// outside it so that it takes nothing from the widget's own room (a focused button keeps its whole
+// label). It shows while the keyboard moves the focus (Tab, Shift+Tab, a shortcut) and goes at a
+// click, as desktop programs do. Text inputs and drop-downs show their focus in their own border,
+// and widgets that paint their own ring say so with paintsOwnFocus(). Installed with the look;
+// installing it again does nothing.
+void installFocusRing(QApplication& app);
+
+// The widget draws its own focus mark, so the ring leaves it alone.
+void paintsOwnFocus(QWidget* widget);
+
+// The widget the ring is shown round now, or nullptr.
+QWidget* focusRingTarget();
+
+}  // namespace vantrel
