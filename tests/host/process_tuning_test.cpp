@@ -98,7 +98,9 @@ TEST(ProcessTuning, WarmingTheHeapLeavesEveryBlockIntactUnderOtherAllocatorLayou
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     const QStringList printed = QString::fromUtf8(probe.readAllStandardOutput()).split(' ');
     ASSERT_EQ(printed.size(), 4) << printed.join(' ').toStdString();
-    if (c.warmed >= 0) EXPECT_EQ(printed[3].trimmed().toInt(), c.warmed);
+    if (c.warmed >= 0) {
+      EXPECT_EQ(printed[3].trimmed().toInt(), c.warmed);
+    }
   }
 }
 
