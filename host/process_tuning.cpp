@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -15,8 +16,6 @@
 
 #if defined(VANTREL_HAS_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
-#include <pthread.h>
-#include <sched.h>
 #endif
 
 namespace vantrel::host {
@@ -45,37 +44,19 @@ void handTheModuleItsTuning() {
   setenv(kWorkerNicenessVariable, "10", 1);
 }
 
-#if defined(VANTREL_HAS_FONTCONFIG)
-void* readFontConfiguration(void* promise) {
-  std::unique_ptr<std::promise<void>> done(static_cast<std::promise<void>*>(promise));
-  FcInit();
-  done->set_value();
-  return nullptr;
-}
-#endif
-
 std::future<void> readFontConfigurationAhead() {
 #if defined(VANTREL_HAS_FONTCONFIG)
-  auto* promise = new std::promise<void>;
-  std::future<void> read = promise->get_future();
-  // The first thread a process makes tends to start on its maker's processor and to take it from the
-  // UI thread for a whole time slice: it is kept to the others where there are others.
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  cpu_set_t others;
-  const int here = sched_getcpu();
-  if (here >= 0 && sched_getaffinity(0, sizeof others, &others) == 0 && CPU_ISSET(here, &others) &&
-      CPU_COUNT(&others) > 1) {
-    CPU_CLR(here, &others);
-    pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> read = done->get_future();
+  const auto readIt = [done] {
+    FcInit();
+    done->set_value();
+  };
+  try {
+    std::thread(readIt).detach();  // nobody needs to wait for it at the end
+  } catch (const std::system_error&) {
+    readIt();
   }
-  pthread_t thread;
-  if (pthread_create(&thread, &attributes, readFontConfiguration, promise) == 0) {
-    pthread_detach(thread);
-  } else {
-    readFontConfiguration(promise);
-  }
-  pthread_attr_destroy(&attributes);
   return read;
 #else
   std::promise<void> done;

@@ -2,7 +2,6 @@
 
 #include "app/core/failure.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QStringDecoder>
@@ -141,18 +140,6 @@ std::vector<int> Process::usableProcessors() {
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
   return cpus;
-}
-
-void Process::setProcessors(const std::vector<int>& processors) {
-  cpu_set_t allowed;
-  if (pid_ <= 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  const cpu_set_t wanted = processorSet(allowed, processors);
-  if (CPU_COUNT(&wanted) == 0) return;
-  std::lock_guard lock(mutex_);
-  if (reaped_) return;
-  const QStringList threads =
-      QDir(QStringLiteral("/proc/%1/task").arg(pid_)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& thread : threads) ::sched_setaffinity(pid_t(thread.toInt()), sizeof wanted, &wanted);
 }
 
 std::shared_ptr<Process> Process::start(const ProcessCommand& command) {

@@ -93,9 +93,6 @@ class Process {
   ProcessResult result();
 
   qint64 pid() const { return pid_; }
-  // Moves every thread of the running program onto `processors` (empty: all this process may
-  // use). Best effort: a program that has ended or a thread that has just gone is skipped.
-  void setProcessors(const std::vector<int>& processors);
 
  private:
   explicit Process(const ProcessCommand& command);

@@ -1,7 +1,5 @@
 #include "app/core/thread_priority.h"
 
-#include <QDir>
-#include <QFile>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -39,24 +37,6 @@ void yieldToUiThread() {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
 #elif defined(Q_OS_LINUX)
   if (const auto niceness = belowUi()) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), *niceness);
-#endif
-}
-
-void yieldVideoDecodersToUiThread() {
-#if defined(Q_OS_LINUX)
-  // Thread names are cut at 15 characters.
-  static const QList<QByteArray> decoders{"VideoDecoderThr", "VideoRenderThre"};
-  const std::optional<int> below = belowUi();
-  if (!below) return;
-  const int lowered = *below;
-  const QDir tasks(QStringLiteral("/proc/self/task"));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-    if (!name.open(QIODevice::ReadOnly) || !decoders.contains(name.readAll().trimmed())) continue;
-    bool number = false;
-    const id_t thread = task.toUInt(&number);
-    if (number && getpriority(PRIO_PROCESS, thread) < lowered) setpriority(PRIO_PROCESS, thread, lowered);
-  }
 #endif
 }
 

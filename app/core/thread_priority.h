@@ -9,8 +9,4 @@ namespace vantrel {
 // much it gives way is the program host's choice (VANTREL_WORKER_NICENESS); without one, nothing.
 void yieldToUiThread();
 
-// The same for the threads Qt's media back end decodes video on, which it makes for each playback and
-// names; call it once playback has started. Audio threads are left alone, so sound never stutters.
-void yieldVideoDecodersToUiThread();
-
 }  // namespace vantrel

@@ -65,7 +65,6 @@ std::shared_ptr<Process> WindowsExport::PartEncoder::run(int paintingThreads, st
     if (turn.after.valid()) turn.after.wait();
     owner_.check();
     feedFrames(paintingThreads);
-    owner_.encoderFed(index_);
     encoder_->closeInput();
     turnOver();
   } catch (...) {
@@ -100,7 +99,6 @@ void WindowsExport::PartEncoder::startEncoder(std::vector<int> processors) {
        "bt709", "-color_trc", "bt709", "-colorspace", "bt709", "-color_range", "tv", "-c:a", "aac", "-b:a", "128k",
        "-t", formatDecimal(seconds_), "-movflags", "+faststart", output_},
       true, false, kLongRunLimit, kPipeSize, std::move(processors));
-  owner_.encoderFeeding(index_, encoder_);
 }
 
 void WindowsExport::PartEncoder::startDecoder(int slot, const Clip& clip) {
@@ -151,7 +149,6 @@ void WindowsExport::PartEncoder::feedFrames(int paintingThreads) {
 }
 
 void WindowsExport::PartEncoder::cleanUp(bool failed) {
-  owner_.encoderFed(index_);
   if (pictures_.valid()) pictures_.wait();
   if (failed && encoder_) {
     encoder_->terminate();

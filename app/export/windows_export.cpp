@@ -390,10 +390,6 @@ QStringList WindowsExport::encodeParts(const Project& project, const QString& wo
   int started = 0;
   const auto startNext = [&] {
     const int i = started++;
-    {
-      std::lock_guard lock(mutex_);
-      partsWaiting_ = started < count;
-    }
     std::vector<int> processors = encoderProcessors(i % concurrent, std::min(count, concurrent));
     std::function<void()> encoderStarted;
     if (i < firstWave) encoderStarted = [&firstEncoders] { firstEncoders.count_down(); };
@@ -490,19 +486,6 @@ void WindowsExport::mixSound(const Scene& scene, const QString& output, double s
   if (failure) std::rethrow_exception(failure);
   if (inputs.size() == candidates.size()) std::rethrow_exception(mixFailure);
   run(soundMixArguments(inputs, seconds, output));
-}
-
-void WindowsExport::encoderFeeding(int part, const std::shared_ptr<Process>& encoder) {
-  std::lock_guard lock(mutex_);
-  feeding_[part] = encoder;
-}
-
-void WindowsExport::encoderFed(int part) {
-  std::lock_guard lock(mutex_);
-  if (!feeding_.erase(part) || partsWaiting_) return;
-  const int left = static_cast<int>(feeding_.size());
-  int rank = 0;
-  for (const auto& [index, encoder] : feeding_) encoder->setProcessors(encoderProcessors(rank++, left));
 }
 
 }  // namespace vantrel

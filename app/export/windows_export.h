@@ -109,10 +109,6 @@ class WindowsExport {
   QString finishEncoder(const std::shared_ptr<Process>& encoder, const QString& output);
   // After a write to a part encoder failed: throws the encoder's own failure when it ended with one.
   void explainStoppedEncoder(Process& encoder);
-  // Part encoders still being fed, by part; once no part waits to start, those left share
-  // the machine between them.
-  void encoderFeeding(int part, const std::shared_ptr<Process>& encoder);
-  void encoderFed(int part);
   // Ends every tracked program and waits for each.
   void terminateLive();
   void mixSound(const Scene& scene, const QString& output, double seconds);
@@ -146,9 +142,7 @@ class WindowsExport {
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
   std::unique_ptr<FileDescriptor> workLock_;  // the running export's working folder, locked
 
-  mutable std::mutex mutex_;  // guards the five below
-  std::map<int, std::shared_ptr<Process>> feeding_;
-  bool partsWaiting_ = false;
+  mutable std::mutex mutex_;  // guards the three below
   std::set<std::shared_ptr<Process>> liveProcesses_;
   std::optional<QString> engineFolder_;
   std::map<QString, std::shared_future<Json>> probes_;  // this export's file descriptions

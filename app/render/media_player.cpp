@@ -64,8 +64,6 @@ struct FrameBridge {
   SlotFitting fitting;
   std::vector<QImage> fittedBefore;  // scaled pictures whose memory a later one may take
   bool posted = false;
-  // Whether the player's decoding threads were lowered since it last started or moved (it may make new ones).
-  bool decodersLowered = false;
 
   // Memory for the next scaled picture: one nobody shows any more.
   QImage spare() {
@@ -82,8 +80,6 @@ struct FrameBridge {
 
   // Called with `mutex` held, on the thread that hands the frame over.
   void arrived(const QVideoFrame& frame, const std::shared_ptr<FrameBridge>& self) {
-    // A frame shows that the threads exist.
-    if (!std::exchange(decodersLowered, true)) yieldVideoDecodersToUiThread();
     pending = frame;
     if (converting) return;
     converting = true;
@@ -217,13 +213,11 @@ class QtMediaPlayer final : public MediaPlayer {
     // A stopped player (after the end of the file) shows no picture; a paused one shows the new position.
     if (player_->playbackState() == QMediaPlayer::StoppedState) player_->pause();
     player_->setPosition(seekTarget_);
-    decodersMayBeNew();
   }
 
   void play() override {
     if (!open_ || failed_) return;
     player_->play();
-    decodersMayBeNew();
   }
 
   void pause() override {
@@ -289,11 +283,6 @@ class QtMediaPlayer final : public MediaPlayer {
       Done done = std::move(openDone_);
       if (done) done(ok);
     });
-  }
-
-  void decodersMayBeNew() {
-    std::lock_guard lock(bridge_->mutex);
-    bridge_->decodersLowered = false;
   }
 
   void onStatus(QMediaPlayer::MediaStatus status) {

@@ -275,18 +275,6 @@ TEST(Process, ProgramsStartOnTheProcessorsAskedForAndTheCallerKeepsItsOwn) {
   EXPECT_EQ(allowedList({usable.front(), CPU_SETSIZE + 5}), QString::number(usable.front()));
   EXPECT_EQ(allowedList({-1}), everything);
   EXPECT_EQ(Process::usableProcessors(), usable);
-
-  // A running program is moved, every thread of it.
-  ProcessCommand s = shell("sleep 5 & wait");
-  s.input = ProcessCommand::Input::Pipe;
-  const std::shared_ptr<Process> running = Process::start(s);
-  running->setProcessors({usable.front()});
-  QFile status(QStringLiteral("/proc/%1/status").arg(running->pid()));
-  ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(status.readAll());
-  const qsizetype at = text.indexOf("Cpus_allowed_list:");
-  EXPECT_EQ(text.mid(at).section('\n', 0, 0).section(':', 1).trimmed(), QString::number(usable.front()));
-  running->terminate();
 }
 
 TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {

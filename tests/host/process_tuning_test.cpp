@@ -64,6 +64,46 @@ TEST(ProcessTuning, TheProbeIsTunedAsTheProgramIsUnlessSwitchedOff) {
   }
 }
 
+// The warming advises memory the allocator has handed back; whatever layout the allocator is given,
+// and with its own checks on, every block allocated meanwhile keeps what was written to it.
+TEST(ProcessTuning, WarmingTheHeapLeavesEveryBlockIntactUnderOtherAllocatorLayouts) {
+  struct Case {
+    const char* what;
+    QStringList environment;
+    int warmed;  // -1: either
+  };
+  // The checking allocator of glibc 2.34 on comes as a library of its own, which MALLOC_CHECK_ needs.
+  const QStringList checked{"LD_PRELOAD=libc_malloc_debug.so.0", "MALLOC_CHECK_=3"};
+  const Case cases[] = {
+      {"as the program runs", {}, 1},
+      {"no padding at the top", {"GLIBC_TUNABLES=glibc.malloc.top_pad=0"}, 1},
+      {"a top padded beyond the block", {"GLIBC_TUNABLES=glibc.malloc.top_pad=67108864"}, 0},
+      {"every thread in the warmed heap", {"GLIBC_TUNABLES=glibc.malloc.arena_max=1"}, 1},
+      {"many pools, freed memory scribbled over",
+       {"GLIBC_TUNABLES=glibc.malloc.arena_max=16:glibc.malloc.perturb=165"}, -1},
+      {"the heap on huge pages", {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"}, -1},
+      {"checked", checked, -1},
+      {"checked, one pool, no padding", checked + QStringList{"GLIBC_TUNABLES=glibc.malloc.arena_max=1:glibc.malloc.top_pad=0"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"GLIBC_TUNABLES", "LD_PRELOAD", "MALLOC_CHECK_", kNoTuningVariable}) env.remove(name);
+    for (const QString& variable : c.environment) env.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationDirPath() + "/tuning_probe", {"--warm", "8388608", "--fill"});
+    ASSERT_TRUE(probe.waitForFinished(120000));
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    const QStringList printed = QString::fromUtf8(probe.readAllStandardOutput()).split(' ');
+    ASSERT_EQ(printed.size(), 4) << printed.join(' ').toStdString();
+    if (c.warmed >= 0) {
+      EXPECT_EQ(printed[3].trimmed().toInt(), c.warmed);
+    }
+  }
+}
+
 TEST(ProcessTuning, TheFontConfigurationIsReadWhetherTheCallerMayUseOneProcessorOrMany) {
   auto readAhead = [] {
     std::future<void> read = tuneProcess();
