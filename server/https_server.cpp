@@ -70,6 +70,18 @@ QByteArray response(const Reply& reply, bool close) {
          (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;
 }
 
+// Moves what has arrived, up to `most` bytes, onto the end of `into`. QIODevice::read(n) would
+// allocate n bytes first: for a body that is megabytes on every piece that comes, and the mapping
+// and unmapping of those holds up every thread of the process.
+void take(QSslSocket& socket, QByteArray& into, qint64 most) {
+  const qint64 size = std::min(most, socket.bytesAvailable());
+  if (size <= 0) return;
+  const qsizetype before = into.size();
+  into.resize(before + size);
+  const qint64 got = socket.read(into.data() + before, size);
+  into.resize(before + std::max<qint64>(got, 0));
+}
+
 Reply refusal(int status) {
   const char* error = status == 413 || status == 431 ? "The request is too large."
                       : status == 503            ? "The service is busy. Please try again."
@@ -175,7 +187,7 @@ class Connection : public QObject {
     if (phase_ == Phase::Closing) socket_.skip(socket_.bytesAvailable());
     while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
       if (phase_ != Phase::Body) {
-        if (buffer_.size() <= kMaxHeadBytes) buffer_ += socket_.read(kMaxHeadBytes + 1 - buffer_.size());
+        if (buffer_.size() <= kMaxHeadBytes) take(socket_, buffer_, kMaxHeadBytes + 1 - buffer_.size());
         if (buffer_.isEmpty()) return;
         if (phase_ == Phase::Waiting) {
           phase_ = Phase::Head;
@@ -199,7 +211,7 @@ class Connection : public QObject {
       const qint64 fromBuffer = std::min<qint64>(buffer_.size(), head_.contentLength - body_.size());
       body_ += QByteArrayView(buffer_).first(fromBuffer);
       buffer_.remove(0, fromBuffer);
-      if (body_.size() < head_.contentLength) body_ += socket_.read(head_.contentLength - body_.size());
+      take(socket_, body_, head_.contentLength - body_.size());
       if (body_.size() == head_.contentLength) return run();
       if (body_.size() > before || before == 0) {
         const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();

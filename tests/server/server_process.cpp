@@ -59,6 +59,10 @@ void ServerProcess::kill() {
   process_.waitForFinished(60000);
 }
 
+bool ServerProcess::running() {
+  return process_.state() == QProcess::Running && !process_.waitForFinished(0);
+}
+
 quint16 ServerProcess::port() const { return static_cast<quint16>(QUrl(url_).port()); }
 
 QByteArray ServerProcess::standardError() { return errors_ += process_.readAllStandardError(); }

@@ -33,6 +33,8 @@ class ServerProcess {
   // SIGTERM, then the exit code (-1 when it did not end normally).
   int stop();
   void kill();  // SIGKILL, waiting until it is gone
+  // Whether the process is still there (it did not crash or end).
+  bool running();
   qint64 pid() const { return process_.processId(); }
 
   const QString& data() const { return data_; }

@@ -203,6 +203,7 @@ TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) 
   }
   EXPECT_GT(refused, 0) << "bodies past the sum in progress are refused";
   EXPECT_EQ(policiesStatus(server), 200) << "others are served meanwhile";
+  ASSERT_TRUE(server.running()) << server.standardError().toStdString();
   EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << stalled.size() << " bodies held";
 
   // Each stalled body is dropped after its time limit, and its memory goes back.
@@ -212,6 +213,8 @@ TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) 
   for (auto& socket : stalled) EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
   stalled.clear();
   EXPECT_LT(memoryKb(server.pid(), "VmRSS:") - before, 32 * 1024);
+  EXPECT_TRUE(server.running()) << server.standardError().toStdString();
+  EXPECT_EQ(policiesStatus(server), 200);
 }
 
 TEST(ServerConnections, ConnectionsThatStopAreClosedAfterATimeLimit) {

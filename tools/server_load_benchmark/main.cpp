@@ -49,10 +49,13 @@ class Load {
   Load(Settings settings, QString url, const QString& authority) : s_(settings), url_(std::move(url)) {
     tls_ = QSslConfiguration::defaultConfiguration();
     tls_.addCaCertificates(QSslCertificate::fromPath(authority));
+    // Each program has a network manager of its own: one shared by all would hold them to its six
+    // connections to a host, and the figures would be its queue rather than the server.
+    for (int c = 0; c < s_.clients; ++c) clients_.push_back(std::make_unique<QNetworkAccessManager>());
   }
 
-  // Posts one action; `done` hears the reply object, or null on any failure (counted).
-  void post(const Json& body, const QByteArray& token, bool counted, std::function<void(const Json&)> done) {
+  // Posts one action as program `client`; `done` hears the reply object, or null on any failure (counted).
+  void post(int client, const Json& body, const QByteArray& token, bool counted, std::function<void(const Json&)> done) {
     const bool push = body["action"].get<std::string>().starts_with("push_");
     QNetworkRequest request(QUrl(url_ + "/vantrel/api/v1/" + (push ? "notifications.php" : "index.php")));
     request.setSslConfiguration(tls_);
@@ -61,7 +64,7 @@ class Load {
     if (!token.isEmpty()) request.setRawHeader("authorization", "Bearer " + token);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
-    QNetworkReply* reply = client_.post(request, QByteArray::fromStdString(body.dump()));
+    QNetworkReply* reply = clients_[client % clients_.size()]->post(request, QByteArray::fromStdString(body.dump()));
     ++inFlight_;
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, clock, counted, done, body] {
       --inFlight_;
@@ -93,18 +96,18 @@ class Load {
 
   void signIn(int client, bool counted, std::function<void(const QByteArray&)> done) {
     const std::string mobile = mobileOf(client / s_.devicesPerAccount);
-    post({{"action", "login"}, {"mobile", mobile}, {"password", "secret1"}, {"device_name", "Load client"}}, {}, counted,
+    post(client, {{"action", "login"}, {"mobile", mobile}, {"password", "secret1"}, {"device_name", "Load client"}}, {}, counted,
          [done](const Json& reply) { done(reply.is_null() ? QByteArray() : QByteArray::fromStdString(reply["token"])); });
   }
 
   void poll(int client, const QByteArray& token, int left) {
     later([this, client, token, left] {
       if (left == 0 || stopped()) {
-        return post({{"action", "logout"}}, token, true, [this, client](const Json&) {
+        return post(client, {{"action", "logout"}}, token, true, [this, client](const Json&) {
           later([this, client] { run(client); });
         });
       }
-      post({{"action", "push_inbox"}}, token, true, [this, client, token, left](const Json&) { poll(client, token, left - 1); });
+      post(client, {{"action", "push_inbox"}}, token, true, [this, client, token, left](const Json&) { poll(client, token, left - 1); });
     });
   }
 
@@ -126,7 +129,7 @@ class Load {
   Settings s_;
   QString url_;
   QSslConfiguration tls_;
-  QNetworkAccessManager client_;
+  std::vector<std::unique_ptr<QNetworkAccessManager>> clients_;
 };
 
 qint64 peakMemoryKb(qint64 pid) {
@@ -196,7 +199,7 @@ int main(int argc, char** argv) {
   const int accounts = (s.clients + s.devicesPerAccount - 1) / s.devicesPerAccount;
   int registered = 0;
   for (int a = 0; a < accounts; ++a)
-    load.post({{"action", "register"}, {"mobile", Load::mobileOf(a)}, {"password", "secret1"}, {"name", "Load"},
+    load.post(a, {{"action", "register"}, {"mobile", Load::mobileOf(a)}, {"password", "secret1"}, {"name", "Load"},
                {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}},
               {}, false, [&](const Json& reply) { registered += !reply.is_null(); });
   waitUntil([&] { return load.inFlight_ == 0; }, 600000);
