@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/root_parts.h"
 
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
@@ -14,7 +15,6 @@
 #include "app/account/push_notifications_page.h"
 #include "app/account/remote_app_settings.h"
 #include "app/account/remote_featured.h"
-#include "app/account/server_connection.h"
 #include "app/account/windows_updates_page.h"
 #include "app/core/account_identity.h"
 #include "app/core/close_work.h"
@@ -24,22 +24,14 @@
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
-#include "app/core/settled.h"
-#include "app/editor/editor_ops.h"
-#include "app/editor/editor_page.h"
-#include "app/editor/editor_state.h"
-#include "app/editor/option_help.h"
-#include "app/editor/design_choices.h"
-#include "app/editor/editor_workspace.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
 #include "app/export/windows_media.h"
-#include "app/media/audio_client.h"
+#include "app/media/desktop_audio.h"
 #include "app/media/audio_panel.h"
 #include "app/export/export_page.h"
 #include "app/export/exports_page.h"
 #include "app/media/storage_page.h"
-#include "app/render/asset_images.h"
 #include "app/render/live_project_preview_page.h"
 #include "app/render/media_player.h"
 #include "app/render/media_thumbnail.h"
@@ -49,14 +41,11 @@
 #include "app/shell/favourite_themes_page.h"
 #include "app/shell/profile_account_badge.h"
 #include "app/shell/saved_projects_page.h"
-#include "app/model/theme_catalogue.h"
 #include "app/shell/theme_favorite_button.h"
 #include "app/shell/vantrel_drawer.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/shell/useful_app_row.h"
 #include "app/ui/file_dialog.h"
-#include "app/ui/icons.h"
-#include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -64,27 +53,28 @@
 #include "engine/module_entry.h"
 
 #include <QApplication>
-#include <QFutureWatcher>
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
-#include <QSslSocket>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <chrono>
 #include <memory>
 #include <type_traits>
 
 namespace vantrel {
 
-namespace {
+OpenImageDialog imageDialog(const FileChooser& choose) {
+  if (!choose) return systemOpenImageDialog();
+  return [choose](QWidget* parent) { return firstFile(choose(parent, FileRequest{})); };
+}
 
-// Long enough for a keyring that answers at once, short enough that a locked one's prompt never
-// shows a blank window.
-constexpr int restoreLimitMs = 250;
+QFuture<void> pushed(Navigator& navigator, QWidget* page) {
+  return navigator.push(page).then([](const QVariant&) {});
+}
+
+namespace {
 
 // The platform's save dialog over `parent`.
 ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
@@ -95,13 +85,6 @@ ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
                                           .start = request.proposedName}))
         .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
-}
-
-// The image dialog of the pages: the system's, or the chooser the root was handed (which answers
-// for the system's dialog).
-OpenImageDialog imageDialog(const FileChooser& choose) {
-  if (!choose) return systemOpenImageDialog();
-  return [choose](QWidget* parent) { return firstFile(choose(parent, FileRequest{})); };
 }
 
 // What the root builds once and hands to the pages. It goes after the content area and every page
@@ -126,52 +109,7 @@ class NobodySignedIn : public AccountIdentity {
   std::optional<AccountUser> user() const override { return std::nullopt; }
 };
 
-
-// Reads the saved session before any page exists.
-QFuture<void> restoreSession() { return AccountApi::instance().restoreSession(); }
-
-// Refreshes the restored user's details ("me") without waiting; failures are swallowed.
-void refreshSignedInUser() { AccountApi::instance().request(QStringLiteral("me")); }
-
-// Starts, once, what the first screen needs and workers can prepare while the root builds it: the
-// list of installed fonts (with the icon font) and the theme catalogue. Nothing more is measured
-// ahead: the font list's lock is shared, and a worker's text held it just as the UI thread, done with
-// the list, asked for its own fonts.
-void prepareInBackground() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  QThreadPool::globalInstance()->start([] { icons::family(); });
-  // The catalogue's tables, which the home screen reads as it builds its sections.
-  QThreadPool::globalInstance()->start([] { themeCategories(galleryThemes().front()); });
-}
-
-// Loads the TLS library of the first requests, once, on a worker: after the first frame, which
-// needs none of it.
-void prepareConnections() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  QThreadPool::globalInstance()->start([] { QSslSocket::supportsSsl(); });
-}
-
-QFuture<void> pushed(Navigator& navigator, QWidget* page) {
-  return navigator.push(page).then([](const QVariant&) {});
-}
-
 }  // namespace
-
-void afterAtMost(QFuture<void> work, int limitMs, QObject* context, std::function<void()> then) {
-  auto once = std::make_shared<std::function<void()>>(std::move(then));
-  auto fire = [once] {
-    if (!*once) return;
-    auto run = std::move(*once);
-    *once = nullptr;
-    run();
-  };
-  QTimer::singleShot(limitMs, context, fire);
-  whenSettled(work, context, [fire](const Settled<void>&) { fire(); });
-}
 
 Root::~Root() = default;
 
@@ -188,13 +126,7 @@ Root::Root(QWidget* content, Services services)
           AudioServices{.audioLength = [](const QString& path) { return WindowsMedia::metadata(path).seconds; }})),
       audioKeeper_(new AudioPanelKeeper(this)) {
   prepareInBackground();
-  // The first frame goes before the pictures and the connections: the workers would take
-  // processor time and locks from it, and opening a connection the UI thread's own time.
-  afterNextFrame(content, [pictures = holdPictureWork(), exchanges = holdExchanges()] {
-    pictures();
-    exchanges();
-    prepareConnections();
-  });
+  holdWorkUntilFirstFrame(content);
   if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
@@ -256,69 +188,6 @@ void Root::mountHome() {
   navigator_->setHome(home);
 }
 
-QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int> theme) {
-  EditorServices services;
-  services.documents = paths::documents();
-  AccountIdentity* account = services_.account;
-  services.accountKey = [account] { return ProfileStore::accountKey(account ? account->user() : std::nullopt); };
-  services.loadProfile = [account] {
-    return ProfileStore::forAccount(paths::documents(), account ? account->user() : std::nullopt).load();
-  };
-  services.profileChanges = &ProfileStore::changes();
-  services.players = platformMediaPlayers();
-  services.animationClock = [] {
-    return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                      .count());
-  };
-  services.openLivePreview = [this](const Project& project) {
-    return routes_.livePreview ? routes_.livePreview(project) : QtFuture::makeReadyFuture();
-  };
-  EditorPageServices pageServices;
-  pageServices.openFiles = [choose = services_.openFiles ? services_.openFiles : FileChooser(askForFiles)](
-                               QWidget* parent, FileRequest request) {
-    if (request.start.isEmpty()) request.start = paths::documents();
-    return choose(parent, request);
-  };
-  MessageBar* messages = messages_;
-  pageServices.showMessage = [messages](const QString& text) { messages->showMessage(text); };
-  pageServices.openImage = imageDialog(services_.openImage);
-  pageServices.messages = messages_;
-  pageServices.players = platformMediaPlayers();
-  pageServices.pictures = clipPictures_;
-  // The routes as they are at the tap: tests and later pages may have replaced them.
-  pageServices.exportProject = [this](const Project& project) {
-    return routes_.exportPage ? routes_.exportPage(project) : QtFuture::makeReadyFuture();
-  };
-  pageServices.accountPage = [this](bool popOnSignIn) {
-    return routes_.accountPage ? routes_.accountPage(popOnSignIn) : QtFuture::makeReadyFuture();
-  };
-  pageServices.signedIn = [account] { return account && account->user().has_value(); };
-  services.stopAudio = stopAudio();
-  pageServices.audioPanel = audioStep(pageServices);
-  // The sheets open over the page, which exists only once its services are given to it.
-  auto pageHolder = std::make_shared<QPointer<QWidget>>();
-  DesignChoiceServices design;
-  design.openEditor = [this](const QString& copyFolder) { return openEditor(copyFolder, std::nullopt); };
-  pageServices.chooseTheme = [pageHolder, design](EditorState& state) {
-    if (*pageHolder) chooseTheme(state, *pageHolder, design);
-  };
-  pageServices.chooseThemeForNewPart = [pageHolder, design](EditorState& state) {
-    if (*pageHolder) chooseTheme(state, *pageHolder, design, true);
-  };
-  pageServices.chooseBackground = [pageHolder](EditorState& state) {
-    if (*pageHolder) chooseBackground(state, *pageHolder);
-  };
-  pageServices.copyInAnotherSize = [pageHolder, design](EditorState& state) {
-    if (*pageHolder) copyInAnotherSize(state, *pageHolder, design);
-  };
-  auto* page = new EditorPage(std::move(services), std::move(pageServices), std::move(folder), theme);
-  *pageHolder = page;
-  Navigator* nav = navigator_;
-  QPointer<EditorPage> guard(page);
-  page->isCurrentPage = [nav, guard] { return guard && nav->top() == guard.data(); };
-  return pushed(*navigator_, page);
-}
-
 QFuture<void> Root::openInbox(std::optional<Json> item) {
   ExportClient* client = exportClient_.get();
   auto openLink = [client](const QString& url) {
@@ -326,56 +195,6 @@ QFuture<void> Root::openInbox(std::optional<Json> item) {
                   : promises::failed<void>(std::make_exception_ptr(Failure("The browser could not be opened.")));
   };
   return pushed(*navigator_, new NotificationsPage(*services_.push, routes_, *messages_, openLink, std::move(item)));
-}
-
-std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPageServices& services) {
-  std::shared_ptr<VantrelAudio> audio = audio_;
-  QPointer<AudioPanelKeeper> keeper(audioKeeper_);
-  QPointer<MessageBar> messages(messages_);
-  auto openFiles = services.openFiles;
-  // The narration strip plays its videos through the editor's players.
-  MediaPlayerFactory players = services.players;
-  return [audio, keeper, messages, openFiles, players](EditorState& state, QWidget* parent) -> QWidget* {
-    if (!keeper) return nullptr;
-    const int index = state.activeScene();
-    QPointer<EditorState> editor(&state);
-    auto make = [=, &state]() {
-      AudioPanelServices panelServices{
-          .audio = *audio,
-          .chooseAudioFile = openFiles,
-          .message = [messages](const QString& text) {
-            if (messages) messages->showMessage(text);
-          },
-          .videoPlayers = players};
-      // The part is looked up in the editor's state each time, so a late answer never reaches a
-      // part that is gone.
-      AudioPanelBinding binding{
-          .owner = &state,
-          .part = [editor, index]() -> const Scene* {
-            if (!editor || index < 0 || index >= static_cast<int>(editor->project().scenes.size())) return nullptr;
-            return &editor->project().scenes[static_cast<size_t>(index)];
-          },
-          .write = [editor, index](const std::function<void(Scene&)>& change) {
-            if (editor) editor->write(index, change);
-          },
-          .onChanged = [editor] {
-            if (editor) editor->changed();
-          },
-          .onBusy = [editor](bool busy) {
-            if (editor) editor->setBusy(busy);
-          }};
-      return new AudioPanel(panelServices, binding,
-                            [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
-                              return new OptionHelp(title, text, p);
-                            });
-    };
-    return keeper->panel(&state, &state.scene(), parent, make);
-  };
-}
-
-std::function<QFuture<void>()> Root::stopAudio() {
-  std::shared_ptr<VantrelAudio> audio = audio_;
-  return [audio] { return AudioClient(*audio).stop().then([](const VantrelAudio::Value&) {}); };
 }
 
 HelpResourcesServices Root::helpServices() const {
@@ -532,33 +351,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
   // while the application still exists, within a few seconds.
   QObject::connect(content->window(), &QObject::destroyed, [] { finishWorkAtClose(5000); });
   RootServices* rootServices = RootServices::over(content);
-
-  // What waits for the restore's end: the root (at most restoreLimitMs, so a keyring prompt never
-  // keeps the window blank), then, once the root is drawn, the "me" refresh of a restored user or
-  // the sentence that the saved login could not be read. A restore that outlasts the limit signs
-  // the user in on the home already shown.
-  struct Start {
-    bool restored = false;
-    bool told = false;
-    QPointer<Root> root;
-  };
-  auto start = std::make_shared<Start>();
-  auto afterRestore = [start] {
-    if (!start->restored || !start->root || start->told) return;
-    start->told = true;
-    AccountApi& account = AccountApi::instance();
-    if (account.user())
-      refreshSignedInUser();
-    else if (account.restoreFailure())
-      start->root->sayLoginUnreadable(*account.restoreFailure());
-  };
-  auto restoreEnded = promises::make<void>();
-  whenSettled(restoreSession(), content, [start, restoreEnded, afterRestore](const Settled<void>&) {
-    start->restored = true;
-    restoreEnded->finish();
-    afterRestore();
-  });
-  afterAtMost(restoreEnded->future(), restoreLimitMs, content, [content, rootServices, start, afterRestore] {
+  mountAfterRestore(content, [content, rootServices] {
     AccountApi& account = AccountApi::instance();
     ThemeFavorites::setAccount(&account);
     Root::Services services;
@@ -573,13 +366,7 @@ extern "C" Q_DECL_EXPORT int vantrelAppMain(vantrel::engine::Messenger* messenge
     };
     services.exportBridge = &rootServices->exportBridge;
     services.push = &VantrelPush::instance();
-    auto* root = new Root(content, services);
-    // Started without waiting, after the home screen's first frame.
-    afterNextFrame(content, [root = QPointer<Root>(root), start, afterRestore] {
-      VantrelPush::instance().initialize();
-      start->root = root;
-      afterRestore();
-    });
+    return new Root(content, services);
   });
   return 0;
 }

@@ -154,16 +154,27 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  column->addWidget(buildAppBar());
+  views_ = new QStackedWidget;
+  column->addWidget(views_, 1);
+  views_->addWidget(buildLoading());
+  views_->addWidget(buildFailure());
+  views_->addWidget(buildEditor());
+  pauseWhenLeft();
+  openVideo();
+  refresh();
+}
+
+QWidget* VideoEditPage::buildAppBar() {
   auto* bar = new AppBar(QStringLiteral("Trim & crop video"), this);
   skip_ = new QPushButton(QStringLiteral("Skip"));
   look::setRole(skip_, look::Role::TextButton);
   connect(skip_, &QPushButton::clicked, this, &VideoEditPage::skip);
   bar->addAction(skip_);
-  column->addWidget(bar);
+  return bar;
+}
 
-  views_ = new QStackedWidget;
-  column->addWidget(views_, 1);
-
+QWidget* VideoEditPage::buildLoading() {
   auto* loading = new QWidget;
   auto* loadingColumn = new QVBoxLayout(loading);
   auto* spinner = new QProgressBar;
@@ -172,14 +183,19 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
   spinner->setTextVisible(false);
   spinner->setAccessibleName(QStringLiteral("Opening video"));
   loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
-  views_->addWidget(loading);
+  return loading;
+}
 
+QWidget* VideoEditPage::buildFailure() {
   auto* failure = new QLabel(QStringLiteral("Could not open video. Go back and try another file."));
   failure->setAlignment(Qt::AlignCenter);
   failure->setWordWrap(true);
   look::setRole(failure, look::Role::Body);
-  views_->addWidget(failure);
+  return failure;
+}
 
+// The video with its play button over it, the trim and crop controls, and "Apply & Continue".
+QWidget* VideoEditPage::buildEditor() {
   auto* content = new QWidget;
   auto* contentColumn = new QVBoxLayout(content);
   contentColumn->setContentsMargins(0, 0, 0, 12);
@@ -191,7 +207,13 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
   playButton_->setIconSize(QSize(32, 32));
   playButton_->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0,0,0,140); border-radius: 28px; }"));
   connect(playButton_, &QToolButton::clicked, this, &VideoEditPage::togglePreview);
+  contentColumn->addWidget(buildControls());
+  contentColumn->addLayout(buildApplyRow());
+  return content;
+}
 
+// The trim range, the aspect chips and the zoom and offset sliders, scrolling when the window is low.
+QWidget* VideoEditPage::buildControls() {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -233,7 +255,10 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
   connect(ySlider_, &QSlider::valueChanged, this, [this](int v) { setOffset({offset_.x(), double(v) / offsetSteps}); });
   controlColumn->addStretch();
   scroll->setWidget(inner);
-  contentColumn->addWidget(scroll);
+  return scroll;
+}
+
+QLayout* VideoEditPage::buildApplyRow() {
   // "&&": a single ampersand would make "C" a shortcut letter.
   auto* apply = new QPushButton(icons::icon(QStringLiteral("check"), Qt::white), QStringLiteral("Apply && Continue"));
   apply->setAccessibleName(QStringLiteral("Apply & Continue"));
@@ -242,13 +267,17 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
   auto* applyRow = new QHBoxLayout;
   applyRow->setContentsMargins(16, 0, 16, 0);
   applyRow->addWidget(apply);
-  contentColumn->addLayout(applyRow);
-  views_->addWidget(content);
+  return applyRow;
+}
 
+void VideoEditPage::pauseWhenLeft() {
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
     if (leftForeground(state) && player_ && player_->isPlaying()) player_->pause();
   });
+}
 
+// Opens the clip; one not ready within openLimitMs fails.
+void VideoEditPage::openVideo() {
   openLimit_ = new QTimer(this);
   openLimit_->setSingleShot(true);
   connect(openLimit_, &QTimer::timeout, this, [this] {
@@ -263,7 +292,6 @@ VideoEditPage::VideoEditPage(Clip clip, std::optional<double> aspect, MediaPlaye
     videoArea_->update();
   });
   player_->open([this](bool ok) { opened(ok); });
-  refresh();
 }
 
 VideoEditPage::~VideoEditPage() = default;

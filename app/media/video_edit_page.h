@@ -10,6 +10,7 @@
 #include "app/render/media_player.h"
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
@@ -59,6 +60,15 @@ class VideoEditPage : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The page's parts, in the order it shows them (and Tab reaches them).
+  QWidget* buildAppBar();
+  QWidget* buildLoading();
+  QWidget* buildFailure();
+  QWidget* buildEditor();
+  QWidget* buildControls();
+  QLayout* buildApplyRow();
+  void pauseWhenLeft();
+  void openVideo();
   void opened(bool ok);
   void pictureKnown();
   void fail();

@@ -369,26 +369,43 @@ class SavedDraftCard : public QFrame {
 SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
   if (!services_.pictures) services_.pictures = new ClipPictures({}, this);
+  makeState();
+  look::setRole(this, look::Role::Page);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildAppBar());
+  body_ = new QStackedWidget(this);
+  column->addWidget(body_, 1);
+  // Pulling down (a firm wheel pull at the top, or F5) loads the list again, from either state.
+  auto reload = [this] { return state_->refresh(); };
+  body_->addWidget(buildPlaceholder(reload));
+  body_->addWidget(buildListing(reload));
+  connectActions();
+  prepareFacesOnScroll();
+  state_->load();
+  refresh();
+}
+
+// The state asks through the page's own dialogs.
+void SavedProjectsPage::makeState() {
   SavedProjectsState::Services dialogs;
   dialogs.projectName = [this](const QString& current) { return askProjectName(this, current); };
   dialogs.confirmDelete = [this](int count) { return confirmDelete(this, count); };
   dialogs.chooseOlder = [this](const QList<OlderDraft>& offers) { return chooseOlder(this, offers); };
   state_ = new SavedProjectsState(services_.documents, services_.accountKey, std::move(dialogs), this);
+}
 
-  look::setRole(this, look::Role::Page);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+AppBar* SavedProjectsPage::buildAppBar() {
   bar_ = new AppBar(QString::fromUtf8(shell_sentences::kSavedProjects), this);
   import_ = bar_->addIconAction(QStringLiteral("download"), QStringLiteral("Import older projects"));
   select_ = parts::button({}, QStringLiteral("Select"), look::Role::TextButton, bar_);
   bar_->addAction(select_);
-  column->addWidget(bar_);
+  return bar_;
+}
 
-  body_ = new QStackedWidget(this);
-  column->addWidget(body_, 1);
-
-  // Loading, failure and empty listing.
+// Loading, failure and empty listing.
+QWidget* SavedProjectsPage::buildPlaceholder(const std::function<QFuture<void>()>& reload) {
   auto* placeholder = new QWidget;
   auto* centre = new QVBoxLayout(placeholder);
   centre->setContentsMargins(32, 32, 32, 32);
@@ -399,18 +416,29 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   notice_->setAlignment(Qt::AlignCenter);
   centre->addWidget(notice_);
   centre->addStretch();
-  // Pulling down (a firm wheel pull at the top, or F5) loads the list again, from either state.
-  auto reload = [this] { return state_->refresh(); };
   placeholder_ = new PullRefresh(reload, new RefreshPlaceholder(placeholder), body_);
-  body_->addWidget(placeholder_);
+  return placeholder_;
+}
 
-  // The listing.
+// The listing: the month and selection head over the scrolling cards.
+QWidget* SavedProjectsPage::buildListing(const std::function<QFuture<void>()>& reload) {
   listPage_ = new QWidget(body_);
   auto* list = new QVBoxLayout(listPage_);
   list->setContentsMargins(0, 0, 0, 0);
   list->setSpacing(0);
   busy_ = parts::busyBar(listPage_);
   list->addWidget(busy_);
+  list->addWidget(buildListHead());
+  scroll_ = new QScrollArea(listPage_);
+  scroll_->setObjectName(QStringLiteral("drafts"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  list->addWidget(new PullRefresh(reload, scroll_, listPage_), 1);
+  return listPage_;
+}
+
+// The month chooser, then "Select all", the count and the two deletes.
+QWidget* SavedProjectsPage::buildListHead() {
   auto* head = new QWidget(listPage_);
   auto* headCentre = new QHBoxLayout(head);
   headCentre->setContentsMargins(16, 12, 16, 4);
@@ -445,15 +473,10 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
   actionRow->addWidget(deleteSelected_);
   actionRow->addWidget(deleteMonth_);
   headRows->addLayout(actionRow);
-  list->addWidget(head);
+  return head;
+}
 
-  scroll_ = new QScrollArea(listPage_);
-  scroll_->setObjectName(QStringLiteral("drafts"));
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  list->addWidget(new PullRefresh(reload, scroll_, listPage_), 1);
-  body_->addWidget(listPage_);
-
+void SavedProjectsPage::connectActions() {
   connect(import_, &QToolButton::clicked, state_, &SavedProjectsState::importOlder);
   connect(select_, &QPushButton::clicked, this, [this] { state_->setSelecting(!state_->selecting()); });
   connect(months_, &QComboBox::activated, this, [this](int index) {
@@ -467,6 +490,9 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
     if (services_.messages) services_.messages->showMessage(text);
   });
   connect(state_, &SavedProjectsState::changed, this, &SavedProjectsPage::refresh);
+}
+
+void SavedProjectsPage::prepareFacesOnScroll() {
   // Faces are painted ahead of the viewport in idle turns, so a scroll frame only copies pictures.
   prepare_ = new QTimer(this);
   prepare_->setInterval(0);
@@ -477,8 +503,6 @@ SavedProjectsPage::SavedProjectsPage(SavedProjectsServices services, QWidget* pa
     prepare_->start();
   });
   scroll_->viewport()->installEventFilter(this);
-  state_->load();
-  refresh();
 }
 
 SavedProjectsPage::Card SavedProjectsPage::makeCard(const DraftEntry& entry, QWidget* parent) {

@@ -64,6 +64,14 @@ class SavedProjectsPage : public QWidget {
     SavedDraftCard* card = nullptr;
   };
 
+  // The page's parts, in the order it shows them (and Tab reaches them).
+  void makeState();
+  AppBar* buildAppBar();
+  QWidget* buildPlaceholder(const std::function<QFuture<void>()>& reload);
+  QWidget* buildListing(const std::function<QFuture<void>()>& reload);
+  QWidget* buildListHead();
+  void connectActions();
+  void prepareFacesOnScroll();
   void refresh();
   void rebuildCards();
   void rebuildMonths();

@@ -107,25 +107,37 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   // Made under a page that is showing (a home rebuilt for a new account while the editor stays
   // open): what that page does to drafts is seen only when this one first shows.
   if (auto* stack = qobject_cast<QStackedWidget*>(parent); stack && stack->currentWidget()) covered_ = true;
-  if (mode == Mode::Home) {
-    // The glyphs of the first screen are drawn on a worker while the page is built.
-    const QColor muted = look::scheme().onSurfaceVariant;
-    icons::prepare({{QStringLiteral("help_outline"), 28, Qt::white},
-                    {QStringLiteral("menu"), 24, muted, true},
-                    {QStringLiteral("account_circle"), 28, muted, true},
-                    {QStringLiteral("favorite_border"), 25, muted, true},
-                    {QStringLiteral("swipe_left"), 22, muted},
-                    {QStringLiteral("auto_awesome"), 16, QColor::fromRgba(0xFF9B2936)},
-                    {QStringLiteral("home"), 24, look::scheme().primary, true},
-                    {QStringLiteral("dashboard"), 24, muted, true},
-                    {QStringLiteral("favorite_border"), 24, muted, true},
-                    {QStringLiteral("person_outline"), 24, muted, true}});
-  }
-  const Routes* routes = context().routes;
+  if (mode == Mode::Home) prepareHomeGlyphs();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
+  column->addWidget(buildAppBar());
+  column->addWidget(buildList(), 1);
+  if (mode == Mode::Home) column->addWidget(buildBottomBar());
+  followFeatured();
+  // It takes the keys its parts leave (F5) when clicked, but is no Tab stop of its own.
+  setFocusPolicy(Qt::ClickFocus);
+  // The sections are built once the list has its width (its first resize), not twice.
+}
 
+// The glyphs of the first screen are drawn on a worker while the page is built.
+void ThemeGallery::prepareHomeGlyphs() {
+  const QColor muted = look::scheme().onSurfaceVariant;
+  icons::prepare({{QStringLiteral("help_outline"), 28, Qt::white},
+                  {QStringLiteral("menu"), 24, muted, true},
+                  {QStringLiteral("account_circle"), 28, muted, true},
+                  {QStringLiteral("favorite_border"), 25, muted, true},
+                  {QStringLiteral("swipe_left"), 22, muted},
+                  {QStringLiteral("auto_awesome"), 16, QColor::fromRgba(0xFF9B2936)},
+                  {QStringLiteral("home"), 24, look::scheme().primary, true},
+                  {QStringLiteral("dashboard"), 24, muted, true},
+                  {QStringLiteral("favorite_border"), 24, muted, true},
+                  {QStringLiteral("person_outline"), 24, muted, true}});
+}
+
+AppBar* ThemeGallery::buildAppBar() {
+  const Mode mode = state_->mode();
+  const Routes* routes = context().routes;
   bar_ = new AppBar(mode == Mode::Home ? QStringLiteral("Vantrel") : tr("Themes"), this);
   if (mode == Mode::Home) {
     if (routes && routes->drawer) {
@@ -157,8 +169,11 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   auto* gap = new QWidget(bar_);
   gap->setFixedWidth(4);
   bar_->addAction(gap);
-  column->addWidget(bar_);
+  return bar_;
+}
 
+// The scrolling list under the pull to refresh.
+QWidget* ThemeGallery::buildList() {
   area_ = new LazyArea;
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // The rows are sized to the width; a bar that came and went would rebuild them back and forth.
@@ -172,8 +187,15 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
     if (context().messages) context().messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
   });
   connect(state_, &ThemeGalleryState::filtersChanged, this, &ThemeGallery::rebuild);
-  column->addWidget(pull_, 1);
+  buildBody();
+  return pull_;
+}
 
+// The list's content, top to bottom: the notice banner, the header, the sections, the all-themes
+// grid on the home screen, the hint.
+void ThemeGallery::buildBody() {
+  const Mode mode = state_->mode();
+  const Routes* routes = context().routes;
   // Each part is made inside the parent it keeps: moving a built tree styles every widget in it again.
   body_ = new QWidget;
   area_->setWidget(body_);
@@ -221,30 +243,33 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   look::setRole(hint, look::Role::Caption);
   list->addWidget(hint);
   list->addStretch();
+}
 
-  if (mode == Mode::Home) {
-    auto* bottom = bottom_ = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
-    bottom->setObjectName(QStringLiteral("bottomBar"));
-    bottom->setFixedHeight(bottomBarHeight);
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(8, 4, 8, 4);
-    const struct {
-      const char* label;
-      const char* icon;
-    } destinations[] = {{"Home", "home"}, {"Themes", "dashboard"}, {"Help", nullptr}, {"Favorite", "favorite_border"},
-                        {"Profile", "person_outline"}};
-    for (int i = 0; i < 5; ++i) {
-      const QColor colour = i == 0 ? look::scheme().primary : look::scheme().onSurface;
-      const QIcon icon = destinations[i].icon ? icons::icon(QString::fromLatin1(destinations[i].icon),
-                                                            i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant)
-                                              : helpDisc();
-      auto* button = new BarDestination(tr(destinations[i].label), icon, destinations[i].icon ? 24 : 42, colour, bottom);
-      connect(button, &QAbstractButton::clicked, this, [this, i] { openDestination(i); });
-      row->addWidget(button);
-    }
-    column->addWidget(bottom);
+QWidget* ThemeGallery::buildBottomBar() {
+  auto* bottom = bottom_ = new PaintedPanel(PaintedPanel::Kind::BottomBar, Qt::white, this);
+  bottom->setObjectName(QStringLiteral("bottomBar"));
+  bottom->setFixedHeight(bottomBarHeight);
+  auto* row = new QHBoxLayout(bottom);
+  row->setContentsMargins(8, 4, 8, 4);
+  const struct {
+    const char* label;
+    const char* icon;
+  } destinations[] = {{"Home", "home"}, {"Themes", "dashboard"}, {"Help", nullptr}, {"Favorite", "favorite_border"},
+                      {"Profile", "person_outline"}};
+  for (int i = 0; i < 5; ++i) {
+    const QColor colour = i == 0 ? look::scheme().primary : look::scheme().onSurface;
+    const QIcon icon = destinations[i].icon ? icons::icon(QString::fromLatin1(destinations[i].icon),
+                                                          i == 0 ? look::scheme().primary : look::scheme().onSurfaceVariant)
+                                            : helpDisc();
+    auto* button = new BarDestination(tr(destinations[i].label), icon, destinations[i].icon ? 24 : 42, colour, bottom);
+    connect(button, &QAbstractButton::clicked, this, [this, i] { openDestination(i); });
+    row->addWidget(button);
   }
+  return bottom;
+}
 
+// The featured list is fetched on opening and on each return to the foreground.
+void ThemeGallery::followFeatured() {
   if (context().featured) {
     connect(context().featured, &FeaturedFeed::changed, this, [this] { rebuild(); });
     context().featured->refresh().onFailed(this, [] {});
@@ -252,9 +277,6 @@ ThemeGallery::ThemeGallery(Mode mode, ShellContext shell, Routes::ThemeChoice on
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
     if (state == Lifecycle::Resumed && context().featured) context().featured->refresh().onFailed(this, [] {});
   });
-  // It takes the keys its parts leave (F5) when clicked, but is no Tab stop of its own.
-  setFocusPolicy(Qt::ClickFocus);
-  // The sections are built once the list has its width (its first resize), not twice.
 }
 
 // The pages these go to can outlive the gallery: home is rebuilt when the account changes, and a

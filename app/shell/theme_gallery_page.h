@@ -58,7 +58,14 @@ class ThemeGallery : public QWidget {
 
  private:
   const ShellContext& context() const { return state_->context(); }
+  // The page's parts, in the order it shows them (and Tab reaches them).
+  void prepareHomeGlyphs();
+  AppBar* buildAppBar();
+  QWidget* buildList();
+  void buildBody();
   void buildHeader(QVBoxLayout* column);
+  QWidget* buildBottomBar();
+  void followFeatured();
   void rebuild();
   void rebuildGrid();
   std::function<void(int)> choice();
