@@ -138,12 +138,11 @@ ExportPageState::ExportPageState(Project project, ExportClient& client, const Ac
       client_(client),
       account_(account),
       clock_(steadyMs),
+      timer_([this](std::chrono::milliseconds delay, std::function<void()> then) {
+        QTimer::singleShot(delay, this, std::move(then));
+      }),
       mixedFormats_(exportrules::mixedFormats(project_)),
-      currentSceneOnly_(mixedFormats_),
-      pollTimer_(new QTimer(this)) {
-  pollTimer_->setInterval(pollInterval);
-  connect(pollTimer_, &QTimer::timeout, this, &ExportPageState::poll);
-}
+      currentSceneOnly_(mixedFormats_) {}
 
 ExportPageState::~ExportPageState() = default;
 
@@ -216,7 +215,8 @@ void ExportPageState::begin() {
   startedAt_ = now();
   stoppedAt_.reset();
   lastGrowth_ = startedAt_;
-  pollTimer_->start();
+  ticks_.supersede();
+  schedulePoll();
   exportId_ = exportrules::newExportId();
   Q_EMIT changed();
 
@@ -247,7 +247,7 @@ void ExportPageState::sendExport(const Project& project) {
 }
 
 void ExportPageState::finish() {
-  pollTimer_->stop();
+  ticks_.supersede();
   polls_.supersede();
   cancels_.supersede();
   polling_ = false;
@@ -255,6 +255,15 @@ void ExportPageState::finish() {
   exporting_ = false;
   cancelling_ = false;
   Q_EMIT changed();
+}
+
+// Ticks every pollInterval while exporting; a finished or restarted export drops the ticks still due.
+void ExportPageState::schedulePoll() {
+  timer_(pollInterval, [this, tick = ticks_.current()] {
+    if (!tick.current()) return;
+    poll();
+    schedulePoll();
+  });
 }
 
 void ExportPageState::poll() {
@@ -273,7 +282,7 @@ void ExportPageState::poll() {
     }
     Q_EMIT changed();
   });
-  QTimer::singleShot(progressLimit, this, [this, ticket] {
+  timer_(progressLimit, [this, ticket] {
     if (!ticket.current()) return;
     polls_.supersede();  // a late answer no longer counts
     polling_ = false;
@@ -293,7 +302,7 @@ void ExportPageState::cancel() {
       Q_EMIT changed();
     }
   });
-  QTimer::singleShot(cancelLimit, this, [this, ticket] {
+  timer_(cancelLimit, [this, ticket] {
     if (!ticket.current()) return;
     cancels_.supersede();
     cancelling_ = false;

@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
 
 namespace vantrel {
 
@@ -58,8 +57,11 @@ class ExportPageState : public QObject {
   Q_OBJECT
 
  public:
-  // Monotonic milliseconds; replaceable so the stall rule can be tested.
+  // Monotonic milliseconds, and a way to run `then` once `delay` has passed on that clock (never
+  // after this state is gone); replaceable together so the poll, the stall rule and the time limits
+  // can be tested.
   using Clock = std::function<std::int64_t()>;
+  using Timer = std::function<void(std::chrono::milliseconds delay, std::function<void()> then)>;
   // The steps of a start that need the page: the sign-in page (completes when it is closed) and
   // the responsibility notice (true: export, false: cancel, none: dismissed).
   struct Services {
@@ -75,7 +77,11 @@ class ExportPageState : public QObject {
   ~ExportPageState() override;
 
   void setServices(Services services) { services_ = std::move(services); }
-  void setClock(Clock clock) { clock_ = std::move(clock); }
+  // Without a timer, Qt's timers keep running on real time.
+  void setClock(Clock clock, Timer timer = {}) {
+    clock_ = std::move(clock);
+    if (timer) timer_ = std::move(timer);
+  }
 
   const Project& project() const { return project_; }
   bool exporting() const { return exporting_; }
@@ -121,6 +127,7 @@ class ExportPageState : public QObject {
   void begin();
   void sendExport(const Project& project);
   void finish();
+  void schedulePoll();
   void poll();
   std::int64_t now() const;
 
@@ -129,6 +136,7 @@ class ExportPageState : public QObject {
   const AccountIdentity& account_;
   Services services_;
   Clock clock_;
+  Timer timer_;
   bool mixedFormats_;
 
   bool exporting_ = false;
@@ -143,11 +151,11 @@ class ExportPageState : public QObject {
   bool currentSceneOnly_;
   int exportHeight_ = 720;
   QString exportId_;
-  QTimer* pollTimer_;
   std::optional<std::int64_t> startedAt_;
   std::optional<std::int64_t> stoppedAt_;
   std::optional<std::int64_t> lastGrowth_;
   // Requests with a time limit: an answer counts only for the request still outstanding.
+  Latest ticks_;
   Latest polls_;
   Latest cancels_;
 };

@@ -223,7 +223,8 @@ Json WindowsExport::probe(const QString& path) {
   if (described.valid()) return described.get();
   try {
     const WindowsMedia::ProbeRun run = WindowsMedia::probe(
-        program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, 30s);
+        program("ffprobe"), {"-v", "error", "-show_streams", "-show_format", "-of", "json", path},
+        30s * quickStepRoom_.load());
     if (run.timedOut) throw TimeoutFailure("Reading " + fileName(path) + " took too long.");
     if (!run.description) throw Failure(QString(export_sentences::kCouldNotRead).arg(fileName(path)));
     mine.set_value(*run.description);
@@ -256,7 +257,7 @@ void WindowsExport::checkEngine() {
   ProcessCommand version;
   version.program = program("ffmpeg");
   version.arguments = {"-version"};
-  version.timeLimit = 15s;
+  version.timeLimit = 15s * quickStepRoom_.load();
   const ProcessResult ran = runProcess(version);
   if (ran.timedOut) throw TimeoutFailure("The video engine did not answer in time.");
   if (ran.exitCode != 0) throw Failure("The video engine could not start.");

@@ -64,6 +64,9 @@ class WindowsExport {
   void setConcurrentParts(int parts) { concurrentParts_ = parts; }
   // Whether the join starts while the parts are encoded (as it does by default) or after them.
   void setEarlyJoin(bool early) { earlyJoin_ = early; }
+  // Multiplies the short limits of quick steps (the engine's check, reading a file), for runs
+  // beside a machine so loaded that starting a program can take seconds.
+  void setQuickStepRoom(int times) { quickStepRoom_ = times; }
 
  private:
   friend class VideoFrames;
@@ -139,6 +142,7 @@ class WindowsExport {
   std::atomic<int> paintingThreads_{0};
   std::atomic<int> concurrentParts_{0};
   std::atomic<bool> earlyJoin_{true};
+  std::atomic<int> quickStepRoom_{1};
   std::atomic<bool> aborting_{false};  // a part failed: the others stop at their next check
   std::unique_ptr<FileDescriptor> workLock_;  // the running export's working folder, locked
 

@@ -163,7 +163,8 @@ TEST_F(ExportPages, AGuestWhoDoesNotSignInStartsNothing) {
   services.routes.exportPage(Project(Project::Args{.scenes = {test::partWith(themeOfAspect(16.0 / 9.0), {test::photoClip(media.photo, 1)})}}));
   UiDriver ui(page, {1100, 800});
   ui.click(ui.find<QAbstractButton>("Export video"));
-  ui.waitFor([] { return false; }, 200);
+  ASSERT_TRUE(ui.waitFor([&] { return signInPages == 1 && !page->state().starting(); }));  // the sign-in page closed
+  test::deliverPosted();
   EXPECT_EQ(signInPages, 1);
   EXPECT_FALSE(page->state().exporting());
   EXPECT_FALSE(page->state().starting());

@@ -8,6 +8,7 @@
 #include "app/model/theme_layout.h"
 #include "tests/export/export_media.h"
 #include "tests/export/page_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::waitUntil;
-
-// Lets queued answers arrive.
-void drain() {
-  waitUntil([] { return false; }, 100ms);
-}
 
 int squareTheme() {
   for (int t = 0; t < 144; ++t)
@@ -172,15 +168,16 @@ class ScriptedExport : public ::testing::Test {
   ScriptedExport()
       : state(project({test::partWith(test::landscapeTheme(1), {test::photoClip("/p.png", 3)})}), client, identity) {
     identity.signIn();
-    state.setClock([this] { return clock; });
+    state.setClock([this] { return time.now(); },
+                   [this](std::chrono::milliseconds delay, std::function<void()> then) { time.after(delay, then); });
     state.setServices({[] { return QtFuture::makeReadyFuture(); },
                          [] { return QtFuture::makeReadyFuture(std::optional<bool>(true)); }});
   }
 
+  test::ManualClock time;  // before the state, which leaves timers with it
   test::Identity identity;
   ScriptedClient client;
   ExportPageState state;
-  std::int64_t clock = 1000;
 };
 
 TEST_F(ScriptedExport, PollShowsProgressThatNeverGoesBackAndNoticesAStall) {
@@ -189,28 +186,36 @@ TEST_F(ScriptedExport, PollShowsProgressThatNeverGoesBackAndNoticesAStall) {
   EXPECT_TRUE(state.exporting());
   EXPECT_EQ(state.exportId().size(), 32);
 
+  EXPECT_EQ(client.progressAsked, 0);
+  time.advance(ExportPageState::pollInterval);
   ASSERT_TRUE(waitUntil([&] { return client.progressAsked == 1; }));
-  clock += 1000;
+  time.jump(1000ms);
   client.answerProgress(0.5);
   ASSERT_TRUE(waitUntil([&] { return state.progress() == 0.5; }));
+  const std::int64_t grewAt = time.now();
+  time.advance(ExportPageState::pollInterval);
   ASSERT_TRUE(waitUntil([&] { return client.progressAsked == 2; }));
   client.answerProgress(0.3);  // lower: the ring stays
+  test::deliverPosted();
+  time.advance(ExportPageState::pollInterval);
   ASSERT_TRUE(waitUntil([&] { return client.progressAsked == 3; }));
   EXPECT_EQ(state.progress(), 0.5);
 
   // One request at a time: while this one is unanswered no tick asks again, and after 2 s it
   // counts as failed and a late answer is dropped.
-  waitUntil([] { return false; }, 1200ms);
+  time.advance(1200ms);
   EXPECT_EQ(client.progressAsked, 3);
-  ASSERT_TRUE(waitUntil([&] { return client.progressAsked == 4; }, 3s));
+  time.advance(1300ms);  // past the limit and the tick after it
+  ASSERT_TRUE(waitUntil([&] { return client.progressAsked == 4; }));
   client.answerProgress(0.9);  // the late answer to the third request
-  drain();
+  test::deliverPosted();
   EXPECT_EQ(state.progress(), 0.5);
 
+  // The fourth request stays unanswered while the clock alone moves on.
   EXPECT_FALSE(state.slow());
-  clock += 19000;
-  EXPECT_FALSE(state.slow());  // 19.x s since the growth at 0.5
-  clock += 1000;
+  time.jump(std::chrono::milliseconds(grewAt + 19000 - time.now()));
+  EXPECT_FALSE(state.slow());  // 19 s since the growth at 0.5
+  time.jump(1000ms);
   EXPECT_TRUE(state.slow());
   client.answerProgress(1.0);
   ASSERT_TRUE(waitUntil([&] { return state.progress() == 0.99; }));
@@ -222,10 +227,10 @@ TEST_F(ScriptedExport, PollShowsProgressThatNeverGoesBackAndNoticesAStall) {
   EXPECT_EQ(state.progress(), 1.0);
   EXPECT_EQ(state.resultPath(), "/videos/done.mp4");
   const std::int64_t elapsed = state.elapsedMs();
-  clock += 60000;
+  time.jump(60000ms);
   EXPECT_EQ(state.elapsedMs(), elapsed);  // the stopwatch stopped with the export
   const int asked = client.progressAsked;
-  waitUntil([] { return false; }, 1100ms);
+  time.advance(1100ms);  // the ticks and the limit still due are dropped
   EXPECT_EQ(client.progressAsked, asked);
 }
 
@@ -242,11 +247,15 @@ TEST_F(ScriptedExport, AFailedOrSlowCancelCanBePressedAgain) {
 
   state.cancel();  // unanswered for 3 s
   EXPECT_EQ(client.cancelAsked, 2);
-  EXPECT_TRUE(waitUntil([&] { return !state.cancelling(); }, 4s));
+  time.advance(ExportPageState::cancelLimit - 1ms);
+  EXPECT_TRUE(state.cancelling());
+  time.advance(1ms);
+  EXPECT_FALSE(state.cancelling());
 
   state.cancel();
   client.cancelAnswer->finish();
-  waitUntil([] { return false; }, 3200ms);
+  test::deliverPosted();
+  time.advance(3200ms);
   EXPECT_TRUE(state.cancelling());  // answered: the export ends by failing
   client.failExport(std::make_exception_ptr(Failure("Export cancelled.")));
   ASSERT_TRUE(waitUntil([&] { return !state.exporting(); }));
@@ -269,7 +278,8 @@ TEST_F(ScriptedExport, StartNeedsASignedInUserAndAConfirmedNotice) {
                        }});
   identity.signOut();
   state.start();
-  drain();
+  ASSERT_TRUE(waitUntil([&] { return !state.starting(); }));  // the sign-in page has closed
+  test::deliverPosted();
   EXPECT_EQ(signIns, 1);
   EXPECT_EQ(notices, 0);  // still a guest: nothing more
   EXPECT_FALSE(state.starting());
@@ -278,7 +288,8 @@ TEST_F(ScriptedExport, StartNeedsASignedInUserAndAConfirmedNotice) {
   for (const std::optional<bool>& refused : {std::optional<bool>(false), std::optional<bool>()}) {
     answer = refused;
     state.start();
-    drain();
+    ASSERT_TRUE(waitUntil([&] { return !state.starting(); }));  // the notice has been answered
+    test::deliverPosted();
     EXPECT_FALSE(state.exporting());
     EXPECT_FALSE(state.starting());
   }
@@ -301,6 +312,8 @@ class RealExport : public ::testing::Test {
         bridge(nullptr, [this](const ExportBridge::SaveRequest&) { return QtFuture::makeReadyFuture(saveAnswer); }),
         client(bridge) {
     identity.signIn();
+    // The limits are for a user's machine; beside a full test run a program may take long to start.
+    bridge.exportEngine().setQuickStepRoom(20);
   }
 
   std::unique_ptr<ExportPageState> stateFor(const Project& p) {

@@ -2,6 +2,7 @@
 
 #include "app/core/account_identity.h"
 #include "app/export/export_client.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -28,18 +29,6 @@ class Identity : public AccountIdentity {
  private:
   std::optional<AccountUser> user_;
 };
-
-// Runs the event loop until `done` holds or `limit` passes; whether it held. The limit only guards
-// against a hang: real exports beside a full test run take minutes.
-template <typename F>
-bool waitUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(300)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 template <typename T>
 T await(QFuture<T> future) {

@@ -77,7 +77,8 @@ QByteArray videoDigest(const QString& video) {
 
 class ExportTest : public ::testing::Test {
  protected:
-  ExportTest() : media(test::homeDir() + "/media") {}
+  // The engine's quick limits are for a user's machine; beside a full test run programs start slowly.
+  ExportTest() : media(test::homeDir() + "/media") { engine.setQuickStepRoom(20); }
 
   Scene part(std::vector<Clip> clips, StringMap content = {}) const {
     Scene::Args args;

@@ -9,19 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace vantrel {
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return done();
-}
+using test::waitUntil;
 
 // The root hands the editor its "Audio" step: the panel edits the editor's active part, tells the
 // editor when it is busy, and survives the step being rebuilt for the same part.

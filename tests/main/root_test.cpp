@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QTest>
+#include <QTimer>
 
 #include "app/core/account_identity.h"
 #include "app/core/guest_sign_in.h"
@@ -329,7 +330,7 @@ TEST(StartUp, WaitsForTheSessionAtMostTheLimitAndStartsOnce) {
   QPromise<void> never;
   never.start();
   afterAtMost(never.future(), 50, &context, [&] { ++runs; });
-  test::UiDriver::waitFor([&] { return runs > 0; }, 2000);
+  test::UiDriver::waitFor([&] { return runs > 0; });
   EXPECT_EQ(runs, 1);
   never.finish();
   QCoreApplication::processEvents();
@@ -339,8 +340,10 @@ TEST(StartUp, WaitsForTheSessionAtMostTheLimitAndStartsOnce) {
   QPromise<void> soon;
   soon.start();
   afterAtMost(soon.future(), 200, &context, [&] { ++quick; });
+  bool limitPassed = false;
+  QTimer::singleShot(200, &context, [&] { limitPassed = true; });  // due just after the limit's own timer
   soon.finish();
-  test::UiDriver::waitFor([] { return false; }, 300);
+  ASSERT_TRUE(test::UiDriver::waitFor([&] { return quick > 0 && limitPassed; }));
   EXPECT_EQ(quick, 1);
 }
 

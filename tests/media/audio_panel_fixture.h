@@ -88,7 +88,8 @@ class AudioPanelFixture : public ::testing::Test {
     return std::make_unique<AudioPanelState>(services(), binding(part));
   }
   Scene& scene(int part = 0) { return project.scenes[static_cast<size_t>(part)]; }
-  void settle(int ms = 50) { waitUntil([] { return false; }, std::chrono::milliseconds(ms)); }
+  // The channel's reply, the client's continuation and the state's own answer each take a turn.
+  static void answered() { deliverPosted(3); }
   bool idle(const AudioPanelWork& w) { return waitUntil([&] { return !w.busy(); }); }
   bool idle(AudioPanelState& s) { return idle(s.work()); }
   QString scriptSpoken() { return QString::fromUtf8(readFile(homeDir() + "/speech/script.txt")); }

@@ -3,26 +3,14 @@
 #include "app/core/process.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <stdexcept>
 
 namespace vantrel::test {
 
 using namespace std::chrono_literals;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  QDeadlineTimer deadline(limit);
-  while (!done() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(2);
-  }
-  return done();
-}
 
 AudioOutcome outcomeOf(QFuture<VantrelAudio::Value> future, std::chrono::milliseconds limit) {
   AudioOutcome outcome;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/media/desktop_audio.h"
+#include "tests/support/test_support.h"
 
 #include <QFuture>
 #include <QString>
@@ -25,9 +26,7 @@ struct AudioOutcome {
 };
 
 // Runs the event loop until the future is done (at most `limit`) and says how it ended.
-AudioOutcome outcomeOf(QFuture<VantrelAudio::Value> future, std::chrono::milliseconds limit = std::chrono::seconds(60));
-// Runs the event loop until `done` holds or `limit` passes; answers `done()`.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
+AudioOutcome outcomeOf(QFuture<VantrelAudio::Value> future, std::chrono::milliseconds limit = kHangLimit);
 
 // A listening player the test opens or fails by hand.
 struct FakeSoundPlayer {

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QThreadPool>
 
 namespace vantrel {
 namespace {
@@ -70,7 +71,10 @@ TEST_F(MusicStateTest, ImportsMusicAndVoiceoverCopies) {
     picked = test::makeTone(test::homeDir() + "/in/late.wav", 1.0);
     gone->music().importAudio(false);
   }
-  settle(500);
+  // Whatever it had started has ended: its queued answers and a copy on a worker.
+  test::deliverPosted(3);
+  QThreadPool::globalInstance()->waitForDone();
+  test::deliverPosted(3);
   EXPECT_EQ(QDir(audioFolder).entryList(QDir::Files).size(), copies);
 
   // Removing keeps the level and the file.

@@ -81,7 +81,8 @@ TEST_F(RecordingStateTest, ThePartLengthReachedAndAPartWithoutLength) {
   test::UiDriver ui2(&empty);
   empty.state().recorder().toggle();
   ASSERT_TRUE(test::waitUntil([&] { return empty.state().recording(); }));
-  settle(1200);
+  ASSERT_TRUE(test::waitUntil([&] { return empty.state().recorder().elapsedSeconds() >= 1; }));  // past its length of 0
+  test::deliverPosted();
   const auto bars = empty.findChildren<QProgressBar*>();
   EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](QProgressBar* b) { return b->isVisible() && b->maximum() == 0; }));
   EXPECT_FALSE(ui2.visibleText().contains("Video length reached. Stop when finished; a longer voiceover extends this scene."));
@@ -92,7 +93,7 @@ TEST_F(RecordingStateTest, ARecordingStopsOnlyWhenTheWindowIsHidden) {
   s->recorder().toggle();
   ASSERT_TRUE(test::waitUntil([&] { return s->recording() && !s->busy(); }));
   s->applicationStateChanged(Qt::ApplicationInactive);
-  settle();
+  answered();
   EXPECT_TRUE(s->recording());
   s->applicationStateChanged(Qt::ApplicationHidden);
   ASSERT_TRUE(test::waitUntil([&] { return !s->recording() && !s->busy(); }));
@@ -111,8 +112,7 @@ TEST_F(RecordingStateTest, ARecordingAnswerAfterClosingReachesThePartOnlyThrough
   EXPECT_EQ(scene(0).content.value("voiceName"), "Recorded voice");
   EXPECT_FALSE(scene(1).content.contains("voicePath"));
   EXPECT_GT(changes, before);
-  settle();
-  EXPECT_EQ(busyCalls.back(), false);
+  EXPECT_TRUE(test::waitUntil([&] { return busyCalls.back() == false; }));
 
   // The editor's state goes first: the recording is stopped and its answer dropped.
   second->recorder().toggle();
@@ -120,7 +120,7 @@ TEST_F(RecordingStateTest, ARecordingAnswerAfterClosingReachesThePartOnlyThrough
   const int calls = static_cast<int>(hostCalls.size());
   owner.reset();
   second.reset();
-  settle();
+  answered();
   EXPECT_FALSE(scene(1).content.contains("voicePath"));
   EXPECT_EQ(static_cast<int>(hostCalls.size()), calls + 1);
   EXPECT_EQ(hostCalls.back(), "recordStop");
@@ -175,7 +175,7 @@ TEST_F(RecordingStateTest, ARecordingThatStartsAfterThePanelWentIsStoppedAndDrop
   starting->success();
   ASSERT_TRUE(test::waitUntil([&] { return hostCalls.size() == 2; }));
   EXPECT_EQ(hostCalls.back(), "recordStop");
-  settle();
+  answered();
   EXPECT_FALSE(scene().content.contains("voicePath"));
   EXPECT_EQ(changes, 1);  // the script, stored as the recording was asked for
 }

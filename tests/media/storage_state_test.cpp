@@ -23,15 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
-template <typename F>
-bool waitUntil(F done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using test::waitUntil;
 
 TEST(StorageRules, ByteAndSizeTexts) {
   const struct {
@@ -208,7 +200,7 @@ TEST_F(StoragePages, ListsSelectsAndDeletesOnlyWhatIsConfirmed) {
   QObject::connect(&media, &StorageFilesPageState::notice, [&](const QString& m) { notices << m; });
   confirm = false;
   media.remove();
-  waitUntil([] { return false; }, 100ms);
+  test::deliverPosted();  // the refusal has been heard
   EXPECT_TRUE(QFile::exists(oldMedia));
   EXPECT_TRUE(media.isSelected(oldMedia));  // cancelling keeps the selection
   EXPECT_TRUE(actions.removed.isEmpty());

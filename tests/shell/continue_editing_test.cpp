@@ -164,9 +164,9 @@ TEST(DashboardWelcome, AnOlderScanFinishingLaterNeverOverwritesANewerOne) {
   EXPECT_EQ(state.project()->name, "newer");
   EXPECT_EQ(state.projectPath(), "/new");
   // A scan that fails keeps what was shown; one that finds nothing hides it.
-  state.refresh();
+  QFuture<void> failed = state.refresh();
   scans.fail(2);
-  UiDriver::waitFor([] { return false; }, 50);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return failed.isFinished(); }));
   EXPECT_EQ(state.projectPath(), "/new");
   QFuture<void> none = state.refresh();
   scans.answer(3, std::nullopt);

@@ -106,7 +106,7 @@ TEST(HeaderProfileIcon, ShowsTheProfileLogoOnlyWhenItIsAPictureOnDisk) {
     Profile profile;
     profile.set("logo", c.logo);
     test::awaited(store.save(profile));
-    UiDriver::waitFor([] { return false; }, 50);  // the icon hears of the save and starts a reload
+    test::deliverPosted();  // the icon hears of the save (posted before it finished) and starts a reload
     QFuture<void> reloaded = icon.reload();      // the latest, so the one whose answer shows
     ASSERT_TRUE(UiDriver::waitFor([&] { return reloaded.isFinished(); }));
     EXPECT_EQ(icon.showsPicture(), c.picture);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +10,30 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace vantrel::test {
+
+bool waitUntilHeld(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const QDeadlineTimer deadline(limit);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+void deliverPosted(int hops) {
+  // Events of one thread are delivered in the order they were posted, so once this call arrives
+  // everything posted before it has been.
+  for (int hop = 0; hop < hops; ++hop) {
+    auto arrived = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [arrived] { *arrived = true; }, Qt::QueuedConnection);
+    if (!waitUntil([&] { return *arrived; })) ADD_FAILURE() << "the event queue never reached its end";
+  }
+}
 
 QString homeDir() { return qEnvironmentVariable("HOME"); }
 

@@ -1,12 +1,13 @@
 #include "tests/support/ui_driver.h"
 
+#include "tests/support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -101,14 +102,7 @@ bool UiDriver::pressInDialog(const QString& text, int milliseconds) {
 }
 
 bool UiDriver::waitFor(const std::function<bool()>& done, int milliseconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > milliseconds) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  return true;
+  return waitUntil(done, milliseconds < 0 ? kHangLimit : std::chrono::milliseconds(milliseconds));
 }
 
 void UiDriver::settle() {

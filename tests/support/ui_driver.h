@@ -50,8 +50,8 @@ class UiDriver {
   // Waits for that button and clicks it; false when it never came.
   static bool pressInDialog(const QString& text, int milliseconds = 15000);
 
-  // Runs the event loop (deferred deletes included) until done() or the time is up.
-  static bool waitFor(const std::function<bool()>& done, int milliseconds = 5000);
+  // waitUntil (test_support.h), for tests that hold a driver; the default limit is waitUntil's.
+  static bool waitFor(const std::function<bool()>& done, int milliseconds = -1);
   void settle();
 
   // Every visible text of labels and buttons, in tree order.
