@@ -23,10 +23,10 @@ QFuture<QByteArray> fetchFeed(const QString& file, FeedLimits limits) {
   });
 }
 
-nlohmann::ordered_json parseFeed(const QByteArray& body) {
+Json parseFeed(const QByteArray& body) {
   // Copying a value recurses once per level, so deep nesting is refused before anything copies it.
   if (!jsonDepthWithin(std::string_view(body.constData(), size_t(body.size())))) throw Failure(QStringLiteral("Feed is not JSON"));
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+  Json json = Json::parse(body.toStdString(), nullptr, false);
   if (json.is_discarded()) throw Failure(QStringLiteral("Feed is not JSON"));
   return json;
 }

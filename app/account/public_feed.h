@@ -5,8 +5,7 @@
 #include <QString>
 
 #include "app/core/json_file.h"
-
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 namespace vantrel {
 
@@ -22,7 +21,7 @@ struct FeedLimits {
 QFuture<QByteArray> fetchFeed(const QString& file, FeedLimits limits = {});
 
 // The body as a JSON value; throws Failure when it is not JSON.
-nlohmann::ordered_json parseFeed(const QByteArray& body);
+Json parseFeed(const QByteArray& body);
 
 // A feed's cache file, read off the UI thread within the feed's own size bound.
 QFuture<JsonFileContent> readFeedCache(const QString& path);

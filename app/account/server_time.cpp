@@ -6,7 +6,7 @@
 
 namespace vantrel {
 
-std::optional<QString> serverTimeText(const nlohmann::ordered_json& value) {
+std::optional<QString> serverTimeText(const Json& value) {
   if (!value.is_string()) return std::nullopt;
   QString text = QString::fromStdString(value.get<std::string>());
   const qsizetype blank = text.indexOf(' ');

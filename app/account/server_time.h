@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 #include <optional>
 
@@ -11,6 +11,6 @@ namespace vantrel {
 // A time the server sends ("2026-01-05 09:30:00", UTC without a zone; a zone it does carry is
 // honoured) as every account page shows it, in local time: "Mon, Jan 5 · 3:07 PM". None when the
 // value is not such a text.
-std::optional<QString> serverTimeText(const nlohmann::ordered_json& value);
+std::optional<QString> serverTimeText(const Json& value);
 
 }  // namespace vantrel

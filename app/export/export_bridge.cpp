@@ -1,5 +1,6 @@
 #include "app/export/export_bridge.h"
 
+#include "app/core/channel_arguments.h"
 #include "app/core/deployment.h"
 #include "app/core/file_write.h"
 #include "app/core/host_channel.h"
@@ -37,6 +38,8 @@ using namespace std::chrono_literals;
 using Value = ExportBridge::Value;
 using Map = ExportBridge::Map;
 using List = ExportBridge::List;
+using channel::argument;
+using channel::requireText;
 
 namespace {
 
@@ -92,15 +95,6 @@ Value toValue(const Json& j) {
     default:
       return Value();
   }
-}
-
-const Value* argument(const Map& arguments, const char* key) { return arguments.find(Value(key)); }
-
-QString requireText(const Map& arguments, const char* key) {
-  const Value* v = argument(arguments, key);
-  const std::string* s = v ? v->as<std::string>() : nullptr;
-  if (!s) throw ArgumentTypeFailure(QString("The argument \"%1\" must be text.").arg(key));
-  return QString::fromStdString(*s);
 }
 
 QString text(const Value& v) { return QString::fromStdString(*v.as<std::string>()); }

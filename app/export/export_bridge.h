@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/channel_arguments.h"
 #include "app/core/failure.h"
 #include "engine/encodable_value.h"
 
@@ -21,16 +22,12 @@ class Messenger;
 struct Project;
 class WindowsExport;
 
-// Failures of an action, by the kind a method channel would report.
+// Failures of an action, by the kind a method channel would report (with ArgumentTypeFailure).
 class UnsupportedActionFailure : public Failure {
  public:
   using Failure::Failure;
 };
 class BadFormatFailure : public Failure {
- public:
-  using Failure::Failure;
-};
-class ArgumentTypeFailure : public Failure {
  public:
   using Failure::Failure;
 };

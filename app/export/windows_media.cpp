@@ -7,8 +7,6 @@
 #include "app/core/process.h"
 #include "app/export/export_sentences.h"
 
-#include <nlohmann/json.hpp>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

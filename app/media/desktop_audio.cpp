@@ -1,5 +1,6 @@
 #include "app/media/desktop_audio.h"
 
+#include "app/core/channel_arguments.h"
 #include "app/core/clock.h"
 #include "app/core/host_channel.h"
 #include "app/core/paths.h"
@@ -33,6 +34,8 @@ using namespace std::chrono_literals;
 using Value = VantrelAudio::Value;
 using Map = VantrelAudio::Map;
 using List = VantrelAudio::List;
+using channel::argument;
+using channel::requireText;
 
 namespace {
 
@@ -54,15 +57,6 @@ QFuture<Value> onWorker(F produce) {
 
 QFuture<Value> ready(Value value = Value()) { return promises::ready<Value>(std::move(value)); }
 QFuture<Value> failed(std::exception_ptr failure) { return promises::failed<Value>(std::move(failure)); }
-
-const Value* argument(const Map& arguments, const char* key) { return arguments.find(Value(key)); }
-
-QString requireText(const Map& arguments, const char* key) {
-  const Value* v = argument(arguments, key);
-  const std::string* s = v ? v->as<std::string>() : nullptr;
-  if (!s) throw Failure(QString("The argument \"%1\" must be text.").arg(key));
-  return QString::fromStdString(*s);
-}
 
 QString optionalText(const Map& arguments, const char* key) {
   const Value* v = argument(arguments, key);

@@ -41,7 +41,7 @@ QString currentAccountKey() { return ProfileStore::accountKey(account() ? accoun
 
 // Takes the ids of a favourites array as the parser meets them, so a file of millions of ids
 // costs its bytes and the distinct ids rather than a document value per element.
-class IdsReader final : public nlohmann::json_sax<Json> {
+class IdsReader final : public Json::json_sax_t {
  public:
   QList<int> ids;
 
@@ -58,7 +58,7 @@ class IdsReader final : public nlohmann::json_sax<Json> {
   bool start_object(std::size_t) override { return false; }
   bool key(string_t&) override { return false; }
   bool end_object() override { return false; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
 
  private:
   template <typename T>
