@@ -138,10 +138,13 @@ TEST_F(ThemeFavoritesTest, AFileUpToTheBoundLoadsWithoutSwellingAndALargerOneIsR
         EXPECT_EQ(failure.sentence(), kUnreadableFavorites);
       }
       EXPECT_ANY_THROW(toggle(7));
+    }
+    // Measured before the test reads the file back itself.
+    EXPECT_LT(peakKilobytes() - before, 20 * 1024);
+    if (!c.loads) {
       EXPECT_EQ(file(), text);
       EXPECT_EQ(ThemeFavorites::changes().value(), changes);
     }
-    EXPECT_LT(peakKilobytes() - before, 20 * 1024);
   }
 }
 
