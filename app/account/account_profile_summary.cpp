@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
@@ -18,6 +17,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/rounded_picture.h"
 
 namespace vantrel {
 
@@ -54,25 +54,15 @@ QPixmap headerPixmap(const Picture& picture, qreal ratio) {
   const int side = 56;
   if (picture.kind == QLatin1String("icon"))
     return icons::pixmap(QStringLiteral("account_circle"), 52, look::scheme().primary, ratio);
+  if (picture.kind != QLatin1String("logo")) return QPixmap::fromImage(roundPicture(picture.image, side, ratio));
   QPixmap canvas(QSize(side, side) * ratio);
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::transparent);
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QSizeF source = picture.image.size();
-  if (picture.kind == QLatin1String("logo")) {
-    const QSizeF fitted = source.scaled(side, side, Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted),
-                      picture.image);
-  } else {
-    QPainterPath round;
-    round.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(round);
-    const QSizeF covering = source.scaled(side, side, Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(QPointF((side - covering.width()) / 2, (side - covering.height()) / 2), covering),
-                      picture.image);
-  }
+  const QSizeF fitted = QSizeF(picture.image.size()).scaled(side, side, Qt::KeepAspectRatio);
+  painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted), picture.image);
   return canvas;
 }
 
