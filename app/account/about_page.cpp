@@ -6,6 +6,7 @@
 #include "app/account/plain_label.h"
 #include "app/account/settings_parts.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 
@@ -13,9 +14,9 @@ using namespace settings_parts;
 
 VantrelServicePage::VantrelServicePage(QString kind, QWidget* parent) : QWidget(parent), kind_(std::move(kind)) {
   QVBoxLayout* body = pageWithBar(this, QStringLiteral("About Vantrel"));
-  auto* lead = plainLabel(QStringLiteral("Create news videos, reels and image stories with your own media, channel "
-                                         "branding, text and audio."),
-                          look::Role::Title);
+  auto* lead = parts::text(QStringLiteral("Create news videos, reels and image stories with your own media, channel "
+                                          "branding, text and audio."),
+                           look::Role::Title);
   look::setFont(lead, 22, QFont::Normal);
   body->addWidget(lead);
   auto* more = new QLabel;

@@ -53,17 +53,18 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   auto* form = new QVBoxLayout(form_);
   form->setContentsMargins(0, 0, 0, 0);
   form->setSpacing(12);
-  auto* heading = plainLabel(QStringLiteral("Permanently delete your account"), look::Role::Title);
+  auto* heading = parts::text(QStringLiteral("Permanently delete your account"), look::Role::Title);
   look::setFont(heading, 22, QFont::Bold);
   form->addWidget(heading);
-  form->addWidget(plainLabel(QStringLiteral("This removes your account on our server: the account itself, your "
-                                            "channel registration details, your support messages and your "
-                                            "notifications. ") +
-                                 QLatin1String(account_sentences::kDeletionKeeps),
-                             look::Role::Body));
-  form->addWidget(plainLabel(QStringLiteral("You can also delete a disabled account here. Enter your registered mobile "
-                                            "number and password; signing in is not required."),
-                             look::Role::Body));
+  form->addWidget(parts::text(QStringLiteral("This removes your account on our server: the account itself, your "
+                                             "channel registration details, your support messages and your "
+                                             "notifications. ") +
+                                  QLatin1String(account_sentences::kDeletionKeeps),
+                              look::Role::Body));
+  form->addWidget(
+      parts::text(QStringLiteral("You can also delete a disabled account here. Enter your registered mobile "
+                                 "number and password; signing in is not required."),
+                  look::Role::Body));
   auto field = [&](const QString& label, QLineEdit*& edit, QLabel*& error) {
     addLabelledField(form, label, edit, error);
   };
@@ -75,7 +76,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   // The fixed "+91 " in front of the digits.
   auto* mobileRow = new QHBoxLayout;
   mobileRow->setContentsMargins(0, 0, 0, 0);
-  auto* code = plainLabel(QStringLiteral("+91 "), look::Role::Body);
+  auto* code = parts::text(QStringLiteral("+91 "), look::Role::Body);
   code->setWordWrap(false);
   auto* mobileBox = mobile_->parentWidget();
   auto* mobileLayout = static_cast<QVBoxLayout*>(mobileBox->layout());
@@ -86,7 +87,7 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   field(QStringLiteral("Password"), password_, passwordError_);
   password_->setEchoMode(QLineEdit::Password);
   password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-  error_ = plainLabel(QString(), look::Role::Error);
+  error_ = parts::text(QString(), look::Role::Error);
   form->addWidget(error_);
   delete_ = parts::button(QStringLiteral("delete"), QString(), look::Role::FilledButton, form_);
   delete_->setIcon(icons::icon(QStringLiteral("delete"), look::scheme().onError));
@@ -105,11 +106,11 @@ AccountDeletionPage::AccountDeletionPage(AccountApi& api, MessageBar& messages, 
   doneColumn->setContentsMargins(0, 24, 0, 0);
   doneColumn->setSpacing(12);
   doneColumn->addWidget(icons::label(QStringLiteral("check_circle"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
-  auto* doneTitle = plainLabel(QString::fromUtf8(account_sentences::kAccountDeleted), look::Role::Title);
+  auto* doneTitle = parts::text(QString::fromUtf8(account_sentences::kAccountDeleted), look::Role::Title);
   look::setFont(doneTitle, 20, QFont::Bold);
   doneTitle->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneTitle);
-  auto* doneText = plainLabel(
+  auto* doneText = parts::text(
       QStringLiteral("Projects on this device and videos in your exports folder remain available."), look::Role::Body);
   doneText->setAlignment(Qt::AlignHCenter);
   doneColumn->addWidget(doneText);
@@ -148,10 +149,10 @@ QFuture<bool> AccountDeletionPage::confirm(const QString& mobile) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setWindowTitle(QStringLiteral("Permanently delete account?"));
   auto* column = new QVBoxLayout(dialog);
-  column->addWidget(plainLabel(QStringLiteral("Permanently delete account?"), look::Role::Title));
-  column->addWidget(plainLabel(QStringLiteral("Delete the account for ") + mobile +
-                                   QStringLiteral(" and its server data? This cannot be undone."),
-                               look::Role::Body));
+  column->addWidget(parts::text(QStringLiteral("Permanently delete account?"), look::Role::Title));
+  column->addWidget(parts::text(QStringLiteral("Delete the account for ") + mobile +
+                                    QStringLiteral(" and its server data? This cannot be undone."),
+                                look::Role::Body));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* cancel = parts::button(QString(), QStringLiteral("Cancel"), look::Role::TextButton, dialog);

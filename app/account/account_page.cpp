@@ -13,6 +13,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -29,16 +30,6 @@
 
 namespace vantrel {
 namespace {
-
-QPushButton* button(const QString& text, look::Role role, const QString& icon = {}) {
-  // "&" would mark a shortcut letter; the accessible name keeps the sentence as it reads.
-  auto* b = new QPushButton(QString(text).replace('&', QStringLiteral("&&")));
-  b->setAccessibleName(text);
-  if (!icon.isEmpty())
-    b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
-  look::setRole(b, role);
-  return b;
-}
 
 // A page's scrolling column, at most `width` wide and centred.
 QWidget* scrollingColumn(QWidget* page, QVBoxLayout*& column, int width) {
@@ -135,9 +126,9 @@ QWidget* AccountPage::buildSignedOut() {
   brand->setAccessibleName(QStringLiteral("Vantrel"));
   headerRow->addWidget(brand);
   auto* headerTexts = new QVBoxLayout;
-  headerTitle_ = plainLabel(QString(), look::Role::Title);
+  headerTitle_ = parts::text(QString(), look::Role::Title);
   headerTexts->addWidget(headerTitle_);
-  headerTexts->addWidget(plainLabel(QStringLiteral("Vantrel"), look::Role::Caption));
+  headerTexts->addWidget(parts::text(QStringLiteral("Vantrel"), look::Role::Caption));
   headerRow->addLayout(headerTexts, 1);
   column->addWidget(header);
 
@@ -150,7 +141,7 @@ QWidget* AccountPage::buildSignedOut() {
   mobile_->setMaxLength(10);
   mobile_->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
   mobileError_->parentWidget()->layout()->addWidget(
-      plainLabel(QStringLiteral("Enter your 10-digit mobile number."), look::Role::Caption));
+      parts::text(QStringLiteral("Enter your 10-digit mobile number."), look::Role::Caption));
   QWidget* passwordBox = field(QStringLiteral("Password"), password_, passwordError_);
   password_->setEchoMode(QLineEdit::Password);
   password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
@@ -162,7 +153,7 @@ QWidget* AccountPage::buildSignedOut() {
     eyeAction->setToolTip(hidden ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
   });
   eyeAction->setToolTip(QStringLiteral("Show password"));
-  passwordHint_ = plainLabel(QStringLiteral("At least 6 characters; up to 72 bytes."), look::Role::Caption);
+  passwordHint_ = parts::text(QStringLiteral("At least 6 characters; up to 72 bytes."), look::Role::Caption);
   passwordBox->layout()->addWidget(passwordHint_);
 
   termsBox_ = new QWidget;
@@ -173,8 +164,8 @@ QWidget* AccountPage::buildSignedOut() {
   terms_->setAccessibleName(agree);
   termsColumn->addWidget(terms_);
   auto* termsLinks = new QHBoxLayout;
-  auto* termsButton = button(QStringLiteral("Terms & Conditions"), look::Role::TextButton);
-  auto* privacyButton = button(QStringLiteral("Privacy Policy"), look::Role::TextButton);
+  auto* termsButton = parts::button({}, QStringLiteral("Terms & Conditions"), look::Role::TextButton);
+  auto* privacyButton = parts::button({}, QStringLiteral("Privacy Policy"), look::Role::TextButton);
   termsLinks->addWidget(termsButton);
   termsLinks->addWidget(privacyButton);
   termsLinks->addStretch();
@@ -184,18 +175,19 @@ QWidget* AccountPage::buildSignedOut() {
   policiesProgress_->setTextVisible(false);
   policiesProgress_->setMaximumHeight(4);
   termsColumn->addWidget(policiesProgress_);
-  retryPolicies_ = button(QStringLiteral("Retry loading policies"), look::Role::TextButton, QStringLiteral("refresh"));
+  retryPolicies_ =
+      parts::button(QStringLiteral("refresh"), QStringLiteral("Retry loading policies"), look::Role::TextButton);
   termsColumn->addWidget(retryPolicies_, 0, Qt::AlignLeft);
   column->addWidget(termsBox_);
 
-  submit_ = button(QString(), look::Role::FilledButton);
+  submit_ = parts::button({}, QString(), look::Role::FilledButton);
   column->addWidget(submit_);
-  createAccount_ = button(QStringLiteral("Create account"), look::Role::OutlinedButton);
-  forgot_ = button(QStringLiteral("Forgot password?"), look::Role::TextButton);
-  backToSignIn_ = button(QStringLiteral("Back to sign in"), look::Role::OutlinedButton);
-  guest_ = button(QStringLiteral("Continue as guest"), look::Role::TextButton);
+  createAccount_ = parts::button({}, QStringLiteral("Create account"), look::Role::OutlinedButton);
+  forgot_ = parts::button({}, QStringLiteral("Forgot password?"), look::Role::TextButton);
+  backToSignIn_ = parts::button({}, QStringLiteral("Back to sign in"), look::Role::OutlinedButton);
+  guest_ = parts::button({}, QStringLiteral("Continue as guest"), look::Role::TextButton);
   for (QPushButton* b : {createAccount_, backToSignIn_, forgot_, guest_}) column->addWidget(b);
-  message_ = plainLabel(QString(), look::Role::Body);
+  message_ = parts::text(QString(), look::Role::Body);
   column->addWidget(message_);
 
   auto* rule = new QFrame;
@@ -204,7 +196,7 @@ QWidget* AccountPage::buildSignedOut() {
   auto* footer = new QVBoxLayout;
   footer->setSpacing(0);
   for (const FooterLink& link : kFooter) {
-    auto* b = button(QString::fromUtf8(link.label), look::Role::TextButton);
+    auto* b = parts::button({}, QString::fromUtf8(link.label), look::Role::TextButton);
     const QString slug = QString::fromLatin1(link.slug);
     connect(b, &QPushButton::clicked, this, [this, slug] {
       if (routes_.policies) routes_.policies(slug);
@@ -249,10 +241,10 @@ QWidget* AccountPage::buildSignedIn() {
   channelSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   column->addWidget(summarySlot_);
   column->addWidget(channelSlot_);
-  column->addWidget(plainLabel(QStringLiteral("Account controls"), look::Role::Title));
-  signOut_ = button(QStringLiteral("Sign out"), look::Role::FilledButton, QStringLiteral("logout"));
+  column->addWidget(parts::text(QStringLiteral("Account controls"), look::Role::Title));
+  signOut_ = parts::button(QStringLiteral("logout"), QStringLiteral("Sign out"), look::Role::FilledButton);
   column->addWidget(signOut_);
-  signedInMessage_ = plainLabel(QString(), look::Role::Body);
+  signedInMessage_ = parts::text(QString(), look::Role::Body);
   column->addWidget(signedInMessage_);
   column->addStretch();
   connect(signOut_, &QPushButton::clicked, this, [this] { state_->logout(); });

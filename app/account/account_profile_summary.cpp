@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
@@ -18,6 +17,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/rounded_picture.h"
 
 namespace vantrel {
 
@@ -54,25 +54,15 @@ QPixmap headerPixmap(const Picture& picture, qreal ratio) {
   const int side = 56;
   if (picture.kind == QLatin1String("icon"))
     return icons::pixmap(QStringLiteral("account_circle"), 52, look::scheme().primary, ratio);
+  if (picture.kind != QLatin1String("logo")) return QPixmap::fromImage(roundPicture(picture.image, side, ratio));
   QPixmap canvas(QSize(side, side) * ratio);
   canvas.setDevicePixelRatio(ratio);
   canvas.fill(Qt::transparent);
   QPainter painter(&canvas);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setRenderHint(QPainter::Antialiasing);
-  const QSizeF source = picture.image.size();
-  if (picture.kind == QLatin1String("logo")) {
-    const QSizeF fitted = source.scaled(side, side, Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted),
-                      picture.image);
-  } else {
-    QPainterPath round;
-    round.addEllipse(QRectF(0, 0, side, side));
-    painter.setClipPath(round);
-    const QSizeF covering = source.scaled(side, side, Qt::KeepAspectRatioByExpanding);
-    painter.drawImage(QRectF(QPointF((side - covering.width()) / 2, (side - covering.height()) / 2), covering),
-                      picture.image);
-  }
+  const QSizeF fitted = QSizeF(picture.image.size()).scaled(side, side, Qt::KeepAspectRatio);
+  painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted), picture.image);
   return canvas;
 }
 
@@ -103,16 +93,16 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   const QString name = nameValue.is_string() && !nameValue.get<std::string>().empty()
                            ? QString::fromStdString(nameValue.get<std::string>())
                            : QStringLiteral("My account");
-  auto* nameLabel = plainLabel(name, look::Role::Title);
+  auto* nameLabel = parts::text(name, look::Role::Title);
   nameLabel->setStyleSheet(look::fontRules(20, QFont::ExtraBold));  // under the header's own sheet
   headerTexts->addWidget(nameLabel);
   const Json mobile = user_.is_object() ? user_.value("mobile", Json()) : Json();
   if (mobile.is_string() && !mobile.get<std::string>().empty())
-    headerTexts->addWidget(plainLabel(QString::fromStdString(mobile.get<std::string>()), look::Role::Body));
+    headerTexts->addWidget(parts::text(QString::fromStdString(mobile.get<std::string>()), look::Role::Body));
   auto* signedIn = new QHBoxLayout;
   signedIn->setSpacing(4);
   signedIn->addWidget(icons::label(QStringLiteral("lock"), 14, look::scheme().primary));
-  auto* signedInText = plainLabel(QStringLiteral("Signed in"), look::Role::Caption);
+  auto* signedInText = parts::text(QStringLiteral("Signed in"), look::Role::Caption);
   signedInText->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().primary.name()));
   signedIn->addWidget(signedInText);
   signedIn->addStretch();
@@ -121,14 +111,14 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   column->addWidget(header);
 
   auto* titleRow = new QHBoxLayout;
-  auto* title = plainLabel(QStringLiteral("Creator profile"), look::Role::Title);
+  auto* title = parts::text(QStringLiteral("Creator profile"), look::Role::Title);
   look::setFont(title, 18, QFont::Bold);
   titleRow->addWidget(title, 1);
   auto* editButton =
       parts::button(QStringLiteral("edit"), QStringLiteral("Edit profile"), look::Role::TextButton, this);
   titleRow->addWidget(editButton);
   column->addLayout(titleRow);
-  auto* saved = plainLabel(QStringLiteral("Branding and contact details saved on this device."), look::Role::Caption);
+  auto* saved = parts::text(QStringLiteral("Branding and contact details saved on this device."), look::Role::Caption);
   column->addWidget(saved);
   progress_ = parts::busyBar(this);
   column->addWidget(progress_);
@@ -136,7 +126,7 @@ AccountProfileSummary::AccountProfileSummary(AccountUser user, std::function<QFu
   failure_ = new QWidget;
   auto* failureRow = new QHBoxLayout(failure_);
   failureRow->setContentsMargins(0, 0, 0, 0);
-  failureRow->addWidget(plainLabel(QStringLiteral("Profile details could not be loaded."), look::Role::Body), 1);
+  failureRow->addWidget(parts::text(QStringLiteral("Profile details could not be loaded."), look::Role::Body), 1);
   auto* retry = parts::button(QString(), QStringLiteral("Try again"), look::Role::TextButton, failure_);
   failureRow->addWidget(retry);
   column->addWidget(failure_);
@@ -249,9 +239,9 @@ void AccountProfileSummary::refresh() {
     line->addWidget(icons::label(icon, 22, look::scheme().primary));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* caption = plainLabel(label, look::Role::Caption);
+    auto* caption = parts::text(label, look::Role::Caption);
     texts->addWidget(caption);
-    auto* value = plainLabel(shown(profile_, key), look::Role::Body);
+    auto* value = parts::text(shown(profile_, key), look::Role::Body);
     look::setFont(value, 15, QFont::Medium);
     value->setAccessibleName(label);
     texts->addWidget(value);

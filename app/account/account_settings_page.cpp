@@ -40,9 +40,9 @@ AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, Message
   accountRow->setSpacing(12);
   accountRow->addWidget(icons::label(QStringLiteral("person"), 32, look::scheme().primary), 0, Qt::AlignTop);
   auto* accountTexts = new QVBoxLayout;
-  heading_ = plainLabel(QString(), look::Role::Title);
+  heading_ = parts::text(QString(), look::Role::Title);
   look::setFont(heading_, 20, QFont::Bold);
-  detail_ = plainLabel(QString(), look::Role::Body);
+  detail_ = parts::text(QString(), look::Role::Body);
   accountTexts->addWidget(heading_);
   accountTexts->addWidget(detail_);
   accountRow->addLayout(accountTexts, 1);
@@ -114,10 +114,10 @@ QWidget* AccountSettingsPage::rows(const std::vector<Row>& entries) {
     line->addWidget(glyph);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = plainLabel(title, look::Role::Body);
+    auto* titleLabel = parts::text(title, look::Role::Body);
     titleLabel->setStyleSheet(look::fontRules(16, QFont::Medium));  // under the tile's own sheet
     texts->addWidget(titleLabel);
-    texts->addWidget(plainLabel(subtitle, look::Role::Caption));
+    texts->addWidget(parts::text(subtitle, look::Role::Caption));
     line->addLayout(texts, 1);
     line->addWidget(icons::label(QStringLiteral("chevron_right"), 24, look::scheme().onSurfaceVariant));
     for (QLabel* label : row->findChildren<QLabel*>()) label->setAttribute(Qt::WA_TransparentForMouseEvents);

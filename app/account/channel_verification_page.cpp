@@ -28,15 +28,15 @@ QLineEdit* field(QVBoxLayout* column, const QString& label, int maxLength, const
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(plainLabel(label, look::Role::Caption));
+  layout->addWidget(parts::text(label, look::Role::Caption));
   auto* edit = new QLineEdit;
   edit->setAccessibleName(label);
   edit->setMaxLength(maxLength);
   layout->addWidget(edit);
   auto* under = new QHBoxLayout;
-  if (!helper.isEmpty()) under->addWidget(plainLabel(helper, look::Role::Caption), 1);
+  if (!helper.isEmpty()) under->addWidget(parts::text(helper, look::Role::Caption), 1);
   under->addStretch();
-  auto* counter = plainLabel(QStringLiteral("0/%1").arg(maxLength), look::Role::Caption);
+  auto* counter = parts::text(QStringLiteral("0/%1").arg(maxLength), look::Role::Caption);
   counter->setWordWrap(false);
   under->addWidget(counter);
   layout->addLayout(under);
@@ -88,7 +88,7 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   signedOut_ = new QWidget;
   auto* out = new QVBoxLayout(signedOut_);
   out->setContentsMargins(0, 24, 0, 0);
-  auto* outText = plainLabel(QStringLiteral("Sign in to submit your channel for verification."), look::Role::Body);
+  auto* outText = parts::text(QStringLiteral("Sign in to submit your channel for verification."), look::Role::Body);
   outText->setAlignment(Qt::AlignHCenter);
   out->addWidget(outText);
   auto* signIn = parts::button(QString(), QStringLiteral("Sign in"), look::Role::FilledButton, signedOut_);
@@ -108,26 +108,26 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
   badge_->setFixedSize(40, 40);
   cardRow->addWidget(badge_, 0, Qt::AlignTop);
   auto* cardTexts = new QVBoxLayout;
-  heading_ = plainLabel(QString(), look::Role::Title);
+  heading_ = parts::text(QString(), look::Role::Title);
   look::setFont(heading_, 22, QFont::Bold);
   cardTexts->addWidget(heading_);
-  cardTexts->addWidget(plainLabel(QStringLiteral("Provide your registration details for admin review. Resubmitting "
-                                                 "removes any previous approval."),
-                                  look::Role::Body));
-  note_ = plainLabel(QString(), look::Role::Body);
+  cardTexts->addWidget(parts::text(QStringLiteral("Provide your registration details for admin review. Resubmitting "
+                                                  "removes any previous approval."),
+                                   look::Role::Body));
+  note_ = parts::text(QString(), look::Role::Body);
   cardTexts->addWidget(note_);
   cardRow->addLayout(cardTexts, 1);
   in->addWidget(card);
 
   upload_ = parts::button(QStringLiteral("upload_file"), QString(), look::Role::OutlinedButton, signedIn_);
   in->addWidget(upload_);
-  auto* limits = plainLabel(QStringLiteral("PDF, JPG or PNG · Up to 2 MB. This document is uploaded to our server for "
-                                           "authorized admin review."),
-                            look::Role::Caption);
+  auto* limits = parts::text(QStringLiteral("PDF, JPG or PNG · Up to 2 MB. This document is uploaded to our server for "
+                                            "authorized admin review."),
+                             look::Role::Caption);
   in->addWidget(limits);
-  previous_ = plainLabel(QStringLiteral("A document was previously submitted. To resubmit, select a copy again or "
-                                        "enter a registration number."),
-                         look::Role::Body);
+  previous_ = parts::text(QStringLiteral("A document was previously submitted. To resubmit, select a copy again or "
+                                         "enter a registration number."),
+                          look::Role::Body);
   in->addWidget(previous_);
   name_ = field(in, QStringLiteral("Channel name"), 150);
   year_ = field(in, QStringLiteral("Registration year (optional)"), 4);
@@ -142,7 +142,7 @@ ChannelVerificationPage::ChannelVerificationPage(AccountApi& api, Routes routes,
 
   busy_ = parts::busyBar(this);
   body->addWidget(busy_);
-  error_ = plainLabel(QString(), look::Role::Error);
+  error_ = parts::text(QString(), look::Role::Error);
   body->addWidget(error_);
   body->addStretch();
 

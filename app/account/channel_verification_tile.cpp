@@ -10,6 +10,7 @@
 #include "app/account/plain_label.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 
@@ -31,9 +32,9 @@ ChannelVerificationTile::ChannelVerificationTile(std::function<QFuture<Json>()> 
   row->addWidget(icon_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  title_ = plainLabel(QString(), look::Role::Body);
+  title_ = parts::text(QString(), look::Role::Body);
   look::setFont(title_, 16, QFont::Medium);
-  subtitle_ = plainLabel(QString(), look::Role::Caption);
+  subtitle_ = parts::text(QString(), look::Role::Caption);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   row->addLayout(texts, 1);

@@ -43,10 +43,10 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   logo->setAccessibleName(QStringLiteral("Vantrel"));
   makerRow->addWidget(logo);
   auto* makerTexts = new QVBoxLayout;
-  auto* name = plainLabel(QStringLiteral("Corvail"), look::Role::Title);
+  auto* name = parts::text(QStringLiteral("Corvail"), look::Role::Title);
   name->setStyleSheet(look::fontRules(24, QFont::Bold));  // under the card's own sheet
   makerTexts->addWidget(name);
-  makerTexts->addWidget(plainLabel(QStringLiteral("Developer of Vantrel"), look::Role::Body));
+  makerTexts->addWidget(parts::text(QStringLiteral("Developer of Vantrel"), look::Role::Body));
   makerRow->addLayout(makerTexts, 1);
   body->addWidget(maker);
 
@@ -60,8 +60,8 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
     row->addWidget(icons::label(icon, 24, look::scheme().primary));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(title, look::Role::Caption));
-    auto* shown = plainLabel(value, look::Role::Body);
+    texts->addWidget(parts::text(title, look::Role::Caption));
+    auto* shown = parts::text(value, look::Role::Body);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     shown->setAccessibleName(title);
     texts->addWidget(shown);
@@ -98,7 +98,6 @@ VantrelContactPage::VantrelContactPage(MessageBar& messages, RemoteAppSettings::
   });
   auto* help = parts::button(QStringLiteral("support_agent"), QStringLiteral("Help & Support"),
                              look::Role::OutlinedButton, this);
-  help->setText(QStringLiteral("Help && Support"));  // "&" alone would mark a shortcut letter
   body->addWidget(help);
   connect(help, &QPushButton::clicked, this, [openHelp] {
     if (openHelp) openHelp();

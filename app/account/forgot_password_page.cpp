@@ -19,11 +19,11 @@ ForgotPasswordPage::ForgotPasswordPage(QWidget* supportCard, QWidget* parent) : 
   QVBoxLayout* body = parts::scrollingColumn(this, column, 520);
   body->setSpacing(12);
   body->addWidget(icons::label(QStringLiteral("lock"), 48, look::scheme().primary), 0, Qt::AlignHCenter);
-  auto* title = plainLabel(QStringLiteral("Need help signing in?"), look::Role::Title);
+  auto* title = parts::text(QStringLiteral("Need help signing in?"), look::Role::Title);
   title->setAlignment(Qt::AlignHCenter);
   body->addWidget(title);
-  auto* text = plainLabel(QStringLiteral("Contact our support team for account recovery. Never share your password."),
-                         look::Role::Body);
+  auto* text = parts::text(QStringLiteral("Contact our support team for account recovery. Never share your password."),
+                           look::Role::Body);
   text->setAlignment(Qt::AlignHCenter);
   body->addWidget(text);
   if (supportCard) body->addWidget(supportCard);

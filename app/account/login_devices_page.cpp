@@ -9,6 +9,7 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,7 +54,7 @@ LoginDevicesPage::LoginDevicesPage(AccountApi& api, Routes routes, MessageBar& m
   signedOut_ = new QWidget;
   auto* out = new QVBoxLayout(signedOut_);
   out->addStretch();
-  auto* outText = plainLabel(QStringLiteral("Sign in to see your logged-in devices."), look::Role::Body);
+  auto* outText = parts::text(QStringLiteral("Sign in to see your logged-in devices."), look::Role::Body);
   outText->setAlignment(Qt::AlignCenter);
   out->addWidget(outText);
   auto* signIn = new QPushButton(QStringLiteral("Sign in"));
@@ -103,8 +104,9 @@ void LoginDevicesPage::refresh() {
   auto* heading = new QLabel(QStringLiteral("Device login limit: 3"));
   look::setFont(heading, 22, QFont::Bold);
   list_->addWidget(heading);
-  list_->addWidget(plainLabel(
-      QStringLiteral("Your devices and latest login. Green means signed in; grey means signed out."), look::Role::Body));
+  list_->addWidget(
+      parts::text(QStringLiteral("Your devices and latest login. Green means signed in; grey means signed out."),
+                  look::Role::Body));
   for (const Json& device : s.devices()) {
     auto* card = new QFrame;
     look::setRole(card, look::Role::Card);
@@ -112,7 +114,7 @@ void LoginDevicesPage::refresh() {
     auto* row = new QHBoxLayout;
     const bool active = isActive(device);
     row->addWidget(icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E)));
-    auto* name = plainLabel(LoginDevicesState::deviceName(device), look::Role::Body);
+    auto* name = parts::text(LoginDevicesState::deviceName(device), look::Role::Body);
     look::setFont(name, 16, QFont::Bold);
     row->addWidget(name, 1);
     if (!isCurrent(device) && active) {
@@ -134,12 +136,12 @@ void LoginDevicesPage::refresh() {
     }
     const Json os = device.value("device_os", Json());
     if (os.is_string() && !os.get<std::string>().empty())
-      column->addWidget(plainLabel(QString::fromStdString(os.get<std::string>()), look::Role::Caption));
-    column->addWidget(plainLabel(QStringLiteral("Last login: ") + timeText(device.value("signed_in_at", Json())),
-                                look::Role::Caption));
-    column->addWidget(plainLabel(QStringLiteral("Last active: ") + timeText(device.value("last_seen_at", Json())),
-                                look::Role::Caption));
-    auto* state = plainLabel(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"), look::Role::Caption);
+      column->addWidget(parts::text(QString::fromStdString(os.get<std::string>()), look::Role::Caption));
+    column->addWidget(parts::text(QStringLiteral("Last login: ") + timeText(device.value("signed_in_at", Json())),
+                                  look::Role::Caption));
+    column->addWidget(parts::text(QStringLiteral("Last active: ") + timeText(device.value("last_seen_at", Json())),
+                                  look::Role::Caption));
+    auto* state = parts::text(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"), look::Role::Caption);
     state->setStyleSheet(active ? QStringLiteral("color: #2E7D32;") : QStringLiteral("color: #757575;"));
     column->addWidget(state);
     list_->addWidget(card);
@@ -152,7 +154,7 @@ void LoginDevicesPage::refresh() {
     list_->addWidget(spinner, 0, Qt::AlignCenter);
   }
   if (s.errorText()) {
-    list_->addWidget(plainLabel(*s.errorText(), look::Role::Error));
+    list_->addWidget(parts::text(*s.errorText(), look::Role::Error));
     auto* retry = new QPushButton(QStringLiteral("Retry"));
     look::setRole(retry, look::Role::TextButton);
     retry->setEnabled(!s.loading());
@@ -162,16 +164,17 @@ void LoginDevicesPage::refresh() {
     list_->addWidget(retry, 0, Qt::AlignLeft);
   }
   if (!s.loading() && !s.errorText() && s.devices().empty())
-    list_->addWidget(plainLabel(QStringLiteral("No active logins found. Refresh to check again."), look::Role::Body));
+    list_->addWidget(parts::text(QStringLiteral("No active logins found. Refresh to check again."), look::Role::Body));
   if (s.nextCursor() && !s.loading() && !s.errorText()) {
     auto* more = new QPushButton(QStringLiteral("Load more devices"));
     look::setRole(more, look::Role::OutlinedButton);
     connect(more, &QPushButton::clicked, this, [this] { state_->load(true); });
     list_->addWidget(more, 0, Qt::AlignLeft);
   }
-  list_->addWidget(plainLabel(QStringLiteral("Older logins may show “Unknown device”. Device names are reported by the "
-                                            "app and are not proof of device ownership."),
-                             look::Role::Caption));
+  list_->addWidget(
+      parts::text(QStringLiteral("Older logins may show “Unknown device”. Device names are reported by the "
+                                 "app and are not proof of device ownership."),
+                  look::Role::Caption));
   list_->addStretch();
 }
 

@@ -3,6 +3,7 @@
 #include "app/account/plain_label.h"
 #include "app/core/promises.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -21,8 +22,8 @@ QFuture<std::optional<QString>> askAccountPassword(QWidget* parent, const Passwo
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 24, 24, 16);
   column->setSpacing(12);
-  column->addWidget(plainLabel(question.title, look::Role::Title));
-  column->addWidget(plainLabel(question.text, look::Role::Body));
+  column->addWidget(parts::text(question.title, look::Role::Title));
+  column->addWidget(parts::text(question.text, look::Role::Body));
   auto* password = new QLineEdit;
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));

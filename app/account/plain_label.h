@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
 #include <QLabel>
@@ -10,16 +11,6 @@
 #include <cmath>
 
 namespace vantrel {
-
-// A wrapping label of a look role that shows its text as plain text, as every account page does
-// with what users and the server wrote.
-inline QLabel* plainLabel(const QString& text, look::Role role) {
-  auto* label = new QLabel(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
 
 // A text size in units (scaled by the text scale) and weight a page gives one widget. The
 // look's stylesheet sizes every text, so a font set on the widget would lose to it.
@@ -35,11 +26,11 @@ inline QWidget* addLabelledField(QBoxLayout* form, const QString& label, QLineEd
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(plainLabel(label, look::Role::Caption));
+  layout->addWidget(parts::text(label, look::Role::Caption));
   edit = new QLineEdit;
   edit->setAccessibleName(label);
   layout->addWidget(edit);
-  error = plainLabel(QString(), look::Role::Error);
+  error = parts::text(QString(), look::Role::Error);
   layout->addWidget(error);
   form->addWidget(box);
   return box;

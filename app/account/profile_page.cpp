@@ -9,6 +9,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -117,7 +118,7 @@ ProfilePage::ProfilePage(const AccountIdentity& account, Routes routes, MessageB
   errorView_ = new QWidget;
   auto* errorColumn = new QVBoxLayout(errorView_);
   errorColumn->addStretch();
-  errorText_ = plainLabel(QString(), look::Role::Body);
+  errorText_ = parts::text(QString(), look::Role::Body);
   errorText_->setAlignment(Qt::AlignCenter);
   errorColumn->addWidget(errorText_);
   auto* retry = new QPushButton(icons::icon(QStringLiteral("refresh")), QStringLiteral("Try again"));
@@ -145,9 +146,9 @@ QWidget* ProfilePage::section(const QString& title, const QString& icon, const Q
   auto* column = new QVBoxLayout(card);
   auto* heading = new QHBoxLayout;
   heading->addWidget(icons::label(icon, 22, look::scheme().primary));
-  heading->addWidget(plainLabel(title, look::Role::Title), 1);
+  heading->addWidget(parts::text(title, look::Role::Title), 1);
   column->addLayout(heading);
-  if (!description.isEmpty()) column->addWidget(plainLabel(description, look::Role::Caption));
+  if (!description.isEmpty()) column->addWidget(parts::text(description, look::Role::Caption));
   return card;
 }
 
@@ -155,7 +156,7 @@ ProfilePage::ImageCard* ProfilePage::imageCard(const QString& key, const QString
   auto* c = new ImageCard{key, title, placeholderIcon, new QFrame, new QLabel, nullptr, nullptr, {}};
   look::setRole(c->card, look::Role::Card);
   auto* column = new QVBoxLayout(c->card);
-  column->addWidget(plainLabel(title, look::Role::Body));
+  column->addWidget(parts::text(title, look::Role::Body));
   c->picture->setFixedHeight(88);
   c->picture->setAlignment(Qt::AlignCenter);
   c->picture->setWordWrap(true);
@@ -195,9 +196,10 @@ QWidget* ProfilePage::buildForm() {
   auto* header = new QFrame;
   look::setRole(header, look::Role::Card);
   auto* headerColumn = new QVBoxLayout(header);
-  headerName_ = plainLabel(QString(), look::Role::Title);
+  headerName_ = parts::text(QString(), look::Role::Title);
   headerColumn->addWidget(headerName_);
-  headerColumn->addWidget(plainLabel(QStringLiteral("Your identity and branding for new videos."), look::Role::Caption));
+  headerColumn->addWidget(
+      parts::text(QStringLiteral("Your identity and branding for new videos."), look::Role::Caption));
   if (routes_.accountBadge) {
     badge_ = routes_.accountBadge(header, [this] { return state_->text(QStringLiteral("mobile")); });
     if (badge_.widget) headerColumn->addWidget(badge_.widget);
@@ -207,7 +209,7 @@ QWidget* ProfilePage::buildForm() {
   headerColumn->addWidget(loginButton_, 0, Qt::AlignLeft);
   auto* statusRow = new QHBoxLayout;
   statusIcon_ = new QLabel;
-  statusText_ = plainLabel(QString(), look::Role::Caption);
+  statusText_ = parts::text(QString(), look::Role::Caption);
   statusRow->addWidget(statusIcon_);
   statusRow->addWidget(statusText_, 1);
   headerColumn->addLayout(statusRow);
@@ -218,13 +220,13 @@ QWidget* ProfilePage::buildForm() {
 
   auto addField = [this](QWidget* card, const QString& key) {
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
-    layout->addWidget(plainLabel(labelOf(key), look::Role::Caption));
+    layout->addWidget(parts::text(labelOf(key), look::Role::Caption));
     if (key == QLatin1String("facebook") || key == QLatin1String("youtube")) {
       auto* edit = new QPlainTextEdit;
       edit->setAccessibleName(labelOf(key));
       edit->setMaximumHeight(edit->fontMetrics().lineSpacing() * 3 + 16);
       layout->addWidget(edit);
-      layout->addWidget(plainLabel(QStringLiteral("One link per line"), look::Role::Caption));
+      layout->addWidget(parts::text(QStringLiteral("One link per line"), look::Role::Caption));
       multiLines_.insert(key, edit);
       connect(edit, &QPlainTextEdit::textChanged, this, [this, key, edit] { state_->setText(key, edit->toPlainText()); });
       return;
@@ -234,10 +236,10 @@ QWidget* ProfilePage::buildForm() {
     lines_.insert(key, edit);
     if (key == QLatin1String("mobile")) {
       auto* row = new QHBoxLayout;
-      row->addWidget(plainLabel(QStringLiteral("+91 "), look::Role::Body));
+      row->addWidget(parts::text(QStringLiteral("+91 "), look::Role::Body));
       row->addWidget(edit, 1);
       layout->addLayout(row);
-      mobileError_ = plainLabel(QStringLiteral("Enter 10 digits"), look::Role::Error);
+      mobileError_ = parts::text(QStringLiteral("Enter 10 digits"), look::Role::Error);
       layout->addWidget(mobileError_);
       // Digits only and at most 10, for what the user types: a stored number in another form shows
       // whole until it is edited (a length limit or validator on the field would cut it at once).
@@ -299,7 +301,7 @@ QWidget* ProfilePage::buildForm() {
   saveButton_ = new QPushButton(icons::icon(QStringLiteral("check"), look::scheme().onPrimary), QStringLiteral("Save profile"));
   look::setRole(saveButton_, look::Role::FilledButton);
   column->addWidget(saveButton_);
-  auto* note = plainLabel(QStringLiteral("Changes save automatically on this device."), look::Role::Caption);
+  auto* note = parts::text(QStringLiteral("Changes save automatically on this device."), look::Role::Caption);
   note->setAlignment(Qt::AlignCenter);
   column->addWidget(note);
   column->addStretch();

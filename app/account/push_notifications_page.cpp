@@ -265,12 +265,12 @@ NotificationsPage::NotificationsPage(VantrelPush& push, Routes routes, MessageBa
   auto* switchRow = new QHBoxLayout;
   auto* switchText = new QVBoxLayout;
   switchText->setSpacing(2);
-  auto* switchTitle = plainLabel(QStringLiteral("News, themes & offers"), look::Role::Body);
+  auto* switchTitle = parts::text(QStringLiteral("News, themes & offers"), look::Role::Body);
   switchTitle->setStyleSheet(QStringLiteral("font-weight: 600;"));
   switchText->addWidget(switchTitle);
-  switchText->addWidget(plainLabel(QStringLiteral("Check for announcements while Vantrel is open. Closed-app alerts "
-                                                  "are not available in this desktop release."),
-                                   look::Role::Caption));
+  switchText->addWidget(parts::text(QStringLiteral("Check for announcements while Vantrel is open. Closed-app alerts "
+                                                   "are not available in this desktop release."),
+                                    look::Role::Caption));
   switchRow->addLayout(switchText, 1);
   auto* toggle = new Switch(QStringLiteral("News, themes & offers"));
   switch_ = toggle;
@@ -278,9 +278,9 @@ NotificationsPage::NotificationsPage(VantrelPush& push, Routes routes, MessageBa
   rows->addLayout(switchRow);
   busy_ = parts::busyBar(nullptr);
   rows->addWidget(busy_);
-  error_ = plainLabel(QString(), look::Role::Error);
+  error_ = parts::text(QString(), look::Role::Error);
   rows->addWidget(error_);
-  empty_ = plainLabel(QStringLiteral("No notifications yet."), look::Role::Body);
+  empty_ = parts::text(QStringLiteral("No notifications yet."), look::Role::Body);
   rows->addWidget(empty_);
   cards_ = new QVBoxLayout;
   cards_->setSpacing(look::cardMargin);
@@ -342,11 +342,11 @@ void NotificationsPage::rebuildCards() {
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     text->setSpacing(4);
-    auto* heading = plainLabel(title, look::Role::Body);
+    auto* heading = parts::text(title, look::Role::Body);
     heading->setStyleSheet(unread ? QStringLiteral("font-weight: 700;") : QStringLiteral("font-weight: 400;"));
     text->addWidget(heading);
     text->addWidget(new TwoLines(announcement::textForm(item.value("body", Json()))));
-    auto* date = plainLabel(announcement::dateText(item), look::Role::Caption);
+    auto* date = parts::text(announcement::dateText(item), look::Role::Caption);
     text->addWidget(date);
     row->addLayout(text, 1);
     cards_->addWidget(card);
@@ -361,11 +361,11 @@ QFuture<void> NotificationsPage::showAnnouncement(const Json& item, const std::o
   auto* column = new QVBoxLayout(dialog);
   column->setContentsMargins(24, 20, 24, 16);
   column->setSpacing(12);
-  column->addWidget(plainLabel(NotificationsState::title(item), look::Role::Title));
+  column->addWidget(parts::text(NotificationsState::title(item), look::Role::Title));
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  auto* body = plainLabel(announcement::textForm(item.value("body", Json())), look::Role::Body);
+  auto* body = parts::text(announcement::textForm(item.value("body", Json())), look::Role::Body);
   body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   body->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   scroll->setWidget(body);

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_ops.h"
 #include "app/editor/editor_widgets.h"
+#include "app/ui/page_parts.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -14,7 +15,7 @@ void buildAudioStep(StepContext& c) {
     return;
   }
   auto* placeholder =
-      ew::label(QStringLiteral("Narration, voices and music are added here."), QStringLiteral("small"), c.root);
+      parts::text(QStringLiteral("Narration, voices and music are added here."), look::Role::Caption, c.root);
   placeholder->setObjectName(QStringLiteral("audioPlaceholder"));
   c.column->addWidget(placeholder);
 }

@@ -7,6 +7,7 @@
 #include "app/editor/editor_widgets.h"
 #include "app/editor/preview_images.h"
 #include "app/editor/text_options.h"
+#include "app/ui/page_parts.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -135,7 +136,7 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   auto* kinds = new QHBoxLayout;
   for (const auto& [text, value] : {std::pair{QStringLiteral("Text"), QStringLiteral("text")},
                                     std::pair{QStringLiteral("Image"), QStringLiteral("image")}}) {
-    auto* b = ew::button(text, QString(), QStringLiteral("chip"), box);
+    auto* b = parts::fittingButton(QString(), text, look::Role::Chip, box);
     b->setCheckable(true);
     b->setChecked((value == QLatin1String("image")) == image);
     const QString chosen = value;
@@ -149,21 +150,23 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
 
   if (image) {
     const bool hasImage = s.content.contains(content_keys::watermarkImage());
-    auto* pick = ew::button(hasImage ? QStringLiteral("Change watermark image") : QStringLiteral("Select watermark image"),
-                            QStringLiteral("image"), QStringLiteral("outlined"), box);
+    auto* pick = parts::fittingButton(
+        QStringLiteral("image"),
+        hasImage ? QStringLiteral("Change watermark image") : QStringLiteral("Select watermark image"),
+        look::Role::OutlinedButton, box);
     pick->setEnabled(!state.busy());
     EditorOps* o = &ops;
     QObject::connect(pick, &QPushButton::clicked, box, [o] { o->pickWatermark(); });
     v->addWidget(pick);
     if (hasImage) {
-      auto* remove = ew::button(QStringLiteral("Remove watermark image"), QStringLiteral("delete_outline"),
-                                QStringLiteral("text"), box);
+      auto* remove = parts::fittingButton(QStringLiteral("delete_outline"), QStringLiteral("Remove watermark image"),
+                                          look::Role::TextButton, box);
       QObject::connect(remove, &QPushButton::clicked, box,
                        [edit] { edit([](Scene& sc) { sc.content.remove(content_keys::watermarkImage()); }); });
       v->addWidget(remove);
     }
   } else {
-    v->addWidget(ew::label(QString(editor_sentences::kWatermarkText), QStringLiteral("small"), box));
+    v->addWidget(parts::text(QString(editor_sentences::kWatermarkText), look::Role::Caption, box));
     auto* text = new QLineEdit(s.content.value(content_keys::watermarkText()), box);
     text->setObjectName(QStringLiteral("watermark_%1").arg(state.activeScene()));
     text->setAccessibleName(QString(editor_sentences::kWatermarkText));
@@ -176,13 +179,14 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   }
 
   auto* row = new QHBoxLayout;
-  row->addWidget(ew::label(QStringLiteral("Opacity"), QString(), box));
+  row->addWidget(parts::text(QStringLiteral("Opacity"), look::Role::Body, box));
   auto* slider = new QSlider(Qt::Horizontal, box);
   slider->setAccessibleName(QStringLiteral("Opacity"));
   slider->setRange(0, 12);
   slider->setPageStep(1);
   slider->setValue(watermarkOpacityStep(s.watermarkOpacity()));
-  auto* percent = ew::label(QString::number(std::lround(s.watermarkOpacity() * 100)) + QStringLiteral("%"), QString(), box);
+  auto* percent = parts::text(QString::number(std::lround(s.watermarkOpacity() * 100)) + QStringLiteral("%"),
+                              look::Role::Body, box);
   percent->setMinimumWidth(40);
   QPointer<QLabel> percentRef(percent);
   QObject::connect(slider, &QSlider::valueChanged, box, [edit, percentRef](int step) {
@@ -195,8 +199,8 @@ QWidget* watermarkOptions(EditorState& state, EditorOps& ops, QWidget* parent) {
   row->addWidget(slider, 1);
   row->addWidget(percent);
   v->addLayout(row);
-  auto* note = ew::label(QStringLiteral("Centered on the video. Lower opacity makes it more transparent."),
-                         QStringLiteral("small"), box);
+  auto* note = parts::text(QStringLiteral("Centered on the video. Lower opacity makes it more transparent."),
+                           look::Role::Caption, box);
   note->setWordWrap(true);
   v->addWidget(note);
   return box;
@@ -232,7 +236,7 @@ QWidget* optionalLabels(EditorState& state, EditorOps& ops, QWidget* parent) {
   photo->setChecked(s.showReporterPhoto);
   QObject::connect(photo, &QCheckBox::toggled, box, [edit](bool on) { edit([&](Scene& sc) { sc.showReporterPhoto = on; }); });
   v->addWidget(photo);
-  v->addWidget(ew::label(QString(editor_sentences::kNewsBadge), QStringLiteral("small"), box));
+  v->addWidget(parts::text(QString(editor_sentences::kNewsBadge), look::Role::Caption, box));
   auto* badge = new QComboBox(box);
   badge->setAccessibleName(QString(editor_sentences::kNewsBadge));
   const QString stored = s.content.value(content_keys::newsBadge());

@@ -7,6 +7,7 @@
 #include "app/editor/editor_widgets.h"
 #include "app/editor/option_help.h"
 #include "app/model/placement_preferences.h"
+#include "app/ui/page_parts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,8 +18,9 @@ namespace vantrel {
 namespace {
 
 QPushButton* saveDefaultsButton(EditorState& state, QWidget* parent) {
-  auto* defaults = ew::button(QStringLiteral("Save as defaults for new projects"), QStringLiteral("bookmark_add"),
-                              QStringLiteral("outlined"), parent);
+  auto* defaults =
+      parts::fittingButton(QStringLiteral("bookmark_add"), QStringLiteral("Save as defaults for new projects"),
+                           look::Role::OutlinedButton, parent);
   defaults->setEnabled(!state.busy() && state.placementPrefs());
   QPointer<EditorState> guard(&state);
   QObject::connect(defaults, &QPushButton::clicked, parent, [guard] {
@@ -45,13 +47,15 @@ void buildBrandingStep(StepContext& c) {
   EditorState& state = c.state;
   EditorOps& ops = c.ops;
   QWidget* root = c.root;
-  c.column->addWidget(ew::label(QStringLiteral("Starts with your profile images. Replacements apply to this video only. "
-                                               "Change Edit Profile to update your permanent defaults."),
-                                QStringLiteral("small"), root));
+  c.column->addWidget(
+      parts::text(QStringLiteral("Starts with your profile images. Replacements apply to this video only. "
+                                 "Change Edit Profile to update your permanent defaults."),
+                  look::Role::Caption, root));
   c.column->addWidget(editorActions(
       {brandImageControl(state, ops, c.images, true, root), brandImageControl(state, ops, c.images, false, root)}, root));
   c.column->addSpacing(12);
-  auto* move = ew::button(QString(editor_sentences::kMoveAndResizeImages), QStringLiteral("open_with"), QStringLiteral("tonal"), root);
+  auto* move = parts::fittingButton(QStringLiteral("open_with"), QString(editor_sentences::kMoveAndResizeImages),
+                                    look::Role::TonalButton, root);
   move->setMinimumHeight(52);
   QPointer<EditorState> guard(&state);
   QObject::connect(move, &QPushButton::clicked, root, [guard] {

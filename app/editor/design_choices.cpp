@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,6 +32,7 @@
 #include "app/ui/icons.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
+#include "app/ui/rounded_picture.h"
 
 namespace vantrel {
 namespace {
@@ -261,15 +261,7 @@ void chooseBackground(EditorState& state, QWidget* parent) {
       if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
       const QImage scaled =
           reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-      QImage rounded(scaled.size(), QImage::Format_ARGB32_Premultiplied);
-      rounded.fill(Qt::transparent);
-      QPainter painter(&rounded);
-      painter.setRenderHint(QPainter::Antialiasing);
-      QPainterPath corners;
-      corners.addRoundedRect(QRectF(rounded.rect()), 8, 8);
-      painter.setClipPath(corners);
-      painter.drawImage(0, 0, scaled);
-      return rounded;
+      return roundedPicture(scaled, scaled.size(), 8);
     }), picture, [picture, current = index == shown](Settled<QImage> done) {
       if (!done.value) return;
       QPixmap shownPicture = QPixmap::fromImage(*done.value);

@@ -8,6 +8,7 @@
 #include "app/editor/editor_widgets.h"
 #include "app/editor/export_hand_over.h"
 #include "app/render/image_crop_page.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,14 +85,14 @@ void EditorPage::channelPreset(bool save) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QString(es::kSavePresetTitle));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(ew::label(QString(es::kSavePresetTitle), QStringLiteral("title"), dialog));
-    v->addWidget(ew::label(QString(es::kPresetName), QStringLiteral("small"), dialog));
+    v->addWidget(parts::text(QString(es::kSavePresetTitle), look::Role::Title, dialog));
+    v->addWidget(parts::text(QString(es::kPresetName), look::Role::Caption, dialog));
     auto* field = new QLineEdit(dialog);
     field->setAccessibleName(QString(es::kPresetName));
     field->setMaxLength(60);
     field->setMinimumWidth(320);
     v->addWidget(field);
-    auto* counter = ew::label(QStringLiteral("0/60"), QStringLiteral("small"), dialog);
+    auto* counter = parts::text(QStringLiteral("0/60"), look::Role::Caption, dialog);
     counter->setAlignment(Qt::AlignRight);
     v->addWidget(counter);
     const auto buttons = ew::dialogButtons(v, QStringLiteral("Cancel"), QStringLiteral("Save"), dialog);
@@ -122,7 +123,7 @@ void EditorPage::channelPreset(bool save) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QString(es::kApplyPresetTitle));
     auto* v = new QVBoxLayout(dialog);
-    v->addWidget(ew::label(QString(es::kApplyPresetTitle), QStringLiteral("title"), dialog));
+    v->addWidget(parts::text(QString(es::kApplyPresetTitle), look::Role::Title, dialog));
     auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -131,8 +132,8 @@ void EditorPage::channelPreset(bool save) {
     l->setContentsMargins(0, 0, 0, 0);
     auto chosen = std::make_shared<int>(-1);
     for (size_t i = 0; i < presets.size(); ++i) {
-      auto* b = ew::button(presets[i].named ? presets[i].name : cp::unnamed, QStringLiteral("bookmark"),
-                           QStringLiteral("text"), list);
+      auto* b = parts::fittingButton(QStringLiteral("bookmark"), presets[i].named ? presets[i].name : cp::unnamed,
+                                     look::Role::TextButton, list);
       connect(b, &QPushButton::clicked, dialog, [dialog, chosen, i] {
         *chosen = int(i);
         dialog->accept();
@@ -143,7 +144,7 @@ void EditorPage::channelPreset(bool save) {
     scroll->setWidget(list);
     scroll->setMinimumSize(320, std::min(360, 48 * int(presets.size()) + 8));
     v->addWidget(scroll, 1);
-    auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), dialog);
+    auto* cancel = parts::fittingButton(QString(), QStringLiteral("Cancel"), look::Role::TextButton, dialog);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     v->addWidget(cancel, 0, Qt::AlignRight);
     connect(dialog, &QDialog::finished, this, [this, presets, chosen] {

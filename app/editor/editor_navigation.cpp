@@ -2,6 +2,7 @@
 #include "app/ui/look.h"
 
 #include "app/editor/editor_widgets.h"
+#include "app/ui/page_parts.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -107,8 +108,8 @@ EditorStepHint::EditorStepHint(int step, bool imagesTheme, bool twoFrames, bool 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(ew::label(hint.title, QStringLiteral("title"), this));
-  layout->addWidget(ew::label(hint.text, QStringLiteral("small"), this));
+  layout->addWidget(parts::text(hint.title, look::Role::Title, this));
+  layout->addWidget(parts::text(hint.text, look::Role::Caption, this));
 }
 
 }  // namespace vantrel

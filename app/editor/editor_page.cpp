@@ -21,6 +21,7 @@
 #include "app/ui/app_bar.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -106,7 +107,7 @@ EditorPage::EditorPage(EditorServices stateServices, EditorPageServices services
   auto* failureBox = new QWidget(failure_);
   auto* box = new QVBoxLayout(failureBox);
   box->setContentsMargins(24, 24, 24, 24);
-  failureText_ = ew::label(QString(), QString(), failureBox);
+  failureText_ = parts::text(QString(), look::Role::Body, failureBox);
   failureText_->setObjectName(QStringLiteral("failureText"));
   failureText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
   box->addWidget(failureText_);
@@ -182,7 +183,8 @@ void EditorPage::buildLoaded() {
   auto* bar = new AppBar(QStringLiteral("Edit video"), this);
   QToolButton* save = bar->addIconAction(QStringLiteral("save"), QStringLiteral("Save project"));
   connect(save, &QToolButton::clicked, this, [this] { state_->persist(true); });
-  auto* exportButton = ew::button(QStringLiteral("Export"), QStringLiteral("upload"), QStringLiteral("filled"), bar);
+  auto* exportButton =
+      parts::fittingButton(QStringLiteral("upload"), QStringLiteral("Export"), look::Role::FilledButton, bar);
   connect(exportButton, &QPushButton::clicked, this, [this] { exportProject(); });
   bar->addAction(exportButton);
   saveButton_ = save;
@@ -199,8 +201,8 @@ QWidget* EditorPage::buildPlacementPage() {
   auto* page = new QWidget(body_);
   auto* v = new QVBoxLayout(page);
   auto* top = new QHBoxLayout;
-  top->addWidget(ew::label(QString(es::kMoveAndResizeImages), QStringLiteral("title"), page), 1);
-  auto* done = ew::button(QStringLiteral("Done"), QString(), QStringLiteral("text"), page);
+  top->addWidget(parts::text(QString(es::kMoveAndResizeImages), look::Role::Title, page), 1);
+  auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::TextButton, page);
   connect(done, &QPushButton::clicked, this, [this] {
     state_->setPlacementMode(false);
     state_->persist();
@@ -218,15 +220,15 @@ QWidget* EditorPage::buildPlacementPage() {
   auto* c = new QVBoxLayout(controls);
   // The placement sliders of the chosen picture.
   auto* chips = new QHBoxLayout;
-  auto* logoChip = ew::button(QString(es::kLogo), QString(), QStringLiteral("chip"), controls);
-  auto* reporterChip = ew::button(QString(es::kReporterPhoto), QString(), QStringLiteral("chip"), controls);
+  auto* logoChip = parts::fittingButton(QString(), QString(es::kLogo), look::Role::Chip, controls);
+  auto* reporterChip = parts::fittingButton(QString(), QString(es::kReporterPhoto), look::Role::Chip, controls);
   logoChip->setCheckable(true);
   reporterChip->setCheckable(true);
   chips->addWidget(logoChip);
   chips->addWidget(reporterChip);
   chips->addStretch(1);
   c->addLayout(chips);
-  auto* note = ew::label(QString(), QStringLiteral("small"), controls);
+  auto* note = parts::text(QString(), look::Role::Caption, controls);
   c->addWidget(note);
   struct PlacementSlider {
     const char* name;
@@ -251,12 +253,12 @@ QWidget* EditorPage::buildPlacementPage() {
   };
   for (const PlacementSlider& range : placementSliders) {
     auto* row = new QHBoxLayout;
-    row->addWidget(ew::label(QString::fromLatin1(range.name), QString(), controls));
+    row->addWidget(parts::text(QString::fromLatin1(range.name), look::Role::Body, controls));
     auto* slider = new QSlider(Qt::Horizontal, controls);
     slider->setRange(0, 1000);
     slider->setAccessibleName(QString::fromLatin1(range.name));
     row->addWidget(slider, 1);
-    auto* value = ew::label(QString(), QString(), controls);
+    auto* value = parts::text(QString(), look::Role::Body, controls);
     value->setMinimumWidth(44);
     row->addWidget(value);
     c->addLayout(row);
@@ -267,7 +269,8 @@ QWidget* EditorPage::buildPlacementPage() {
       placementChanged([&](ImagePlacement& p) { p.*(s.field) = s.lo + (s.hi - s.lo) * v / 1000.0; });
     });
   }
-  auto* reset = ew::button(QStringLiteral("Reset position & size"), QStringLiteral("restart_alt"), QStringLiteral("text"), controls);
+  auto* reset = parts::fittingButton(QStringLiteral("restart_alt"), QStringLiteral("Reset position & size"),
+                                     look::Role::TextButton, controls);
   connect(reset, &QPushButton::clicked, page, [st, placementChanged] {
     const bool logo = st->placementTargetIsLogo();
     placementChanged([logo](ImagePlacement& p) { p = logo ? defaultLogoPlacement() : defaultReporterPlacement(); });

@@ -12,6 +12,7 @@
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -41,10 +42,10 @@ class ImportProgress : public QDialog {
     spinner->setTextVisible(false);
     spinner->setMaximumHeight(6);
     v->addWidget(spinner);
-    auto* title = ew::label(windowTitle(), QStringLiteral("title"), this);
+    auto* title = parts::text(windowTitle(), look::Role::Title, this);
     title->setAlignment(Qt::AlignCenter);
     v->addWidget(title);
-    auto* file = ew::label(QString(), QString(), this);
+    auto* file = parts::text(QString(), look::Role::Body, this);
     file->setAlignment(Qt::AlignCenter);
     file->setWordWrap(true);
     file->setFixedWidth(320);
@@ -54,9 +55,9 @@ class ImportProgress : public QDialog {
     file->setText(shown);
     file->setMaximumHeight(2 * metrics.lineSpacing() + 4);
     v->addWidget(file, 0, Qt::AlignCenter);
-    auto* note = ew::label(video ? QStringLiteral("Please wait. Crop and trim will open shortly.")
-                                 : QStringLiteral("Please wait while your photo loads."),
-                           QStringLiteral("small"), this);
+    auto* note = parts::text(video ? QStringLiteral("Please wait. Crop and trim will open shortly.")
+                                   : QStringLiteral("Please wait while your photo loads."),
+                             look::Role::Caption, this);
     note->setAlignment(Qt::AlignCenter);
     v->addWidget(note);
   }
@@ -125,8 +126,9 @@ QFuture<PhotoChoice> EditorPage::askPhoto() {
   const std::pair<const char*, PhotoChoice> options[] = {
       {"Use original photo", PhotoChoice::Original}, {"Crop photo", PhotoChoice::Crop}, {"Cancel", PhotoChoice::Skip}};
   for (const auto& [text, result] : options) {
-    auto* b = ew::button(QString::fromUtf8(text), QString(),
-                         result == PhotoChoice::Original ? QStringLiteral("tonal") : QStringLiteral("text"), sheet);
+    auto* b =
+        parts::fittingButton(QString(), QString::fromUtf8(text),
+                             result == PhotoChoice::Original ? look::Role::TonalButton : look::Role::TextButton, sheet);
     sheet->body()->addWidget(b);
     connect(b, &QPushButton::clicked, sheet, [sheet, choice, value = result] {
       *choice = value;
@@ -145,8 +147,8 @@ QFuture<std::optional<double>> EditorPage::askDuration(const Clip& clip) {
   dialog->setWindowTitle(QString(es::kPhotoDurationOf) + clip.name);
   dialog->setMinimumWidth(360);
   auto* layout = new QVBoxLayout(dialog);
-  layout->addWidget(ew::label(QString(es::kPhotoDurationOf) + clip.name, QStringLiteral("title"), dialog));
-  layout->addWidget(ew::label(QString(es::kSecondsRange), QStringLiteral("small"), dialog));
+  layout->addWidget(parts::text(QString(es::kPhotoDurationOf) + clip.name, look::Role::Title, dialog));
+  layout->addWidget(parts::text(QString(es::kSecondsRange), look::Role::Caption, dialog));
   auto* field = new QLineEdit(QStringLiteral("4"), dialog);
   field->setAccessibleName(QString(es::kSecondsRange));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -223,8 +225,8 @@ void EditorPage::receiveDesktopFiles(const QStringList& paths) {
   sheet->setObjectName(QStringLiteral("frameChoice"));
   auto chosen = std::make_shared<int>(-1);
   for (int i = 0; i < 2; ++i) {
-    auto* b = ew::button(i == 0 ? QStringLiteral("Left frame") : QStringLiteral("Right frame"), QString(),
-                         QStringLiteral("tonal"), sheet);
+    auto* b = parts::fittingButton(QString(), i == 0 ? QStringLiteral("Left frame") : QStringLiteral("Right frame"),
+                                   look::Role::TonalButton, sheet);
     connect(b, &QPushButton::clicked, sheet, [sheet, chosen, i] {
       *chosen = i;
       sheet->accept();

@@ -8,6 +8,7 @@
 #include "app/editor/media_import_rules.h"
 #include "app/editor/option_help.h"
 #include "app/editor/text_options.h"
+#include "app/ui/page_parts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -33,7 +34,7 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
   auto* card = new QFrame(parent);
   ew::card(card);
   auto* v = new QVBoxLayout(card);
-  QPointer<QLabel> caption = ew::label(arrangeCaption(state), QString(), card);
+  QPointer<QLabel> caption = parts::text(arrangeCaption(state), look::Role::Body, card);
   v->addWidget(caption);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
@@ -73,8 +74,8 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
 // The step's last control: on to the next step, or the whole video from the last one.
 QPushButton* nextButton(EditorState& state, QWidget* parent, std::vector<std::function<void()>>& refreshers) {
   const EditorStep& info = editorStep(state.step());
-  auto* next = ew::button(info.nextText, state.step() == 3 ? QStringLiteral("play_arrow") : QStringLiteral("arrow_forward"),
-                          QStringLiteral("filled"), parent);
+  auto* next = parts::fittingButton(state.step() == 3 ? QStringLiteral("play_arrow") : QStringLiteral("arrow_forward"),
+                                    info.nextText, look::Role::FilledButton, parent);
   next->setObjectName(QStringLiteral("nextButton"));
   next->setMinimumHeight(56);
   QPointer<QPushButton> nextRef(next);

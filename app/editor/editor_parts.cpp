@@ -14,6 +14,7 @@
 #include "app/render/scene_painter.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/lazy_area.h"
+#include "app/ui/page_parts.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -157,9 +158,9 @@ EditorParts::EditorParts(EditorState& state, EditorOps& ops, ClipPictures& pictu
     : QWidget(parent), stateRef_(&state), pictures_(pictures), memory_(memory) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ew::label(QStringLiteral("Your video plays these parts in order: 1, 2, 3… Each part has its own "
-                                             "pictures, text and audio. Tap a part to edit it."),
-                              QStringLiteral("small"), this));
+  layout->addWidget(parts::text(QStringLiteral("Your video plays these parts in order: 1, 2, 3… Each part has its own "
+                                               "pictures, text and audio. Tap a part to edit it."),
+                                look::Role::Caption, this));
   addStrip(state, layout);
   addPartActions(state, ops, layout);
   addClipList(state, ops, layout);
@@ -205,11 +206,12 @@ void EditorParts::addStrip(const EditorState& state, QVBoxLayout* layout) {
 void EditorParts::addPartActions(EditorState& state, EditorOps& ops, QVBoxLayout* layout) {
   const bool busy = state.busy();
   QPointer<EditorState> guard(&state);
-  layout->addWidget(ew::label(QStringLiteral("Actions for part %1").arg(state.activeScene() + 1), QString(), this));
+  layout->addWidget(
+      parts::text(QStringLiteral("Actions for part %1").arg(state.activeScene() + 1), look::Role::Body, this));
   QList<QWidget*> actions;
   const int count = int(state.project().scenes.size());
   auto add = [&](const QString& text, const QString& icon, bool enabled, std::function<void()> run) {
-    auto* b = ew::button(text, icon, QStringLiteral("text"), this);
+    auto* b = parts::fittingButton(icon, text, look::Role::TextButton, this);
     b->setEnabled(enabled);
     connect(b, &QPushButton::clicked, this, [guard, run] {
       if (guard) run();
@@ -246,7 +248,7 @@ void EditorParts::addClipList(EditorState& state, EditorOps& ops, QVBoxLayout* l
   const Scene& s = state.scene();
   const size_t slots = layoutFor(s.theme).media.size();
   if (slots == 2 || s.clips.empty()) return;
-  layout->addWidget(ew::label(QStringLiteral("Photos & videos in this part"), QStringLiteral("title"), this));
+  layout->addWidget(parts::text(QStringLiteral("Photos & videos in this part"), look::Role::Title, this));
   if (slots == 0) return;
   for (int i = 0; i < int(s.clips.size()); ++i) {
     const Clip& clip = s.clips[size_t(i)];
@@ -267,10 +269,10 @@ void EditorParts::addClipList(EditorState& state, EditorOps& ops, QVBoxLayout* l
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     middle->addWidget(name);
     const QString length = countText(std::llround(clip.seconds), QStringLiteral("second"), QStringLiteral("seconds"));
-    middle->addWidget(ew::label(length, QStringLiteral("small"), rowWidget));
+    middle->addWidget(parts::text(length, look::Role::Caption, rowWidget));
     QList<QWidget*> buttons;
     auto clipButton = [&](const QString& text, bool enabled, std::function<void()> run) {
-      auto* b = ew::button(text, QString(), QStringLiteral("text"), rowWidget);
+      auto* b = parts::fittingButton(QString(), text, look::Role::TextButton, rowWidget);
       b->setEnabled(enabled);
       connect(b, &QPushButton::clicked, this, [guard, run] {
         if (guard) run();
@@ -356,9 +358,10 @@ void EditorParts::buildCard(int i, QWidget* box) {
   picture->setAttribute(Qt::WA_TransparentForMouseEvents);
   picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   v->addWidget(picture, 1);
-  v->addWidget(ew::label(QString(editor_sentences::kPartNumber).arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
-                         QString(), card));
-  auto* length = ew::label(parts::partLength(s.seconds()), QStringLiteral("small"), card);
+  v->addWidget(parts::text(
+      QString(editor_sentences::kPartNumber).arg(i + 1) + (active ? QStringLiteral(" · Editing") : QString()),
+      look::Role::Body, card));
+  auto* length = parts::text(parts::partLength(s.seconds()), look::Role::Caption, card);
   length->setAlignment(Qt::AlignCenter);
   v->addWidget(length);
   connect(card, &QPushButton::clicked, this, [this, i] { select(i); });
@@ -497,15 +500,15 @@ void EditorParts::photoDuration(int index) {
   QDialog dialog(this);
   dialog.setWindowTitle(QString(editor_sentences::kPhotoDuration));
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(ew::label(QString(editor_sentences::kPhotoDuration), QStringLiteral("title"), &dialog));
-  layout->addWidget(ew::label(QString(editor_sentences::kSecondsRange), QStringLiteral("small"), &dialog));
+  layout->addWidget(parts::text(QString(editor_sentences::kPhotoDuration), look::Role::Title, &dialog));
+  layout->addWidget(parts::text(QString(editor_sentences::kSecondsRange), look::Role::Caption, &dialog));
   auto* field = new QLineEdit(parts::wholeSeconds(st->scene().clips[size_t(index)].seconds), &dialog);
   field->setAccessibleName(QString(editor_sentences::kSecondsRange));
   layout->addWidget(field);
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* cancel = ew::button(QStringLiteral("Cancel"), QString(), QStringLiteral("text"), &dialog);
-  auto* apply = ew::button(QStringLiteral("Apply"), QString(), QStringLiteral("filled"), &dialog);
+  auto* cancel = parts::fittingButton(QString(), QStringLiteral("Cancel"), look::Role::TextButton, &dialog);
+  auto* apply = parts::fittingButton(QString(), QStringLiteral("Apply"), look::Role::FilledButton, &dialog);
   row->addWidget(cancel);
   row->addWidget(apply);
   layout->addLayout(row);

@@ -2,6 +2,7 @@
 
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
 #include <QLabel>
@@ -21,27 +22,8 @@ double textScale() { return UiSettings::textScale(); }
 
 QIcon icon(const QString& name, const QColor& color) { return icons::icon(name, color); }
 
-QPushButton* button(const QString& text, const QString& iconName, const QString& role, QWidget* parent) {
-  auto* b = new FittingButton(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
-  if (!iconName.isEmpty())
-    b->setIcon(icons::icon(iconName, role == QLatin1String("filled") ? look::scheme().onPrimary : QColor()));
-  if (role == QLatin1String("filled"))
-    look::setRole(b, look::Role::FilledButton);
-  else if (role == QLatin1String("tonal"))
-    look::setRole(b, look::Role::TonalButton);
-  else if (role == QLatin1String("outlined"))
-    look::setRole(b, look::Role::OutlinedButton);
-  else if (role == QLatin1String("chip"))
-    look::setRole(b, look::Role::Chip);
-  else
-    look::setRole(b, look::Role::TextButton);
-  b->setAccessibleName(text);
-  b->setCursor(Qt::PointingHandCursor);
-  return b;
-}
-
 QPushButton* sheetAction(Sheet* sheet, const QString& text, const QString& iconName, std::function<void()> action) {
-  auto* b = button(text, iconName, QStringLiteral("text"), sheet);
+  auto* b = parts::fittingButton(iconName, text, look::Role::TextButton, sheet);
   sheet->body()->addWidget(b);
   QObject::connect(b, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
     sheet->accept();
@@ -62,25 +44,12 @@ QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget
   return b;
 }
 
-QLabel* label(const QString& text, const QString& role, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  if (role == QLatin1String("title"))
-    look::setRole(l, look::Role::Title);
-  else if (role == QLatin1String("small"))
-    look::setRole(l, look::Role::Caption);
-  else
-    look::setRole(l, look::Role::Body);
-  return l;
-}
-
 std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString& dismiss, const QString& confirm,
                                                     QWidget* dialog) {
   auto* row = new QHBoxLayout;
   row->addStretch(1);
-  auto* first = button(dismiss, QString(), QStringLiteral("text"), dialog);
-  auto* second = button(confirm, QString(), QStringLiteral("filled"), dialog);
+  auto* first = parts::fittingButton(QString(), dismiss, look::Role::TextButton, dialog);
+  auto* second = parts::fittingButton(QString(), confirm, look::Role::FilledButton, dialog);
   second->setDefault(true);
   row->addWidget(first);
   row->addWidget(second);

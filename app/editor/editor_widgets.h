@@ -26,11 +26,7 @@ double textScale();
 // A Material icon by its ligature name ("undo", "play_arrow").
 QIcon icon(const QString& name, const QColor& color = {});
 
-// Button roles: "filled", "tonal", "outlined", "text", "chip".
-QPushButton* button(const QString& text, const QString& iconName, const QString& role, QWidget* parent = nullptr);
 QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent = nullptr);
-// Text roles: "title", "small" or none.
-QLabel* label(const QString& text, const QString& role = QString(), QWidget* parent = nullptr);
 // A card frame.
 void card(QWidget* widget);
 // The row at the foot of a dialog: a text button, then the filled default one, at the right.

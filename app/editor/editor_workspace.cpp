@@ -9,6 +9,7 @@
 #include "app/editor/theme_choice.h"
 #include "app/ui/fitting.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -196,7 +197,8 @@ QWidget* EditorWorkspace::buildHeader() {
   });
   row->addWidget(copySize_);
   if (designButtonHasText()) {
-    auto* b = ew::button(QString(editor_sentences::kChangeDesign), QStringLiteral("dashboard"), QStringLiteral("text"), header);
+    auto* b = parts::fittingButton(QStringLiteral("dashboard"), QString(editor_sentences::kChangeDesign),
+                                   look::Role::TextButton, header);
     connect(b, &QPushButton::clicked, this, [this] {
       if (services_.chooseTheme) services_.chooseTheme(state_);
     });
@@ -224,9 +226,11 @@ QWidget* EditorWorkspace::buildTools() {
   auto* row = new QHBoxLayout(tools);
   row->setContentsMargins(16, 4, 16, 4);
   row->addStretch(1);
-  previewButton_ = ew::button(QStringLiteral("Preview"), QStringLiteral("play_arrow"), QStringLiteral("tonal"), tools);
+  previewButton_ =
+      parts::fittingButton(QStringLiteral("play_arrow"), QStringLiteral("Preview"), look::Role::TonalButton, tools);
   connect(previewButton_, &QPushButton::clicked, this, [this] { state_.playFullVideo(); });
-  arrangeButton_ = ew::button(QStringLiteral("Arrange"), QStringLiteral("open_with"), QStringLiteral("tonal"), tools);
+  arrangeButton_ =
+      parts::fittingButton(QStringLiteral("open_with"), QStringLiteral("Arrange"), look::Role::TonalButton, tools);
   connect(arrangeButton_, &QPushButton::clicked, this, [this] {
     state_.setArrangeMode(!state_.arrangeMode());
   });
@@ -247,19 +251,21 @@ QWidget* EditorWorkspace::buildSidePanel() {
   auto* list = new QVBoxLayout(content);
   list->setContentsMargins(12, 12, 12, 12);
   list->setSpacing(8);
-  list->addWidget(ew::label(QStringLiteral("Media & branding"), QStringLiteral("title"), content));
-  auto* add = ew::button(QStringLiteral("Add media"), QStringLiteral("add_photo_alternate"), QStringLiteral("filled"), content);
+  list->addWidget(parts::text(QStringLiteral("Media & branding"), look::Role::Title, content));
+  auto* add = parts::fittingButton(QStringLiteral("add_photo_alternate"), QStringLiteral("Add media"),
+                                   look::Role::FilledButton, content);
   connect(add, &QPushButton::clicked, this, [this] { ops_.importMedia({}); });
   list->addWidget(add);
-  auto* theme = ew::button(QStringLiteral("Choose theme"), QStringLiteral("dashboard"), QStringLiteral("outlined"), content);
+  auto* theme = parts::fittingButton(QStringLiteral("dashboard"), QStringLiteral("Choose theme"),
+                                     look::Role::OutlinedButton, content);
   connect(theme, &QPushButton::clicked, this, [this] {
     if (services_.chooseTheme) services_.chooseTheme(state_);
   });
   theme->setProperty("needsLink", QStringLiteral("chooseTheme"));
   list->addWidget(theme);
   list->addWidget(divider(content, false));
-  list->addWidget(ew::label(QStringLiteral("Drop files into the editor"), QStringLiteral("title"), content));
-  list->addWidget(ew::label(QString(editor_sentences::kUseDroppedFilesAs), QStringLiteral("small"), content));
+  list->addWidget(parts::text(QStringLiteral("Drop files into the editor"), look::Role::Title, content));
+  list->addWidget(parts::text(QString(editor_sentences::kUseDroppedFilesAs), look::Role::Caption, content));
   auto* target = new QComboBox(content);
   target->setAccessibleName(QString(editor_sentences::kUseDroppedFilesAs));
   target->addItems({QStringLiteral("Media"), QStringLiteral("Logo"), QString(editor_sentences::kReporterPhoto),
@@ -269,24 +275,29 @@ QWidget* EditorWorkspace::buildSidePanel() {
     state_.setDropTarget(text);
   });
   list->addWidget(target);
-  list->addWidget(ew::label(QStringLiteral("Drag files from your file manager. Photos and videos use the usual import steps."),
-                            QStringLiteral("small"), content));
+  list->addWidget(
+      parts::text(QStringLiteral("Drag files from your file manager. Photos and videos use the usual import steps."),
+                  look::Role::Caption, content));
   list->addWidget(divider(content, false));
-  list->addWidget(ew::label(QStringLiteral("Channel presets"), QStringLiteral("title"), content));
-  auto* savePreset = ew::button(QStringLiteral("Save current branding"), QStringLiteral("bookmark_add"), QStringLiteral("text"), content);
-  auto* applyPreset = ew::button(QStringLiteral("Apply saved preset"), QStringLiteral("bookmarks"), QStringLiteral("text"), content);
+  list->addWidget(parts::text(QStringLiteral("Channel presets"), look::Role::Title, content));
+  auto* savePreset = parts::fittingButton(QStringLiteral("bookmark_add"), QStringLiteral("Save current branding"),
+                                          look::Role::TextButton, content);
+  auto* applyPreset = parts::fittingButton(QStringLiteral("bookmarks"), QStringLiteral("Apply saved preset"),
+                                           look::Role::TextButton, content);
   connect(savePreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(true); });
   connect(applyPreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(false); });
   list->addWidget(savePreset);
   list->addWidget(applyPreset);
   list->addWidget(divider(content, false));
-  sideStatus_ = ew::label(QString(), QStringLiteral("small"), content);
+  sideStatus_ = parts::text(QString(), look::Role::Caption, content);
   list->addWidget(sideStatus_);
-  auto* saveNow = ew::button(QStringLiteral("Save now"), QStringLiteral("save"), QStringLiteral("text"), content);
+  auto* saveNow =
+      parts::fittingButton(QStringLiteral("save"), QStringLiteral("Save now"), look::Role::TextButton, content);
   connect(saveNow, &QPushButton::clicked, this, [this] { state_.persist(true); });
   list->addWidget(saveNow);
-  list->addWidget(ew::label(QStringLiteral("Changes save automatically. Your previous saved copy is kept for recovery."),
-                            QStringLiteral("small"), content));
+  list->addWidget(
+      parts::text(QStringLiteral("Changes save automatically. Your previous saved copy is kept for recovery."),
+                  look::Role::Caption, content));
   list->addStretch(1);
   sideControls_ = {add, theme, target, savePreset, applyPreset, saveNow};
   return scrollOf(content, this);

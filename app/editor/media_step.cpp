@@ -8,6 +8,7 @@
 #include "app/editor/media_import_rules.h"
 #include "app/model/backgrounds.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,8 +46,8 @@ void addMediaButton(StepContext& c) {
                  : photoStory       ? QStringLiteral("Select images")
                  : !s.clips.empty() ? QStringLiteral("Add photos or videos")
                                     : QString(editor_sentences::kSelectPhotosOrVideos);
-  auto* add = ew::button(text, photoStory ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"),
-                         QStringLiteral("filled"), c.root);
+  auto* add = parts::fittingButton(photoStory ? QStringLiteral("add_photo_alternate") : QStringLiteral("add"), text,
+                                   look::Role::FilledButton, c.root);
   add->setMinimumHeight(54);
   add->setEnabled(!busy);
   EditorOps* o = &c.ops;
@@ -109,7 +110,7 @@ void addAdvertisementActions(StepContext& c, QList<QWidget*>& actions) {
   v->setContentsMargins(0, 0, 0, 0);
   v->addWidget(actionButton(text, QStringLiteral("campaign"), !busy, ad,
                             [o] { o->importBrandImage(false, true, QStringLiteral("sponsor")); }));
-  v->addWidget(ew::label(sponsor->label, QStringLiteral("small"), ad));
+  v->addWidget(parts::text(sponsor->label, look::Role::Caption, ad));
   actions << ad;
   if (has) {
     auto* restore = editButton(c, QStringLiteral("Restore demo advertisement"), QString(), !busy,
@@ -133,12 +134,13 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, bool twoFram
   auto* box = new QWidget(parent);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 4, 0, 4);
-  v->addWidget(ew::label(title, QStringLiteral("title"), box));
+  v->addWidget(parts::text(title, look::Role::Title, box));
   const Clip* clip = fitClip(state.scene(), frame, twoFrames);
   const bool fill = clip && clip->fillFrame ? *clip->fillFrame : state.scene().fillMedia;
-  auto* full = ew::button(!clip || clip->video ? QStringLiteral("Show full video") : QStringLiteral("Show full photo"),
-                          QString(), QStringLiteral("chip"), box);
-  auto* cover = ew::button(QStringLiteral("Fill frame"), QString(), QStringLiteral("chip"), box);
+  auto* full = parts::fittingButton(
+      QString(), !clip || clip->video ? QStringLiteral("Show full video") : QStringLiteral("Show full photo"),
+      look::Role::Chip, box);
+  auto* cover = parts::fittingButton(QString(), QStringLiteral("Fill frame"), look::Role::Chip, box);
   full->setCheckable(true);
   cover->setCheckable(true);
   full->setChecked(!fill);
@@ -159,7 +161,8 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, bool twoFram
   QObject::connect(cover, &QPushButton::clicked, box, [setFill] { setFill(true); });
   QList<QWidget*> row{full, cover};
   if (clip && clip->video) {
-    auto* crop = ew::button(QString(editor_sentences::kAdjustCrop), QStringLiteral("crop"), QStringLiteral("text"), box);
+    auto* crop = parts::fittingButton(QStringLiteral("crop"), QString(editor_sentences::kAdjustCrop),
+                                      look::Role::TextButton, box);
     crop->setEnabled(!state.busy());
     EditorOps* o = &ops;
     QObject::connect(crop, &QPushButton::clicked, box, [o, frame] { o->adjustCrop(frame); });
@@ -167,8 +170,8 @@ QWidget* fitControls(EditorState& state, EditorOps& ops, int frame, bool twoFram
   }
   v->addWidget(ew::wrapRow(row, 8, box));
   if (fill)
-    v->addWidget(ew::label(QStringLiteral("Edges may be cropped. Adjust crop to keep your subject visible."),
-                           QStringLiteral("small"), box));
+    v->addWidget(parts::text(QStringLiteral("Edges may be cropped. Adjust crop to keep your subject visible."),
+                             look::Role::Caption, box));
   return box;
 }
 
@@ -180,8 +183,8 @@ QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrame
   auto* box = new QWidget(holder);
   auto* v = new QVBoxLayout(box);
   v->setContentsMargins(0, 0, 0, 0);
-  auto* background = ew::button(QStringLiteral("Background · ") + backdrop, QStringLiteral("wallpaper"),
-                                QStringLiteral("text"), box);
+  auto* background = parts::fittingButton(QStringLiteral("wallpaper"), QStringLiteral("Background · ") + backdrop,
+                                          look::Role::TextButton, box);
   background->setEnabled(bool(c.services.chooseBackground));
   const EditorPageServices* l = &c.services;
   QObject::connect(background, &QPushButton::clicked, box, [l, guard] {
@@ -189,7 +192,8 @@ QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrame
   });
   v->addWidget(background);
   auto* row = new QHBoxLayout;
-  auto* openClip = ew::button(QStringLiteral("Open clip"), QStringLiteral("play_arrow"), QStringLiteral("text"), box);
+  auto* openClip =
+      parts::fittingButton(QStringLiteral("play_arrow"), QStringLiteral("Open clip"), look::Role::TextButton, box);
   // Also while busy: the page only shows the clip.
   openClip->setEnabled(!twoFrames && state.previewClip());
   EditorOps* opener = &c.ops;
@@ -199,7 +203,7 @@ QWidget* fitSection(const StepContext& c, const QString& backdrop, bool twoFrame
   });
   row->addWidget(openClip);
   row->addStretch(1);
-  auto* total = ew::label(QString(), QStringLiteral("small"), box);
+  auto* total = parts::text(QString(), look::Role::Caption, box);
   total->setWordWrap(false);
   QPointer<QLabel> totalRef(total);
   auto showTotal = [totalRef, guard] {

@@ -2,6 +2,7 @@
 
 #include "app/editor/editor_widgets.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ OptionHelp::OptionHelp(const QString& title, const QString& body, QWidget* paren
     : QWidget(parent), title_(title), body_(body) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* heading = ew::label(title, QString(), this);
+  auto* heading = parts::text(title, look::Role::Body, this);
   look::setFont(heading, 14, QFont::DemiBold);
   row->addWidget(heading, 1);
   auto* info = ew::iconButton(QStringLiteral("info_outline"), QStringLiteral("About ") + title, this);
@@ -29,13 +30,13 @@ void OptionHelp::showHelp() {
   QDialog dialog(this);
   dialog.setWindowTitle(title_);
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(ew::label(title_, QStringLiteral("title"), &dialog));
+  layout->addWidget(parts::text(title_, look::Role::Title, &dialog));
   auto* scroll = new QScrollArea(&dialog);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(ew::label(body_, QString(), scroll));
+  scroll->setWidget(parts::text(body_, look::Role::Body, scroll));
   layout->addWidget(scroll);
-  auto* gotIt = ew::button(QStringLiteral("Got it"), QString(), QStringLiteral("text"), &dialog);
+  auto* gotIt = parts::fittingButton(QString(), QStringLiteral("Got it"), look::Role::TextButton, &dialog);
   layout->addWidget(gotIt, 0, Qt::AlignRight);
   connect(gotIt, &QPushButton::clicked, &dialog, &QDialog::accept);
   dialog.exec();

@@ -3,6 +3,7 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/ui/fitting.h"
+#include "app/ui/page_parts.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -92,7 +93,7 @@ QWidget* collapsible(PanelMemory& memory, const QString& key, const QString& ico
 
 QPushButton* actionButton(const QString& text, const QString& icon, bool enabled, QWidget* parent,
                           std::function<void()> run) {
-  auto* b = ew::button(text, icon, QStringLiteral("outlined"), parent);
+  auto* b = parts::fittingButton(icon, text, look::Role::OutlinedButton, parent);
   b->setEnabled(enabled);
   QObject::connect(b, &QPushButton::clicked, b, std::move(run));
   return b;

@@ -6,6 +6,7 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/editor_widgets.h"
 #include "app/render/text_animation_option.h"
+#include "app/ui/page_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,7 +119,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   };
 
   auto* sizeRow = new QHBoxLayout;
-  sizeRow->addWidget(ew::label(QStringLiteral("Font size"), QString(), sheet), 1);
+  sizeRow->addWidget(parts::text(QStringLiteral("Font size"), look::Role::Body, sheet), 1);
   auto* smaller = ew::iconButton(QStringLiteral("remove"), QStringLiteral("Reduce font size"), sheet);
   auto* sizeText = new QLabel(sheet);
   auto* larger = ew::iconButton(QStringLiteral("add"), QStringLiteral("Increase font size"), sheet);
@@ -128,7 +129,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   body->addLayout(sizeRow);
 
   auto* fontRow = new QHBoxLayout;
-  fontRow->addWidget(ew::label(QString(editor_sentences::kFontType), QString(), sheet), 1);
+  fontRow->addWidget(parts::text(QString(editor_sentences::kFontType), look::Role::Body, sheet), 1);
   auto* font = new QComboBox(sheet);
   font->setAccessibleName(QString(editor_sentences::kFontType));
   font->addItem(QStringLiteral("Sans serif"), QStringLiteral("sans-serif"));
@@ -140,7 +141,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   auto* bold = new QCheckBox(QStringLiteral("Bold"), sheet);
   body->addWidget(bold);
 
-  body->addWidget(ew::label(QStringLiteral("Text colour"), QString(), sheet));
+  body->addWidget(parts::text(QStringLiteral("Text colour"), look::Role::Body, sheet));
   auto* colours = new QGridLayout;
   std::vector<QPushButton*> chips;
   int n = 0;
@@ -157,13 +158,13 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   QComboBox* animation = nullptr;
   if (!scrolling) {
     auto* row = new QHBoxLayout;
-    row->addWidget(ew::label(QStringLiteral("Animation"), QString(), sheet), 1);
+    row->addWidget(parts::text(QStringLiteral("Animation"), look::Role::Body, sheet), 1);
     animation = new AnimationChooser(sheet);
     animation->setAccessibleName(QStringLiteral("Animation"));
     row->addWidget(animation);
     body->addLayout(row);
   }
-  auto* done = ew::button(QStringLiteral("Done"), QString(), QStringLiteral("filled"), sheet);
+  auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::FilledButton, sheet);
   body->addWidget(done);
   QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
 
@@ -235,7 +236,7 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
     text = field->defaultText;
 
   auto* sheet = new ew::Sheet(parent, title);
-  sheet->body()->addWidget(ew::label(QString(editor_sentences::kEditText), QStringLiteral("small"), sheet));
+  sheet->body()->addWidget(parts::text(QString(editor_sentences::kEditText), look::Role::Caption, sheet));
   auto apply = [guard, part, key](const QString& value) {
     if (!guard) return;
     guard->edit(part, [&](Scene& target) {
@@ -264,12 +265,14 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
   input->setAccessibleName(QString(editor_sentences::kEditText));
   sheet->body()->addWidget(input);
   auto* row = new QHBoxLayout;
-  auto* style = ew::button(QStringLiteral("Style / animation"), QStringLiteral("tune"), QStringLiteral("outlined"), sheet);
-  auto* position = ew::button(QString(editor_sentences::kPositionSize), QStringLiteral("open_with"), QStringLiteral("outlined"), sheet);
+  auto* style = parts::fittingButton(QStringLiteral("tune"), QStringLiteral("Style / animation"),
+                                     look::Role::OutlinedButton, sheet);
+  auto* position = parts::fittingButton(QStringLiteral("open_with"), QString(editor_sentences::kPositionSize),
+                                        look::Role::OutlinedButton, sheet);
   row->addWidget(style);
   row->addWidget(position);
   sheet->body()->addLayout(row);
-  auto* done = ew::button(QStringLiteral("Done"), QString(), QStringLiteral("filled"), sheet);
+  auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::FilledButton, sheet);
   sheet->body()->addWidget(done);
   auto answer = std::make_shared<QString>();
   QObject::connect(style, &QPushButton::clicked, sheet, [sheet, answer] {
@@ -313,7 +316,7 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
     grid->setSpacing(8);
     const QString current = s.content.value(key);
     for (int i = 0; i < chips.size(); ++i) {
-      auto* chip = ew::button(chips[i], QString(), QStringLiteral("chip"), sheet);
+      auto* chip = parts::fittingButton(QString(), chips[i], look::Role::Chip, sheet);
       grid->addWidget(chip, i / 4, i % 4);
       const QString value = i == 0 ? QString() : chips[i];
       // The badge shown now is marked.
@@ -326,7 +329,7 @@ void openLabelSheet(EditorState& state, QWidget* parent, const QString& key) {
     }
     sheet->body()->addLayout(grid);
   } else {
-    sheet->body()->addWidget(ew::label(label, QStringLiteral("small"), sheet));
+    sheet->body()->addWidget(parts::text(label, look::Role::Caption, sheet));
     auto* input = new QLineEdit(s.content.value(key), sheet);
     input->setAccessibleName(label);
     QObject::connect(input, &QLineEdit::textEdited, sheet, set);
@@ -353,7 +356,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
-    v->addWidget(ew::label(label, QStringLiteral("small"), w));
+    v->addWidget(parts::text(label, look::Role::Caption, w));
     auto* row = new QHBoxLayout;
     const QString* value = s.content.find(key);
     auto* edit = new QLineEdit(value ? *value : fallback, w);
@@ -382,7 +385,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
     ew::card(frame);
     auto* v = new QVBoxLayout(frame);
     if (!card.title.isEmpty()) {
-      auto* title = ew::label(card.title, QString(), frame);
+      auto* title = parts::text(card.title, look::Role::Body, frame);
       look::setFont(title, 16, QFont::DemiBold);
       v->addWidget(title);
     }

@@ -7,6 +7,7 @@
 #include "app/editor/option_help.h"
 #include "app/editor/text_options.h"
 #include "app/render/headline_sequence_editor.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ void addFieldInputs(StepContext& c, Refillers& refillers) {
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(0, 4, 0, 4);
     v->setSpacing(2);
-    v->addWidget(ew::label(field.label, QStringLiteral("small"), w));
+    v->addWidget(parts::text(field.label, look::Role::Caption, w));
     auto* edit = new ew::GrowingTextEdit(1, 0, w);
     const QString* value = s.content.find(field.key);
     edit->setTextQuietly(value ? *value : field.defaultText);
@@ -65,7 +66,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   QPointer<EditorState> guard(&c.state);
   const auto sceneAt = activePartOf(c.state);
   const Scene& s = c.state.scene();
-  c.column->addWidget(ew::label(QString(editor_sentences::kHeadlineInput), QStringLiteral("small"), root));
+  c.column->addWidget(parts::text(QString(editor_sentences::kHeadlineInput), look::Role::Caption, root));
   auto* headline = new ew::GrowingTextEdit(2, 4, root);
   headline->setObjectName(QStringLiteral("headlineInput"));
   headline->setAccessibleName(QString(editor_sentences::kHeadlineInput));
@@ -97,7 +98,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
     if (rotatingRef) mem->open[QStringLiteral("headlines")] = rotatingRef->isOpen();
   });
 
-  c.column->addWidget(ew::label(QString(editor_sentences::kTickerInput), QStringLiteral("small"), root));
+  c.column->addWidget(parts::text(QString(editor_sentences::kTickerInput), look::Role::Caption, root));
   auto* tickerRow = new QHBoxLayout;
   auto* ticker = new QLineEdit(s.ticker, root);
   ticker->setObjectName(QStringLiteral("tickerInput"));

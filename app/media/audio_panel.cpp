@@ -12,6 +12,7 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/navigator.h"
 #include "app/ui/look.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,12 +77,12 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     auto* box = new QWidget(parent);
     auto* l = new QVBoxLayout(box);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(textLabel(title, look::Role::Title, box));
-    l->addWidget(textLabel(text, look::Role::Caption, box));
+    l->addWidget(parts::text(title, look::Role::Title, box));
+    l->addWidget(parts::text(text, look::Role::Caption, box));
     return box;
   };
 
-  musicMode_ = button({}, look::Role::TonalButton, "library_music", body_);
+  musicMode_ = parts::fittingButton("library_music", {}, look::Role::TonalButton, body_);
   connect(musicMode_, &QPushButton::clicked, state_, [this] { state_->setMode("music"); });
   column->addWidget(musicMode_);
 
@@ -104,7 +105,7 @@ void AudioPanel::build(const OptionHelpFactory& optionHelp) {
     column->addWidget(row);
   }
 
-  heading_ = textLabel({}, look::Role::Title, body_);
+  heading_ = parts::text({}, look::Role::Title, body_);
   column->addWidget(heading_);
 
   recording_ = new RecordingSection(*state_, players_, body_);

@@ -3,30 +3,14 @@
 #include "app/media/audio_panel_state.h"
 #include "app/model/project.h"
 #include "app/ui/fitting.h"
-#include "app/ui/icons.h"
+#include "app/ui/page_parts.h"
 
 #include <QButtonGroup>
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace vantrel::audio_parts {
-
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  look::setRole(label, role);
-  return label;
-}
-
-QPushButton* button(const QString& text, look::Role role, const QString& icon, QWidget* parent) {
-  auto* b = new FittingButton(text, parent);
-  look::setRole(b, role);
-  if (!icon.isEmpty()) b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
-  return b;
-}
 
 QWidget* chipRow(const std::vector<std::pair<QString, QString>>& chips, std::map<QString, QPushButton*>& out,
                  std::function<void(const QString&)> chosen, QWidget* parent) {
@@ -35,9 +19,8 @@ QWidget* chipRow(const std::vector<std::pair<QString, QString>>& chips, std::map
   auto* group = new QButtonGroup(row);
   group->setExclusive(true);
   for (const auto& [key, label] : chips) {
-    auto* chip = new QPushButton(label, row);
+    auto* chip = parts::button({}, label, look::Role::Chip, row);
     chip->setCheckable(true);
-    look::setRole(chip, look::Role::Chip);
     group->addButton(chip);
     layout->addWidget(chip);
     QObject::connect(chip, &QPushButton::clicked, row, [chosen, key = key] { chosen(key); });

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -20,8 +19,6 @@ class AudioPanelState;
 // The small widgets the audio panel's sections are built of.
 namespace audio_parts {
 
-QLabel* textLabel(const QString& text, look::Role role, QWidget* parent);
-QPushButton* button(const QString& text, look::Role role, const QString& icon, QWidget* parent);
 // A row of checkable chips, one per key; choosing one calls `chosen` with its key.
 QWidget* chipRow(const std::vector<std::pair<QString, QString>>& chips, std::map<QString, QPushButton*>& out,
                  std::function<void(const QString&)> chosen, QWidget* parent);

@@ -6,6 +6,7 @@
 #include "app/model/project.h"
 #include "app/ui/fitting.h"
 #include "app/ui/icons.h"
+#include "app/ui/page_parts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,11 +26,11 @@ ListeningSection::ListeningSection(AudioPanelState& state, QWidget* parent) : QF
   // A file name has no spaces to wrap at: it is cut instead.
   voiceTitle_ = new OneLineLabel(QString(), this);
   look::setRole(voiceTitle_, look::Role::Title);
-  voiceLine_ = textLabel({}, look::Role::Caption, this);
+  voiceLine_ = parts::text({}, look::Role::Caption, this);
   texts->addWidget(voiceTitle_);
   texts->addWidget(voiceLine_);
   l->addLayout(texts, 1);
-  testVoice_ = button({}, look::Role::OutlinedButton, {}, this);
+  testVoice_ = parts::fittingButton({}, {}, look::Role::OutlinedButton, this);
   deleteVoice_ = new QToolButton(this);
   deleteVoice_->setIcon(icons::icon("delete_outline"));
   deleteVoice_->setToolTip(media_sentences::kDeleteRecording);

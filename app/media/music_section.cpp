@@ -39,13 +39,13 @@ OriginalSoundSection::OriginalSoundSection(AudioPanelState& state, QWidget* pare
   look::setRole(frameSourceCard_, look::Role::Card);
   {
     auto* l = new QVBoxLayout(frameSourceCard_);
-    l->addWidget(textLabel("Video audio source", look::Role::Title, frameSourceCard_));
+    l->addWidget(parts::text("Video audio source", look::Role::Title, frameSourceCard_));
     l->addWidget(chipRow({{"frame1", "Frame 1 only"}, {"frame2", "Frame 2 only"}, {"both", "Both videos"},
                           {"none", "Mute both"}},
                          frameChips_, [this](const QString& key) { state_.music().chooseFrameAudio(key); },
                          frameSourceCard_));
-    l->addWidget(textLabel("Matches Frame 1 / Frame 2 in Media. Voiceover and background music stay unchanged.",
-                           look::Role::Caption, frameSourceCard_));
+    l->addWidget(parts::text("Matches Frame 1 / Frame 2 in Media. Voiceover and background music stay unchanged.",
+                             look::Role::Caption, frameSourceCard_));
   }
   layout()->addWidget(frameSourceCard_);
   muteCard_ = new QFrame(this);
@@ -56,7 +56,7 @@ OriginalSoundSection::OriginalSoundSection(AudioPanelState& state, QWidget* pare
     l->addWidget(muteIcon_);
     auto* texts = new QVBoxLayout;
     muteSwitch_ = new QCheckBox("Mute original video audio", muteCard_);
-    muteSubtitle_ = textLabel({}, look::Role::Caption, muteCard_);
+    muteSubtitle_ = parts::text({}, look::Role::Caption, muteCard_);
     texts->addWidget(muteSwitch_);
     texts->addWidget(muteSubtitle_);
     l->addLayout(texts, 1);
@@ -92,12 +92,12 @@ MusicSection::MusicSection(AudioPanelState& state, QWidget* parent) : QWidget(pa
   {
     auto* l = new QVBoxLayout(musicBox);
     l->setContentsMargins(0, 0, 0, 0);
-    chooseMusic_ = button({}, look::Role::FilledButton, "library_music", musicBox);
+    chooseMusic_ = parts::fittingButton("library_music", {}, look::Role::FilledButton, musicBox);
     connect(chooseMusic_, &QPushButton::clicked, &state_, [this] { state_.music().importAudio(false); });
     l->addWidget(chooseMusic_);
     auto* warning = new QHBoxLayout;
     warning->addWidget(icons::label("warning_amber", 20, look::scheme().error, musicBox), 0, Qt::AlignTop);
-    auto* warningText = textLabel(kCopyright, look::Role::Caption, musicBox);
+    auto* warningText = parts::text(kCopyright, look::Role::Caption, musicBox);
     warningText->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().error.name()));
     warning->addWidget(warningText, 1);
     l->addLayout(warning);
@@ -112,8 +112,8 @@ MusicSection::MusicSection(AudioPanelState& state, QWidget* parent) : QWidget(pa
     d->addWidget(chipRow({{"10", "10%"}, {"20", "20%"}, {"30", "30%"}}, levelChips_,
                          [this](const QString& level) { state_.music().chooseLevel(level); }, musicDetails_));
     auto* actions = new QHBoxLayout;
-    listenMusic_ = button("Listen", look::Role::OutlinedButton, "play_arrow", musicDetails_);
-    removeMusic_ = button("Remove music", look::Role::TextButton, "delete_outline", musicDetails_);
+    listenMusic_ = parts::fittingButton("play_arrow", "Listen", look::Role::OutlinedButton, musicDetails_);
+    removeMusic_ = parts::fittingButton("delete_outline", "Remove music", look::Role::TextButton, musicDetails_);
     actions->addWidget(listenMusic_);
     actions->addWidget(removeMusic_);
     actions->addStretch();
@@ -127,7 +127,7 @@ MusicSection::MusicSection(AudioPanelState& state, QWidget* parent) : QWidget(pa
   }
   layout()->addWidget(musicBox);
 
-  stopListening_ = button("Stop listening", look::Role::OutlinedButton, "stop", this);
+  stopListening_ = parts::fittingButton("stop", "Stop listening", look::Role::OutlinedButton, this);
   connect(stopListening_, &QPushButton::clicked, &state_, [this] { state_.listening().stopListening(); });
   layout()->addWidget(stopListening_);
 }

@@ -6,6 +6,7 @@
 #include "app/media/narration_media_preview.h"
 #include "app/model/project.h"
 #include "app/ui/icons.h"
+#include "app/ui/page_parts.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -39,12 +40,12 @@ RecordingSection::RecordingSection(AudioPanelState& state, MediaPlayerFactory pl
   {
     auto* l = new QVBoxLayout(scriptBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(textLabel(media_sentences::kReadingScript, look::Role::Body, scriptBox_));
+    l->addWidget(parts::text(media_sentences::kReadingScript, look::Role::Body, scriptBox_));
     script_ = new QPlainTextEdit(scriptBox_);
     script_->setAccessibleName(media_sentences::kReadingScript);
     script_->setPlainText(state_.work().script());
     l->addWidget(script_);
-    l->addWidget(textLabel("Type or paste your text. Read it while recording.", look::Role::Caption, scriptBox_));
+    l->addWidget(parts::text("Type or paste your text. Read it while recording.", look::Role::Caption, scriptBox_));
     connect(script_, &QPlainTextEdit::textChanged, &state_, [this] {
       const QString text = script_->toPlainText();
       if (text.size() > AudioPanelWork::kScriptLimit) {
@@ -57,7 +58,7 @@ RecordingSection::RecordingSection(AudioPanelState& state, MediaPlayerFactory pl
   }
   column->addWidget(scriptBox_);
 
-  sceneLength_ = textLabel({}, look::Role::Body, this);
+  sceneLength_ = parts::text({}, look::Role::Body, this);
   column->addWidget(sceneLength_);
 
   // What the video does when the voice is longer.
@@ -65,13 +66,13 @@ RecordingSection::RecordingSection(AudioPanelState& state, MediaPlayerFactory pl
   {
     auto* l = new QVBoxLayout(voiceEndBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(textLabel(media_sentences::kVoiceLongerThanVideo, look::Role::Body, voiceEndBox_));
+    l->addWidget(parts::text(media_sentences::kVoiceLongerThanVideo, look::Role::Body, voiceEndBox_));
     voiceEnd_ = new QComboBox(voiceEndBox_);
     voiceEnd_->setAccessibleName(media_sentences::kVoiceLongerThanVideo);
     voiceEnd_->addItem("Freeze last frame", "freeze");
     voiceEnd_->addItem("Repeat video to match voice", "repeat");
     l->addWidget(voiceEnd_);
-    voiceEndNote_ = textLabel(kRepeatNote, look::Role::Caption, voiceEndBox_);
+    voiceEndNote_ = parts::text(kRepeatNote, look::Role::Caption, voiceEndBox_);
     l->addWidget(voiceEndNote_);
     connect(voiceEnd_, &QComboBox::activated, &state_,
             [this](int index) { state_.music().chooseVoiceVideoEnd(voiceEnd_->itemData(index).toString()); });
@@ -89,18 +90,18 @@ RecordingSection::RecordingSection(AudioPanelState& state, MediaPlayerFactory pl
   {
     auto* l = new QVBoxLayout(recordingBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    recordedLine_ = textLabel({}, look::Role::Body, recordingBox_);
+    recordedLine_ = parts::text({}, look::Role::Body, recordingBox_);
     recordedLine_->setStyleSheet(QStringLiteral("color: %1;").arg(look::scheme().error.name()));
     recordProgress_ = new QProgressBar(recordingBox_);
     recordProgress_->setTextVisible(false);
-    recordHint_ = textLabel({}, look::Role::Caption, recordingBox_);
+    recordHint_ = parts::text({}, look::Role::Caption, recordingBox_);
     l->addWidget(recordedLine_);
     l->addWidget(recordProgress_);
     l->addWidget(recordHint_);
   }
   column->addWidget(recordingBox_);
 
-  recordButton_ = button({}, look::Role::FilledButton, {}, this);
+  recordButton_ = parts::fittingButton({}, {}, look::Role::FilledButton, this);
   connect(recordButton_, &QPushButton::clicked, &state_, [this] {
     setFocus();  // takes the keyboard focus from the script
     state_.recorder().toggle();
@@ -111,12 +112,12 @@ RecordingSection::RecordingSection(AudioPanelState& state, MediaPlayerFactory pl
   {
     auto* l = new QVBoxLayout(importBox_);
     l->setContentsMargins(0, 0, 0, 0);
-    importVoice_ = button("Import recorded audio", look::Role::OutlinedButton, "upload_file", importBox_);
+    importVoice_ = parts::fittingButton("upload_file", "Import recorded audio", look::Role::OutlinedButton, importBox_);
     connect(importVoice_, &QPushButton::clicked, &state_, [this] { state_.music().importAudio(true); });
     l->addWidget(importVoice_);
-    l->addWidget(textLabel(QString::fromUtf8("Choose MP3, M4A, AAC, WAV, OGG or FLAC. Imported audio replaces this "
-                                             "scene’s voiceover; background music stays unchanged."),
-                           look::Role::Caption, importBox_));
+    l->addWidget(parts::text(QString::fromUtf8("Choose MP3, M4A, AAC, WAV, OGG or FLAC. Imported audio replaces this "
+                                               "scene’s voiceover; background music stays unchanged."),
+                             look::Role::Caption, importBox_));
   }
   column->addWidget(importBox_);
 }

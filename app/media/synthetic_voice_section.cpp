@@ -4,6 +4,7 @@
 #include "app/media/audio_section_parts.h"
 #include "app/media/media_sentences.h"
 #include "app/ui/fitting.h"
+#include "app/ui/page_parts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ SyntheticVoiceSection::SyntheticVoiceSection(AudioPanelState& state, const HelpM
     : QWidget(parent), state_(state) {
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  languageLabel_ = textLabel(media_sentences::kVoiceLanguage, look::Role::Caption, this);
+  languageLabel_ = parts::text(media_sentences::kVoiceLanguage, look::Role::Caption, this);
   l->addWidget(languageLabel_);
   language_ = new QComboBox(this);
   language_->setAccessibleName(media_sentences::kVoiceLanguage);
@@ -52,11 +53,11 @@ SyntheticVoiceSection::SyntheticVoiceSection(AudioPanelState& state, const HelpM
   voicesLoading_->setRange(0, 0);
   voicesLoading_->setTextVisible(false);
   l->addWidget(voicesLoading_);
-  voiceError_ = textLabel({}, look::Role::Error, this);
+  voiceError_ = parts::text({}, look::Role::Error, this);
   l->addWidget(voiceError_);
-  noVoices_ = textLabel({}, look::Role::Body, this);
+  noVoices_ = parts::text({}, look::Role::Body, this);
   l->addWidget(noVoices_);
-  voiceChoiceLabel_ = textLabel(media_sentences::kChooseAVoice, look::Role::Caption, this);
+  voiceChoiceLabel_ = parts::text(media_sentences::kChooseAVoice, look::Role::Caption, this);
   l->addWidget(voiceChoiceLabel_);
   voiceChoice_ = new QComboBox(this);
   voiceChoice_->setAccessibleName(media_sentences::kChooseAVoice);
@@ -66,9 +67,9 @@ SyntheticVoiceSection::SyntheticVoiceSection(AudioPanelState& state, const HelpM
   l->addWidget(voiceChoice_);
   auto* buttons = new QWidget(this);
   auto* flow = new FlowLayout(8, buttons);
-  listenVoice_ = button("Listen to voice", look::Role::OutlinedButton, "play_arrow", buttons);
-  stopSample_ = button("Stop sample", look::Role::TextButton, "stop", buttons);
-  refreshVoices_ = button("Refresh voices", look::Role::TextButton, "refresh", buttons);
+  listenVoice_ = parts::fittingButton("play_arrow", "Listen to voice", look::Role::OutlinedButton, buttons);
+  stopSample_ = parts::fittingButton("stop", "Stop sample", look::Role::TextButton, buttons);
+  refreshVoices_ = parts::fittingButton("refresh", "Refresh voices", look::Role::TextButton, buttons);
   flow->addWidget(listenVoice_);
   flow->addWidget(stopSample_);
   flow->addWidget(refreshVoices_);
@@ -76,9 +77,9 @@ SyntheticVoiceSection::SyntheticVoiceSection(AudioPanelState& state, const HelpM
   connect(listenVoice_, &QPushButton::clicked, &state_, [this] { state_.voice().testVoice(); });
   connect(stopSample_, &QPushButton::clicked, &state_, [this] { state_.voice().stopSample(); });
   connect(refreshVoices_, &QPushButton::clicked, &state_, [this] { state_.voice().loadVoices(); });
-  setupHelp_ = textLabel(kSetupHelp, look::Role::Caption, this);
+  setupHelp_ = parts::text(kSetupHelp, look::Role::Caption, this);
   l->addWidget(setupHelp_);
-  generate_ = button("Generate AI voice", look::Role::FilledButton, "record_voice_over", this);
+  generate_ = parts::fittingButton("record_voice_over", "Generate AI voice", look::Role::FilledButton, this);
   connect(generate_, &QPushButton::clicked, &state_, [this] { state_.voice().generate(); });
   l->addWidget(generate_);
   l->addWidget(help("AI voice", kAiHelp, this));

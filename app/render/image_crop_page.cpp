@@ -27,6 +27,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
+#include "app/ui/page_parts.h"
 
 namespace vantrel {
 namespace {
@@ -122,13 +123,9 @@ class CropView : public QWidget {
 };
 
 QPushButton* chip(const QString& text, const QString& icon = {}) {
-  auto* button = new QPushButton(text);
-  look::setRole(button, look::Role::Chip);
+  auto* button = parts::button(icon, text, look::Role::Chip);
   button->setCheckable(true);
-  if (!icon.isEmpty()) {
-    button->setIcon(icons::icon(icon));
-    button->setIconSize(QSize(18, 18));
-  }
+  if (!icon.isEmpty()) button->setIconSize(QSize(18, 18));
   return button;
 }
 
@@ -150,8 +147,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* bar = new AppBar(QStringLiteral("Crop ") + label_, this);
-  use_ = new QPushButton(QString(render_sentences::kUseImage));
-  look::setRole(use_, look::Role::TextButton);
+  use_ = parts::button({}, QString(render_sentences::kUseImage), look::Role::TextButton);
   connect(use_, &QPushButton::clicked, this, &ImageCropPage::useImage);
   bar->addAction(use_);
   column->addWidget(bar);

@@ -6,11 +6,10 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/rounded_picture.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QUrl>
 #include <QUrlQuery>
@@ -27,23 +26,6 @@ QString textOf(const Json& resource, const char* key) {
   const Json* value = jsonField(resource, key);
   if (!value) return {};
   return jsonString(*value).value_or(QString::fromStdString(value->dump()));
-}
-
-QPixmap rounded(const QImage& picture, qreal ratio) {
-  QPixmap canvas(QSize(tileSize, tileSize) * ratio);
-  canvas.setDevicePixelRatio(ratio);
-  canvas.fill(Qt::transparent);
-  QPainter p(&canvas);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(0, 0, tileSize, tileSize), 12, 12);
-  p.setClipPath(clip);
-  p.fillPath(clip, look::scheme().surfaceContainerLow);
-  const QSizeF cover = QSizeF(picture.size()).scaled(tileSize, tileSize, Qt::KeepAspectRatioByExpanding);
-  p.drawImage(QRectF((tileSize - cover.width()) / 2, (tileSize - cover.height()) / 2, cover.width(), cover.height()),
-              picture);
-  return canvas;
 }
 
 }  // namespace
@@ -129,7 +111,8 @@ UsefulAppRow::UsefulAppRow(Json resource, std::function<void()> onOpen, FetchIma
     }
     whenSettled(picture, this, [this](const Settled<QImage>& outcome) {
       if (!outcome.value || outcome.value->isNull()) return;  // the apps icon stays
-      tile_->setPixmap(rounded(*outcome.value, devicePixelRatioF()));
+      tile_->setPixmap(QPixmap::fromImage(roundedPicture(*outcome.value, QSize(tileSize, tileSize), 12,
+                                                         devicePixelRatioF(), look::scheme().surfaceContainerLow)));
       picture_ = true;
     });
   }

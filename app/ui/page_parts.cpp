@@ -1,5 +1,6 @@
 #include "app/ui/page_parts.h"
 
+#include "app/ui/fitting.h"
 #include "app/ui/icons.h"
 #include "app/ui/spinner.h"
 
@@ -39,12 +40,27 @@ QString plainToolTip(const QString& text) {
   return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }
 
-QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
-  const QColor tint = role == look::Role::FilledButton ? look::scheme().onPrimary : QColor();
-  auto* b = icon.isEmpty() ? new QPushButton(text, parent) : new QPushButton(icons::icon(icon, tint), text, parent);
+namespace {
+
+QString shownText(const QString& text) { return QString(text).replace(QLatin1Char('&'), QLatin1String("&&")); }
+
+QPushButton* dress(QPushButton* b, const QString& icon, const QString& text, look::Role role) {
+  if (!icon.isEmpty())
+    b->setIcon(icons::icon(icon, role == look::Role::FilledButton ? look::scheme().onPrimary : QColor()));
   look::setRole(b, role);
   if (!text.isEmpty()) b->setAccessibleName(text);
+  b->setCursor(Qt::PointingHandCursor);
   return b;
+}
+
+}  // namespace
+
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
+  return dress(new QPushButton(shownText(text), parent), icon, text, role);
+}
+
+QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
+  return dress(new FittingButton(shownText(text), parent), icon, text, role);
 }
 
 QProgressBar* busyBar(QWidget* parent) {

@@ -16,15 +16,18 @@ namespace vantrel::parts {
 // Small pieces pages are built from, so every page makes them the same way.
 
 // Plain text (never rich text), wrapped, in a role of the look.
-QLabel* text(const QString& text, look::Role role, QWidget* parent);
+QLabel* text(const QString& text, look::Role role, QWidget* parent = nullptr);
 // A plain-text label of a given pixel size and weight, in `colour` when one is given.
 QLabel* sizedText(const QString& text, double size, int weight, QWidget* parent, const QColor& colour = {});
 // Text from a user, a file or the server as a tooltip that shows literally. Qt renders a tooltip
 // that looks like HTML as rich text, which loads the files its images name; such text is escaped
 // into rich text that shows the characters themselves. Other text is returned as it is.
 QString plainToolTip(const QString& text);
-// A button with an optional icon by name; a filled button's icon takes its text colour.
-QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent);
+// A button in a role of the look, with an optional icon by name; a filled button's icon takes its
+// text colour. The text shows as written ("&" marks no shortcut letter) and names the button.
+QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
+// The same, but it shrinks below its text in a narrow column, cutting the text with an ellipsis.
+QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
 // A thin bar that runs while something loads.
 QProgressBar* busyBar(QWidget* parent);
 // A turning ring that shows while a page has nothing to show yet.
