@@ -35,6 +35,7 @@ struct Settings {
   long maxRequests = 2000000;
   int pollsPerSignIn = 20;
   int devicesPerAccount = 3;  // the server's device limit
+  QString serverCpus;         // empty: wherever the system puts it
 };
 
 struct Tally {
@@ -150,13 +151,15 @@ void waitUntil(const std::function<bool()>& done, int ms) {
 
 const char kUsage[] =
     "Usage: vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P]\n"
-    "                                     [--max-requests R]\n"
+    "                                     [--max-requests R] [--server-cpus LIST]\n"
     "\n"
     "Starts a vantrel-server of its own on 127.0.0.1 and loads it with N simulated programs (default\n"
     "200), each signed in first, then polling its inbox every MS milliseconds (default 100) and signing\n"
     "out and in again after P polls (default 20), one new TLS connection per request, for S seconds\n"
     "(default 60) or R requests. Prints requests per second, latency percentiles by action (the\n"
-    "inbox polls are the new-connection polls), errors and the server's peak memory.\n";
+    "inbox polls are the new-connection polls), errors and the server's peak memory. With --server-cpus,\n"
+    "the server runs on those processors only (a taskset list such as 4-7), so the client can be kept\n"
+    "off them.\n";
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -166,6 +169,10 @@ int main(int argc, char** argv) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::printf("%s", kUsage);
       return 0;
+    }
+    if (args[i] == "--server-cpus" && i + 1 < args.size()) {
+      s.serverCpus = args[i + 1];
+      continue;
     }
     bool ok = false;
     const int value = i + 1 < args.size() ? args[i + 1].toInt(&ok) : 0;
@@ -186,7 +193,11 @@ int main(int argc, char** argv) {
 
   QTemporaryDir data;
   QProcess server;
-  server.start(QStringLiteral(VANTREL_SERVER_PROGRAM), {"--data", data.path(), "--port", "0"});
+  const QStringList serverArgs{"--data", data.path(), "--port", "0"};
+  if (s.serverCpus.isEmpty())
+    server.start(QStringLiteral(VANTREL_SERVER_PROGRAM), serverArgs);
+  else
+    server.start("taskset", QStringList{"-c", s.serverCpus, QStringLiteral(VANTREL_SERVER_PROGRAM)} + serverArgs);
   server.waitForReadyRead(120000);
   const QList<QByteArray> ready = server.readLine().trimmed().split(' ');
   if (ready.size() != 3 || ready[0] != "ready") {
