@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QThread>
+#include <QThreadStorage>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,9 +98,11 @@ AccountRules& rulesOfThisThread(const QString& database, const std::shared_ptr<S
     Worker(const QString& database, std::shared_ptr<SignInThrottle> throttle)
         : store(database), rules(store, {}, std::move(throttle)) {}
   };
-  thread_local std::unique_ptr<Worker> worker;
-  if (!worker) worker = std::make_unique<Worker>(database, throttle);
-  return worker->rules;
+  // Not thread_local: those die after QThread::wait() has returned, so the pool's end would race
+  // the process's exit over the database registry. QThreadStorage's die before.
+  static QThreadStorage<Worker*> worker;
+  if (!worker.hasLocalData()) worker.setLocalData(new Worker(database, throttle));
+  return worker.localData()->rules;
 }
 
 Reply runOnThisThread(const QString& database, const std::shared_ptr<SignInThrottle>& throttle, const Decoded& request) {
