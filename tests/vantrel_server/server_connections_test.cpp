@@ -137,6 +137,20 @@ qint64 memoryKb(qint64 pid, const char* field) {
   return -1;
 }
 
+// The sessions in the server's database, read beside it.
+int sessionCount(const ServerProcess& server) {
+  int count = -1;
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+    database.setDatabaseName(server.data() + "/vantrel.sqlite");
+    QSqlQuery sessions(database);
+    if (database.open() && sessions.exec(QStringLiteral("SELECT COUNT(*) FROM sessions")) && sessions.next())
+      count = sessions.value(0).toInt();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("count"));
+  return count;
+}
+
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
 
 TEST(ServerConnections, DroppedAndSilentConnectionsNeverStopItAnswering) {
@@ -318,12 +332,13 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
                   .status,
               200);
   auto login = [&](int i) {
-    return request("POST", "index.php", QByteArray::fromStdString(Json({{"action", "login"}, {"mobile", mobile(i)}, {"password", "secret1"}}).dump()));
+    const Json body = {{"action", "login"}, {"mobile", mobile(i)}, {"password", "secret1"}};
+    return request("POST", "index.php", QByteArray::fromStdString(body.dump()));
   };
   {
     // The database held for writing: the sign-ins that get a hashing thread hash and then wait for
-    // it, so the others wait for their turn while their clients leave, as a program's would at its
-    // time limit.
+    // the database, so the others wait for their turn while their clients leave, as the program's
+    // do at its time limit.
     QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
     held.setDatabaseName(server.data() + "/vantrel.sqlite");
     ASSERT_TRUE(held.open());
@@ -333,13 +348,15 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
       left.push_back(tlsTo(server));
       ASSERT_TRUE(left.back()) << i;
       left.back()->write(login(i));
-      while (left.back()->encryptedBytesToWrite() > 0 || left.back()->bytesToWrite() > 0) left.back()->waitForBytesWritten(1000);
+      while (left.back()->encryptedBytesToWrite() > 0 || left.back()->bytesToWrite() > 0)
+        left.back()->waitForBytesWritten(1000);
       ::shutdown(static_cast<int>(left.back()->socketDescriptor()), SHUT_WR);
     }
     // Each is closed by the server without an answer: it has seen the client go.
     QDeadlineTimer deadline(60000);
     for (auto& socket : left) {
-      while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) socket->waitForDisconnected(1000);
+      while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+        socket->waitForDisconnected(1000);
       EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
       EXPECT_TRUE(socket->readAll().isEmpty());
     }
@@ -348,20 +365,13 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   }
   QSqlDatabase::removeDatabase(QStringLiteral("held"));
 
-  // Queued behind them all, so they have all had their turn by its answer.
+  // Queued behind them all: by its answer each of them has had its turn.
   ASSERT_EQ(server.post("index.php", {{"action", "login"}, {"mobile", mobile(kLeft)}, {"password", "secret1"}}).status, 200);
-  QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
-  database.setDatabaseName(server.data() + "/vantrel.sqlite");
-  ASSERT_TRUE(database.open());
-  QSqlQuery sessions(database);
-  ASSERT_TRUE(sessions.exec(QStringLiteral("SELECT COUNT(*) FROM sessions")) && sessions.next());
   // Only those already hashing when their client left can have signed in; the rest never ran,
   // so no session of theirs counts toward an account's devices.
-  EXPECT_LE(sessions.value(0).toInt() - 1, 4);
-  sessions = QSqlQuery();
-  database.close();
-  database = QSqlDatabase();
-  QSqlDatabase::removeDatabase(QStringLiteral("count"));
+  const int sessions = sessionCount(server);
+  ASSERT_GE(sessions, 1);
+  EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
 }
 
 }  // namespace
