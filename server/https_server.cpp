@@ -169,7 +169,10 @@ class Connection : public QObject {
     socket_.startServerEncryption();
   }
 
-  ~Connection() override { releaseBody(); }
+  ~Connection() override {
+    *gone_ = true;
+    releaseBody();
+  }
 
   void answer(const Reply& reply) {
     if (phase_ != Phase::Busy) return;
@@ -272,6 +275,10 @@ class Connection : public QObject {
   HttpsServer::Loop* loop_;
   quint64 id_;
   std::string peer_;
+  // Set once the connection has ended, so a request still waiting for its turn is not run for a
+  // client that has gone: a sign-in would hash for no one and leave a session that counts toward
+  // the account's devices.
+  std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
   QSslSocket socket_;
   QTimer timer_;
   Phase phase_ = Phase::Handshake;
@@ -337,7 +344,8 @@ void Connection::run() {
   const quint64 id = id_;
   HttpsServer::Loop* target = loop_;
   (AccountRules::hashesPassword(decoded.action) ? shared.hashing : shared.workers)
-      .start([&shared, target, id, decoded = std::move(decoded)] {
+      .start([&shared, target, id, gone = gone_, decoded = std::move(decoded)] {
+        if (gone->load()) return;
         Reply reply = runOnThisThread(shared.database, shared.throttle, decoded);
         // The answer goes out on the connection's own thread, if the connection is still there.
         QMetaObject::invokeMethod(target, [target, id, reply = std::move(reply)] { target->answer(id, reply); },
@@ -348,6 +356,7 @@ void Connection::run() {
 void Connection::end() {
   if (ended_) return;
   ended_ = true;
+  *gone_ = true;
   timer_.stop();
   socket_.abort();
   releaseBody();

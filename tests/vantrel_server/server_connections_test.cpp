@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSslConfiguration>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -133,6 +135,20 @@ qint64 memoryKb(qint64 pid, const char* field) {
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLongLong();
   return -1;
+}
+
+// The sessions in the server's database, read beside it.
+int sessionCount(const ServerProcess& server) {
+  int count = -1;
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+    database.setDatabaseName(server.data() + "/vantrel.sqlite");
+    QSqlQuery sessions(database);
+    if (database.open() && sessions.exec(QStringLiteral("SELECT COUNT(*) FROM sessions")) && sessions.next())
+      count = sessions.value(0).toInt();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("count"));
+  return count;
 }
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
@@ -303,6 +319,59 @@ TEST(ServerConnections, AnEscapedActionNameWaitsWithThePasswordChecks) {
   ASSERT_EQ(order.size(), sockets.size());
   const auto quick = std::find(order.begin(), order.end(), kSignIns) - order.begin();
   EXPECT_LT(quick, 4) << "the quick request waited for the sign-ins";
+}
+
+TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  constexpr int kLeft = 12;  // three times the password-hashing threads
+  auto mobile = [](int i) { return "+9198000001" + std::to_string(10 + i); };
+  for (int i = 0; i <= kLeft; ++i)
+    ASSERT_EQ(server.post("index.php", {{"action", "register"}, {"mobile", mobile(i)}, {"password", "secret1"}, {"name", "X"},
+                                        {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}})
+                  .status,
+              200);
+  auto login = [&](int i) {
+    const Json body = {{"action", "login"}, {"mobile", mobile(i)}, {"password", "secret1"}};
+    return request("POST", "index.php", QByteArray::fromStdString(body.dump()));
+  };
+  {
+    // The database held for writing: the sign-ins that get a hashing thread hash and then wait for
+    // the database, so the others wait for their turn while their clients leave, as the program's
+    // do at its time limit.
+    QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
+    held.setDatabaseName(server.data() + "/vantrel.sqlite");
+    ASSERT_TRUE(held.open());
+    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    std::vector<std::unique_ptr<QSslSocket>> left;
+    for (int i = 0; i < kLeft; ++i) {
+      left.push_back(tlsTo(server));
+      ASSERT_TRUE(left.back()) << i;
+      left.back()->write(login(i));
+      while (left.back()->encryptedBytesToWrite() > 0 || left.back()->bytesToWrite() > 0)
+        left.back()->waitForBytesWritten(1000);
+      ::shutdown(static_cast<int>(left.back()->socketDescriptor()), SHUT_WR);
+    }
+    // Each is closed by the server without an answer: it has seen the client go.
+    QDeadlineTimer deadline(60000);
+    for (auto& socket : left) {
+      while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+        socket->waitForDisconnected(1000);
+      EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
+      EXPECT_TRUE(socket->readAll().isEmpty());
+    }
+    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
+    held.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("held"));
+
+  // Queued behind them all: by its answer each of them has had its turn.
+  ASSERT_EQ(server.post("index.php", {{"action", "login"}, {"mobile", mobile(kLeft)}, {"password", "secret1"}}).status, 200);
+  // Only those already hashing when their client left can have signed in; the rest never ran,
+  // so no session of theirs counts toward an account's devices.
+  const int sessions = sessionCount(server);
+  ASSERT_GE(sessions, 1);
+  EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
 }
 
 }  // namespace

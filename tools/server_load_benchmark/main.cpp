@@ -141,10 +141,14 @@ qint64 peakMemoryKb(qint64 pid) {
   return -1;
 }
 
+// Sleeps between events: processEvents() with a time alone returns at once when nothing is pending,
+// and the loop would spin a processor (beside the server, when they share them) for the whole wait.
 void waitUntil(const std::function<bool()>& done, int ms) {
   QElapsedTimer timer;
   timer.start();
-  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QTimer wake;  // so the deadline is seen when no event comes
+  wake.start(50);
+  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace
