@@ -11,6 +11,11 @@
 
 namespace vantrel::test {
 
+nlohmann::ordered_json registration(const std::string& mobile, const std::string& name) {
+  return {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", name},
+          {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}};
+}
+
 nlohmann::ordered_json RawReply::json() const {
   return nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
 }

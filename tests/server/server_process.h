@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <string>
 
 namespace vantrel::test {
 
@@ -18,6 +19,9 @@ struct RawReply {
   QByteArray body;
   nlohmann::ordered_json json() const;
 };
+
+// A registration body with accepted terms and policies of version "1", password "secret1".
+nlohmann::ordered_json registration(const std::string& mobile, const std::string& name = "Asha");
 
 // A vantrel-server process of the test's own, on 127.0.0.1 with a data folder of its own.
 class ServerProcess {

@@ -327,9 +327,7 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   constexpr int kLeft = 12;  // three times the password-hashing threads
   auto mobile = [](int i) { return "+9198000001" + std::to_string(10 + i); };
   for (int i = 0; i <= kLeft; ++i)
-    ASSERT_EQ(server.post("index.php", {{"action", "register"}, {"mobile", mobile(i)}, {"password", "secret1"}, {"name", "X"},
-                                        {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}})
-                  .status,
+    ASSERT_EQ(server.post("index.php", registration(mobile(i), "X")).status,
               200);
   auto login = [&](int i) {
     const Json body = {{"action", "login"}, {"mobile", mobile(i)}, {"password", "secret1"}};

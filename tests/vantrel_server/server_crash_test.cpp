@@ -39,10 +39,7 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
       char mobile[16];
       std::snprintf(mobile, sizeof mobile, "+91%010lld", 9000000000LL - ++number);
       try {
-        const RawReply reply = server.post("index.php", {{"action", "register"}, {"mobile", mobile},
-                                                         {"password", "secret1"}, {"name", "Crash"},
-                                                         {"accepted_terms", true}, {"terms_version", "1"},
-                                                         {"privacy_version", "1"}});
+        const RawReply reply = server.post("index.php", registration(mobile, "Crash"));
         if (reply.status == 200) {
           confirmed.push_back(mobile);
           first = true;

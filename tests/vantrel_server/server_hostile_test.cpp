@@ -18,11 +18,7 @@ class HostileRequests : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server.start()) << server.standardError().toStdString();
     for (const char* mobile : {kFirst, kSecond})
-      ASSERT_EQ(server.post("index.php", {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"},
-                                          {"name", "Asha"}, {"accepted_terms", true}, {"terms_version", "1"},
-                                          {"privacy_version", "1"}})
-                    .status,
-                200);
+      ASSERT_EQ(server.post("index.php", registration(mobile)).status, 200);
   }
 
   QByteArray signIn(const char* mobile) {
@@ -116,10 +112,7 @@ TEST_F(HostileRequests, PasswordChecksBehindATokenShareTheSignInLock) {
     SCOPED_TRACE(c.action);
     ServerProcess own;
     ASSERT_TRUE(own.start()) << own.standardError().toStdString();
-    ASSERT_EQ(own.post("index.php", {{"action", "register"}, {"mobile", kFirst}, {"password", "secret1"}, {"name", "Asha"},
-                                     {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}})
-                  .status,
-              200);
+    ASSERT_EQ(own.post("index.php", registration(kFirst)).status, 200);
     const QByteArray token = QByteArray::fromStdString(
         own.post("index.php", {{"action", "login"}, {"mobile", kFirst}, {"password", "secret1"}}).json().value("token", ""));
     Json body = c.extra;
@@ -137,24 +130,21 @@ TEST_F(HostileRequests, PasswordChecksBehindATokenShareTheSignInLock) {
 }
 
 TEST_F(HostileRequests, RegistrationsThatMeetTakenNumbersAreLimited) {
-  auto registration = [this](const std::string& mobile) {
-    return server.post("index.php", {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", "X"},
-                                     {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}});
-  };
-  for (int i = 0; i < 5; ++i) ASSERT_EQ(registration(kFirst).status, 409) << i;
-  const RawReply byNumber = registration(kFirst);
+  auto registers = [this](const std::string& mobile) { return server.post("index.php", registration(mobile, "X")); };
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(registers(kFirst).status, 409) << i;
+  const RawReply byNumber = registers(kFirst);
   EXPECT_EQ(byNumber.status, 429) << "by number";
   EXPECT_EQ(byNumber.json().value("code", ""), "TOO_MANY_ATTEMPTS");
 
   // Fourteen more taken-number answers from the same address, spread over other numbers, lock the
   // address: then not even a new number registers from it.
   const std::string others[] = {"+919800000001", "+919800000002", "+919800000003", "+919800000004"};
-  for (const std::string& mobile : others) ASSERT_EQ(registration(mobile).status, 200);
+  for (const std::string& mobile : others) ASSERT_EQ(registers(mobile).status, 200);
   int answered = 5;
   for (const std::string& mobile : others)
-    for (int i = 0; i < 4 && answered < 20; ++i, ++answered) ASSERT_EQ(registration(mobile).status, 409) << mobile;
-  EXPECT_EQ(registration(kSecond).status, 429) << "by address";
-  EXPECT_EQ(registration("+919800000009").status, 429) << "by address, a new number too";
+    for (int i = 0; i < 4 && answered < 20; ++i, ++answered) ASSERT_EQ(registers(mobile).status, 409) << mobile;
+  EXPECT_EQ(registers(kSecond).status, 429) << "by address";
+  EXPECT_EQ(registers("+919800000009").status, 429) << "by address, a new number too";
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json registration(const char* mobile, const std::string& name) {
-  return {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", name},
-          {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}};
-}
 
 unsigned modeOf(const QString& path) {
   struct stat info {};
