@@ -345,5 +345,35 @@ TEST(BottomSheet, IsModalAtTheBottomOfTheWindowAndEscapeDismissesIt) {
   EXPECT_TRUE(sheet.isNull());  // deletes itself
 }
 
+TEST(PageParts, ASheetActionClosesItsSheetBeforeItRunsAndDialogButtonsEndTheColumn) {
+  QWidget window;
+  UiDriver ui(&window, {900, 700});
+  QPointer<BottomSheet> sheet = new BottomSheet(&window, "Add a scene");
+  int code = -1;
+  QObject::connect(sheet, &QDialog::finished, [&](int c) { code = c; });
+  QStringList seen;
+  parts::sheetAction(QStringLiteral("content_copy"), QStringLiteral("Same theme"), sheet, [&] {
+    // The work may open a sheet of its own, so this one is already closed.
+    seen << (code == QDialog::Accepted ? "closed" : "open");
+  });
+  sheet->open();
+  ui.settle();
+  ui.click("Same theme");
+  ui.settle();
+  EXPECT_EQ(seen, QStringList({"closed"}));
+  EXPECT_TRUE(sheet.isNull());
+
+  QDialog dialog(&window);
+  auto* column = new QVBoxLayout(&dialog);
+  column->addWidget(new QLabel("Preset name"));
+  const auto [cancel, save] = parts::dialogButtons("Cancel", "Save", column, &dialog);
+  dialog.show();
+  ui.settle();
+  EXPECT_TRUE(save->isDefault());
+  EXPECT_FALSE(cancel->isDefault());
+  EXPECT_LT(cancel->geometry().right(), save->geometry().left());
+  EXPECT_GT(cancel->mapTo(&dialog, QPoint()).y(), column->itemAt(0)->widget()->mapTo(&dialog, QPoint()).y());
+}
+
 }  // namespace
 }  // namespace vantrel
