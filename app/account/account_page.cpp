@@ -31,25 +31,6 @@
 namespace vantrel {
 namespace {
 
-// A page's scrolling column, at most `width` wide and centred.
-QWidget* scrollingColumn(QWidget* page, QVBoxLayout*& column, int width) {
-  auto* scroll = new QScrollArea(page);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* outer = new QWidget;
-  auto* centre = new QHBoxLayout(outer);
-  auto* inner = new QWidget;
-  inner->setMaximumWidth(width);
-  centre->addStretch();
-  centre->addWidget(inner, 1);
-  centre->addStretch();
-  column = new QVBoxLayout(inner);
-  column->setContentsMargins(16, 16, 16, 24);
-  column->setSpacing(12);
-  scroll->setWidget(outer);
-  return scroll;
-}
-
 // A page with an app bar and a text to read and select.
 class TextPage : public QWidget {
  public:
@@ -114,7 +95,7 @@ AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, b
 
 QWidget* AccountPage::buildSignedOut() {
   QVBoxLayout* column = nullptr;
-  QWidget* scroll = scrollingColumn(this, column, 520);
+  QWidget* scroll = parts::scrollingArea(this, 520, column, 12);
 
   auto* header = new QFrame;
   look::setRole(header, look::Role::Card);
@@ -232,7 +213,7 @@ QWidget* AccountPage::buildSignedOut() {
 
 QWidget* AccountPage::buildSignedIn() {
   QVBoxLayout* column = nullptr;
-  QWidget* scroll = scrollingColumn(this, column, 520);
+  QWidget* scroll = parts::scrollingArea(this, 520, column, 12);
   summarySlot_ = new QWidget;
   summarySlot_->setLayout(new QVBoxLayout);
   summarySlot_->layout()->setContentsMargins(0, 0, 0, 0);

@@ -105,7 +105,7 @@ QWidget* brandImageControl(EditorState& state, EditorOps& ops, PreviewImages& im
   QObject::connect(pick, &QToolButton::clicked, tile, [o, logo] { o->importBrandImage(logo, false, QString()); });
   h->addWidget(pick, 1);
   if (logo ? s.showLogo : has) {
-    auto* remove = ew::iconButton(QStringLiteral("close"), logo ? QStringLiteral("Remove logo") : QStringLiteral("Remove reporter photo"), tile);
+    auto* remove = parts::iconButton(QStringLiteral("close"), logo ? QStringLiteral("Remove logo") : QStringLiteral("Remove reporter photo"), tile);
     remove->setEnabled(!busy);
     QObject::connect(remove, &QToolButton::clicked, tile, [edit = partEdit(state), logo] {
       edit([&](Scene& sc) {

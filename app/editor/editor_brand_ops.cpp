@@ -69,10 +69,10 @@ void EditorPage::brandOptions(bool logo) {
   }
   auto* sheet = new ew::Sheet(this, logo ? QString(es::kLogo) : QString(es::kReporterPhoto));
   sheet->setObjectName(QStringLiteral("brandSheet"));
-  ew::sheetAction(sheet, QStringLiteral("Change image"), QStringLiteral("image"),
-                  [this, logo] { importBrandImage(logo, false, QString()); });
-  ew::sheetAction(sheet, QString(es::kPositionSize), QStringLiteral("open_with"),
-                  [this, logo] { state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter")); });
+  parts::sheetAction(QStringLiteral("image"), QStringLiteral("Change image"), sheet,
+                     [this, logo] { importBrandImage(logo, false, QString()); });
+  parts::sheetAction(QStringLiteral("open_with"), QString(es::kPositionSize), sheet,
+                     [this, logo] { state_->positionElement(logo ? QStringLiteral("logo") : QStringLiteral("reporter")); });
   sheet->open();
 }
 
@@ -95,7 +95,7 @@ void EditorPage::channelPreset(bool save) {
     auto* counter = parts::text(QStringLiteral("0/60"), look::Role::Caption, dialog);
     counter->setAlignment(Qt::AlignRight);
     v->addWidget(counter);
-    const auto buttons = ew::dialogButtons(v, QStringLiteral("Cancel"), QStringLiteral("Save"), dialog);
+    const auto buttons = parts::dialogButtons(QStringLiteral("Cancel"), QStringLiteral("Save"), v, dialog);
     QPushButton* cancel = buttons.first;
     QPushButton* ok = buttons.second;
     auto name = std::make_shared<QString>();

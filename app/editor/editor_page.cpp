@@ -358,9 +358,9 @@ void EditorPage::textOptions(const QString& key, const QString& label, bool scro
 
 void EditorPage::addScene() {
   auto* sheet = new ew::Sheet(this, QStringLiteral("Add a scene"));
-  ew::sheetAction(sheet, QStringLiteral("Same theme"), QStringLiteral("content_copy"),
-                  [this] { parts::appendScene(*state_, state_->scene().theme); });
-  auto* other = ew::sheetAction(sheet, QStringLiteral("Choose another theme"), QStringLiteral("design_services"), [this] {
+  parts::sheetAction(QStringLiteral("content_copy"), QStringLiteral("Same theme"), sheet,
+                     [this] { parts::appendScene(*state_, state_->scene().theme); });
+  auto* other = parts::sheetAction(QStringLiteral("design_services"), QStringLiteral("Choose another theme"), sheet, [this] {
     if (services_.chooseThemeForNewPart) services_.chooseThemeForNewPart(*state_);
   });
   other->setEnabled(bool(services_.chooseThemeForNewPart));

@@ -153,7 +153,7 @@ QFuture<std::optional<double>> EditorPage::askDuration(const Clip& clip) {
   field->setAccessibleName(QString(es::kSecondsRange));
   field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   layout->addWidget(field);
-  const auto buttons = ew::dialogButtons(layout, QStringLiteral("Skip photo"), QStringLiteral("Add photo"), dialog);
+  const auto buttons = parts::dialogButtons(QStringLiteral("Skip photo"), QStringLiteral("Add photo"), layout, dialog);
   QPushButton* skip = buttons.first;
   QPushButton* add = buttons.second;
   auto seconds = std::make_shared<std::optional<double>>();
@@ -291,7 +291,7 @@ void EditorPage::mediaOptions(int frame, const QString& initialAction) {
   auto* sheet = new ew::Sheet(this, twoFrames ? QString(es::kFrameNumber).arg(frame + 1) : QStringLiteral("Photo / video"));
   sheet->setObjectName(QStringLiteral("slotSheet"));
   auto add = [&](const QString& text, const QString& action) {
-    ew::sheetAction(sheet, text, QString(), [act, action] { act(action, false); });
+    parts::sheetAction(QString(), text, sheet, [act, action] { act(action, false); });
   };
   add(clip ? QStringLiteral("Replace photo / video") : QStringLiteral("Add photo / video"), QStringLiteral("replace"));
   if (clip && clip->video) add(QString(es::kTrimCrop), QStringLiteral("trim"));

@@ -49,7 +49,7 @@ QWidget* arrangeCard(EditorState& state, QWidget* parent, std::vector<std::funct
   QPointer<EditorState> guard(&state);
   auto buttons = std::make_shared<std::vector<QPointer<QToolButton>>>();
   for (const Nudge& n : nudges) {
-    auto* b = ew::iconButton(QString::fromLatin1(n.icon), QString::fromLatin1(n.tooltip), card);
+    auto* b = parts::iconButton(QString::fromLatin1(n.icon), QString::fromLatin1(n.tooltip), card);
     b->setEnabled(state.selectedElement().has_value());
     const Nudge nudge = n;
     QObject::connect(b, &QToolButton::clicked, card, [guard, nudge] {

@@ -298,17 +298,17 @@ void EditorParts::addClipList(EditorState& state, EditorOps& ops, QVBoxLayout* l
     middle->addWidget(buttons[0], 0, Qt::AlignLeft);
     h->addLayout(middle, 1);
     if (!clip.video) {
-      auto* duration = ew::iconButton(QStringLiteral("timer"), QString(editor_sentences::kPhotoDuration), rowWidget);
+      auto* duration = parts::iconButton(QStringLiteral("timer"), QString(editor_sentences::kPhotoDuration), rowWidget);
       connect(duration, &QToolButton::clicked, this, [this, i] { photoDuration(i); });
       h->addWidget(duration);
     }
-    auto* earlier = ew::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move clip earlier"), rowWidget);
+    auto* earlier = parts::iconButton(QStringLiteral("arrow_upward"), QStringLiteral("Move clip earlier"), rowWidget);
     earlier->setEnabled(i > 0);
     connect(earlier, &QToolButton::clicked, this, [guard, i] {
       if (guard) guard->edit(guard->activeScene(), [i](Scene& sc) { parts::moveClip(sc, i, i - 1); });
     });
     h->addWidget(earlier);
-    auto* remove = ew::iconButton(QStringLiteral("delete_outline"), QStringLiteral("Remove clip"), rowWidget);
+    auto* remove = parts::iconButton(QStringLiteral("delete_outline"), QStringLiteral("Remove clip"), rowWidget);
     connect(remove, &QToolButton::clicked, this, [guard, i] {
       if (guard) guard->edit(guard->activeScene(), [i](Scene& sc) { parts::removeClip(sc, i); });
     });

@@ -2,13 +2,10 @@
 
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
-#include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
-#include <QLabel>
 #include <QResizeEvent>
 #include <QPlainTextDocumentLayout>
-#include <QBoxLayout>
 #include <QLayout>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -21,41 +18,6 @@ namespace vantrel::ew {
 double textScale() { return UiSettings::textScale(); }
 
 QIcon icon(const QString& name, const QColor& color) { return icons::icon(name, color); }
-
-QPushButton* sheetAction(Sheet* sheet, const QString& text, const QString& iconName, std::function<void()> action) {
-  auto* b = parts::fittingButton(iconName, text, look::Role::TextButton, sheet);
-  sheet->body()->addWidget(b);
-  QObject::connect(b, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
-    sheet->accept();
-    action();
-  });
-  return b;
-}
-
-QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  b->setIcon(icons::icon(iconName));
-  b->setIconSize(QSize(22, 22));
-  b->setToolTip(tooltip);
-  b->setAccessibleName(tooltip);
-  b->setAutoRaise(true);
-  b->setCursor(Qt::PointingHandCursor);
-  look::setRole(b, look::Role::IconButton);
-  return b;
-}
-
-std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString& dismiss, const QString& confirm,
-                                                    QWidget* dialog) {
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* first = parts::fittingButton(QString(), dismiss, look::Role::TextButton, dialog);
-  auto* second = parts::fittingButton(QString(), confirm, look::Role::FilledButton, dialog);
-  second->setDefault(true);
-  row->addWidget(first);
-  row->addWidget(second);
-  if (auto* box = qobject_cast<QBoxLayout*>(into)) box->addLayout(row);
-  return {first, second};
-}
 
 QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent) {
   auto* row = new QWidget(parent);

@@ -7,13 +7,8 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 #include <QToolButton>
-
-#include <functional>
-
-class QLabel;
 
 namespace vantrel {
 
@@ -26,17 +21,10 @@ double textScale();
 // A Material icon by its ligature name ("undo", "play_arrow").
 QIcon icon(const QString& name, const QColor& color = {});
 
-QToolButton* iconButton(const QString& iconName, const QString& tooltip, QWidget* parent = nullptr);
 // A card frame.
 void card(QWidget* widget);
-// The row at the foot of a dialog: a text button, then the filled default one, at the right.
-std::pair<QPushButton*, QPushButton*> dialogButtons(QLayout* into, const QString& dismiss, const QString& confirm,
-                                                    QWidget* dialog);
 
 using Sheet = BottomSheet;
-
-// Adds a text button to the sheet's body that closes the sheet, then runs `action`.
-QPushButton* sheetAction(Sheet* sheet, const QString& text, const QString& iconName, std::function<void()> action);
 
 // A plain-text input that grows with its lines, from minLines up to maxLines (0: no limit); Enter
 // starts a new line.

@@ -191,7 +191,7 @@ QWidget* EditorWorkspace::buildHeader() {
   texts->addWidget(designName_);
   texts->addWidget(statusLine_);
   row->addLayout(texts, 1);
-  copySize_ = ew::iconButton(QStringLiteral("aspect_ratio"), QString(editor_sentences::kCopyInAnotherSize), header);
+  copySize_ = parts::iconButton(QStringLiteral("aspect_ratio"), QString(editor_sentences::kCopyInAnotherSize), header);
   connect(copySize_, &QToolButton::clicked, this, [this] {
     if (services_.copyInAnotherSize) services_.copyInAnotherSize(state_);
   });
@@ -204,7 +204,7 @@ QWidget* EditorWorkspace::buildHeader() {
     });
     changeDesign_ = b;
   } else {
-    auto* b = ew::iconButton(QStringLiteral("dashboard"), QString(editor_sentences::kChangeDesign), header);
+    auto* b = parts::iconButton(QStringLiteral("dashboard"), QString(editor_sentences::kChangeDesign), header);
     connect(b, &QToolButton::clicked, this, [this] {
       if (services_.chooseTheme) services_.chooseTheme(state_);
     });
@@ -212,7 +212,7 @@ QWidget* EditorWorkspace::buildHeader() {
   }
   row->addWidget(changeDesign_);
   if (mode_ != WorkspaceMode::Wide) {
-    pin_ = ew::iconButton(QStringLiteral("push_pin"), QString(), header);
+    pin_ = parts::iconButton(QStringLiteral("push_pin"), QString(), header);
     connect(pin_, &QToolButton::clicked, this, [this] {
       state_.setPreviewPinned(!state_.previewPinned());
     });
@@ -234,9 +234,9 @@ QWidget* EditorWorkspace::buildTools() {
   connect(arrangeButton_, &QPushButton::clicked, this, [this] {
     state_.setArrangeMode(!state_.arrangeMode());
   });
-  undo_ = ew::iconButton(QStringLiteral("undo"), QStringLiteral("Undo"), tools);
+  undo_ = parts::iconButton(QStringLiteral("undo"), QStringLiteral("Undo"), tools);
   connect(undo_, &QToolButton::clicked, this, [this] { state_.restoreHistory(false); });
-  redo_ = ew::iconButton(QStringLiteral("redo"), QStringLiteral("Redo"), tools);
+  redo_ = parts::iconButton(QStringLiteral("redo"), QStringLiteral("Redo"), tools);
   connect(redo_, &QToolButton::clicked, this, [this] { state_.restoreHistory(true); });
   row->addWidget(previewButton_);
   row->addWidget(arrangeButton_);

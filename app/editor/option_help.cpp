@@ -20,7 +20,7 @@ OptionHelp::OptionHelp(const QString& title, const QString& body, QWidget* paren
   auto* heading = parts::text(title, look::Role::Body, this);
   look::setFont(heading, 14, QFont::DemiBold);
   row->addWidget(heading, 1);
-  auto* info = ew::iconButton(QStringLiteral("info_outline"), QStringLiteral("About ") + title, this);
+  auto* info = parts::iconButton(QStringLiteral("info_outline"), QStringLiteral("About ") + title, this);
   info->setMinimumSize(40, 40);
   row->addWidget(info);
   connect(info, &QToolButton::clicked, this, &OptionHelp::showHelp);

@@ -9,6 +9,7 @@
 #include "app/model/placement_preferences.h"
 #include "app/render/headline_layout.h"
 #include "app/render/media_placeholder.h"
+#include "app/ui/page_parts.h"
 
 #include <QApplication>
 #include <QFont>
@@ -288,7 +289,7 @@ void ScenePreview::placeFrameButtons() {
   }
   while (frameButtons_.size() < slots) {
     const int i = int(frameButtons_.size());
-    auto* b = ew::iconButton(QStringLiteral("edit"), QStringLiteral("Edit frame %1").arg(i + 1), this);
+    auto* b = parts::iconButton(QStringLiteral("edit"), QStringLiteral("Edit frame %1").arg(i + 1), this);
     b->setIconSize(QSize(18, 18));
     b->setAutoRaise(false);
     look::setRole(b, look::Role::IconButton);

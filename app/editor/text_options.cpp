@@ -98,7 +98,7 @@ QIcon colourDisc(const std::optional<uint32_t>& argb) {
 }  // namespace
 
 QToolButton* textOptionsButton(EditorOps& ops, const QString& key, const QString& label, bool scrolling, QWidget* parent) {
-  auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), parent);
+  auto* tune = parts::iconButton(QStringLiteral("tune"), QString(), parent);
   tune->setToolTip(QString());
   tune->setAccessibleName(label + QStringLiteral(" options"));
   EditorOps* o = &ops;
@@ -120,9 +120,9 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
 
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(parts::text(QStringLiteral("Font size"), look::Role::Body, sheet), 1);
-  auto* smaller = ew::iconButton(QStringLiteral("remove"), QStringLiteral("Reduce font size"), sheet);
+  auto* smaller = parts::iconButton(QStringLiteral("remove"), QStringLiteral("Reduce font size"), sheet);
   auto* sizeText = new QLabel(sheet);
-  auto* larger = ew::iconButton(QStringLiteral("add"), QStringLiteral("Increase font size"), sheet);
+  auto* larger = parts::iconButton(QStringLiteral("add"), QStringLiteral("Increase font size"), sheet);
   sizeRow->addWidget(smaller);
   sizeRow->addWidget(sizeText);
   sizeRow->addWidget(larger);
@@ -372,7 +372,7 @@ QWidget* electionControls(EditorState& state, EditorOps& ops, QWidget* parent,
       if (edit->text() != text) edit->setText(text);
     });
     row->addWidget(edit, 1);
-    auto* tune = ew::iconButton(QStringLiteral("tune"), QString(), w);
+    auto* tune = parts::iconButton(QStringLiteral("tune"), QString(), w);
     tune->setToolTip(QString());
     tune->setAccessibleName(label + QStringLiteral(" options"));
     QObject::connect(tune, &QToolButton::clicked, w, [o, key, label] { o->textOptions(key, label, false); });

@@ -71,7 +71,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
   headline->setObjectName(QStringLiteral("headlineInput"));
   headline->setAccessibleName(QString(editor_sentences::kHeadlineInput));
   headline->setTextQuietly(s.headline);
-  auto* headlineTune = ew::iconButton(QStringLiteral("tune"), QStringLiteral("Headline text options"), headline);
+  auto* headlineTune = parts::iconButton(QStringLiteral("tune"), QStringLiteral("Headline text options"), headline);
   QObject::connect(headlineTune, &QToolButton::clicked, root,
                    [o] { o->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false); });
   headline->setTrailingButton(headlineTune);
@@ -107,7 +107,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
     if (guard) guard->edit(guard->activeScene(), [&](Scene& sc) { sc.ticker = text; });
   });
   tickerRow->addWidget(ticker, 1);
-  auto* tickerTune = ew::iconButton(QStringLiteral("tune"), QStringLiteral("Scrolling text options"), root);
+  auto* tickerTune = parts::iconButton(QStringLiteral("tune"), QStringLiteral("Scrolling text options"), root);
   QObject::connect(tickerTune, &QToolButton::clicked, root,
                    [o] { o->textOptions(QStringLiteral("ticker"), QStringLiteral("Scrolling text"), true); });
   tickerRow->addWidget(tickerTune);

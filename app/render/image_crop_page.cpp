@@ -171,9 +171,7 @@ ImageCropPage::ImageCropPage(QImage image, QString label, CropShape shape, std::
     body->addLayout(row);
   }
 
-  auto* hint = new QLabel(QStringLiteral("Drag to position · use the slider to zoom"));
-  look::setRole(hint, look::Role::Caption);
-  body->addWidget(hint);
+  body->addWidget(parts::text(QStringLiteral("Drag to position · use the slider to zoom"), look::Role::Caption));
 
   view_ = new CropView(this);
   body->addWidget(view_, 1);

@@ -7,11 +7,10 @@
 #include "app/render/picture_decode.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
+#include "app/ui/rounded_picture.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace vantrel {
 
@@ -34,26 +33,6 @@ Logo readLogo(const QString& path) {
     return upright.scaled(decodeSize, decodeSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   });
   return {path, picture};
-}
-
-QIcon circleIcon(const QImage& picture, qreal ratio) {
-  QPixmap canvas(QSize(diameter, diameter) * ratio);
-  canvas.setDevicePixelRatio(ratio);
-  canvas.fill(Qt::transparent);
-  QPainter p(&canvas);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF circle(0.5, 0.5, diameter - 1, diameter - 1);
-  p.setPen(QPen(look::scheme().outlineVariant, 1));
-  p.setBrush(look::scheme().surface);
-  p.drawEllipse(circle);
-  QPainterPath clip;
-  clip.addEllipse(circle);
-  p.setClipPath(clip);
-  const QRectF room = circle.adjusted(2, 2, -2, -2);
-  QSizeF fitted = QSizeF(picture.size()).scaled(room.size(), Qt::KeepAspectRatio);
-  p.drawImage(QRectF(room.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), picture);
-  return QIcon(canvas);
 }
 
 }  // namespace
@@ -102,7 +81,8 @@ void HeaderProfileIcon::display(std::optional<QString> path, QImage picture) {
     setIcon(icons::icon(QStringLiteral("account_circle")));
     setIconSize(QSize(28, 28));
   } else {
-    setIcon(circleIcon(picture_, devicePixelRatioF()));
+    setIcon(QPixmap::fromImage(
+        ringedPicture(picture_, diameter, devicePixelRatioF(), look::scheme().outlineVariant, look::scheme().surface)));
     setIconSize(QSize(diameter, diameter));
   }
 }

@@ -1,5 +1,6 @@
 #include "app/ui/page_parts.h"
 
+#include "app/ui/bottom_sheet.h"
 #include "app/ui/fitting.h"
 #include "app/ui/icons.h"
 #include "app/ui/spinner.h"
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -63,6 +65,41 @@ QPushButton* fittingButton(const QString& icon, const QString& text, look::Role 
   return dress(new FittingButton(shownText(text), parent), icon, text, role);
 }
 
+QToolButton* iconButton(const QString& icon, const QString& text, QWidget* parent, int iconSize) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(icons::icon(icon));
+  b->setIconSize(QSize(iconSize, iconSize));
+  b->setToolTip(text);
+  b->setAccessibleName(text);
+  b->setAutoRaise(true);
+  b->setCursor(Qt::PointingHandCursor);
+  look::setRole(b, look::Role::IconButton);
+  return b;
+}
+
+std::pair<QPushButton*, QPushButton*> dialogButtons(const QString& dismiss, const QString& confirm, QBoxLayout* column,
+                                                    QWidget* dialog) {
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  auto* first = fittingButton(QString(), dismiss, look::Role::TextButton, dialog);
+  auto* second = fittingButton(QString(), confirm, look::Role::FilledButton, dialog);
+  second->setDefault(true);
+  row->addWidget(first);
+  row->addWidget(second);
+  column->addLayout(row);
+  return {first, second};
+}
+
+QPushButton* sheetAction(const QString& icon, const QString& text, BottomSheet* sheet, std::function<void()> action) {
+  auto* b = fittingButton(icon, text, look::Role::TextButton, sheet);
+  sheet->body()->addWidget(b);
+  QObject::connect(b, &QPushButton::clicked, sheet, [sheet, action = std::move(action)] {
+    sheet->accept();
+    action();
+  });
+  return b;
+}
+
 QProgressBar* busyBar(QWidget* parent) {
   auto* bar = new QProgressBar(parent);
   bar->setRange(0, 0);
@@ -84,7 +121,7 @@ QWidget* centred(QWidget* inner, QWidget* parent) {
   return holder;
 }
 
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth) {
+QScrollArea* scrollingArea(QWidget* page, int maxWidth, QVBoxLayout*& rows, int spacing) {
   auto* scroll = new QScrollArea(page);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -95,11 +132,16 @@ QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidt
   centre->addStretch();
   centre->addWidget(body, 1);
   centre->addStretch();
-  auto* rows = new QVBoxLayout(body);
+  rows = new QVBoxLayout(body);
   rows->setContentsMargins(16, 16, 16, 24);
-  rows->setSpacing(10);
+  rows->setSpacing(spacing);
   scroll->setWidget(content);
-  pageColumn->addWidget(scroll, 1);
+  return scroll;
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth, int spacing) {
+  QVBoxLayout* rows = nullptr;
+  pageColumn->addWidget(scrollingArea(page, maxWidth, rows, spacing), 1);
   return rows;
 }
 

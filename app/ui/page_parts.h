@@ -4,12 +4,22 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
+class QBoxLayout;
 class QColor;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
+
+namespace vantrel {
+class BottomSheet;
+}
 
 namespace vantrel::parts {
 
@@ -28,6 +38,14 @@ QString plainToolTip(const QString& text);
 QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
 // The same, but it shrinks below its text in a narrow column, cutting the text with an ellipsis.
 QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
+// An icon-only button by icon name; `text` is its tooltip and names it.
+QToolButton* iconButton(const QString& icon, const QString& text, QWidget* parent = nullptr, int iconSize = 22);
+// The row at the foot of a dialog, added to `column`: a text button, then the filled default one,
+// at the right.
+std::pair<QPushButton*, QPushButton*> dialogButtons(const QString& dismiss, const QString& confirm, QBoxLayout* column,
+                                                    QWidget* dialog);
+// A text button in `sheet`'s body that closes the sheet, then runs `action`.
+QPushButton* sheetAction(const QString& icon, const QString& text, BottomSheet* sheet, std::function<void()> action);
 // A thin bar that runs while something loads.
 QProgressBar* busyBar(QWidget* parent);
 // A turning ring that shows while a page has nothing to show yet.
@@ -35,8 +53,10 @@ QWidget* spinner(QWidget* parent);
 // `inner` in the middle of a new widget of `parent`; wrapped text takes the whole width, so it is
 // laid out to its height instead of being cut to the width of its longest word.
 QWidget* centred(QWidget* inner, QWidget* parent);
-// A scroll area added to `pageColumn`, holding a centred column at most `maxWidth` wide; the
-// column's layout, whose parent widget is the column.
-QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth);
+// A scroll area added to `pageColumn`, holding a centred column at most `maxWidth` wide with rows
+// `spacing` apart; the column's layout, whose parent widget is the column.
+QVBoxLayout* scrollingColumn(QWidget* page, QVBoxLayout* pageColumn, int maxWidth, int spacing = 10);
+// The same scroll area for the page to place itself; `rows` receives the column's layout.
+QScrollArea* scrollingArea(QWidget* page, int maxWidth, QVBoxLayout*& rows, int spacing = 10);
 
 }  // namespace vantrel::parts

@@ -16,6 +16,7 @@
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/rounded_picture.h"
 #include "app/ui/spinner.h"
 #include "app/ui/ui_settings.h"
 #include "tests/support/markup_probe.h"
@@ -343,6 +344,58 @@ TEST(BottomSheet, IsModalAtTheBottomOfTheWindowAndEscapeDismissesIt) {
   ui.settle();
   EXPECT_EQ(code, QDialog::Rejected);
   EXPECT_TRUE(sheet.isNull());  // deletes itself
+}
+
+TEST(PageParts, ASheetActionClosesItsSheetBeforeItRunsAndDialogButtonsEndTheColumn) {
+  QWidget window;
+  UiDriver ui(&window, {900, 700});
+  QPointer<BottomSheet> sheet = new BottomSheet(&window, "Add a scene");
+  int code = -1;
+  QObject::connect(sheet, &QDialog::finished, [&](int c) { code = c; });
+  QStringList seen;
+  parts::sheetAction(QStringLiteral("content_copy"), QStringLiteral("Same theme"), sheet, [&] {
+    // The work may open a sheet of its own, so this one is already closed.
+    seen << (code == QDialog::Accepted ? "closed" : "open");
+  });
+  sheet->open();
+  ui.settle();
+  ui.click("Same theme");
+  ui.settle();
+  EXPECT_EQ(seen, QStringList({"closed"}));
+  EXPECT_TRUE(sheet.isNull());
+
+  QDialog dialog(&window);
+  auto* column = new QVBoxLayout(&dialog);
+  column->addWidget(new QLabel("Preset name"));
+  const auto [cancel, save] = parts::dialogButtons("Cancel", "Save", column, &dialog);
+  dialog.show();
+  ui.settle();
+  EXPECT_TRUE(save->isDefault());
+  EXPECT_FALSE(cancel->isDefault());
+  EXPECT_LT(cancel->geometry().right(), save->geometry().left());
+  EXPECT_GT(cancel->mapTo(&dialog, QPoint()).y(), column->itemAt(0)->widget()->mapTo(&dialog, QPoint()).y());
+}
+
+TEST(RoundedPicture, ARingedPictureShowsThePictureWholeInsideItsRingAndNothingOutside) {
+  QImage wide(200, 100, QImage::Format_ARGB32);
+  wide.fill(Qt::red);
+  const QColor ring(Qt::blue), backdrop(Qt::green);
+  for (const qreal ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage circle = ringedPicture(wide, 32, ratio, ring, backdrop);
+    ASSERT_EQ(circle.size(), QSize(32, 32) * ratio);
+    auto at = [&](qreal x, qreal y) { return circle.pixelColor(int(x * ratio), int(y * ratio)); };
+    EXPECT_EQ(at(16, 16).rgb(), QColor(Qt::red).rgb());
+    // Whole, not cut to cover: a wide picture leaves the backdrop above and below it.
+    EXPECT_EQ(at(16, 6).rgb(), backdrop.rgb());
+    EXPECT_EQ(at(16, 26).rgb(), backdrop.rgb());
+    // Kept 2 points clear of the ring, which is drawn, and nothing outside the circle.
+    EXPECT_LT(at(1.5, 16).red(), 30);
+    EXPECT_GT(at(1.5, 16).green(), 200);
+    EXPECT_GT(at(16, 0.5).blue(), 200);
+    EXPECT_EQ(at(1, 1).alpha(), 0);
+    EXPECT_EQ(at(31, 31).alpha(), 0);
+  }
 }
 
 }  // namespace
