@@ -1,6 +1,5 @@
 #include "app/editor/theme_choice.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 

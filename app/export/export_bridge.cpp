@@ -228,7 +228,19 @@ QString fileNameOf(const QString& name) {
   static const QRegularExpression refused(R"([\x00-\x1f\x7f/\\:*?"<>|])");
   QString out = QString(name).replace(refused, " ").simplified();
   while (out.startsWith('.') || out.startsWith(' ')) out.remove(0, 1);
-  out.truncate(100);
+  // A name holds 255 bytes, and the copy is written as NAME.mp4.partial first; Devanagari takes
+  // three bytes a letter. A character is never cut in two.
+  constexpr qsizetype kMaxBytes = 255 - 12;
+  qsizetype kept = 0;
+  qsizetype bytes = 0;
+  while (kept < out.size()) {
+    const qsizetype width = out[kept].isHighSurrogate() && kept + 1 < out.size() ? 2 : 1;
+    const qsizetype more = QStringView(out).mid(kept, width).toUtf8().size();
+    if (kept + width > 100 || bytes + more > kMaxBytes) break;
+    kept += width;
+    bytes += more;
+  }
+  out.truncate(kept);
   while (out.endsWith('.') || out.endsWith(' ')) out.chop(1);
   return out;
 }

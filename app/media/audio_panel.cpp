@@ -1,6 +1,5 @@
 #include "app/media/audio_panel.h"
 
-#include "app/media/audio_section_parts.h"
 #include "app/media/listening_section.h"
 #include "app/media/media_sentences.h"
 #include "app/media/music_section.h"
@@ -22,8 +21,6 @@
 #include <QVBoxLayout>
 
 namespace vantrel {
-
-using namespace audio_parts;
 
 AudioPanel::AudioPanel(AudioPanelServices services, AudioPanelBinding binding, OptionHelpFactory optionHelp,
                        QWidget* parent)

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 
 class QLabel;
 class QProgressBar;
