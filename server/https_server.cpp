@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 
 namespace vantrel::server {
 namespace {
@@ -171,6 +172,8 @@ class Connection : public QObject {
 
   ~Connection() override {
     *gone_ = true;
+    // The socket, destroyed after this body, still signals as it closes; this object is gone then.
+    socket_.disconnect(this);
     releaseBody();
   }
 
@@ -299,7 +302,7 @@ class HttpsServer::Loop : public QObject {
  public:
   explicit Loop(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
   ~Loop() override {
-    for (const auto& [id, connection] : connections_) delete connection;
+    for (const auto& [id, connection] : std::exchange(connections_, {})) delete connection;
   }
 
   void adopt(qintptr descriptor, std::string peer) {

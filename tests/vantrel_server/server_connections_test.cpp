@@ -173,6 +173,18 @@ TEST(ServerConnections, DroppedAndSilentConnectionsNeverStopItAnswering) {
   EXPECT_EQ(policiesStatus(server), 200);
 }
 
+TEST(ServerConnections, ItEndsCleanlyWithConnectionsStillOpen) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 40; ++i) {
+    open.push_back(std::make_unique<RawConnection>(server.port()));
+    if (i % 2) open.back()->send(QByteArray("\x16\x03\x01\x02\x00\x01", 6));
+  }
+  ASSERT_EQ(policiesStatus(server), 200);  // accepted after the open ones, so those are taken in too
+  EXPECT_EQ(server.stop(), 0) << server.standardError().toStdString();
+}
+
 TEST(ServerConnections, NearItsOpenFileLimitItRefusesTheExcessAndKeepsAccepting) {
   ServerProcess server;
   server.limitOpenFiles(256);
