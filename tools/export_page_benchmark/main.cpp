@@ -7,6 +7,7 @@
 //                                    and the UI thread's longest stall while the page polls
 //   export_page_benchmark --list     the exported videos page over 500 generated videos: time from
 //                                    opening it to its first painted screen, five rounds
+#include "app/core/json_values.h"
 #include "app/core/account_identity.h"
 #include "app/core/paths.h"
 #include "app/core/process.h"
@@ -33,7 +34,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
+#include "app/core/json_values.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -297,7 +298,7 @@ int listRounds() {
     QFile side(path + ".json");
     side.open(QIODevice::WriteOnly);
     side.write(QByteArray::fromStdString(
-        nlohmann::ordered_json{{"name", QString("Bulletin number %1 of the evening").arg(i + 1).toStdString()},
+        Json{{"name", QString("Bulletin number %1 of the evening").arg(i + 1).toStdString()},
                                {"durationMs", 30000 + 137 * i}}
             .dump()));
   }

@@ -3,6 +3,7 @@
 
 #include "app/core/account_identity.h"
 #include "app/core/failure.h"
+#include "app/core/json_values.h"
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"
 #include "app/export/export_client.h"
@@ -32,7 +33,6 @@
 namespace vantrel::tour {
 namespace {
 
-using json = nlohmann::ordered_json;
 
 class SignedIn : public AccountIdentity {
  public:
@@ -110,7 +110,7 @@ struct Services {
                [](const ExportBridge::SaveRequest&) { return QtFuture::makeReadyFuture(std::optional<QString>()); }),
         client(bridge) {}
 
-  ExportPageServices pages(MessageBar& messages, ExportClient& using_, json channel = json::object()) {
+  ExportPageServices pages(MessageBar& messages, ExportClient& using_, Json channel = Json::object()) {
     ExportPageServices s;
     s.client = &using_;
     s.account = &identity;
@@ -161,8 +161,8 @@ const Entry exportEntry("export", [](Tour& tour) {
   navigator.close(mixedPage);
 
   for (const auto& [name, status] :
-       {std::pair{"notice", json{{"channel", {{"verification_status", "pending"}}}}},
-        std::pair{"notice-verified", json{{"channel", {{"verification_status", "approved"}}}}}}) {
+       {std::pair{"notice", Json{{"channel", {{"verification_status", "pending"}}}}},
+        std::pair{"notice-verified", Json{{"channel", {{"verification_status", "approved"}}}}}}) {
     auto* notice = new ExportResponsibilityNotice(&tour.window(), [status] { return QtFuture::makeReadyFuture(status); },
                                                   [] { return QtFuture::makeReadyFuture(); });
     notice->resize(520, notice->sizeHint().height());
@@ -258,7 +258,7 @@ const Entry exportsEntry("exports", [](Tour& tour) {
     QFile::copy(video, copy);
     QFile side(copy + ".json");
     side.open(QIODevice::WriteOnly);
-    side.write(QByteArray::fromStdString(json{{"name", c.name}, {"durationMs", c.durationMs}}.dump()));
+    side.write(QByteArray::fromStdString(Json{{"name", c.name}, {"durationMs", c.durationMs}}.dump()));
     side.close();
     QFile f(copy);
     f.open(QIODevice::ReadWrite);
