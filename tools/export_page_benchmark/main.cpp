@@ -7,8 +7,8 @@
 //                                    and the UI thread's longest stall while the page polls
 //   export_page_benchmark --list     the exported videos page over 500 generated videos: time from
 //                                    opening it to its first painted screen, five rounds
-#include "app/core/json_values.h"
 #include "app/core/account_identity.h"
+#include "app/core/json_values.h"
 #include "app/core/paths.h"
 #include "app/core/process.h"
 #include "app/export/export_bridge.h"
