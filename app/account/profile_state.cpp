@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 
 #include <QRegularExpression>
 
@@ -46,10 +47,8 @@ const QStringList& ProfilePageState::textKeys() {
 ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent)
     : QObject(parent), account_(account), documents_(std::move(documents)), services_(std::move(services)),
       currentKey_(keyOf(account)) {
+  timer_ = timerOr(services_.timer, this);
   resetFields();
-  autosave_.setSingleShot(true);
-  autosave_.setInterval(400);
-  connect(&autosave_, &QTimer::timeout, this, [this] { save(); });
   connect(&account_, &AccountIdentity::changed, this, &ProfilePageState::accountChanged);
 }
 
@@ -79,7 +78,9 @@ void ProfilePageState::setSwitch(const QString& key, bool on) {
 void ProfilePageState::edited() {
   ++edits_;
   status_ = kSaving;
-  autosave_.start();
+  timer_(kAutosaveAfter, [self = QPointer<ProfilePageState>(this), due = autosaves_.next()] {
+    if (self && due.current()) self->save();
+  });
   Q_EMIT updated();
 }
 
@@ -128,9 +129,9 @@ QFuture<void> ProfilePageState::load(bool retry) {
     } catch (...) {
       // A file-system failure may pass: one quiet retry first.
       if (retry) {
-        QTimer::singleShot(300, this, [this, ticket, finished] {
-          if (!ticket.current()) return finished->finish();
-          whenSettled(load(false), this, [finished](Settled<void>) { finished->finish(); });
+        timer_(kLoadRetryAfter, [self = QPointer<ProfilePageState>(this), ticket, finished] {
+          if (!self || !ticket.current()) return finished->finish();
+          whenSettled(self->load(false), self.data(), [finished](Settled<void>) { finished->finish(); });
         });
         return;
       }
@@ -215,7 +216,7 @@ void ProfilePageState::accountChanged() {
   if (key == currentKey_) return;
   save();  // the old values, through the old store
   currentKey_ = key;
-  autosave_.stop();
+  autosaves_.supersede();
   ++edits_;
   loaded_ = false;
   store_.reset();
@@ -229,12 +230,12 @@ void ProfilePageState::accountChanged() {
 
 void ProfilePageState::lifecycleChanged(Lifecycle state) {
   if (!leftForeground(state)) return;
-  autosave_.stop();
+  autosaves_.supersede();
   save();
 }
 
 void ProfilePageState::close() {
-  autosave_.stop();
+  autosaves_.supersede();
   save();
   closed_ = true;
 }

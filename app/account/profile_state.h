@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/core/account_identity.h"
+#include "app/core/delay_timer.h"
 #include "app/core/settled.h"
 #include "app/model/profile_store.h"
 #include "app/ui/lifecycle.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -26,7 +26,12 @@ class ProfilePageState : public QObject {
   struct Services {
     ImagePicker pickImage;
     std::function<void(const QString& text)> messageBar;
+    // The autosave's pause and the load's retry; none: Qt's timers.
+    DelayTimer timer = nullptr;
   };
+
+  static constexpr std::chrono::milliseconds kAutosaveAfter{400};
+  static constexpr std::chrono::milliseconds kLoadRetryAfter{300};
 
   // The text fields, in the order the profile file keeps them.
   static const QStringList& textKeys();
@@ -74,7 +79,8 @@ class ProfilePageState : public QObject {
   StringMap images_;
   StringMap switches_;
   std::optional<ProfileStore> store_;
-  QTimer autosave_;
+  DelayTimer timer_;
+  Latest autosaves_;  // an edit or a save at once drops the autosave still due
   bool loaded_ = false;
   bool busy_ = false;
   bool closed_ = false;

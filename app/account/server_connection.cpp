@@ -181,7 +181,7 @@ QUrl serverFileUrl(const QString& file) {
   return base;
 }
 
-std::function<void()> holdExchanges() {
+std::function<void()> holdExchanges(const DelayTimer& timer) {
   ExchangeHold& hold = exchangeHold();
   ++hold.holds;
   hold.thread = QThread::currentThread();
@@ -192,9 +192,11 @@ std::function<void()> holdExchanges() {
     if (--hold.holds > 0) return;
     for (auto& go : std::exchange(hold.waiting, {})) go();
   };
-  QTimer::singleShot(1000, QCoreApplication::instance(), release);
+  timerOr(timer, QCoreApplication::instance())(kExchangeHoldLimit, release);
   return release;
 }
+
+int heldExchanges() { return static_cast<int>(exchangeHold().waiting.size()); }
 
 QFuture<ExchangeResult> exchange(ExchangeRequest request) {
   auto state = std::make_shared<Exchange>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/delay_timer.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -57,9 +59,14 @@ struct ExchangeRequest {
 // is dropped (connections closed) before the future finishes.
 QFuture<ExchangeResult> exchange(ExchangeRequest request);
 
-// Holds back the exchanges this thread starts until the returned function is called, or a second
-// has passed, so that the program's first frame does not wait for the set-up of its first
-// connections. Called, released and expiring on the UI thread; exchanges of other threads go at once.
-std::function<void()> holdExchanges();
+inline constexpr std::chrono::milliseconds kExchangeHoldLimit{1000};
+
+// Holds back the exchanges this thread starts until the returned function is called, or
+// kExchangeHoldLimit has passed on `timer` (Qt's timers without one), so that the program's first
+// frame does not wait for the set-up of its first connections. Called, released and expiring on
+// the UI thread; exchanges of other threads go at once.
+std::function<void()> holdExchanges(const DelayTimer& timer = {});
+// How many exchanges wait for the holds to end.
+int heldExchanges();
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/delay_timer.h"
 #include "app/media/audio_client.h"
 #include "app/media/desktop_audio.h"
 #include "app/render/media_player.h"
@@ -36,6 +37,8 @@ struct AudioPanelServices {
   std::function<void(const QString&)> message;
   // Players of the videos the narration strip shows; none: the platform's.
   MediaPlayerFactory videoPlayers = nullptr;
+  // The recording's clock and the voice list's second asking; none: Qt's timers.
+  DelayTimer timer = nullptr;
 };
 
 // What the parts of an audio panel share: the part they edit, the script, and the one action that

@@ -20,9 +20,14 @@ constexpr char kHourReached[] = "Recordings stop after one hour. Your recording 
 }  // namespace
 
 RecordingState::RecordingState(AudioPanelWork& work, ListeningState& listening, QObject* parent)
-    : QObject(parent), work_(work), listening_(listening) {
-  timer_.setInterval(1000);
-  connect(&timer_, &QTimer::timeout, this, [this] {
+    : QObject(parent), work_(work), listening_(listening), timer_(timerOr(work.services().timer, this)) {}
+
+RecordingState::~RecordingState() { ticks_.supersede(); }
+
+void RecordingState::scheduleTick() {
+  timer_(kTick, [this, tick = ticks_.current()] {
+    if (!tick.current()) return;
+    scheduleTick();
     ++elapsedSeconds_;
     Q_EMIT work_.redraw();
     // A recording is capped at an hour (the host keeps no more); it is saved, not lost.
@@ -57,7 +62,8 @@ void RecordingState::start(AudioPanelWork::Done done) {
                 if (!started.ok()) return done(started.failure);
                 self->work_.setRecording(true);
                 self->elapsedSeconds_ = 0;
-                self->timer_.start();
+                self->ticks_.supersede();
+                self->scheduleTick();
                 self->work_.change();
                 done(nullptr);
               });
@@ -71,7 +77,7 @@ void RecordingState::stop(AudioPanelWork::Done done) {
                   if (const auto& message = work_.services().message)
                     message(elapsedSeconds_ >= kLimitSeconds ? kHourReached : kSaved);
                 }
-                timer_.stop();
+                ticks_.supersede();
                 listening_.stopTimer();
                 work_.setRecording(false);
                 done(stopped.failure);
@@ -83,7 +89,7 @@ void RecordingState::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void RecordingState::close(bool storeAtOnce) {
-  timer_.stop();
+  ticks_.supersede();
   const AudioPanelBinding binding = work_.binding();
   const AudioClient audio = work_.audio();
   if (recording() && binding.owner) {

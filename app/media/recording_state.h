@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/core/settled.h"
 #include "app/media/audio_panel_work.h"
 #include "app/media/listening_state.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QTimer>
 
 namespace vantrel {
 
@@ -16,8 +16,11 @@ class RecordingState : public QObject {
 
  public:
   static constexpr int kLimitSeconds = 3600;
+  // The recorded time moves on by a second at each tick.
+  static constexpr std::chrono::milliseconds kTick{1000};
 
   RecordingState(AudioPanelWork& work, ListeningState& listening, QObject* parent = nullptr);
+  ~RecordingState() override;
 
   bool recording() const { return work_.recording(); }
   int elapsedSeconds() const { return elapsedSeconds_; }
@@ -37,12 +40,14 @@ class RecordingState : public QObject {
  private:
   void start(AudioPanelWork::Done done);
   void stop(AudioPanelWork::Done done);
+  void scheduleTick();
 
   AudioPanelWork& work_;
   ListeningState& listening_;
   int elapsedSeconds_ = 0;
   double targetSeconds_ = 0;
-  QTimer timer_;
+  DelayTimer timer_;
+  Latest ticks_;  // a stopped recording drops the ticks still due
   bool starting_ = false;  // a "recordStart" not yet answered
   bool closed_ = false;    // the panel went while it was unanswered
 };

@@ -3,7 +3,7 @@
 #include "app/core/settled.h"
 #include "app/model/project.h"
 
-#include <QTimer>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -87,9 +87,8 @@ void SyntheticVoiceState::loadVoices() {
   };
   whenSettled(work_.audio().listVoices(), this, [this, finish](const Settled<std::optional<List>>& first) {
     if (!first.ok() || !VantrelAudio::voiceRecords(first.value->value_or(List{})).empty()) return finish(first);
-    // Voices can take a moment to appear after an install; ask once more.
-    QTimer::singleShot(500, this, [this, finish] {
-      whenSettled(work_.audio().listVoices(), this, finish);
+    timerOr(work_.services().timer, this)(kVoicesAskedAgainAfter, [self = QPointer<SyntheticVoiceState>(this), finish] {
+      if (self) whenSettled(self->work_.audio().listVoices(), self.data(), finish);
     });
   });
 }

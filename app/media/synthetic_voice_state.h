@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,8 @@ class SyntheticVoiceState : public QObject {
 
  public:
   static constexpr int kSampleCodePoints = 180;
+  // Voices can take a moment to appear after an install: an empty list is asked for once more.
+  static constexpr std::chrono::milliseconds kVoicesAskedAgainAfter{500};
 
   explicit SyntheticVoiceState(AudioPanelWork& work, QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "app/account/account_api.h"
 #include "engine/method_channel.h"
 #include "tests/server/stand_in_server.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,10 +21,11 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace vantrel::test {
 
-// Runs the event loop until the future finishes; result() rethrows its failure.
+// Runs the event loop until the future finishes; result() rethrows its failure. Waits as waitUntil
+// does, without its library, which the page tour does not link.
 template <class T>
-T await(QFuture<T> future, int ms = 30000) {
-  QDeadlineTimer deadline(ms);
+T await(QFuture<T> future) {
+  const QDeadlineTimer deadline(kHangLimit);
   while (!future.isFinished() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   if (!future.isFinished()) throw std::runtime_error("the future did not finish in time");
   if constexpr (std::is_void_v<T>)
@@ -40,11 +42,6 @@ inline QString outcome(QFuture<Json> future) {
   } catch (const Failure& failure) {
     return failure.sentence();
   }
-}
-
-inline void spin(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // The host's end of "vantrel/session", keeping the session in memory.

@@ -141,7 +141,7 @@ TEST(AccountDeletionPage, ConfirmsInADialogAndShowsTheDeletedView) {
   EXPECT_TRUE(inDialog.visibleText().contains(
       "Delete the account for +919123456789 and its server data? This cannot be undone."));
   inDialog.click("Delete permanently");
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().deleted(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().deleted(); }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Your account and associated server data have been deleted."));
   EXPECT_TRUE(f.api.user()) << "another account's deletion keeps this one signed in";
@@ -313,7 +313,7 @@ TEST(ProfileSummary, PictureFallsBackAndBlankValuesReadNotAdded) {
     QWidget window;
     auto* summary = new AccountProfileSummary(user, {}, &window);
     UiDriver ui(&window, {600, 900});
-    ASSERT_TRUE(ui.waitFor([&] { return !summary->loading(); }, 20000));
+    ASSERT_TRUE(ui.waitFor([&] { return !summary->loading(); }));
     ui.settle();
     EXPECT_FALSE(summary->failed());
     EXPECT_EQ(summary->picture(), c.picture);
@@ -339,15 +339,14 @@ TEST(ProfileSummary, ReloadsAfterASaveAndAfterTheProfilePage) {
       },
       &window);
   UiDriver ui(&window, {600, 900});
-  ASSERT_TRUE(ui.waitFor([&] { return !summary->loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !summary->loading(); }));
   EXPECT_EQ(AccountProfileSummary::shown(summary->profile(), "channelName"), "City News");
   store.save({{"channelName", "Town News"}}).waitForFinished();
   ASSERT_TRUE(
-      ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Town News"; }, 20000));
+      ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Town News"; }));
   await(summary->edit());
   EXPECT_EQ(edits, 1);
-  EXPECT_TRUE(ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Metro News"; },
-                         20000));
+  EXPECT_TRUE(ui.waitFor([&] { return !summary->loading() && summary->profile().value("channelName") == "Metro News"; }));
 }
 
 }  // namespace

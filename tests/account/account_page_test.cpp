@@ -86,7 +86,7 @@ TEST_F(AccountPageTest, SignsInWithTheTypedNumberAndShowsServerFailures) {
 
   ui.type(field("Mobile number"), "0");
   ui.click(ui.find<QPushButton>("Sign in"));
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().message(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().message(); }));
   EXPECT_EQ(*page->state().message(), "Incorrect mobile number or password.");
   EXPECT_EQ(messages.text(), "Incorrect mobile number or password.");
   EXPECT_EQ(messages.duration(), MessageBar::signInFailure);
@@ -95,18 +95,18 @@ TEST_F(AccountPageTest, SignsInWithTheTypedNumberAndShowsServerFailures) {
   field("Password")->clear();
   ui.type(field("Password"), kPassword);
   ui.click(ui.find<QPushButton>("Sign in"));
-  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value(); }, 20000));
-  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Account controls"); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value(); }));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Account controls"); }));
   EXPECT_TRUE(ui.visibleText().contains("My account"));
 
   ui.click("Sign out");
-  ASSERT_TRUE(ui.waitFor([&] { return !f.api.user() && !page->state().busy(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !f.api.user() && !page->state().busy(); }));
   EXPECT_EQ(page->state().message(), "Signed out. Your local projects are unchanged.");
 }
 
 TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
   ui.click("Create account");
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }));
   ui.type(field("Your name"), "  Ravi Kumar ");
   ui.type(field("Mobile number"), "9123456789");
   ui.type(field("Password"), "abcdef");
@@ -116,7 +116,7 @@ TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
   ui.click(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
   ASSERT_TRUE(submit->isEnabled());
   ui.click(submit);
-  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value() && !pageOpen(); }, 20000))
+  ASSERT_TRUE(ui.waitFor([&] { return f.api.user().has_value() && !pageOpen(); }))
       << "a new account returns to the first page";
   const auto sent = f.server.requests();
   ASSERT_EQ(sent.size(), 3u);
@@ -142,7 +142,7 @@ TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
     SCOPED_TRACE(c.name);
     f.server.script("policies", c.reply, 10);
     ui.click(page->state().mode() == "login" ? "Create account" : "Retry loading policies");
-    ASSERT_TRUE(ui.waitFor([&] { return !page->state().policiesLoading(); }, 20000));
+    ASSERT_TRUE(ui.waitFor([&] { return !page->state().policiesLoading(); }));
     f.server.clearScripts();
     EXPECT_EQ(page->state().message(), c.sentence);
     EXPECT_TRUE(ui.find("Retry loading policies"));
@@ -153,7 +153,7 @@ TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
 
 TEST_F(AccountPageTest, ContinueAsGuestClosesWithoutAResult) {
   ui.click("Continue as guest");
-  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
   EXPECT_FALSE(result.result().isValid());
   EXPECT_TRUE(f.server.requests().empty());
 }
@@ -175,7 +175,7 @@ class DeviceLimitTest : public AccountPageTest {
     ui.type(field("Password"), kPassword);
     ui.click(ui.find<QPushButton>("Sign in"));
     DeviceLimitDialog* dialog = nullptr;
-    ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); }, 20000);
+    ui.waitFor([&] { return (dialog = page->findChild<DeviceLimitDialog*>()) && dialog->isVisible(); });
     return dialog;
   }
 };
@@ -194,7 +194,7 @@ TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
   inDialog.click(inDialog.find<QRadioButton>("Linux PC - office"));
   ASSERT_TRUE(confirm->isEnabled());
   inDialog.click(confirm);
-  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
   EXPECT_EQ(result.result(), QVariant(true));
   EXPECT_TRUE(f.api.user());
   const auto logins = f.server.requests("login");
@@ -218,10 +218,10 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
                "The server did not replace the selected login. Try again; if this repeats, contact support to "
                "update the login service.") &&
            inDialog.find<QRadioButton>("X");
-  }, 20000)) << "the sentence and the server's new list";
+  })) << "the sentence and the server's new list";
   EXPECT_FALSE(inDialog.find<QPushButton>("Sign out selected device & continue")->isEnabled());
   inDialog.click("Cancel");
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
   EXPECT_TRUE(pageOpen());
   EXPECT_FALSE(f.api.user());
 }

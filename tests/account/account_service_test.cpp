@@ -278,12 +278,13 @@ TEST(AccountSession, AChangedSessionFailsRequestsInFlight) {
   ASSERT_EQ(outcome(f.login()), "ok");
   f.server.script("push_inbox", [] {
     ScriptedReply reply = ScriptedReply::json(200, {{"items", Json::array()}});
-    reply.delayMs = 400;
+    reply.held = true;
     return reply;
   }());
   const QFuture<Json> inbox = f.api.request("push_inbox");
-  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return !f.server.requests("push_inbox").empty(); }));
   f.api.clearSession();
+  f.server.releaseHeld();
   EXPECT_EQ(outcome(inbox), "Your account changed. Please try again.");
 
   // Of two overlapping sign-ins only the later one finishes.
@@ -298,8 +299,7 @@ TEST(AccountSession, SessionWritesReachTheHostInOrderAndTheLastWins) {
   AccountFixture f;
   f.host.writeDelayMs = 100;
   const QFuture<Json> signIn = f.login();
-  QDeadlineTimer deadline(10000);
-  while (f.host.writes.empty() && !deadline.hasExpired()) QCoreApplication::processEvents();
+  ASSERT_TRUE(waitUntil([&] { return !f.host.writes.empty(); }));
   f.api.clearSession();
   await(f.api.sessionWrites());
   ASSERT_EQ(f.host.writes.size(), 2u);

@@ -329,8 +329,7 @@ TEST_F(ChannelStateTest, TheNoticeAndTheTileShowTheServersAnswer) {
           for (QLabel* label : notice->findChildren<QLabel*>())
             if (label->text() == c.notice) return !tile->checking();
           return false;
-        },
-        20000));
+        }));
     EXPECT_EQ(tile->text().title, c.tileTitle);
     EXPECT_EQ(tile->text().subtitle, c.tileSubtitle);
     f.server.clearScripts();
@@ -340,7 +339,7 @@ TEST_F(ChannelStateTest, TheNoticeAndTheTileShowTheServersAnswer) {
 TEST_F(ChannelStateTest, TheTileReadsAsNotSubmittedWhileAskingAndAsksAgainAfterThePage) {
   setRecord({{"verification_status", "pending"}});
   ScriptedReply slow = ScriptedReply::json(200, {{"channel", {{"verification_status", "approved"}, {"name", "N"}}}});
-  slow.delayMs = 400;
+  slow.held = true;
   f.server.script("channel_status", slow);
   auto page = promises::make<void>();
   int opened = 0;
@@ -353,12 +352,15 @@ TEST_F(ChannelStateTest, TheTileReadsAsNotSubmittedWhileAskingAndAsksAgainAfterT
                                            &window);
   UiDriver ui(&window, {600, 200});
   EXPECT_EQ(tile->text().subtitle, "Submit registration details");
-  ASSERT_TRUE(ui.waitFor([&] { return !tile->checking(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("channel_status").size() == 1; }));
+  EXPECT_EQ(tile->text().subtitle, "Submit registration details") << "while the server has the question";
+  f.server.releaseHeld();
+  ASSERT_TRUE(ui.waitFor([&] { return !tile->checking(); }));
   EXPECT_EQ(tile->text().title, "Verified channel");
   ui.click(tile);
   EXPECT_EQ(opened, 1);
   page->finish();
-  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("channel_status").size() == 2 && !tile->checking(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("channel_status").size() == 2 && !tile->checking(); }));
   EXPECT_EQ(tile->text().subtitle, "Pending admin review") << "asked again once the page closed";
 }
 
@@ -378,7 +380,7 @@ TEST_F(ChannelStateTest, ThePageShowsTheRecordAndTheErrorLine) {
                                            [this](QWidget*) { return QtFuture::makeReadyFuture(chosen); });
   navigator.push(page);
   UiDriver ui(&window, {900, 900});
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().channel(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy() && page->state().channel(); }));
   ui.settle();
   QStringList shown = ui.visibleText();
   EXPECT_TRUE(shown.contains("Changes requested"));
@@ -391,7 +393,7 @@ TEST_F(ChannelStateTest, ThePageShowsTheRecordAndTheErrorLine) {
   EXPECT_EQ(ui.find<QLineEdit>("Channel name")->text(), "City News");
 
   ui.click("Upload registration copy");
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Choose a document under 2 MB.")) << "without a prefix";
 
@@ -419,7 +421,7 @@ TEST(ChannelPage, SignedOutOffersSignInAndLoadsOnReturn) {
   EXPECT_TRUE(f.server.requests("channel_status").empty());
   ui.click("Sign in");
   ASSERT_TRUE(
-      ui.waitFor([&] { return f.server.requests("channel_status").size() == 1 && !page->state().busy(); }, 20000));
+      ui.waitFor([&] { return f.server.requests("channel_status").size() == 1 && !page->state().busy(); }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Verify your channel"));
 }

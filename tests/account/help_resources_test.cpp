@@ -153,7 +153,7 @@ TEST_F(HelpResourcesTest, LinksAreCheckedThenAskedThenOpened) {
   ASSERT_TRUE(ui.waitFor([&] { return (sheet = QApplication::activeModalWidget()) && sheet->isVisible(); }));
   auto* view = sheet->findChild<HelpResources*>();
   ASSERT_TRUE(view);
-  ASSERT_TRUE(ui.waitFor([&] { return !view->state().loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !view->state().loading(); }));
   ui.settle();
   QPushButton* watch = nullptr;
   for (QPushButton* b : sheet->findChildren<QPushButton*>())
@@ -209,7 +209,7 @@ TEST_F(HelpResourcesTest, TheSheetShowsEachSectionsItemsAndOnlyKnownSections) {
   };
   HelpResources view(false, l);
   UiDriver ui(&view);
-  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }));
   ui.settle();
   const QStringList text = ui.visibleText();
   EXPECT_LT(text.indexOf("Cut a clip"), text.indexOf("Add music")) << "feed order";
@@ -229,17 +229,17 @@ TEST_F(HelpResourcesTest, TheTutorialsBlockSaysWhenNoneArePublished) {
   server.edit([](ServerState& s) { s.helpResources = {{"items", Json::array({item("apps", "Only an app")})}}; });
   HelpResources view(true, links());
   UiDriver ui(&view);
-  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !view.state().loading(); }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("Tutorials will appear here when they are published."));
   EXPECT_FALSE(ui.visibleText().contains("Only an app"));
   server.script("help-resources.php", ScriptedReply::closed(), 10);
   ui.click("Refresh tutorials");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Retry") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Retry") != nullptr; }));
   server.clearScripts();
   server.edit([](ServerState& s) { s.helpResources = {{"items", Json::array({item("tutorials", "Export")})}}; });
   ui.click("Retry");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Export"); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Export"); }));
 }
 
 TEST_F(HelpResourcesTest, AppPicturesComeFromTheServerWithinFiveMiB) {

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 namespace vantrel::test {
 namespace {
@@ -140,9 +139,9 @@ class DevicesPageTest : public ::testing::Test {
     auto* page = new LoginDevicesPage(f.api, Routes{}, messages);
     navigator.push(page);
     auto loaded = [&] { return !page->state().loading() && !page->state().devices().empty(); };
-    EXPECT_TRUE(ui.waitFor(loaded, 20000));
+    EXPECT_TRUE(ui.waitFor(loaded));
     ui.settle();
-    EXPECT_TRUE(ui.waitFor(loaded, 20000));
+    EXPECT_TRUE(ui.waitFor(loaded));
     return page;
   }
 

@@ -14,14 +14,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QTest>
 
 namespace vantrel::test {
 namespace {
 
-ScriptedReply late(const Json& body, int ms) {
+// A reply the server sends only once the test releases it.
+ScriptedReply held(const Json& body) {
   ScriptedReply reply = ScriptedReply::json(200, body);
-  reply.delayMs = ms;
+  reply.held = true;
   return reply;
 }
 
@@ -208,17 +208,19 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   f.server.clearRequests();
   f.api.clearSession();
   EXPECT_EQ(push->unread(), 0) << "at once";
-  spin(200);
+  await(push->sync());  // rounds run in turn: the one the sign-out started has ended
   EXPECT_EQ(inboxRequests(), 0u) << "nobody to ask for";
 
   // A reply that arrives after the user went counts for nobody.
   ASSERT_EQ(outcome(f.login()), "ok");
   await(push->sync());
   ASSERT_EQ(push->unread(), 2);
-  f.server.script("push_inbox", late({{"unread_count", 9}}, 600));
+  f.server.script("push_inbox", held({{"unread_count", 9}}));
+  const std::size_t asked = inboxRequests();
   QFuture<void> late = push->refreshUnread();
-  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return inboxRequests() == asked + 1; }));
   f.api.clearSession();
+  f.server.releaseHeld();
   await(late);
   EXPECT_EQ(push->unread(), 0);
 }
@@ -359,7 +361,7 @@ TEST_F(InboxTest, OpeningAnAnnouncementShowsItsFullTextMarksItReadAndReloads) {
       EXPECT_EQ(shown[0].second->toString(), c.link);
     }
     // The count's refresh is not waited for.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.server.requests("push_inbox").size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return f.server.requests("push_inbox").size() == 2; }));
     std::vector<std::string> actions;
     for (const auto& r : f.server.requests()) actions.push_back(r.action());
     EXPECT_EQ(actions, (std::vector<std::string>{"push_detail", "push_read", "push_inbox", "push_inbox"}))
@@ -406,10 +408,13 @@ TEST_F(InboxTest, TheSwitchMovesOnlyOnceThePreferenceIsStored) {
   auto s = inbox();
   await(s->load());
   ASSERT_TRUE(s->enabled());
-  f.server.script("push_preference", late(Json::object(), 300));
+  f.server.script("push_preference", held(Json::object()));
   QFuture<void> off = s->preference(false);
   EXPECT_TRUE(s->loading());
   EXPECT_TRUE(s->enabled()) << "the old value while the request runs";
+  ASSERT_TRUE(waitUntil([&] { return !f.server.requests("push_preference").empty(); }));
+  EXPECT_TRUE(s->enabled()) << "the old value while the server has the request";
+  f.server.releaseHeld();
   await(off);
   EXPECT_FALSE(s->enabled());
   EXPECT_EQ(f.server.requests("push_preference").back().json()["enabled"], "0");
@@ -424,10 +429,12 @@ TEST_F(InboxTest, TheSwitchMovesOnlyOnceThePreferenceIsStored) {
 TEST_F(InboxTest, AnAccountChangeDropsTheOldAccountsReply) {
   announce();
   auto s = inbox();
-  f.server.script("push_inbox", late({{"items", {{{"id", 1}, {"title", "Old account"}}}}}, 600));
+  f.server.script("push_inbox", held({{"items", {{{"id", 1}, {"title", "Old account"}}}}}));
+  const std::size_t asked = f.server.requests("push_inbox").size();
   QFuture<void> stale = s->load();
-  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return f.server.requests("push_inbox").size() == asked + 1; }));
   f.api.clearSession();
+  f.server.releaseHeld();
   EXPECT_FALSE(s->loading());
   await(stale);
   EXPECT_TRUE(s->items().empty());
@@ -441,10 +448,10 @@ TEST_F(InboxTest, TheInitialAnnouncementOpensOnceAfterTheFirstLoad) {
   const std::int64_t id = announce("Festival themes", "New");
   auto s = inbox(Json{{"id", id}, {"title", "Festival themes"}});
   await(s->load());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty() && !s->loading(); }, 20000));
-  spin(100);
+  ASSERT_TRUE(waitUntil([&] { return !shown.empty() && !s->loading(); }));
+  deliverPosted(3);
   await(s->load());
-  spin(100);
+  deliverPosted(3);
   EXPECT_EQ(shown.size(), 1u);
 }
 
@@ -473,7 +480,7 @@ TEST_F(InboxPageTest, ShowsServerTextsPlainlyAndOpensTheLink) {
   });
   NotificationsPage* page = open();
   UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().items().empty(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !page->state().items().empty(); }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("<b>Diwali</b> themes"));
   for (QLabel* label : page->findChildren<QLabel*>())
@@ -485,15 +492,14 @@ TEST_F(InboxPageTest, ShowsServerTextsPlainlyAndOpensTheLink) {
 
   ui.click("<b>Diwali</b> themes");
   QDialog* dialog = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<QDialog*>()) && dialog->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return (dialog = page->findChild<QDialog*>()) && dialog->isVisible(); }));
   UiDriver inDialog(dialog, dialog->size());
   inDialog.click("<i>See them</i>");
   ASSERT_TRUE(ui.waitFor([&] { return !links.isEmpty(); }));
   EXPECT_EQ(links, QStringList{"https://example.com/diwali"});
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
   inDialog.click("Close");
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !announcement::isUnread(page->state().items()[0]); },
-                         20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().loading() && !announcement::isUnread(page->state().items()[0]); }));
 }
 
 TEST_F(InboxPageTest, SignedOutOffersTheSignInPage) {
@@ -522,7 +528,7 @@ TEST_F(InboxPageTest, TheBellShowsTheCountAndOpensTheInbox) {
   });
   navigator.setHome(bell);
   UiDriver ui(&window, {400, 300});
-  ASSERT_TRUE(ui.waitFor([&] { return bell->accessibleName() == "3 unread notifications"; }, 20000))
+  ASSERT_TRUE(ui.waitFor([&] { return bell->accessibleName() == "3 unread notifications"; }))
       << "without a running poller the bell asks on its own";
   auto redPixels = [&] {
     const QImage shot = ui.shot(bell);
@@ -540,7 +546,7 @@ TEST_F(InboxPageTest, TheBellShowsTheCountAndOpensTheInbox) {
   EXPECT_EQ(inboxes, 1);
   // At least once: on a busy machine a second question from the bell's first showing (shown, then made
   // active) can reach the server only now.
-  ASSERT_TRUE(ui.waitFor([&] { return !f.server.requests("push_inbox").empty(); }, 20000))
+  ASSERT_TRUE(ui.waitFor([&] { return !f.server.requests("push_inbox").empty(); }))
       << "asked again once the inbox closed";
   f.api.clearSession();
   EXPECT_EQ(bell->toolTip(), "Notifications");

@@ -49,8 +49,7 @@ class PoliciesPageTest : public ::testing::Test {
   PublishedPoliciesPage* open(const QString& slug = {}) {
     auto* page = new PublishedPoliciesPage(slug, f.api, messages);
     navigator->push(page);
-    EXPECT_TRUE(UiDriver::waitFor([&] { return page->state().loadState() != PublishedPoliciesState::Load::Running; },
-                                  20000));
+    EXPECT_TRUE(UiDriver::waitFor([&] { return page->state().loadState() != PublishedPoliciesState::Load::Running; }));
     return page;
   }
 
@@ -127,7 +126,7 @@ TEST_F(PoliciesPageTest, AFailedLoadOffersTryAgain) {
     EXPECT_TRUE(ui.visibleText().contains(
         "Could not load published pages. Please check your connection and try again."));
     ui.click("Try again");
-    ASSERT_TRUE(ui.waitFor([&] { return page->state().loadState() == PublishedPoliciesState::Load::Done; }, 20000));
+    ASSERT_TRUE(ui.waitFor([&] { return page->state().loadState() == PublishedPoliciesState::Load::Done; }));
     ui.settle();
     auto* view = page->findChild<QTextEdit*>();
     ASSERT_TRUE(view);
@@ -172,8 +171,7 @@ TEST_F(PoliciesPageTest, DeletingTheAccountNeedsThePasswordAndEndsTheSignIn) {
         [&] {
           return !page->state().deleting() && f.server.requests("delete").size() == before + (c.sent ? 1 : 0) &&
                  page->state().message().has_value() == (c.message != nullptr);
-        },
-        20000));
+        }));
     ui.settle();
     EXPECT_EQ(f.server.requests("delete").size(), before + (c.sent ? 1 : 0));
     EXPECT_EQ(page->state().message(), c.message ? std::optional<QString>(c.message) : std::nullopt);

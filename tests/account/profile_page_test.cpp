@@ -3,6 +3,7 @@
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -14,10 +15,11 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 
 namespace vantrel::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 class FakeAccount : public AccountIdentity {
  public:
@@ -42,6 +44,10 @@ class ProfileStateTest : public ::testing::Test {
       return QtFuture::makeReadyFuture(picked);
     };
     services.messageBar = [this](const QString& text) { bars << text; };
+    services.timer = [this](std::chrono::milliseconds delay, std::function<void()> then) {
+      delays.push_back(delay);
+      time.after(delay, std::move(then));
+    };
   }
 
   std::unique_ptr<ProfilePageState> open() {
@@ -54,6 +60,8 @@ class ProfileStateTest : public ::testing::Test {
     return await(ProfileStore::forAccount(paths::documents(), user).load());
   }
 
+  ManualClock time;
+  std::vector<std::chrono::milliseconds> delays;
   FakeAccount account;
   ProfilePageState::Services services;
   std::optional<QByteArray> picked;
@@ -78,10 +86,16 @@ TEST_F(ProfileStateTest, EditsSaveOnceAfterAPauseAndSaveAtOnceWhenAsked) {
   for (const char* name : {"A", "As", "Ash", "Asha", "Asha R"}) state->setText("fullName", name);
   EXPECT_EQ(state->status(), "Saving…");
   EXPECT_EQ(ProfileStore::changes().value(), before) << "not at once";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ProfileStore::changes().value() == before + 1; }, 20000));
-  spin(600);
+  EXPECT_EQ(delays, std::vector<std::chrono::milliseconds>(5, 400ms));
+  time.advance(399ms);
+  stored();  // a load waits for the saves queued before it
+  EXPECT_EQ(ProfileStore::changes().value(), before) << "not before the pause";
+  time.advance(1ms);
+  stored();
+  EXPECT_EQ(ProfileStore::changes().value(), before + 1);
+  time.advance(std::chrono::minutes(1));
   EXPECT_EQ(ProfileStore::changes().value(), before + 1) << "one save for the five edits";
-  EXPECT_EQ(state->status(), "Saved on this device");
+  ASSERT_TRUE(waitUntil([&] { return state->status() == "Saved on this device"; }));
   EXPECT_EQ(stored().value("fullName"), "Asha R");
 
   state->setSwitch("showCity", true);
@@ -108,7 +122,7 @@ TEST_F(ProfileStateTest, ASignInSavesTheGuestAndShowsTheAccountWithItsDefaults) 
   account.signIn(kAsha);
   EXPECT_EQ(state->status(), "Loading profile…");
   EXPECT_EQ(state->text("channelName"), "") << "emptied at once";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state->loaded(); }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return state->loaded(); }));
   EXPECT_EQ(state->text("fullName"), "Asha Rao");
   EXPECT_EQ(state->text("mobile"), "9876543210");
   EXPECT_FALSE(state->guest());
@@ -143,7 +157,8 @@ TEST_F(ProfileStateTest, ADamagedProfileIsShownAsAFailureAndNeverOverwritten) {
   EXPECT_EQ(state->loadError(), "Your profile could not be opened. Existing files have been preserved.");
   state->setText("fullName", "X");
   await(state->save(true));
-  spin(500);
+  time.advance(std::chrono::minutes(1));  // the edit's autosave falls due
+  EXPECT_THROW(stored(), ProfileFormatError) << "a load waits for the saves queued before it";
   EXPECT_EQ(readFile(folder + "/profile.json"), "{\"fullName\": 5}");
   EXPECT_TRUE(bars.isEmpty());
 }
@@ -167,7 +182,7 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   auto* page = new ProfilePage(account, Routes{}, messages, {});
   navigator.push(page);
   UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
   auto* mobile = ui.find<QLineEdit>("Mobile number");
   ASSERT_TRUE(mobile);
   ui.type(mobile, "98a76");
@@ -178,7 +193,7 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   EXPECT_FALSE(ui.visibleText().contains("Enter 10 digits"));
   EXPECT_TRUE(ui.visibleText().contains("Login")) << "a guest is offered the sign-in";
   ui.click(ui.find<QPushButton>("Save profile"));
-  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }));
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
 }
 
@@ -205,7 +220,7 @@ TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
   auto* page = new ProfilePage(account, routes, messages, {});
   navigator.push(page);
   UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
   auto* mobile = ui.find<QLineEdit>("Mobile number");
   ASSERT_TRUE(mobile);
   EXPECT_EQ(mobile->text(), foreign);
@@ -213,7 +228,7 @@ TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
   EXPECT_TRUE(badge->isVisible()) << "in the header card";
   EXPECT_EQ(badge->text(), foreign);
   ui.click(ui.find<QPushButton>("Save profile"));
-  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }));
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), foreign);
 
   mobile->setFocus();

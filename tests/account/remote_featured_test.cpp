@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 
 namespace vantrel::test {
 namespace {
@@ -68,7 +67,7 @@ class RemoteFeaturedTest : public ::testing::Test {
     return featured;
   }
   void awaitCache() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache) && !QFile::exists(pending); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(cache) && !QFile::exists(pending); }));
   }
 
   StandInServer server;
@@ -136,7 +135,7 @@ TEST_F(RemoteFeaturedTest, ADamagedCacheIsIgnored) {
   await(featured->refresh());
   EXPECT_EQ(featured->ids(), QList<int>({3, 17}));
   const QByteArray good = server.read([](const ServerState& s) { return QByteArray::fromStdString(s.featured.dump()); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(cache) == good; }, 20000))
+  EXPECT_TRUE(test::waitUntil([&] { return readFile(cache) == good; }))
       << "the next good answer replaces the damaged file";
 }
 
@@ -154,7 +153,7 @@ TEST_F(RemoteFeaturedTest, AKnownListIsNeverReplacedFromTheCache) {
 TEST_F(RemoteFeaturedTest, ASecondRefreshWhileOneRunsReturnsAtOnce) {
   server.script("featured.php", [] {
     ScriptedReply slow = ScriptedReply::json(200, answer({{{"theme_id", 5}}}));
-    slow.delayMs = 1500;
+    slow.held = true;
     return slow;
   }());
   auto featured = started();
@@ -163,6 +162,9 @@ TEST_F(RemoteFeaturedTest, ASecondRefreshWhileOneRunsReturnsAtOnce) {
   QFuture<void> second = featured->refresh();
   EXPECT_TRUE(second.isFinished());
   EXPECT_FALSE(first.isFinished());
+  ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
+  EXPECT_FALSE(first.isFinished());
+  server.releaseHeld();
   await(first);
   EXPECT_EQ(featured->ids(), QList<int>({5}));
   EXPECT_EQ(server.requests().size(), 1u);

@@ -43,7 +43,7 @@ class RemoteSettingsTest : public ::testing::Test {
   std::unique_ptr<RemoteAppSettings> shown(bool banner) {
     auto widget = std::make_unique<RemoteAppSettings>(banner, nullptr, nullptr);
     widget->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !widget->loading(); }, 20000));
+    EXPECT_TRUE(test::waitUntil([&] { return !widget->loading(); }));
     return widget;
   }
 
@@ -61,7 +61,7 @@ TEST_F(RemoteSettingsTest, AGoodAnswerIsShownAndCached) {
   auto banner = shown(true);
   EXPECT_EQ(banner->notice(), " Polls close at 6") << "untrimmed";
   EXPECT_TRUE(banner->isVisible());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 20000));
+  ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(cache); }));
   EXPECT_EQ(Json::parse(readFile(cache).toStdString())["notice"], " Polls close at 6");
 }
 
@@ -100,7 +100,7 @@ TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenIsAFailedRefreshThoughTheAns
   EXPECT_TRUE(ui.visibleText().contains("Unable to refresh support details. Try again."));
   ASSERT_TRUE(QDir(cache).removeRecursively());
   ui.click("Refresh");
-  ASSERT_TRUE(ui.waitFor([&] { return !card->loading() && QFileInfo(cache).isFile(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !card->loading() && QFileInfo(cache).isFile(); }));
   EXPECT_FALSE(card->refreshError()) << "a written cache clears the line";
 }
 
@@ -118,7 +118,7 @@ TEST_F(RemoteSettingsTest, AChatThatCannotOpenIsSaidOnTheSheetTheCardIsIn) {
       &messages, sheet);
   sheet->body()->addWidget(card);
   sheet->open();
-  ASSERT_TRUE(ui.waitFor([&] { return sheet->isVisible() && !card->loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return sheet->isVisible() && !card->loading(); }));
   ui.settle();
   QPushButton* chat = nullptr;
   for (QPushButton* b : card->findChildren<QPushButton*>())
@@ -138,7 +138,7 @@ TEST_F(RemoteSettingsTest, ABlankNoticeHidesTheBanner) {
   QWidget parent;
   auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &parent);
   parent.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->loading(); }, 20000));
+  ASSERT_TRUE(test::waitUntil([&] { return !banner->loading(); }));
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(banner->height(), 0);
 }
@@ -151,11 +151,11 @@ TEST_F(RemoteSettingsTest, TheBannerShowsTheCacheAndAsksTheServerOnlyAfterTheFir
   auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(banner);
   // The cache is read off the UI thread, so it arrives through the event loop.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return banner->notice() == "Cached notice"; }, 20000));
+  EXPECT_TRUE(test::waitUntil([&] { return banner->notice() == "Cached notice"; }));
   EXPECT_TRUE(banner->loading());
   EXPECT_TRUE(server.requests("app-settings.php").empty()) << "nothing is asked before the window's first frame";
   UiDriver ui(&home);
-  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading(); }));
   EXPECT_EQ(banner->notice(), "Fresh notice");
   EXPECT_EQ(server.requests("app-settings.php").size(), 1u);
 }
@@ -170,7 +170,7 @@ TEST_F(RemoteSettingsTest, AnOfflineStartShowsTheCachedNoticeAndNumber) {
   home.layout()->addWidget(banner);
   home.layout()->addWidget(card);
   UiDriver ui(&home);
-  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && !card->loading(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && !card->loading(); }));
   EXPECT_TRUE(banner->isVisible());
   EXPECT_EQ(banner->notice(), "Office closed on Friday");
   const QStringList text = ui.visibleText();
@@ -219,7 +219,7 @@ TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersTheCont
       return QtFuture::makeReadyFuture();
     }, nullptr);
     UiDriver ui(&card);
-    ASSERT_TRUE(ui.waitFor([&] { return !card.loading(); }, 20000));
+    ASSERT_TRUE(ui.waitFor([&] { return !card.loading(); }));
     server.clearScripts();
     EXPECT_TRUE(ui.visibleText().contains(c.shown)) << ui.visibleText().join(" | ").toStdString();
     EXPECT_FALSE(ui.visibleText().contains("Support number is not available yet."));
@@ -239,7 +239,7 @@ TEST_F(RemoteSettingsTest, TheNoticeShowsLiterallyAndOpensNoFileFromTheServerOrT
   EXPECT_FALSE(probe.opened()) << "from the server";
   fresh.reset();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(cache); }, 20000));
+  ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(cache); }));
   server.script("app-settings.php", ScriptedReply::closed(), 20);
   auto offline = shown(true);
   ASSERT_EQ(offline->notice(), notice);
@@ -259,7 +259,7 @@ TEST_F(RemoteSettingsTest, TheNoticeCrawlsAsTheTickerDoes) {
   auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(banner);
   UiDriver ui(&home);
-  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->isVisible(); }));
 
   const Json notice = {{"support_number", ""}, {"notice", "IIII\r\n\r\nIIII"}};
   now += 2'300'000;
@@ -270,7 +270,7 @@ TEST_F(RemoteSettingsTest, TheNoticeCrawlsAsTheTickerDoes) {
   now += 1'000'000;
   auto* fresh = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(fresh);
-  ASSERT_TRUE(ui.waitFor([&] { return !fresh->loading() && fresh->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !fresh->loading() && fresh->isVisible(); }));
   fresh->apply(notice);
   ui.settle();
   ASSERT_EQ(fresh->size(), banner->size());
@@ -332,7 +332,7 @@ TEST_F(RemoteSettingsTest, TheBannerShowsTheStartOfALongNoticeAndItsDialogAllOfI
   auto* banner = new RemoteAppSettings(true, nullptr, nullptr, &home);
   home.layout()->addWidget(banner);
   UiDriver ui(&home);
-  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->notice() == notice; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !banner->loading() && banner->notice() == notice; }));
   const QString tip = shownToolTip(banner);
   EXPECT_TRUE(tip.startsWith(QStringLiteral("Polling booths open at seven. Polling booths")));
   EXPECT_LT(tip.size(), 1000);

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -87,9 +85,7 @@ TEST_F(ProgramTest, ASecondStartLeavesTheFirstRunningAndEndsWithZero) {
   first.start();
   ASSERT_TRUE(first.waitForStarted(kTimeoutMs));
   const QString socket = qEnvironmentVariable("XDG_RUNTIME_DIR") + "/VantrelDesktop-" + QString::number(::getuid());
-  const QDeadlineTimer deadline(kTimeoutMs);
-  while (!QFile::exists(socket) && first.state() == QProcess::Running && !deadline.hasExpired())
-    QThread::msleep(20);
+  ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(socket) || first.state() != QProcess::Running; }));
   ASSERT_TRUE(QFile::exists(socket)) << first.readAllStandardError().toStdString();
 
   const Outcome second = run(builtProgram());

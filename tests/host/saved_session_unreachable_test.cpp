@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDirIterator>
 
 #include <optional>
@@ -26,8 +25,7 @@ TEST(SavedSessionWithoutKeyring, FailsWithTheChannelsSentences) {
     std::optional<MethodReply> reply;
     engine::MethodChannel(link.module(), kSessionChannel)
         .invokeMethod(method, arguments, [&](const MethodReply& r) { reply = r; });
-    QDeadlineTimer deadline(30000);
-    while (!reply && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::waitUntil([&] { return reply.has_value(); });
     return reply.value_or(MethodReply::error("NONE", "no reply"));
   };
 

@@ -1,9 +1,9 @@
 #include "host/single_instance.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -26,8 +26,7 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToComeForward) {
 
   SingleInstance second(name);
   EXPECT_EQ(second.start(), SingleInstance::Role::Secondary);
-  const QDeadlineTimer deadline(10000);
-  while (activations == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(test::waitUntil([&] { return activations > 0; }));
   EXPECT_EQ(activations, 1);
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -15,20 +14,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <optional>
 
 namespace vantrel::host {
 namespace {
-
-// Lets the event loop run, as the window does while someone speaks.
-void runEvents(int milliseconds) {
-  QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 // A microphone the test speaks into by hand.
 class FakeMicrophones : public Microphones {
@@ -264,10 +254,7 @@ class NullSourceServer {
                             "--disable-shm=yes", "-L", "module-null-source source_name=microphone",
                             "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_});
     if (!server_.waitForStarted(5000)) return;
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(socket_) && waited.elapsed() < 5000 && server_.state() == QProcess::Running)
-      runEvents(50);
+    test::waitUntil([&] { return QFileInfo::exists(socket_) || server_.state() != QProcess::Running; });
     running_ = QFileInfo::exists(socket_) && server_.state() == QProcess::Running;
   }
   ~NullSourceServer() {
@@ -291,7 +278,10 @@ TEST(SystemRecorder, RecordsThroughTheRealAudioSource) {
   const QString path = test::homeDir() + "/narration.wav";
   WindowsRecorder recorder;
   recorder.start(path.toStdString());
-  runEvents(1500);
+  // The samples stream into a file beside the target as they come: a second of them, however long
+  // the server takes to send it.
+  const QString streamed = path + ".recording";
+  ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(streamed).size() > WindowsRecorder::kBytesPerSecond; }));
   const double seconds = recorder.stop();
   // The server's clock, not the test's, decides how much arrived; only its order of size is certain.
   EXPECT_GT(seconds, 0.5);

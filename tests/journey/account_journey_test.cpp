@@ -7,6 +7,7 @@
 #include "host/session_channel.h"
 #include "tests/account/account_fixture.h"
 #include "tests/support/ui_driver.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ std::unique_ptr<EditorState> newPart(const AccountApi& api) {
   services.profileChanges = &ProfileStore::changes();
   auto editor = std::make_unique<EditorState>(services, std::nullopt, 0);
   editor->start();
-  QDeadlineTimer deadline(10000);
-  while (!editor->loaded && !editor->loadError && !deadline.hasExpired()) QCoreApplication::processEvents();
+  EXPECT_TRUE(test::waitUntil([&] { return editor->loaded || editor->loadError; }));
   return editor;
 }
 
@@ -57,13 +57,13 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
     navigator.push(page);
     ui.settle();
     ui.click(ui.find<QPushButton>("Create account"));
-    ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }, 20000));
+    ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }));
     ui.type(ui.find<QLineEdit>("Your name"), "Meera Shah");
     ui.type(ui.find<QLineEdit>("Mobile number"), "9988776655");
     ui.type(ui.find<QLineEdit>("Password"), "newsroom");
     ui.click(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
     ui.click(ui.find<QPushButton>("Create account"));
-    ASSERT_TRUE(ui.waitFor([&] { return program.api.user().has_value() && navigator.depth() == 1; }, 15000));
+    ASSERT_TRUE(ui.waitFor([&] { return program.api.user().has_value() && navigator.depth() == 1; }));
     await(program.api.sessionWrites());
   }
 
@@ -104,7 +104,7 @@ TEST(AccountJourney, RegisterStaySignedInBrandANewPartAndSignOut) {
   navigator.push(page);
   ui.settle();
   ui.click(ui.find<QPushButton>("Sign out"));
-  ASSERT_TRUE(ui.waitFor([&] { return !program.api.user() && !page->state().busy(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !program.api.user() && !page->state().busy(); }));
   await(program.api.sessionWrites());
   EXPECT_EQ(ProfileStore::accountKey(program.api.user()), "guest");
   ProgramStart later;

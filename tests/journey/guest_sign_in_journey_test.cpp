@@ -43,26 +43,26 @@ TEST(GuestSignInJourney, TheDraftMovedIntoTheAccountIsOfferedToContinueOnTheNewH
   UiDriver ui(&content, {1280, 800});
   Navigator& nav = root.navigator();
 
-  ASSERT_TRUE(ui.waitFor([&] { return continueCard(root) && continueCard(root)->isVisible(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return continueCard(root) && continueCard(root)->isVisible(); }));
   ui.click(continueCard(root));
   EditorPage* editor = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (editor = qobject_cast<EditorPage*>(nav.top())) && editor->state().loaded; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return (editor = qobject_cast<EditorPage*>(nav.top())) && editor->state().loaded; }));
 
   ui.click("Export");
   AccountPage* signIn = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (signIn = qobject_cast<AccountPage*>(nav.top())) != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return (signIn = qobject_cast<AccountPage*>(nav.top())) != nullptr; }));
   ui.settle();
   ui.type(ui.find<QLineEdit>("Mobile number"), "9876543210");
   ui.type(ui.find<QLineEdit>("Password"), kPassword);
   ui.click(ui.find<QPushButton>("Sign in"));
   const QString accountKey = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
-  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor && editor->state().accountKey() == accountKey; }, 30000))
+  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor && editor->state().accountKey() == accountKey; }))
       << "the sign-in page closed and the editor moved the draft into the account";
   EXPECT_EQ(root.accountKey(), accountKey);
 
   ui.click("Back");
-  ASSERT_TRUE(ui.waitFor([&] { return nav.depth() == 1; }, 20000));
-  ASSERT_TRUE(ui.waitFor([&] { return continueCard(root) && continueCard(root)->isVisible(); }, 20000))
+  ASSERT_TRUE(ui.waitFor([&] { return nav.depth() == 1; }));
+  ASSERT_TRUE(ui.waitFor([&] { return continueCard(root) && continueCard(root)->isVisible(); }))
       << "the new home offers the moved draft";
   EXPECT_EQ(continueCard(root)->accessibleName(), "Continue editing: Ward meeting");
   EXPECT_TRUE(ui.visibleText().contains("Ward meeting"));

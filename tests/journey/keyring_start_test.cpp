@@ -61,7 +61,7 @@ struct ProgramWithKeyring {
     UiDriver::waitFor([&] {
       root = window.content()->findChild<Root*>();
       return root && root->navigator().home() && root->navigator().home()->isVisible();
-    }, 15000);
+    });
     return root && root->navigator().home() && root->navigator().home()->isVisible() ? root : nullptr;
   }
 
@@ -88,8 +88,8 @@ TEST(KeyringStart, ALoginReadAfterTheHomeShowedSignsInAndRefreshesTheUser) {
 
   program.keyring->pending(true, saved);
   const QString key = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
-  ASSERT_TRUE(UiDriver::waitFor([&] { return root->accountKey() == key; }, 20000));
-  EXPECT_TRUE(UiDriver::waitFor([&] { return !earlier.server.requests("me").empty(); }, 20000))
+  ASSERT_TRUE(UiDriver::waitFor([&] { return root->accountKey() == key; }));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return !earlier.server.requests("me").empty(); }))
       << "the restored user's details are refreshed though the restore outlasted its wait";
   EXPECT_TRUE(root->messages().text().isEmpty());
 }
@@ -102,7 +102,7 @@ TEST(KeyringStart, ALoginThatCannotBeReadIsSaidAndTheUserCanSignIn) {
   ASSERT_TRUE(program.keyring->pending);
 
   program.keyring->pending(false, {});  // the prompt was cancelled
-  ASSERT_TRUE(UiDriver::waitFor([&] { return root->messages().text() == "Could not read the saved login."; }, 20000));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return root->messages().text() == "Could not read the saved login."; }));
   EXPECT_EQ(root->accountKey(), "guest");
   EXPECT_TRUE(program.keyring->stored.isEmpty()) << "nothing written over the login that could not be read";
 

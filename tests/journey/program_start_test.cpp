@@ -131,10 +131,12 @@ void checkHooks(UnsetHooks& hooks, const HelpResourcesServices& links) {
 
 void checkHooks(UnsetHooks& hooks, const AudioPanelServices& services) {
   // The audio service is held by value: there is no empty one.
-  const auto& [audio, chooseAudioFile, message, videoPlayers] = services;
+  const auto& [audio, chooseAudioFile, message, videoPlayers, timer] = services;
   hooks.check("AudioPanelServices::chooseAudioFile", chooseAudioFile);
   hooks.check("AudioPanelServices::message", message);
   hooks.check("AudioPanelServices::videoPlayers", videoPlayers);
+  // None is Qt's timers, on real time.
+  EXPECT_FALSE(isSet(timer));
 }
 
 void checkHooks(UnsetHooks& hooks, const SavedProjectsServices& services) {
@@ -158,7 +160,7 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   ASSERT_EQ(vantrelAppMain(&link.module(), window.content(), 0, nullptr), 0);
   window.show();
   Root* root = nullptr;
-  ASSERT_TRUE(UiDriver::waitFor([&] { return (root = window.content()->findChild<Root*>()) != nullptr; }, 15000));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return (root = window.content()->findChild<Root*>()) != nullptr; }));
 
   UnsetHooks hooks;
   checkRoutes(hooks, "Routes::", std::as_const(root->routes()));
@@ -178,7 +180,7 @@ TEST(ProgramStart, TheRootFillsEveryRouteAndEveryHookItHandsToPages) {
   ASSERT_TRUE(editor);
   checkHooks(hooks, editor->state().services());
   checkHooks(hooks, editor->services());
-  ASSERT_TRUE(UiDriver::waitFor([&] { return editor->state().loaded; }, 15000));
+  ASSERT_TRUE(UiDriver::waitFor([&] { return editor->state().loaded; }));
   if (auto* audio = opened(qobject_cast<AudioPanel*>(editor->services().audioPanel(editor->state(), editor))))
     checkHooks(hooks, audio->state().services());
   root->routes().exportPage(editor->state().project());

@@ -31,7 +31,7 @@ TEST(RootAccountPages, RoutesOpenTheRealPages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.open();
-    EXPECT_TRUE(ui.waitFor([&] { return ui.visibleText().contains(c.shows); }, 20000));
+    EXPECT_TRUE(ui.waitFor([&] { return ui.visibleText().contains(c.shows); }));
     root->navigator().closeAboveHome();
     ui.settle();
   }
@@ -48,12 +48,11 @@ TEST(RootAccountPages, TheAccountPagesVerificationTileOpensTheVerificationPage) 
   ui.click("Open menu");
   ASSERT_TRUE(ui.waitFor([&] { return ui.find<QWidget>("My Account") != nullptr; }));
   ui.click("My Account");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QWidget>("Channel verification") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QWidget>("Channel verification") != nullptr; }));
   const int depth = root->navigator().depth();
   ui.click("Channel verification");
   EXPECT_TRUE(ui.waitFor(
-      [&] { return root->navigator().depth() == depth + 1 && ui.visibleText().contains("Verify your channel"); },
-      20000));
+      [&] { return root->navigator().depth() == depth + 1 && ui.visibleText().contains("Verify your channel"); }));
 }
 
 TEST(RootAccountPages, DeletingTheSignedInAccountSaysSoAfterThePagesClose) {
@@ -76,8 +75,7 @@ TEST(RootAccountPages, DeletingTheSignedInAccountSaysSoAfterThePagesClose) {
       [&] {
         return root->navigator().depth() == 1 &&
                root->messages().text() == "Your account and associated server data have been deleted.";
-      },
-      20000));
+      }));
   EXPECT_FALSE(f.api.user());
   EXPECT_EQ(root->accountKey(), "guest");
 }

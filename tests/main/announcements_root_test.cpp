@@ -34,7 +34,7 @@ TEST(RootAnnouncements, TheBellCountsAndTheUpdateBarOpensTheInbox) {
   ui.click("View");
   ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<NotificationsPage*>(root.navigator().top()); }));
   ui.settle();
-  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Republic Day themes"); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Republic Day themes"); }));
   auto* bell = root.navigator().home()->findChild<NotificationBell*>();
   ASSERT_NE(bell, nullptr);
   EXPECT_EQ(bell->accessibleName(), "2 unread notifications");

@@ -126,7 +126,7 @@ TEST_P(EditorFit, EveryStepFitsTheWindowFrom1024Wide) {
       // The voices load, and a voice is listened to, with the panel rebuilt around each.
       auto settled = [&] {
         QPointer<QAbstractButton> refresh = ui.find<QAbstractButton>("Refresh voices");
-        return ui.waitFor([&] { return !editor->state().busy() && (!refresh || refresh->isEnabled()); }, 30000);
+        return ui.waitFor([&] { return !editor->state().busy() && (!refresh || refresh->isEnabled()); });
       };
       for (const char* mode : {"AI Voice", "Listen to voice", "Music", "Record"}) {
         SCOPED_TRACE(mode);

@@ -84,21 +84,21 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
     ui.click("Add media");
     if (videoFirst) {
       VideoEditPage* trim = nullptr;
-      ASSERT_TRUE(ui.waitFor([&] { return (trim = qobject_cast<VideoEditPage*>(nav.top())) != nullptr; }, 20000));
-      ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }, 20000));
+      ASSERT_TRUE(ui.waitFor([&] { return (trim = qobject_cast<VideoEditPage*>(nav.top())) != nullptr; }));
+      ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }));
       trim->applyAndContinue();
       ASSERT_TRUE(UiDriver::pressInDialog("Crop photo"));
-      ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }, 20000));
+      ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }));
     } else {
       ASSERT_TRUE(UiDriver::pressInDialog("Use original photo"));
       if (c.up == Up::Trim) {
-        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<VideoEditPage*>(nav.top()) != nullptr; }, 20000));
+        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<VideoEditPage*>(nav.top()) != nullptr; }));
       } else {
-        ASSERT_TRUE(ui.waitFor([&] { return !editor->state().busy() && ui.find("4. Branding"); }, 20000));
+        ASSERT_TRUE(ui.waitFor([&] { return !editor->state().busy() && ui.find("4. Branding"); }));
         ui.click("4. Branding");
         ASSERT_TRUE(ui.waitFor([&] { return ui.find("Upload logo") != nullptr; }));
         ui.click("Upload logo");
-        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }, 20000));
+        ASSERT_TRUE(ui.waitFor([&] { return qobject_cast<ImageCropPage*>(nav.top()) != nullptr; }));
       }
     }
     ASSERT_EQ(editor->state().scene().clips.size(), 1u);
@@ -120,7 +120,7 @@ TEST(EditorImportClose, ClosingUnderTheCropOrTrimPageKeepsWhatWasPlaced) {
     EXPECT_TRUE(UiDriver::waitFor([&] {
       saved = ProjectStore::loadFolder(workspace);
       return saved && saved->scenes.size() == 1 && saved->scenes[0].clips.size() == 1;
-    }, 10000));
+    }));
     if (saved && !saved->scenes.empty() && saved->scenes[0].clips.size() == 1) {
       EXPECT_EQ(saved->scenes[0].clips[0].video, videoFirst);
       EXPECT_FALSE(saved->scenes[0].logoPath);

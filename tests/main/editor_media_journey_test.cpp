@@ -59,7 +59,7 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   ASSERT_TRUE(editor);
   EditorState& state = editor->state();
   ASSERT_TRUE(ui.waitFor([&] { return state.loaded; }));
-  auto idle = [&] { return ui.waitFor([&] { return !state.busy() && nav.top() == editor; }, 20000); };
+  auto idle = [&] { return ui.waitFor([&] { return !state.busy() && nav.top() == editor; }); };
 
   // The dialog: a photo cropped, then the video trimmed.
   picked = {green, video};
@@ -71,8 +71,8 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   crop->setZoom(1.5);
   crop->useImage();
   VideoEditPage* trim = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (trim = qobject_cast<VideoEditPage*>(nav.top())) != nullptr; }, 20000));
-  ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return (trim = qobject_cast<VideoEditPage*>(nav.top())) != nullptr; }));
+  ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }));
   EXPECT_NEAR(trim->duration(), 4.0, 0.05);
   ASSERT_TRUE(trim->setRange(1, 3));
   trim->applyAndContinue();
@@ -118,7 +118,7 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   ui.click("Apply saved preset");
   ASSERT_TRUE(press("Evening desk"));
   ASSERT_TRUE(ui.waitFor([&] { return state.scene().ticker == "Evening bulletin" && !state.busy(); }));
-  ASSERT_TRUE(ui.waitFor([&] { return state.status == QStringLiteral("Saved on device"); }, 10000));
+  ASSERT_TRUE(ui.waitFor([&] { return state.status == QStringLiteral("Saved on device"); }));
 
   // The project file and the media folder.
   const QString workspace = accountWorkspace(paths::documents(), QStringLiteral("guest"));
@@ -168,7 +168,7 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   ASSERT_TRUE(ui.waitFor([&] {
     auto* second = qobject_cast<EditorPage*>(nav.top());
     return second && second != editor && second->state().loaded;
-  }, 15000));
+  }));
   const QStringList drafts = QDir(workspace + "/saved_projects").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(drafts.size(), 1);
   const auto copy = ProjectStore::loadFolder(workspace + "/saved_projects/" + drafts[0]);

@@ -67,17 +67,17 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   // The editor saves, then opens the export page on a copy of the project.
   ui.click("Export");
   ExportPage* page = nullptr;
-  ASSERT_TRUE(ui.waitFor([&] { return (page = qobject_cast<ExportPage*>(nav.top())) != nullptr; }, 10000));
+  ASSERT_TRUE(ui.waitFor([&] { return (page = qobject_cast<ExportPage*>(nav.top())) != nullptr; }));
   ui.settle();
   EXPECT_TRUE(ui.visibleText().contains("2 scenes · 3 seconds · 720p"));
   ui.click("360p");
   ui.click(ui.find<QAbstractButton>("Export video"));
   // The notice asks the server for the channel's status before the export may start.
-  ASSERT_TRUE(ui.waitFor([] { return UiDriver::dialogButton("Verify registration details") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([] { return UiDriver::dialogButton("Verify registration details") != nullptr; }));
   ASSERT_TRUE(UiDriver::pressInDialog("I understand · Export"));
   ASSERT_TRUE(ui.waitFor([&] { return page->state().exporting(); }));
   EXPECT_FALSE(nav.close(page));  // not while exporting
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 120000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
   const QString exported = *page->state().resultPath();
   EXPECT_TRUE(ui.visibleText().contains("Video ready"));
@@ -99,7 +99,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   saveAnswer = paths::documents() + "/Evening copy.mp4";
   QDir().mkpath(QDir::homePath() + "/Videos");
   ui.click("Save MP4 as…");
-  ASSERT_TRUE(ui.waitFor([&] { return !list->state().savingPath() && QFile::exists(*saveAnswer); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return !list->state().savingPath() && QFile::exists(*saveAnswer); }));
   // Proposed in the user's videos folder, under the project's name.
   EXPECT_EQ(proposed, QStringList{QDir::homePath() + "/Videos/Evening bulletin.mp4"});
   EXPECT_EQ(contents(*saveAnswer), contents(exported));

@@ -39,7 +39,7 @@ void block(const QString& path, Blocker blocker) {
 
 template <typename T>
 T settle(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  test::waitUntil([&] { return future.isFinished(); });
   return test::awaited(future);
 }
 
@@ -112,7 +112,7 @@ TEST(HostileFiles, APipeOrAnEndlessLinkInPlaceOfAnyOwnFileNeitherBlocksNorSwells
       {"settings cache", documents + "/vantrel-public-settings.json", nothing,
        [] {
          RemoteAppSettings card(false, nullptr, nullptr);  // loads as it is made
-         while (card.loading()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+         test::waitUntil([&] { return !card.loading(); });
          return QString(card.supportNumber() + card.notice()).toStdString();
        },
        ""},

@@ -52,7 +52,7 @@ inline QString writeVideo(const QString& path, double seconds, QSize size = {320
 inline EditorPage* openDraft(Root& root, const Project& project) {
   const QString workspace = accountWorkspace(paths::documents(), root.accountKey());
   auto saved = ProjectStore(workspace).save(project);
-  if (!UiDriver::waitFor([&] { return saved.isFinished(); }, 30000)) return nullptr;
+  if (!UiDriver::waitFor([&] { return saved.isFinished(); })) return nullptr;
   awaited(saved);
   root.routes().onOpenProject(workspace);
   auto* editor = qobject_cast<EditorPage*>(root.navigator().top());

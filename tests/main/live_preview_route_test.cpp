@@ -55,7 +55,7 @@ TEST(LivePreviewRoute, PreviewSpaceAndTheBrandingStepOpenTheLivePreview) {
     state.edit(state.activeScene(), [&](Scene& part) { part.ticker = QString::fromLatin1(way.way); });
     way.act();
     LiveProjectPreview* live = nullptr;
-    ASSERT_TRUE(ui.waitFor([&] { return (live = qobject_cast<LiveProjectPreview*>(nav.top())) != nullptr; }, 10000));
+    ASSERT_TRUE(ui.waitFor([&] { return (live = qobject_cast<LiveProjectPreview*>(nav.top())) != nullptr; }));
     EXPECT_TRUE(state.playingFullVideo);
     EXPECT_EQ(live->state().total(), 2);
     const auto saved = ProjectStore::loadFolder(workspace);

@@ -42,7 +42,7 @@ namespace {
 // Clicks a button of the sheet or dialog that is open, once it shows.
 bool clickInDialog(UiDriver& ui, const QString& text) {
   QAbstractButton* button = nullptr;
-  if (!ui.waitFor([&] { return (button = UiDriver::dialogButton(text)) != nullptr; }, 20000)) return false;
+  if (!ui.waitFor([&] { return (button = UiDriver::dialogButton(text)) != nullptr; })) return false;
   ui.click(button);
   return true;
 }
@@ -128,7 +128,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   EditorState& state = editor->state();
   ASSERT_TRUE(ui.waitFor([&] { return state.loaded; }));
   ASSERT_EQ(state.scene().theme, theme);
-  auto idle = [&] { return ui.waitFor([&] { return !state.busy() && nav.top() == editor; }, 30000); };
+  auto idle = [&] { return ui.waitFor([&] { return !state.busy() && nav.top() == editor; }); };
 
   // A photo, cropped by zooming in, and the video, trimmed on both ends.
   picked = {cropped, video};
@@ -139,7 +139,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   ui.click("Use image");
   auto* trim = waitForTop<VideoEditPage>(ui, nav);
   ASSERT_TRUE(trim);
-  ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return trim->isReady(); }));
   QWidget* range = ui.find("Trim range");
   ASSERT_TRUE(range);
   clickAt(range, 0.3);
@@ -205,11 +205,11 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
 
   // Export asks a guest to sign in; the project moves into the account, and export goes on.
   ui.click("Export");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QLineEdit>("Mobile number") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QLineEdit>("Mobile number") != nullptr; }));
   ui.type(ui.find<QLineEdit>("Mobile number"), "9876543210");
   ui.type(ui.find<QLineEdit>("Password"), kPassword);
   ui.click(ui.find<QAbstractButton>("Sign in"));
-  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor && state.accountKey() != "guest" && !state.busy(); }, 30000));
+  ASSERT_TRUE(ui.waitFor([&] { return nav.top() == editor && state.accountKey() != "guest" && !state.busy(); }));
   ui.click("Export");
   auto* page = waitForTop<ExportPage>(ui, nav);
   ASSERT_TRUE(page);
@@ -218,7 +218,7 @@ TEST(ProgramJourney, ThemeMediaPartsPreviewSignInExportAndPlay) {
   ui.click(ui.find<QAbstractButton>("Export video"));
   ASSERT_TRUE(clickInDialog(ui, "I understand · Export"));
   ASSERT_TRUE(ui.waitFor([&] { return page->state().exporting(); }));
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 240000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
   const QString exported = *page->state().resultPath();
 

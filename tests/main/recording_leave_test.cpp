@@ -86,7 +86,7 @@ QString savedVoiceSeconds(const QString& workspace) {
     const std::optional<Project> saved = ProjectStore::loadFolder(workspace);
     seconds = saved && !saved->scenes.empty() ? saved->scenes[0].content.value("voiceSeconds") : QString();
     return !seconds.isEmpty();
-  }, 10000);
+  });
   return seconds;
 }
 

@@ -161,7 +161,7 @@ TEST_F(RootTest, AThemeChosenOnAPageThatOutlivedItsHomeStillOpens) {
   ASSERT_EQ(root->navigator().depth(), 2);
   ASSERT_TRUE(card());
   ui.click(card());
-  EXPECT_TRUE(ui.waitFor([&] { return qobject_cast<EditorPage*>(root->navigator().top()) != nullptr; }, 20000));
+  EXPECT_TRUE(ui.waitFor([&] { return qobject_cast<EditorPage*>(root->navigator().top()) != nullptr; }));
 }
 
 TEST_F(RootTest, AUserWithoutIdentityCountsAsTheGuestAndTheirSessionIsForgotten) {

@@ -54,7 +54,7 @@ TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
   ui.click("My Projects");
   auto* saved = qobject_cast<SavedProjectsPage*>(root.navigator().top());
   ASSERT_NE(saved, nullptr);
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Evening") != nullptr && ui.find("Morning") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Evening") != nullptr && ui.find("Morning") != nullptr; }));
   EXPECT_TRUE(ui.visibleText().contains("2 drafts"));
 
   // The card opens its draft: the page goes and the editor comes on that folder.
@@ -64,7 +64,7 @@ TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
   ASSERT_TRUE(ui.waitFor([&] {
     editor = qobject_cast<EditorPage*>(root.navigator().top());
     return editor && editor->state().loaded;
-  }, 20000));
+  }));
   EXPECT_FALSE(page);
   EXPECT_EQ(root.navigator().depth(), 2);
   const Project& shown = editor->state().project();
@@ -77,9 +77,9 @@ TEST(SavedProjectsJourney, ADraftOpensFromMyProjectsInTheEditor) {
   ui.click("Video parts · 1");
   auto* picture = editor->findChild<SceneThumbnail*>();
   ASSERT_NE(picture, nullptr);
-  ASSERT_TRUE(ui.waitFor([&] { return ui.pixel(picture, {picture->width() / 2, picture->height() / 3}).blue() > 200; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.pixel(picture, {picture->width() / 2, picture->height() / 3}).blue() > 200; }));
   ui.click("2. Text");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPlainTextEdit>("Headline · multiple lines") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPlainTextEdit>("Headline · multiple lines") != nullptr; }));
   EXPECT_EQ(ui.find<QPlainTextEdit>("Headline · multiple lines")->toPlainText(), "Harbour bridge opens");
 }
 
@@ -94,13 +94,13 @@ TEST(SavedProjectsJourney, ARenameInMyProjectsShowsOnTheContinueEditingCard) {
   ASSERT_NE(home, nullptr);
   auto* card = qobject_cast<DashboardWelcome*>(home->continueEditingCard());
   ASSERT_NE(card, nullptr);
-  ASSERT_TRUE(ui.waitFor([&] { return card->isVisible() && card->accessibleName() == "Continue editing: Morning"; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return card->isVisible() && card->accessibleName() == "Continue editing: Morning"; }));
 
   ui.click("Open menu");
   ui.click("My Projects");
   auto* saved = qobject_cast<SavedProjectsPage*>(root.navigator().top());
   ASSERT_NE(saved, nullptr);
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Morning") != nullptr; }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Morning") != nullptr; }));
   QWidget* draftCard = ui.find("Morning");
   QTest::mouseClick(draftCard, Qt::RightButton, {}, draftCard->rect().center());
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -118,11 +118,11 @@ TEST(SavedProjectsJourney, ARenameInMyProjectsShowsOnTheContinueEditingCard) {
   QTest::keyClicks(name, "Night desk");  // the old name is selected: typing replaces it
   ASSERT_TRUE(UiDriver::pressInDialog("Save"));
   // The new name is saved once the page's progress bar has gone.
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Night desk") != nullptr && !saved->state().busy(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find("Night desk") != nullptr && !saved->state().busy(); }));
 
   ui.click("Back");
   ASSERT_TRUE(ui.waitFor([&] { return root.navigator().depth() == 1; }));
-  EXPECT_TRUE(ui.waitFor([&] { return card->accessibleName() == "Continue editing: Night desk"; }, 20000))
+  EXPECT_TRUE(ui.waitFor([&] { return card->accessibleName() == "Continue editing: Night desk"; }))
       << card->accessibleName().toStdString();
 }
 

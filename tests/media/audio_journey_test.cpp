@@ -79,16 +79,16 @@ TEST(AudioJourney, AGeneratedVoiceAndMusicAtThirtyPercentReachTheExportedVideo) 
   test::UiDriver ui(&panel);
 
   ui.click("AI Voice");
-  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPushButton>("Generate AI voice")->isEnabled(); }, 30000));
+  ASSERT_TRUE(ui.waitFor([&] { return ui.find<QPushButton>("Generate AI voice")->isEnabled(); }));
   panel.state().work().setScript(QString::fromUtf8("नमस्ते। आज शहर में बड़ी रैली हुई और बाज़ार में तेज़ी रही।"));
   ui.click("Generate AI voice");
-  ASSERT_TRUE(ui.waitFor([&] { return part.content.contains("voicePath"); }, 60000));
+  ASSERT_TRUE(ui.waitFor([&] { return part.content.contains("voicePath"); }));
   const double voice = part.content.value("voiceSeconds").toDouble();
   ASSERT_GT(voice, 2.0) << "the voice should outlast the photo";
 
   ui.click("Music");
   ui.click("Choose background music");
-  ASSERT_TRUE(ui.waitFor([&] { return part.content.contains("musicPath"); }, 30000));
+  ASSERT_TRUE(ui.waitFor([&] { return part.content.contains("musicPath"); }));
   ui.click("30%");
   EXPECT_EQ(part.content.value("musicLevel"), "30");
   EXPECT_EQ(part.content.value("musicName"), "Evening Theme.mp3");

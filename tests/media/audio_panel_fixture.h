@@ -7,6 +7,7 @@
 #include "app/model/theme_layout.h"
 #include "engine/method_channel.h"
 #include "tests/media/audio_test_support.h"
+#include "tests/support/manual_clock.h"
 #include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +46,8 @@ inline const QString kNoIndianVoices = "Pty Language       Age/Gender VoiceName 
                                        " 5  fr-fr           --/M      French             roa/fr\n";
 
 // A panel's world: the editor's state (a plain object here) owning a project, the host's end of the
-// session channel, fake speakers, and a file dialog and message bar the test reads.
+// session channel, fake speakers, a file dialog and message bar the test reads, and a clock that
+// moves only when the test says.
 class AudioPanelFixture : public ::testing::Test {
  protected:
   using Map = VantrelAudio::Map;
@@ -73,7 +75,11 @@ class AudioPanelFixture : public ::testing::Test {
                   requests.push_back(request);
                   return QtFuture::makeReadyFuture(picked ? QStringList{*picked} : QStringList());
                 },
-            .message = [this](const QString& m) { messages << m; }};
+            .message = [this](const QString& m) { messages << m; },
+            .timer = [this](std::chrono::milliseconds delay, std::function<void()> then) {
+              delays.push_back(delay);
+              time.after(delay, std::move(then));
+            }};
   }
   AudioPanelBinding binding(int part) {
     return {.owner = owner.get(),
@@ -94,6 +100,8 @@ class AudioPanelFixture : public ::testing::Test {
   bool idle(AudioPanelState& s) { return idle(s.work()); }
   QString scriptSpoken() { return QString::fromUtf8(readFile(homeDir() + "/speech/script.txt")); }
 
+  ManualClock time;
+  std::vector<std::chrono::milliseconds> delays;  // asked of the timer, in order
   engine::MessageLink link;
   engine::MethodChannel host;
   std::vector<std::string> hostCalls;

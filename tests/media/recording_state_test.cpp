@@ -11,6 +11,7 @@
 namespace vantrel {
 namespace {
 
+using namespace std::chrono_literals;
 using test::photoClip;
 
 class RecordingStateTest : public test::AudioPanelFixture {};
@@ -69,10 +70,14 @@ TEST_F(RecordingStateTest, ThePartLengthReachedAndAPartWithoutLength) {
   scene().clips = {photoClip("/p.png", 1)};
   AudioPanel panel(services(), binding(0));
   test::UiDriver ui(&panel);
+  const QString reached = "Video length reached. Stop when finished; a longer voiceover extends this scene.";
   panel.state().recorder().toggle();
-  ASSERT_TRUE(test::waitUntil([&] {
-    return ui.visibleText().contains("Video length reached. Stop when finished; a longer voiceover extends this scene.");
-  }));
+  ASSERT_TRUE(test::waitUntil([&] { return panel.state().recording() && !panel.state().busy(); }));
+  EXPECT_FALSE(ui.visibleText().contains(reached));
+  EXPECT_TRUE(ui.visibleText().contains("Recorded: 00:00 / 00:01"));
+  time.advance(RecordingState::kTick);
+  ASSERT_TRUE(test::waitUntil([&] { return ui.visibleText().contains(reached); }));
+  EXPECT_TRUE(ui.visibleText().contains("Recorded: 00:01 / 00:01"));
   panel.state().recorder().toggle();
   ASSERT_TRUE(idle(panel.state()));
 
@@ -81,11 +86,33 @@ TEST_F(RecordingStateTest, ThePartLengthReachedAndAPartWithoutLength) {
   test::UiDriver ui2(&empty);
   empty.state().recorder().toggle();
   ASSERT_TRUE(test::waitUntil([&] { return empty.state().recording(); }));
-  ASSERT_TRUE(test::waitUntil([&] { return empty.state().recorder().elapsedSeconds() >= 1; }));  // past its length of 0
+  time.advance(RecordingState::kTick);
+  EXPECT_EQ(empty.state().recorder().elapsedSeconds(), 1);  // past its length of 0
   test::deliverPosted();
   const auto bars = empty.findChildren<QProgressBar*>();
   EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [](QProgressBar* b) { return b->isVisible() && b->maximum() == 0; }));
   EXPECT_FALSE(ui2.visibleText().contains("Video length reached. Stop when finished; a longer voiceover extends this scene."));
+}
+
+// The host keeps an hour at most: the recording stops then, and is saved, not lost.
+TEST_F(RecordingStateTest, ARecordingStopsAfterAnHourAndIsSaved) {
+  auto s = state();
+  s->recorder().toggle();
+  ASSERT_TRUE(test::waitUntil([&] { return s->recording() && !s->busy(); }));
+  time.advance(RecordingState::kTick * (RecordingState::kLimitSeconds - 1));
+  answered();
+  EXPECT_TRUE(s->recording());
+  EXPECT_EQ(s->recorder().elapsedSeconds(), RecordingState::kLimitSeconds - 1);
+  time.advance(RecordingState::kTick);
+  ASSERT_TRUE(test::waitUntil([&] { return !s->recording() && !s->busy(); }));
+  EXPECT_EQ(hostCalls.back(), "recordStop");
+  EXPECT_EQ(scene().content.value("voicePath"), recording);
+  EXPECT_EQ(messages.last(), "Recordings stop after one hour. Your recording was saved and added to this scene.");
+  EXPECT_EQ(delays.front(), 1000ms);
+
+  // Stopped: no tick is left to count on.
+  time.advance(RecordingState::kTick * 5);
+  EXPECT_EQ(s->recorder().elapsedSeconds(), RecordingState::kLimitSeconds);
 }
 
 TEST_F(RecordingStateTest, ARecordingStopsOnlyWhenTheWindowIsHidden) {

@@ -70,6 +70,11 @@ TEST_F(SyntheticVoiceStateTest, AListWithoutAnyInstalledVoiceIsAskedForOnceMore)
   speech = test::fakeSpeechProgram(test::homeDir() + "/speech", test::kNoIndianVoices.section('\n', 0, 0) + '\n');
   auto s = state();
   s->setMode("ai");
+  ASSERT_TRUE(test::waitUntil([&] { return !delays.empty(); }));
+  EXPECT_EQ(delays, std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(500)});
+  EXPECT_EQ(test::readFile(test::homeDir() + "/speech/lists"), "x\n");
+  EXPECT_TRUE(s->voice().loadingVoices());
+  time.advance(SyntheticVoiceState::kVoicesAskedAgainAfter);
   ASSERT_TRUE(test::waitUntil([&] { return !s->voice().loadingVoices(); }));
   EXPECT_EQ(test::readFile(test::homeDir() + "/speech/lists"), "x\nx\n");
   EXPECT_TRUE(s->voice().voices().empty());

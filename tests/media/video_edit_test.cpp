@@ -198,7 +198,7 @@ TEST(VideoEditPagePlayer, ShowsTheVideoNotTheCoverPictureStoredBeforeIt) {
   clip.path = path;
   auto* page = new VideoEditPage(clip, std::nullopt, platformMediaPlayers());
   navigator->push(page);
-  ASSERT_TRUE(ui.waitFor([&] { return page->isReady() || page->hasFailed(); }, 20000));
+  ASSERT_TRUE(ui.waitFor([&] { return page->isReady() || page->hasFailed(); }));
   ASSERT_TRUE(page->isReady());
   auto* area = page->findChild<QWidget*>("trimVideo");
   ASSERT_TRUE(area);
@@ -209,7 +209,7 @@ TEST(VideoEditPagePlayer, ShowsTheVideoNotTheCoverPictureStoredBeforeIt) {
            std::abs(got.blue() - want.blue()) < 60;
   };
   const QPoint upper(area->width() / 2, area->height() / 5), lower(area->width() / 2, area->height() * 4 / 5);
-  EXPECT_TRUE(ui.waitFor([&] { return shows(upper, Qt::red) && shows(lower, Qt::blue); }, 10000))
+  EXPECT_TRUE(ui.waitFor([&] { return shows(upper, Qt::red) && shows(lower, Qt::blue); }))
       << ui.pixel(area, upper).name().toStdString() << " " << ui.pixel(area, lower).name().toStdString();
   // The crop works in the video's proportions (36 x 64), not the cover's (200 x 50).
   page->chooseAspect(1.0);

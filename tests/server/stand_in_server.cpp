@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace vantrel::test {
 namespace {
@@ -130,6 +132,7 @@ struct StandInServer::Impl {
   QThread thread;
   Listener* listener = nullptr;
   quint16 port = 0;
+  std::vector<std::function<void()>> held;  // touched on the server's thread only
 };
 
 void Listener::incomingConnection(qintptr descriptor) {
@@ -240,7 +243,9 @@ void Listener::answer(QSslSocket* socket, const RecordedRequest& request) {
         if (last) guard->disconnectFromHost();
       });
   };
-  if (reply->delayMs > 0)
+  if (reply->held)
+    impl_->held.push_back(send);
+  else if (reply->delayMs > 0)
     QTimer::singleShot(reply->delayMs, socket, send);
   else
     send();
@@ -295,6 +300,14 @@ void StandInServer::clearScripts() {
 void StandInServer::useUntrustedCertificate(bool untrusted) { impl_->untrusted = untrusted; }
 
 void StandInServer::stallHandshakes(bool stall) { impl_->stall = stall; }
+
+void StandInServer::releaseHeld() {
+  QMetaObject::invokeMethod(
+      impl_->listener, [this] {
+        for (auto& send : std::exchange(impl_->held, {})) send();
+      },
+      Qt::BlockingQueuedConnection);
+}
 
 std::vector<RecordedRequest> StandInServer::requests() const {
   std::lock_guard lock(impl_->mutex);

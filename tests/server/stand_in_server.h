@@ -37,6 +37,7 @@ struct ScriptedReply {
   bool never = false;  // read the request and never answer
   bool close = false;  // close the connection without an answer
   int trickleMs = 0;   // send the body in 8 pieces this long apart, as a slow line would
+  bool held = false;   // answer once the test calls releaseHeld()
 
   static ScriptedReply json(int status, const Json& body);
   static ScriptedReply raw(int status, QByteArray body, QByteArray contentType = "text/html");
@@ -70,6 +71,8 @@ class StandInServer {
   void useUntrustedCertificate(bool untrusted);
   // Accept connections but never start TLS on them.
   void stallHandshakes(bool stall);
+  // Sends the held replies of the requests that have arrived.
+  void releaseHeld();
 
   std::vector<RecordedRequest> requests() const;
   std::vector<RecordedRequest> requests(const std::string& action) const;

@@ -28,8 +28,8 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
     std::atomic<bool> first{false};
     std::atomic<bool> killed{false};
     std::thread killer([&] {
-      for (int waited = 0; !first && waited < 120000; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      std::this_thread::sleep_for(delay);
+      first.wait(false);
+      std::this_thread::sleep_for(delay);  // where the kill lands, not a wait for something
       ::kill(pid, SIGKILL);
       killed = true;
     });
@@ -43,6 +43,7 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
         if (reply.status == 200) {
           confirmed.push_back(mobile);
           first = true;
+          first.notify_one();
         } else if (reply.status != 0) {
           ADD_FAILURE() << "status " << reply.status << " " << reply.body.toStdString();
         }
@@ -50,6 +51,8 @@ TEST(ServerCrash, KilledDuringRegistrationsLosesNoConfirmedAccount) {
         // The connection died with the server.
       }
     }
+    first = true;  // none confirmed: the killer still ends
+    first.notify_one();
     killer.join();
     server.kill();
     EXPECT_GT(confirmed.size(), before) << "the server restarted on its data and took registrations again";

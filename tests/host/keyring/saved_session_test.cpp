@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QProcess>
 
@@ -29,8 +28,7 @@ class SavedSessionTest : public ::testing::Test {
     std::optional<MethodReply> reply;
     engine::MethodChannel(link_.module(), kSessionChannel)
         .invokeMethod(method, arguments, [&](const MethodReply& r) { reply = r; });
-    QDeadlineTimer deadline(20000);
-    while (!reply && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::waitUntil([&] { return reply.has_value(); });
     EXPECT_TRUE(reply) << method << " got no reply";
     return reply.value_or(MethodReply::error("NONE", ""));
   }
