@@ -3,6 +3,7 @@
 #include "app/core/failure.h"
 #include "tests/support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,10 +38,10 @@ ProcessCommand shell(const QString& script, std::chrono::milliseconds limit = 20
   return command("sh", {"-c", script}, limit);
 }
 
-// True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process a
-// bounded while to die.
+// True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process until
+// the wait counts as a hang to die. The pause between looks only spares the processor.
 bool dead(qint64 pid) {
-  for (int i = 0; i < 500; ++i) {
+  for (const QDeadlineTimer deadline(test::kHangLimit); !deadline.hasExpired();) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray line = stat.readAll();
