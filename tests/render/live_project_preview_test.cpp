@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 
 using namespace vantrel;
@@ -229,14 +228,10 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   QObject::connect(&state, &LiveProjectPreviewState::changed, &canvas, [&] {
     canvas.showFrame(state.shown().scene, state.shown().time, state.slots());
   });
-  QElapsedTimer clock;
-  clock.start();
-  auto ready = [&] {
+  ASSERT_TRUE(test::waitUntil([&] {
     const DirectPlayer* player = state.slots()[0].player;
     return player && player->isReady() && !player->picture().isNull() && canvas.isPrepared(0);
-  };
-  while (clock.elapsed() < 15000 && !ready()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_TRUE(ready());
+  }));
   // A paint tells the player where its pictures go; from then on each frame is scaled there on arrival.
   {
     QImage first(canvas.size(), QImage::Format_ARGB32_Premultiplied);
@@ -248,16 +243,15 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   const PictureCounts countsBefore = pictureCounts();
   QObject::connect(state.slots()[0].player, &DirectPlayer::changed, [&] { ++frames; });
   qint64 lowest = 1 << 30, highest = 0, worstDrift = 0;
-  clock.restart();
-  while (state.playing() && clock.elapsed() < 8000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The clock stands while the machine keeps the player busy: however long that takes, the part ends.
+  EXPECT_TRUE(test::waitUntil([&] {
     const qint64 at = file->position();
     lowest = std::min(lowest, at);
     highest = std::max(highest, at);
     const double expected = (video.trimStart + state.shown().time) * 1000;
     if (state.clockActive() && state.shown().time > 0.5) worstDrift = std::max(worstDrift, qint64(std::abs(at - expected)));
-  }
-  EXPECT_FALSE(state.playing()) << "the 4 s part ended";
+    return !state.playing();
+  })) << "the 4 s part ended";
   EXPECT_GE(lowest, 1900);
   EXPECT_LE(highest, 6000) << "parked before the end of the trimmed range";
   EXPECT_GE(highest, 5500);
