@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,17 @@ bool dead(qint64 pid) {
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// Whether thread `tid` of this process is blocked in poll() now.
+bool inPoll(pid_t tid) {
+  QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+  if (!call.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = call.readAll().split(' ').value(0);
+#ifdef SYS_poll
+  if (number == QByteArray::number(SYS_poll)) return true;
+#endif
+  return number == QByteArray::number(SYS_ppoll);
 }
 
 bool reaped(qint64 pid) { return ::waitpid(pid_t(pid), nullptr, WNOHANG) < 0 && errno == ECHILD; }
@@ -288,8 +300,10 @@ TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
   EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 50ms), TimeoutFailure);
   EXPECT_FALSE(p->wait(10ms));
 
-  std::thread canceller([p] {
-    std::this_thread::sleep_for(100ms);
+  // Once the writer sleeps waiting for room in the pipe. The pause between looks only spares the processor.
+  std::thread canceller([p, writer = ::gettid()] {
+    for (const QDeadlineTimer deadline(test::kHangLimit); !deadline.hasExpired() && !inPoll(writer);)
+      std::this_thread::sleep_for(1ms);
     p->terminate();
   });
   EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 60s), Failure);

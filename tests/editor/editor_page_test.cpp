@@ -11,6 +11,7 @@
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/page_loaded.h"
 #include "tests/render/fake_media_player.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
@@ -34,6 +35,7 @@
 namespace vantrel {
 namespace {
 
+using test::loaded;
 using test::UiDriver;
 using test::waitUntil;
 
@@ -68,12 +70,6 @@ struct EditorPageFixture : test::EditorFixture {
     pageServices.showMessage = [this](const QString& m) { messages << m; };
     auto page = std::make_unique<EditorPage>(services(), pageServices, std::nullopt, theme);
     return page;
-  }
-
-  static void loaded(UiDriver& ui, EditorPage& page) {
-    ASSERT_TRUE(ui.waitFor([&] { return page.state().loaded; }));
-    page.images().waitForAll();
-    ui.settle();
   }
 
   // Opens the Text step of a fresh editor, without the program's look and with it, and runs a check

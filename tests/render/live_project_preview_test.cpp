@@ -14,10 +14,6 @@ using vantrel::test::FakePlayers;
 
 namespace {
 
-void spin() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
-
 Clip clip(double seconds, bool video = false, const QString& path = "/media/a.jpg") {
   Clip c;
   c.path = path;
@@ -38,17 +34,17 @@ struct Preview {
     state = std::make_unique<LiveProjectPreviewState>(
         Project(Project::Args{.scenes = std::move(parts)}), players.factory(),
         [this](const QString& s) { announced.append(s); }, nullptr, [this] { return now; });
-    spin();
+    test::deliverPosted();
   }
   ~Preview() {
     state.reset();
-    spin();
+    test::deliverPosted();
   }
   // Moves the clock and ticks, as the 50 ms timer does.
   void advance(qint64 ms) {
     now += ms;
     state->tick();
-    spin();
+    test::deliverPosted();
   }
 
   qint64 now = 1000;
@@ -133,7 +129,7 @@ TEST(LivePreviewClockTest, HoldsWhileAPlayerOpensAndGoesOnFromWhereItStopped) {
   EXPECT_DOUBLE_EQ(p.state->position(), 3) << "the clock holds while the file opens";
   EXPECT_EQ(p.state->statusLine(), status);
   p.players.last().finishOpen(true);
-  spin();
+  test::deliverPosted();
   EXPECT_TRUE(p.state->clockActive());
   p.advance(500);
   EXPECT_DOUBLE_EQ(p.state->position(), 3.5);
@@ -141,7 +137,7 @@ TEST(LivePreviewClockTest, HoldsWhileAPlayerOpensAndGoesOnFromWhereItStopped) {
   Preview failing({part({clip(4, true, "/media/b.mp4")})}, false);
   EXPECT_FALSE(failing.state->clockActive());
   failing.players.last().finishOpen(false);
-  spin();
+  test::deliverPosted();
   EXPECT_TRUE(failing.state->clockActive());
   EXPECT_TRUE(failing.state->slots()[0].player->hasFailed());
 }
@@ -177,13 +173,13 @@ TEST(LivePreviewPlayersTest, TracksAndSlotsGetTheirPiecesAndSeekOnlyOnJumps) {
   EXPECT_EQ(p.state->track("voice"), voice);
   // A jump seeks every player of the part once.
   p.state->seek(1.5);
-  spin();
+  test::deliverPosted();
   calls = p.players.take();
   EXPECT_EQ(calls.filter("seek").size(), 3) << calls.join(", ").toStdString();
   EXPECT_TRUE(calls.contains("seek 3500"));
   // The next part opens its own tracks, the same music file starting again from its beginning.
   p.state->seek(4);
-  spin();
+  test::deliverPosted();
   EXPECT_NE(p.state->track("music"), nullptr);
   calls = p.players.take();
   EXPECT_EQ(calls.count("open"), 2) << calls.join(", ").toStdString();
@@ -196,7 +192,7 @@ TEST(LivePreviewPlayersTest, AnAudioTrackThatCannotBePlayedIsAnnouncedOnce) {
   sound.set("musicPath", "/media/broken.mp3");
   Preview p({part({clip(4)}, sound)}, false);
   p.players.last().finishOpen(false);
-  spin();
+  test::deliverPosted();
   EXPECT_EQ(p.announced, QStringList{DirectPlayer::audioFailureSentence()});
   EXPECT_TRUE(p.state->clockActive());
   for (int i = 0; i < 5; ++i) p.advance(50);

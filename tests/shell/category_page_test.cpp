@@ -68,7 +68,7 @@ TEST(FestivalCard, TheBannerIsClippedToTheCardsRoundedCorners) {
   UiDriver ui(&behind, {220, 230});
   auto* banner = card->findChild<FestivalBanner*>();
   ASSERT_TRUE(banner);
-  ASSERT_TRUE(ui.waitFor([&] { return banner->prepared(); }, 15000));
+  ASSERT_TRUE(ui.waitFor([&] { return banner->prepared(); }));
   const QImage shot = behind.grab().toImage();
   auto isBehind = [&](QPoint at) {
     const QColor c = shot.pixelColor(at);

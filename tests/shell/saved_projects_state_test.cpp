@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -53,17 +53,16 @@ class SavedProjectsStateTest : public ::testing::Test {
   }
 
   static void loaded(QFuture<void> load) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return load.isFinished(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return load.isFinished(); }));
     QCoreApplication::processEvents();
   }
   // Waits until the operation has ended and its listing is in.
   static void settled(SavedProjectsState& state) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.busy() && !state.reloading(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !state.busy() && !state.reloading(); }));
     // Answers the test already gave are queued: once delivered, the operation they start is running.
     QCoreApplication::sendPostedEvents();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !state.busy() && !state.reloading() && state.listing() != SavedProjectsState::Listing::Loading; },
-        10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !state.busy() && !state.reloading() && state.listing() != SavedProjectsState::Listing::Loading; }));
   }
   static QStringList names(const SavedProjectsState& state) {
     QStringList out;
@@ -303,7 +302,7 @@ TEST_F(SavedProjectsStateTest, ImportOffersOlderDraftsAndCopiesTheChosenOne) {
 
   olderAnswer = std::nullopt;
   state->importOlder();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !offered.isEmpty(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !offered.isEmpty(); }));
   QStringList offers;
   for (const OlderDraft& o : offered) offers.push_back(o.name);
   offers.sort();
@@ -314,7 +313,7 @@ TEST_F(SavedProjectsStateTest, ImportOffersOlderDraftsAndCopiesTheChosenOne) {
   olderAnswer = old;
   const ScopedClockSource clock(1700000000000001);
   state->importOlder();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
   settled(*state);
   EXPECT_EQ(messages, QStringList{"Project imported into this account."});
   EXPECT_EQ(names(*state), QStringList{"Before accounts"});
@@ -323,7 +322,7 @@ TEST_F(SavedProjectsStateTest, ImportOffersOlderDraftsAndCopiesTheChosenOne) {
 
   olderAnswer = old + "/saved_projects/empty";  // gone or emptied since it was offered
   state->importOlder();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 2; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
   EXPECT_EQ(messages.back(), "Could not import this project. Original files are unchanged.");
 }
 
