@@ -479,7 +479,8 @@ QFuture<bool> EditorState::persist(bool notify) {
       done();
     });
   });
-  return promise->future();
+  lastSave_ = promise->future();
+  return lastSave_;
 }
 
 void EditorState::message(const QString& text) { Q_EMIT messageShown(text); }

@@ -160,6 +160,8 @@ class EditorState : public QObject {
   void endGesture(bool cancelled = false);
 
   QFuture<bool> persist(bool notify = false);
+  // Whether an autosave is due or the last save is still being written.
+  bool saving() const { return saveTimer_.isActive() || !lastSave_.isFinished(); }
   void message(const QString& text);
   void syncText();
   void restoreHistory(bool redo);
@@ -229,6 +231,7 @@ class EditorState : public QObject {
   bool primaryDamaged_ = false;  // opened from the backup; the first save keeps the damaged file
   bool profileLoaded_ = false;
   QTimer saveTimer_;
+  QFuture<bool> lastSave_;
   QTimer tickTimer_;
   ProjectTextCache snapshots_;  // only the parts an edit changed are written again
   QPointer<QObject> profileListener_;

@@ -58,6 +58,7 @@ struct Hold {
   std::mutex mutex;
   std::condition_variable released;
   int holds = 0;
+  int waiting = 0;  // jobs held now
   std::chrono::steady_clock::time_point until;
 };
 
@@ -85,12 +86,13 @@ void resolve(const QString& key, const std::shared_ptr<Entry>& entry, const QIma
 
 }  // namespace
 
-std::function<void()> holdPictureWork() {
+std::function<void()> holdPictureWork(std::chrono::milliseconds limit) {
   Hold& hold = pictureHold();
   {
     std::lock_guard lock(hold.mutex);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    hold.until = hold.holds == 0 ? until : std::max(hold.until, until);
     ++hold.holds;
-    hold.until = std::max(hold.until, std::chrono::steady_clock::now() + std::chrono::seconds(1));
   }
   auto done = std::make_shared<std::atomic_bool>(false);
   return [done] {
@@ -107,7 +109,15 @@ std::function<void()> holdPictureWork() {
 void waitWhilePictureWorkHeld() {
   Hold& hold = pictureHold();
   std::unique_lock lock(hold.mutex);
+  ++hold.waiting;
   hold.released.wait_until(lock, hold.until, [&hold] { return hold.holds == 0; });
+  --hold.waiting;
+}
+
+int heldPictureJobs() {
+  Hold& hold = pictureHold();
+  std::lock_guard lock(hold.mutex);
+  return hold.waiting;
 }
 
 QThreadPool* pictureWorkers() {

@@ -7,6 +7,7 @@
 #include "app/core/serial_queue.h"
 #include "app/core/thread_priority.h"
 
+#include <chrono>
 #include <functional>
 
 class QThreadPool;
@@ -32,12 +33,14 @@ void setAssetDecoder(AssetDecoder decoder);
 void forgetDecodedAssets();
 
 // Holds picture work back until the returned function is called (once is enough; later calls do
-// nothing) or a second has passed, whichever comes first: jobs queue meanwhile and start after.
+// nothing) or `limit` has passed, whichever comes first: jobs queue meanwhile and start after.
 // At start-up the window's first frame goes first, as the workers would otherwise take processor
 // time, memory and the font lock from it.
-std::function<void()> holdPictureWork();
+std::function<void()> holdPictureWork(std::chrono::milliseconds limit = std::chrono::seconds(1));
 // Waits, on a worker, while picture work is held.
 void waitWhilePictureWorkHeld();
+// How many jobs wait for picture work to be released now.
+int heldPictureJobs();
 
 template <class Job>
 auto runPictureJob(Job job) {

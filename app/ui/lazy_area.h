@@ -74,6 +74,8 @@ class LazyArea : public QScrollArea {
   // Where the view opens: asked once, when the content is first laid out for showing, so that only
   // the boxes there are built.
   void startAt(std::function<QPoint()> position) { start_ = std::move(position); }
+  // Whether boxes near the view still wait to be built or made ready.
+  bool buildingAhead() const { return nearPending_ || nearQueued_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/core/failure.h"
 #include "tests/support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,10 +39,10 @@ ProcessCommand shell(const QString& script, std::chrono::milliseconds limit = 20
   return command("sh", {"-c", script}, limit);
 }
 
-// True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process a
-// bounded while to die.
+// True once `pid` has died (reaped, or a zombie waiting for init); gives a killed process until
+// the wait counts as a hang to die. The pause between looks only spares the processor.
 bool dead(qint64 pid) {
-  for (int i = 0; i < 500; ++i) {
+  for (const QDeadlineTimer deadline(test::kHangLimit); !deadline.hasExpired();) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray line = stat.readAll();
@@ -48,6 +50,17 @@ bool dead(qint64 pid) {
     std::this_thread::sleep_for(10ms);
   }
   return false;
+}
+
+// Whether thread `tid` of this process is blocked in poll() now.
+bool inPoll(pid_t tid) {
+  QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+  if (!call.open(QIODevice::ReadOnly)) return false;
+  const QByteArray number = call.readAll().split(' ').value(0);
+#ifdef SYS_poll
+  if (number == QByteArray::number(SYS_poll)) return true;
+#endif
+  return number == QByteArray::number(SYS_ppoll);
 }
 
 bool reaped(qint64 pid) { return ::waitpid(pid_t(pid), nullptr, WNOHANG) < 0 && errno == ECHILD; }
@@ -287,8 +300,10 @@ TEST(Process, WaitsEndInTimeOutsAndTerminateWakesABlockedWriter) {
   EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 50ms), TimeoutFailure);
   EXPECT_FALSE(p->wait(10ms));
 
-  std::thread canceller([p] {
-    std::this_thread::sleep_for(100ms);
+  // Once the writer sleeps waiting for room in the pipe. The pause between looks only spares the processor.
+  std::thread canceller([p, writer = ::gettid()] {
+    for (const QDeadlineTimer deadline(test::kHangLimit); !deadline.hasExpired() && !inPoll(writer);)
+      std::this_thread::sleep_for(1ms);
     p->terminate();
   });
   EXPECT_THROW(p->write(QByteArray(8 << 20, 'x'), 60s), Failure);

@@ -2,9 +2,9 @@
 
 #include "app/core/failure.h"
 #include "app/core/promises.h"
+#include "tests/support/test_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -14,16 +14,6 @@
 
 namespace vantrel {
 namespace {
-
-bool spinUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 10000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents();
-  }
-  return done();
-}
 
 // What the receiver saw.
 struct Seen {
@@ -98,7 +88,7 @@ TEST(WhenSettled, DeliversOnceLaterOnTheReceiversThreadOrNotAtAll) {
 
     if (c.superseded) latest.next();
     if (c.receiverGone) receiver.reset();
-    ASSERT_TRUE(spinUntil([&] { return delivered.isFinished(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return delivered.isFinished(); }));
     const bool expected = !c.receiverGone && !c.superseded;
     EXPECT_EQ(seen->calls, expected ? 1 : 0);
     EXPECT_EQ(seen->value, c.value);

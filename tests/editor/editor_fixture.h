@@ -6,7 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFuture>
 #include <QTemporaryDir>
@@ -18,29 +18,17 @@
 
 namespace vantrel::test {
 
-// Runs the event loop until the condition holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-// Runs the event loop until `done` has finished or the time is up.
+// Runs the event loop until `done` has finished or the wait counts as a hang.
 inline bool finished(const QFuture<void>& done) {
   return waitUntil([&] { return done.isFinished(); });
 }
 
-// Polls without running the event loop: proves that no timer took part.
-inline bool waitWithoutEvents(const std::function<bool()>& done, int ms = 3000) {
-  QElapsedTimer timer;
-  timer.start();
+// Polls without running the event loop: proves that no timer took part. The pause between polls
+// only spares the processor; the wait ends on the condition.
+inline bool waitWithoutEvents(const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(kHangLimit);
   while (!done()) {
-    if (timer.elapsed() > ms) return false;
+    if (deadline.hasExpired()) return false;
     QThread::msleep(2);
   }
   return true;

@@ -11,6 +11,7 @@
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/page_loaded.h"
 #include "tests/render/fake_media_player.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
@@ -34,6 +35,7 @@
 namespace vantrel {
 namespace {
 
+using test::loaded;
 using test::UiDriver;
 using test::waitUntil;
 
@@ -68,12 +70,6 @@ struct EditorPageFixture : test::EditorFixture {
     pageServices.showMessage = [this](const QString& m) { messages << m; };
     auto page = std::make_unique<EditorPage>(services(), pageServices, std::nullopt, theme);
     return page;
-  }
-
-  static void loaded(UiDriver& ui, EditorPage& page) {
-    ASSERT_TRUE(ui.waitFor([&] { return page.state().loaded; }));
-    page.images().waitForAll();
-    ui.settle();
   }
 
   // Opens the Text step of a fresh editor, without the program's look and with it, and runs a check
@@ -855,12 +851,12 @@ TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
   const QList<SceneThumbnail*> cards = page->findChildren<SceneThumbnail*>();
   ASSERT_EQ(cards.size(), 2);
   auto centre = [&](QWidget* w) { return ui.pixel(w, QPoint(w->width() / 2, w->height() / 3)); };
-  ASSERT_TRUE(ui.waitFor([&] { return centre(cards[0]).red() > 200 && centre(cards[1]).blue() > 200; }, 15000))
+  ASSERT_TRUE(ui.waitFor([&] { return centre(cards[0]).red() > 200 && centre(cards[1]).blue() > 200; }))
       << centre(cards[0]).name().toStdString() << " " << centre(cards[1]).name().toStdString();
   const QList<MediaThumbnail*> rows = page->findChildren<MediaThumbnail*>();
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0]->size(), QSize(64, 48));
-  ASSERT_TRUE(ui.waitFor([&] { return centre(rows[0]).red() > 200; }, 15000));
+  ASSERT_TRUE(ui.waitFor([&] { return centre(rows[0]).red() > 200; }));
 
   // A headline typed while the strip stays open reaches its card.
   state.edit(state.activeScene(), [&](Scene& part) { part.headline = "Harbour opens"; });
@@ -935,7 +931,7 @@ TEST_F(ManyPartsFixture, OnlyTheCardsInViewAndAFewAheadAreBuiltAndScrollingBuild
   EXPECT_EQ(now.front(), 1);
   for (int n = 1; n <= perView && n <= kParts; ++n) EXPECT_TRUE(std::count(now.begin(), now.end(), n)) << n;
   // Idle turns build a screen ahead, no more.
-  ui->waitFor([] { return false; }, 300);
+  ASSERT_TRUE(ui->waitFor([&] { return !area->buildingAhead(); }));
   now = built();
   EXPECT_LE(int(now.size()), 2 * perView + 2);
   EXPECT_LT(int(now.size()), kParts);
@@ -1070,7 +1066,10 @@ TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) 
 // An edit that keeps the strip draws again only the card of the part it changed, and a card built
 // later shows its part as it is then.
 TEST_F(ManyPartsFixture, AnEditRedrawsOnlyTheCardOfItsPart) {
-  ui->waitFor([] { return false; }, 200);
+  // The cards ahead are built and drawn before the paints are counted.
+  ASSERT_TRUE(ui->waitFor([&] { return !parts()->strip()->buildingAhead(); }));
+  page->images().waitForAll();
+  ui->settle();
   QList<SceneThumbnail*> pictures;
   for (int i = 0; i < 2; ++i) pictures << parts()->card(i)->findChild<SceneThumbnail*>();
   struct Paints : QObject {

@@ -32,7 +32,7 @@ TEST_F(EditorFixture, OpeningStatusStaysUntilTheFirstEditAndTheDraftReopens) {
   EXPECT_EQ(editor->status, "New video · Scene 1");
   EXPECT_TRUE(editor->history().undoStack.isEmpty());
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
-  waitUntil([] { return false; }, 500);  // the opening's autosave has run
+  ASSERT_TRUE(waitUntil([&] { return !editor->saving(); }));  // the opening's autosave has run
   EXPECT_EQ(editor->status, "New video · Scene 1");
 
   editor->edit(editor->activeScene(), [&](Scene& part) { part.headline = "Bridge opens"; });
@@ -133,7 +133,7 @@ TEST_F(EditorFixture, AnAccountChangeOrAMissingIdentityShowsTheFailurePage) {
 TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSaved) {
   auto editor = open(std::nullopt, 102);
   ASSERT_TRUE(waitUntil([&] { return QFile::exists(draftFile()); }));
-  waitUntil([] { return false; }, 450);
+  ASSERT_TRUE(waitUntil([&] { return !editor->saving(); }));
   // Preferences cannot be written: their folder is a file.
   QDir(workspace() + "/preferences").removeRecursively();
   test::writeFile(workspace() + "/preferences", "x");

@@ -113,12 +113,12 @@ struct ImportPageFixture : test::EditorFixture {
     return page;
   }
 
-  bool idle() { return ui.waitFor([&] { return !page->state().busy() && !openDialog(); }, 15000); }
+  bool idle() { return ui.waitFor([&] { return !page->state().busy() && !openDialog(); }); }
 
   template <class T>
   T* topPage() {
     T* found = nullptr;
-    ui.waitFor([&] { return (found = qobject_cast<T*>(navigator->top())) != nullptr; }, 15000);
+    ui.waitFor([&] { return (found = qobject_cast<T*>(navigator->top())) != nullptr; });
     return found;
   }
 

@@ -7,6 +7,7 @@
 #include "app/editor/scene_preview.h"
 #include "app/render/headline_layout.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/editor/page_loaded.h"
 #include "tests/support/ui_driver.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@
 namespace vantrel {
 namespace {
 
+using test::loaded;
 using test::UiDriver;
 
 struct PreviewClockFixture : test::EditorFixture {
@@ -28,12 +30,6 @@ struct PreviewClockFixture : test::EditorFixture {
   std::unique_ptr<EditorPage> open(int theme) {
     auto page = std::make_unique<EditorPage>(services(), EditorPageServices{}, std::nullopt, theme);
     return page;
-  }
-
-  static void loaded(UiDriver& ui, EditorPage& page) {
-    ASSERT_TRUE(ui.waitFor([&] { return page.state().loaded; }));
-    page.images().waitForAll();
-    ui.settle();
   }
 
   // The pixels of a frame rectangle as the preview paints itself now.

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <stdexcept>
+
 namespace vantrel {
 namespace {
 
@@ -24,9 +26,10 @@ using Value = ExportBridge::Value;
 using Map = ExportBridge::Map;
 using List = ExportBridge::List;
 
+// The answer, which arrives through this thread's event loop.
 template <typename T>
 T await(QFuture<T> future) {
-  while (!future.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (!test::waitUntil([&] { return future.isFinished(); })) throw std::runtime_error("the channel never answered");
   return future.result();
 }
 

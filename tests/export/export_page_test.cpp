@@ -337,7 +337,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   ASSERT_TRUE(ring);
   EXPECT_EQ(ring->accessibleName(), "Video export progress");
   EXPECT_FALSE(navigator->close(page));  // cannot be left while exporting
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 120000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
   EXPECT_TRUE(ui.visibleText().contains("Video ready"));
   const QString video = *page->state().resultPath();
@@ -364,7 +364,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   auto* playback = qobject_cast<ExportPlayback*>(navigator->top());
   ASSERT_TRUE(playback);
   UiDriver playUi(playback, {1100, 800});
-  ASSERT_TRUE(playUi.waitFor([&] { return playback->player() && !playback->player()->picture().isNull(); }, 20000));
+  ASSERT_TRUE(playUi.waitFor([&] { return playback->player() && !playback->player()->picture().isNull(); }));
   // The first frame is the first part's photo under the theme: the player shows a 640 × 360 picture.
   EXPECT_EQ(playback->player()->picture().size(), QSize(640, 360));
   const QImage shown = playUi.shot(playback->findChild<ExportVideoView*>());
@@ -382,7 +382,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   ASSERT_TRUE(bar);
   QTest::mouseClick(bar, Qt::LeftButton, {}, {bar->width() * 3 / 4, bar->height() / 2});
   const qint64 length = playback->player()->duration();
-  EXPECT_TRUE(playUi.waitFor([&] { return std::abs(playback->player()->position() - length * 3 / 4) < length / 10; }, 20000))
+  EXPECT_TRUE(playUi.waitFor([&] { return std::abs(playback->player()->position() - length * 3 / 4) < length / 10; }))
       << playback->player()->position() << " of " << length;
 
   saveAnswer = test::homeDir() + "/Desktop copy";
@@ -407,10 +407,10 @@ TEST_F(ExportPages, CancelDuringEncodingLeavesNoWorkingFolderAndNoVideo) {
   ExportResponsibilityNotice* asked = notice();
   ASSERT_TRUE(asked);
   UiDriver(asked, {520, 360}).click("I understand · Export");
-  ASSERT_TRUE(ui.waitFor([&] { return bridge.exportEngine().progress() > 0.05; }, 60000));
+  ASSERT_TRUE(ui.waitFor([&] { return bridge.exportEngine().progress() > 0.05; }));
   ui.click("Cancel export");
   EXPECT_TRUE(ui.visibleText().contains("Cancelling export…"));
-  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }, 60000));
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   EXPECT_TRUE(ui.visibleText().contains("Export cancelled."));
   EXPECT_TRUE(exportsEntries().isEmpty()) << exportsEntries().join(", ").toStdString();
 }

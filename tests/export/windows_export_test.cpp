@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -350,10 +351,9 @@ TEST_F(ExportTest, CancelDuringEncodingStopsEveryProgramAndCleansUp) {
     failure = failureOf([&] { engine.exportProject(project, 360, std::nullopt); });
     done = true;
   });
-  // Wait until frames reach the encoder, then cancel.
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (engine.progress() <= 0.01 && !done && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  // Wait until frames reach the encoder, then cancel. The pause between looks only spares the processor.
+  const QDeadlineTimer deadline(test::kHangLimit);
+  while (engine.progress() <= 0.01 && !done && !deadline.hasExpired()) std::this_thread::sleep_for(5ms);
   EXPECT_FALSE(done);
   engine.cancel();
   worker.join();

@@ -199,23 +199,24 @@ TEST_F(ProjectStoreTest, SavesKilledAtRandomMomentsLoseNothing) {
   std::mt19937 random(20261214);
   std::uniform_int_distribution<int> delayMicros(0, 40000);
 
+  const int hangMs = int(test::kHangLimit.count());
   int loaded = 0;  // save number the folder holds
   int killsAfterSaves = 0;
   for (int kill = 0; kill < 200; ++kill) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(child, {dir, QString::number(loaded + 1)});
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(hangMs));
     // Let the child reach its loop, then strike at a random point of whatever save is running.
     QByteArray out;
     while (!out.contains('\n') && process.state() == QProcess::Running) {
-      process.waitForReadyRead(10000);
+      process.waitForReadyRead(hangMs);
       out += process.readAllStandardOutput();
     }
     ASSERT_TRUE(out.contains('\n')) << "child reported no save";
     QThread::usleep(delayMicros(random));
     ::kill(pid_t(process.processId()), SIGKILL);
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(hangMs));
     out += process.readAllStandardOutput();
 
     const QList<QByteArray> lines = out.left(out.lastIndexOf('\n')).split('\n');

@@ -1,6 +1,8 @@
 #include "app/render/direct_player.h"
 #include "tests/render/fake_media_player.h"
 
+#include "tests/support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,10 +13,6 @@ using namespace vantrel;
 using vantrel::test::FakePlayers;
 
 namespace {
-
-void spin() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 TEST(DirectSyncTest, SeeksOnlyOnJumpsAndOnceAtTheEnd) {
   struct Case {
@@ -57,11 +55,11 @@ struct Fixture {
     player = std::make_unique<DirectPlayer>(
         d, players.factory(), [this](quint64 id, bool busy) { busyReports.push_back({id, busy}); },
         [this](const QString& sentence) { announced.append(sentence); });
-    spin();
+    test::deliverPosted();
   }
   ~Fixture() {
     player.reset();
-    spin();  // the last busy report comes on the next turn
+    test::deliverPosted();  // the last busy report comes on the next turn
   }
   test::FakeMediaPlayer& fake() { return players.last(); }
   void openAndSettle() {
@@ -183,7 +181,7 @@ TEST(DirectPlayerTest, RemovalReportsNotBusyOnTheNextTurn) {
   const quint64 id = f.player->id();
   f.player.reset();
   EXPECT_EQ(f.busyReports.size(), 1u);
-  spin();
+  test::deliverPosted();
   ASSERT_EQ(f.busyReports.size(), 2u);
   EXPECT_EQ(f.busyReports[1], std::make_pair(id, false));
 }

@@ -5,6 +5,8 @@
 #include "app/ui/navigator.h"
 #include "tests/render/fake_media_player.h"
 
+#include "tests/support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,10 +20,6 @@ using namespace vantrel;
 using vantrel::test::FakePlayers;
 
 namespace {
-
-void spin() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
 
 Project twoParts() {
   Clip photo;
@@ -49,7 +47,7 @@ struct Page {
   Page() : page(twoParts(), nullptr, nullptr, players.factory(), [this] { return now; }) {
     page.resize(900, 700);
     page.show();
-    spin();
+    test::deliverPosted();
   }
   qint64 now = 0;
   FakePlayers players;
@@ -115,11 +113,11 @@ TEST(LivePreviewPageTest, BackToEditingClosesThePageAndAnEmptyProjectSaysSo) {
   navigator.resize(900, 700);
   navigator.show();
   const QFuture<void> closed = LiveProjectPreview::open(navigator, nullptr, twoParts());
-  spin();
+  test::deliverPosted();
   auto* page = qobject_cast<LiveProjectPreview*>(navigator.top());
   ASSERT_NE(page, nullptr);
   button(*page, "Back to editing")->click();
-  spin();
+  test::deliverPosted();
   EXPECT_TRUE(closed.isFinished());
   EXPECT_EQ(navigator.depth(), 1);
 

@@ -7,17 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 
 using namespace vantrel;
 using vantrel::test::FakePlayers;
 
 namespace {
-
-void spin() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
 
 Clip clip(double seconds, bool video = false, const QString& path = "/media/a.jpg") {
   Clip c;
@@ -39,17 +34,17 @@ struct Preview {
     state = std::make_unique<LiveProjectPreviewState>(
         Project(Project::Args{.scenes = std::move(parts)}), players.factory(),
         [this](const QString& s) { announced.append(s); }, nullptr, [this] { return now; });
-    spin();
+    test::deliverPosted();
   }
   ~Preview() {
     state.reset();
-    spin();
+    test::deliverPosted();
   }
   // Moves the clock and ticks, as the 50 ms timer does.
   void advance(qint64 ms) {
     now += ms;
     state->tick();
-    spin();
+    test::deliverPosted();
   }
 
   qint64 now = 1000;
@@ -134,7 +129,7 @@ TEST(LivePreviewClockTest, HoldsWhileAPlayerOpensAndGoesOnFromWhereItStopped) {
   EXPECT_DOUBLE_EQ(p.state->position(), 3) << "the clock holds while the file opens";
   EXPECT_EQ(p.state->statusLine(), status);
   p.players.last().finishOpen(true);
-  spin();
+  test::deliverPosted();
   EXPECT_TRUE(p.state->clockActive());
   p.advance(500);
   EXPECT_DOUBLE_EQ(p.state->position(), 3.5);
@@ -142,7 +137,7 @@ TEST(LivePreviewClockTest, HoldsWhileAPlayerOpensAndGoesOnFromWhereItStopped) {
   Preview failing({part({clip(4, true, "/media/b.mp4")})}, false);
   EXPECT_FALSE(failing.state->clockActive());
   failing.players.last().finishOpen(false);
-  spin();
+  test::deliverPosted();
   EXPECT_TRUE(failing.state->clockActive());
   EXPECT_TRUE(failing.state->slots()[0].player->hasFailed());
 }
@@ -178,13 +173,13 @@ TEST(LivePreviewPlayersTest, TracksAndSlotsGetTheirPiecesAndSeekOnlyOnJumps) {
   EXPECT_EQ(p.state->track("voice"), voice);
   // A jump seeks every player of the part once.
   p.state->seek(1.5);
-  spin();
+  test::deliverPosted();
   calls = p.players.take();
   EXPECT_EQ(calls.filter("seek").size(), 3) << calls.join(", ").toStdString();
   EXPECT_TRUE(calls.contains("seek 3500"));
   // The next part opens its own tracks, the same music file starting again from its beginning.
   p.state->seek(4);
-  spin();
+  test::deliverPosted();
   EXPECT_NE(p.state->track("music"), nullptr);
   calls = p.players.take();
   EXPECT_EQ(calls.count("open"), 2) << calls.join(", ").toStdString();
@@ -197,7 +192,7 @@ TEST(LivePreviewPlayersTest, AnAudioTrackThatCannotBePlayedIsAnnouncedOnce) {
   sound.set("musicPath", "/media/broken.mp3");
   Preview p({part({clip(4)}, sound)}, false);
   p.players.last().finishOpen(false);
-  spin();
+  test::deliverPosted();
   EXPECT_EQ(p.announced, QStringList{DirectPlayer::audioFailureSentence()});
   EXPECT_TRUE(p.state->clockActive());
   for (int i = 0; i < 5; ++i) p.advance(50);
@@ -229,14 +224,10 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   QObject::connect(&state, &LiveProjectPreviewState::changed, &canvas, [&] {
     canvas.showFrame(state.shown().scene, state.shown().time, state.slots());
   });
-  QElapsedTimer clock;
-  clock.start();
-  auto ready = [&] {
+  ASSERT_TRUE(test::waitUntil([&] {
     const DirectPlayer* player = state.slots()[0].player;
     return player && player->isReady() && !player->picture().isNull() && canvas.isPrepared(0);
-  };
-  while (clock.elapsed() < 15000 && !ready()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  ASSERT_TRUE(ready());
+  }));
   // A paint tells the player where its pictures go; from then on each frame is scaled there on arrival.
   {
     QImage first(canvas.size(), QImage::Format_ARGB32_Premultiplied);
@@ -248,16 +239,15 @@ TEST(LivePreviewRealTest, AGeneratedVideoFollowsTheClockInsideItsTrimRange) {
   const PictureCounts countsBefore = pictureCounts();
   QObject::connect(state.slots()[0].player, &DirectPlayer::changed, [&] { ++frames; });
   qint64 lowest = 1 << 30, highest = 0, worstDrift = 0;
-  clock.restart();
-  while (state.playing() && clock.elapsed() < 8000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  // The clock stands while the machine keeps the player busy: however long that takes, the part ends.
+  EXPECT_TRUE(test::waitUntil([&] {
     const qint64 at = file->position();
     lowest = std::min(lowest, at);
     highest = std::max(highest, at);
     const double expected = (video.trimStart + state.shown().time) * 1000;
     if (state.clockActive() && state.shown().time > 0.5) worstDrift = std::max(worstDrift, qint64(std::abs(at - expected)));
-  }
-  EXPECT_FALSE(state.playing()) << "the 4 s part ended";
+    return !state.playing();
+  })) << "the 4 s part ended";
   EXPECT_GE(lowest, 1900);
   EXPECT_LE(highest, 6000) << "parked before the end of the trimmed range";
   EXPECT_GE(highest, 5500);

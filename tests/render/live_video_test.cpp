@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QToolButton>
 
 using namespace vantrel;
@@ -170,8 +169,7 @@ TEST(LiveVideoTest, TheRealPlayerRefusesPathsThatAreNotAbsoluteRegularFiles) {
   for (const QString& path : {QStringLiteral("relative/clip.mp4"), QStringLiteral("/nonexistent/clip.mp4"),
                               QDir::tempPath(), QString()}) {
     LiveVideo video(path, std::nullopt, true, ImageFit::Contain);
-    for (int i = 0; i < 50 && !video.hasFailed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(video.hasFailed()) << path.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return video.hasFailed(); })) << path.toStdString();
   }
 }
 
@@ -191,21 +189,21 @@ TEST(LiveVideoRealTest, PlaysAGeneratedVideoInsideItsTrimRange) {
     return made;
   });
   video.resize(320, 180);
-  QElapsedTimer waited;
-  waited.start();
-  while (!video.isReady() && !video.hasFailed() && waited.elapsed() < 15000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(test::waitUntil([&] { return video.isReady() || video.hasFailed(); }));
   ASSERT_TRUE(video.isReady());
   ASSERT_NE(player, nullptr);
   EXPECT_NEAR(player->position(), 1000, 100);
   video.togglePlayback();
   qint64 lowest = 1 << 30, highest = 0;
-  waited.restart();
-  while (waited.elapsed() < 3500) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    lowest = std::min(lowest, player->position());
-    highest = std::max(highest, player->position());
-  }
+  // Until it went back to the start of the range once, or past its end, however slowly it plays.
+  bool wentBack = false;
+  EXPECT_TRUE(test::waitUntil([&] {
+    const qint64 at = player->position();
+    wentBack = wentBack || at + 500 < highest;
+    lowest = std::min(lowest, at);
+    highest = std::max(highest, at);
+    return wentBack || highest > 2700;
+  }));
   EXPECT_TRUE(video.isPlaying());
   // The used range is 1.0 to 2.5 s; reports come every tenth of a second, so the jump back may come
   // that much late.

@@ -97,15 +97,23 @@ Clip photo(const QString& path) {
 QImage settledPicture(ClipPictures& pictures, const Clip& clip) {
   QObject receiver;
   std::optional<QImage> shown;
-  EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = pictures.clip(clip, &receiver, [] {})).has_value(); }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return (shown = pictures.clip(clip, &receiver, [] {})).has_value(); }));
   return shown.value_or(QImage());
 }
 
-void settle(int ms = 50) { QTest::qWait(ms); }
+// Lets every picture job end and its answer arrive, answers that start more jobs included.
+void settle() {
+  do {
+    pictureWorkers()->waitForDone();
+    test::deliverPosted(2);
+  } while (!pictureWorkers()->waitForDone(0));
+}
 
-// Waits for the frame maker to have been asked `n` times, then a little longer for any extra call.
+// Waits for the frame maker to have been asked `n` times, then for every check that could still
+// lead to another call.
 ::testing::AssertionResult calledTimes(const FakeFrames& frames, size_t n) {
-  (void)QTest::qWaitFor([&] { return frames.calls.size() >= n; }, 10000);
+  if (!test::waitUntil([&] { return frames.calls.size() >= n; }))
+    return ::testing::AssertionFailure() << frames.calls.size() << " calls, expected " << n;
   settle();
   if (frames.calls.size() == n) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << frames.calls.size() << " calls, expected " << n;
@@ -136,7 +144,7 @@ TEST(ClipPictures, AFrameIsMadeOncePerPathAndTrimStartByAtMostThreeProgramsLates
   frames.answerPath(clips[1].path, {});
   ASSERT_TRUE(calledTimes(frames, 5));
   EXPECT_EQ(frames.calls[4].path, clips[5].path);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return arrivals == 1; }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return arrivals == 1; }));
   EXPECT_LE(pictures.runningPrograms(), ClipPictures::maxPrograms);
 
   // Kept: a rebuilt thumbnail, or the same clip renamed, asks for nothing; a new trim start does.
@@ -155,7 +163,7 @@ TEST(ClipPictures, AFrameIsMadeOncePerPathAndTrimStartByAtMostThreeProgramsLates
   auto latest = [&] {
     return std::find_if(frames.calls.begin(), frames.calls.end(), [](const FakeFrames::Call& c) { return c.seconds == 13; });
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return latest() != frames.calls.end(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return latest() != frames.calls.end(); }));
   EXPECT_EQ(latest()->path, clips[0].path);
   for (const FakeFrames::Call& c : frames.calls) EXPECT_NE(c.path, clips[6].path);
 }
@@ -257,7 +265,7 @@ TEST(ClipPictures, APhotoThatComesBackShowsInTheNextThumbnail) {
   QObject earlier;
   int arrivals = 0;
   std::optional<QImage> shown;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = pictures.clip(still, &earlier, [&] { ++arrivals; })).has_value(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return (shown = pictures.clip(still, &earlier, [&] { ++arrivals; })).has_value(); }));
   EXPECT_TRUE(shown->isNull());
   EXPECT_EQ(arrivals, 1);
 
@@ -298,8 +306,8 @@ class SceneThumbnailTest : public ::testing::Test {
       paintSceneThumbnail(p, image.rect(), scene, pictures, &receiver, [] {});
     }
     // Decoding runs on workers, slower on a busy machine.
-    for (int waited = 0; pictures.waiting() > 0 && waited < 10000; waited += 20) settle(20);
-    settle(50);
+    EXPECT_TRUE(test::waitUntil([&] { return pictures.waiting() == 0; }));
+    settle();
     image.fill(Qt::transparent);
     QPainter p(&image);
     paintSceneThumbnail(p, image.rect(), scene, pictures, &receiver, [] {});
@@ -382,7 +390,8 @@ TEST(MediaThumbnail, ALateFrameForAnEarlierClipIsNotShown) {
   thumbnail->setClip(video(file("second.mp4")));
   ui.settle();
   frames.answer(0, png(Qt::red, {160, 90}));
-  settle(200);
+  settle();
+  ui.settle();
   EXPECT_TRUE(near(ui.pixel(thumbnail, {10, 45}).rgba(), kThumbnailFallback));
   ASSERT_TRUE(calledTimes(frames, 2));
   frames.answer(1, png(Qt::blue, {160, 90}));

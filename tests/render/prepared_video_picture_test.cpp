@@ -1,6 +1,7 @@
 #include "app/render/prepared_video_picture.h"
 #include "app/render/video_surface.h"
 #include "tests/render/pixel_probe.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ using namespace vantrel;
 using vantrel::test::largestDifference;
 
 namespace {
+
+constexpr int hangLimitMs = int(vantrel::test::kHangLimit.count());
 
 // A picture whose every region differs: a colour wheel across, brightness down.
 QImage videoPicture(int w = 320, int h = 180) {
@@ -39,7 +42,7 @@ QImage paintPrepared(PreparedVideoPicture& prepared, const QImage& picture, cons
     QPainter painter(&out);
     prepared.paint(painter, picture, crop, fit, box);
   }
-  if (ready.isEmpty() && !ready.wait(5000)) return {};
+  if (ready.isEmpty() && !ready.wait(hangLimitMs)) return {};
   out = canvas(size, ratio);
   QPainter painter(&out);
   prepared.paint(painter, picture, crop, fit, box);
@@ -98,14 +101,14 @@ TEST(PreparedVideoPictureTest, ScalesEachPictureOnceAndShowsTheLastCopyMeanwhile
     prepared.paint(painter, second, {0, 0, 1, 1}, ImageFit::Contain, box);
   }
   EXPECT_LE(largestDifference(meanwhile.copy(150, 80, 1, 1), first.copy(300, 160, 1, 1)), 24);  // the first, still
-  ASSERT_TRUE(ready.wait(5000));
+  ASSERT_TRUE(ready.wait(hangLimitMs));
   const QRectF larger(0, 0, 320, 180);
   {
     QPainter painter(&meanwhile);
     prepared.paint(painter, second, {0, 0, 1, 1}, ImageFit::Contain, larger);
   }
   EXPECT_EQ(meanwhile.pixelColor(300, 170), QColor(Qt::white));  // the white copy, stretched
-  ASSERT_TRUE(ready.wait(5000));
+  ASSERT_TRUE(ready.wait(hangLimitMs));
   EXPECT_EQ(prepared.scaled(), 3);
 
   // Going while a copy is being made waits for it.

@@ -7,20 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 
 using namespace vantrel;
 using vantrel::test::FakePlayers;
+using vantrel::test::waitUntil;
 
 namespace {
-
-void waitFor(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 Clip videoClip() {
   Clip clip;
@@ -37,7 +30,7 @@ struct Stage {
     players.autoFinish = true;
     canvas.resize(720, 405);
     canvas.setParts({part});
-    waitFor([&] { return canvas.isPrepared(0); });
+    EXPECT_TRUE(waitUntil([&] { return canvas.isPrepared(0); }));
   }
   DirectPlayer& videoPlayer() {
     if (!player) {
@@ -95,7 +88,7 @@ TEST(PreviewCanvasTest, ForegroundPanelsCoverTheVideoAndTheHeadlineCardCoversThe
   scene.content.set("layout.headline", "[0.035, 0.6, 0.4, 0.1]");
   Stage stage(scene);
   DirectPlayer& player = stage.videoPlayer();
-  waitFor([&] { return player.isReady(); });
+  ASSERT_TRUE(waitUntil([&] { return player.isReady(); }));
   QImage green(64, 36, QImage::Format_RGB32);
   green.fill(Qt::green);
   stage.players.last().showPicture(green);
@@ -116,7 +109,7 @@ TEST(PreviewCanvasTest, TheMarginsBesideTheStageAreInTheWindowsColour) {
   scene.clips = {videoClip()};
   Stage stage(scene);
   stage.canvas.resize(900, 405);
-  waitFor([&] { return stage.canvas.isPrepared(0); });
+  ASSERT_TRUE(waitUntil([&] { return stage.canvas.isPrepared(0); }));
   stage.canvas.showFrame(0, 1, {PreviewSlot{&stage.part.clips[0], nullptr}});
   QImage shot(stage.canvas.size(), QImage::Format_ARGB32_Premultiplied);
   shot.fill(Qt::transparent);
@@ -158,7 +151,7 @@ TEST(PreviewCanvasTest, AVideoSlotShowsASpinnerWhileOpeningAndANoticeWhenItFaile
   Stage stage(scene);
   stage.players.autoFinish = false;
   DirectPlayer& player = stage.videoPlayer();
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(waitUntil([&] { return stage.players.log->contains("open"); }));
   const QImage empty = stage.shot(0, {PreviewSlot{&stage.part.clips[0], nullptr}});
   const QImage opening = stage.shot(0, {PreviewSlot{&stage.part.clips[0], &player}});
   const Rect m = scene.layout().media[0];

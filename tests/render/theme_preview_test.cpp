@@ -2,23 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QHash>
+#include <QThreadPool>
 #include <QMutex>
 #include <QPainter>
 #include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
 
 #include "app/model/backgrounds.h"
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
 #include "app/render/theme_artwork.h"
 #include "app/ui/ui_settings.h"
+#include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
 namespace {
 
 using test::UiDriver;
+using namespace std::chrono_literals;
 
 const QString sheet = QStringLiteral("assets/previews/news-scenes.webp");
 
@@ -37,25 +42,29 @@ QImage quadrants() {
   return image;
 }
 
-// Counts decodes per asset; an asset listed in failOnce fails its first decode.
+// Counts decodes per asset; an asset listed in failOnce fails its first decode, one listed in held
+// is decoded once release() was called.
 struct CountingDecoder {
   QMutex mutex;
   QHash<QString, int> calls;
   QSet<QString> failOnce;
   QSet<QString> failAlways;
-  QHash<QString, int> delayMs;
+  QSet<QString> held;
+  bool released = false;
+  QWaitCondition releasing;
+  int workers = pictureWorkers()->maxThreadCount();
 
   CountingDecoder() {
+    // A held decode takes a worker: the others need one of their own.
+    pictureWorkers()->setMaxThreadCount(std::max(workers, 2));
     forgetDecodedAssets();
     setAssetDecoder([this](const QString& asset, int) {
       int call;
-      int delay;
       {
         QMutexLocker lock(&mutex);
         call = ++calls[asset];
-        delay = delayMs.value(asset);
+        while (held.contains(asset) && !released) releasing.wait(&mutex);
       }
-      if (delay) QThread::msleep(ulong(delay));
       if ((failOnce.contains(asset) && call == 1) || failAlways.contains(asset)) return QImage();
       QImage image = quadrants();
       // Each asset its own size, so the test sees whose picture arrived.
@@ -64,9 +73,16 @@ struct CountingDecoder {
   }
   ~CountingDecoder() {
     // Decodes still queued or running call this decoder: they end before it goes.
+    release();
     pictureWorkers()->waitForDone();
     setAssetDecoder({});
     forgetDecodedAssets();
+    pictureWorkers()->setMaxThreadCount(workers);
+  }
+  void release() {
+    QMutexLocker lock(&mutex);
+    released = true;
+    releasing.wakeAll();
   }
   int count(const QString& asset) {
     QMutexLocker lock(&mutex);
@@ -102,8 +118,10 @@ TEST(AnimatedThemePreview, AFailedDecodeIsRetriedByTheNextPreview) {
   QWidget window;
   auto* first = new AnimatedThemePreview(themeOf(0), false, &window);
   UiDriver ui(&window, {400, 300});
-  ui.waitFor([&] { return decoder.count(sheet) == 1; });
-  ui.waitFor([] { return false; }, 100);
+  ASSERT_TRUE(ui.waitFor([&] { return decoder.count(sheet) == 1; }));
+  // The failure has come back.
+  pictureWorkers()->waitForDone();
+  test::deliverPosted(3);
   EXPECT_FALSE(first->hasPhoto());
   auto* second = new AnimatedThemePreview(themeOf(1), false, &window);
   ASSERT_TRUE(ui.waitFor([&] { return second->hasPhoto(); }));
@@ -112,7 +130,7 @@ TEST(AnimatedThemePreview, AFailedDecodeIsRetriedByTheNextPreview) {
 
 TEST(AnimatedThemePreview, AThemeChangedBeforeItsPhotoArrivedShowsTheNewThemesPhoto) {
   CountingDecoder decoder;
-  decoder.delayMs[sheet] = 300;
+  decoder.held.insert(sheet);
   QWidget window;
   auto* preview = new AnimatedThemePreview(themeOf(0), false, &window);
   preview->setTheme(themeOf(11, "Festivals"));  // a Diwali theme: its festival picture
@@ -120,7 +138,10 @@ TEST(AnimatedThemePreview, AThemeChangedBeforeItsPhotoArrivedShowsTheNewThemesPh
   ASSERT_NE(festival, sheet);
   UiDriver ui(&window, {400, 300});
   ASSERT_TRUE(ui.waitFor([&] { return decoder.count(sheet) == 1 && preview->hasPhoto(); }));
-  ui.waitFor([] { return false; }, 400);  // the sheet arrives too, and is dropped
+  // The sheet arrives too, later, and is dropped.
+  decoder.release();
+  pictureWorkers()->waitForDone();
+  test::deliverPosted(3);
   EXPECT_EQ(preview->photo().width(), 400 + int(qHash(festival) % 50));
 }
 
@@ -165,24 +186,36 @@ TEST(AnimatedThemePreview, ABackdropThatFailsLeavesItsLayerEmpty) {
   }
 }
 
-// Held picture work waits for its release, or a second when nobody releases it (a window that
+// Held picture work waits for its release, or its time when nobody releases it (a window that
 // never paints); releasing twice counts once.
-TEST(PictureWork, HeldJobsStartWhenReleasedOrAfterASecond) {
-  for (const bool released : {true, false}) {
-    SCOPED_TRACE(released ? "released" : "never released");
-    const std::function<void()> release = holdPictureWork();
-    QElapsedTimer clock;
-    clock.start();
-    const QFuture<qint64> job = runPictureJob([clock] { return clock.elapsed(); });
-    QThread::msleep(150);
-    EXPECT_FALSE(job.isFinished());
-    if (released) {
-      release();
-      release();
-    }
-    const qint64 startedAt = job.result();
-    if (released) EXPECT_LT(startedAt, 900);
-    else EXPECT_GE(startedAt, 950);
+TEST(PictureWork, HeldJobsStartWhenReleasedOrWhenTheirTimeIsUp) {
+  std::atomic_int ran = 0;
+  const auto job = [&ran] { ++ran; };
+  {
+    SCOPED_TRACE("released");
+    const std::function<void()> release = holdPictureWork(test::kHangLimit);
+    const QFuture<void> held = runPictureJob(job);
+    ASSERT_TRUE(test::waitUntil([] { return heldPictureJobs() == 1; }));
+    EXPECT_EQ(ran.load(), 0);
+    release();
+    release();
+    ASSERT_TRUE(test::waitUntil([&] { return held.isFinished(); }));
+    EXPECT_EQ(ran.load(), 1);
+    // The second release left a new hold whole.
+    const std::function<void()> again = holdPictureWork(test::kHangLimit);
+    const QFuture<void> next = runPictureJob(job);
+    ASSERT_TRUE(test::waitUntil([] { return heldPictureJobs() == 1; }));
+    EXPECT_EQ(ran.load(), 1);
+    again();
+    ASSERT_TRUE(test::waitUntil([&] { return next.isFinished(); }));
+    release();
+  }
+  {
+    SCOPED_TRACE("never released");
+    const std::function<void()> release = holdPictureWork(20ms);
+    const QFuture<void> late = runPictureJob(job);
+    ASSERT_TRUE(test::waitUntil([&] { return late.isFinished(); }));
+    EXPECT_EQ(ran.load(), 3);
     release();
   }
 }
@@ -193,7 +226,7 @@ TEST(AnimatedThemePreview, OnlyMovingPreviewsRunTheSharedClock) {
   auto* still = new AnimatedThemePreview(themeOf(3), false, &window);
   UiDriver ui(&window, {400, 300});
   EXPECT_FALSE(AnimatedThemePreview::clockRunning());
-  ui.waitFor([] { return false; }, 100);
+  ui.settle();
   EXPECT_EQ(still->loopValue(), 0);
 
   auto* moving = new AnimatedThemePreview(themeOf(4), true, &window);
@@ -204,7 +237,7 @@ TEST(AnimatedThemePreview, OnlyMovingPreviewsRunTheSharedClock) {
   UiSettings::setReduceMotion(true);
   EXPECT_FALSE(AnimatedThemePreview::clockRunning());
   const double held = moving->loopValue();
-  ui.waitFor([] { return false; }, 100);
+  ui.settle();
   EXPECT_EQ(moving->loopValue(), held);
   UiSettings::setReduceMotion(false);
   // Back to still: the frame at value 0.

@@ -85,7 +85,8 @@ TEST(LazyArea, BuildsAndPreparesWhatIsWithinAScreenOfTheViewEachOnce) {
       if (i * 100 + 99 >= scroll - height && i * 100 < scroll + 2 * height) expected[i] = 2;
     }
     if (2000 < scroll + 2 * height) expected[20] = 1;
-    UiDriver::waitFor([&] { return state() == expected; }, 5000);
+    // Once nothing near the view waits, whatever the machine's speed.
+    ASSERT_TRUE(UiDriver::waitFor([&] { return !area.buildingAhead(); }));
     ui.settle();
     EXPECT_EQ(state(), expected);  // nothing is prepared twice
   }
@@ -187,7 +188,7 @@ TEST(LazyArea, ACardScrolledIntoViewWasLaidOutAndPicturedBeforeTheFrameThatShows
   ASSERT_TRUE(UiDriver::waitFor([&] {
     const std::vector<ThemeCard*> below = cardsWithin(screen, 2 * screen);
     return !below.empty() && std::all_of(below.begin(), below.end(), [](ThemeCard* c) { return c->prepared(); });
-  }, 15000));
+  }));
   const std::vector<ThemeCard*> coming = cardsWithin(screen, 2 * screen);
   const int layouts = ThemeCard::textLayouts();
   area->verticalScrollBar()->setValue(screen);

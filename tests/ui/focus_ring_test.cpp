@@ -73,10 +73,12 @@ TEST_F(FocusRing, EveryTabStopShowsItWhileTheKeyboardMovesTheFocus) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
   const QList<QWidget*> stops{filled, outlined, tool, box, slider, area, card};
+  // Focus given by the mouse shows no ring, whatever input came last before this test.
+  card->setFocus(Qt::MouseFocusReason);
+  ui.settle();
   std::map<QWidget*, QColor> idle;
   for (QWidget* w : stops) idle[w] = besideLeftEdge(w);
   // From the last stop, Tab comes round to the first.
-  card->setFocus(Qt::MouseFocusReason);
   tab(ui);
   for (int i = 0; i < stops.size(); ++i) {
     QWidget* w = stops[i];

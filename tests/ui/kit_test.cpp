@@ -20,6 +20,7 @@
 #include "app/ui/spinner.h"
 #include "app/ui/ui_settings.h"
 #include "tests/support/markup_probe.h"
+#include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -27,6 +28,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::UiDriver;
+
+// Fires once `time` has passed from now. Qt runs timers that fall due together in the order they
+// were started, so a mark started just after a message's timer fires after it, however late.
+struct TimeMark {
+  explicit TimeMark(std::chrono::milliseconds time) { QTimer::singleShot(time, [this] { passed = true; }); }
+  bool passed = false;
+};
 
 TEST(MessageBar, ShowsPlainTextForItsTimeAndANewMessageReplacesTheOld) {
   EXPECT_EQ(MessageBar::standard, 4s);
@@ -38,6 +46,7 @@ TEST(MessageBar, ShowsPlainTextForItsTimeAndANewMessageReplacesTheOld) {
   auto* bar = new MessageBar(&host);
   UiDriver ui(&host, {800, 600});
   bar->showMessage("<b>Saved</b>", 60ms);
+  TimeMark firstTime(60ms);
   EXPECT_EQ(bar->text(), "<b>Saved</b>");
   EXPECT_TRUE(ui.visibleText().contains("<b>Saved</b>"));
   EXPECT_EQ(bar->findChild<QLabel*>()->textFormat(), Qt::PlainText);
@@ -47,9 +56,9 @@ TEST(MessageBar, ShowsPlainTextForItsTimeAndANewMessageReplacesTheOld) {
 
   bar->showMessage("Second", 300ms);
   EXPECT_EQ(bar->text(), "Second");
-  ui.waitFor([] { return false; }, 120);  // past the first message's time
+  ASSERT_TRUE(ui.waitFor([&] { return firstTime.passed; }));  // past the first message's time
   EXPECT_EQ(bar->text(), "Second");
-  EXPECT_TRUE(ui.waitFor([&] { return bar->text().isEmpty(); }, 2000));
+  EXPECT_TRUE(ui.waitFor([&] { return bar->text().isEmpty(); }));
 }
 
 TEST(MessageBar, TheActionRunsOnceAndHidesTheBar) {
@@ -69,9 +78,10 @@ TEST(MessageBar, ABarWithoutTimeOutStaysUntilDismissed) {
   auto* bar = new MessageBar(&host);
   UiDriver ui(&host, {800, 600});
   bar->showMessage("Saved", 50ms);
+  TimeMark firstTime(50ms);
   EXPECT_EQ(ui.find("Dismiss"), nullptr) << "a timed message has no close button";
   bar->showMessage("New Vantrel update", MessageBar::untilDismissed, "View", [] {});
-  ui.waitFor([] { return false; }, 150);
+  ASSERT_TRUE(ui.waitFor([&] { return firstTime.passed; }));
   EXPECT_EQ(bar->text(), "New Vantrel update") << "the first message's time no longer applies";
   ui.click("Dismiss");
   EXPECT_TRUE(bar->text().isEmpty());
@@ -232,8 +242,14 @@ TEST(Spinner, TurnsOnlyWhileShownAndStandsStillForLessMotion) {
     UiDriver ui(&page, {200, 200});
     ui.settle();
     const QImage first = ui.shot(spinner);
-    QTest::qWait(120);
-    EXPECT_EQ(ui.shot(spinner) != first, !reduce);
+    QTimer* turns = spinner->findChildren<QTimer*>().constFirst();
+    if (reduce) {
+      EXPECT_FALSE(turns->isActive());
+      ui.settle();
+      EXPECT_EQ(ui.shot(spinner), first);
+    } else {
+      EXPECT_TRUE(ui.waitFor([&] { return ui.shot(spinner) != first; }));
+    }
     spinner->hide();
     EXPECT_TRUE(spinner->findChildren<QTimer*>().constFirst()->isActive() == false);
   }
@@ -315,8 +331,8 @@ TEST(Lifecycle, WorkAfterTheNextFrameRunsOnceAfterTheWindowPaintedAndOnlyWhileIt
   ASSERT_TRUE(UiDriver::waitFor([&] { return log.contains("work"); }));
   EXPECT_EQ(log, QStringList({"paint", "queued by the paint", "work"}));
   window.update();
-  ASSERT_TRUE(UiDriver::waitFor([&] { return log.count("paint") == 2; }));
-  UiDriver::waitFor([] { return false; }, 50);
+  ASSERT_TRUE(UiDriver::waitFor([&] { return log.count("queued by the paint") == 2; }));
+  test::deliverPosted(3);
   EXPECT_EQ(log.count("work"), 1);
 
   // A window that never paints holds the work back a second at most.
@@ -325,7 +341,7 @@ TEST(Lifecycle, WorkAfterTheNextFrameRunsOnceAfterTheWindowPaintedAndOnlyWhileIt
   afterNextFrame(new QWidget(&hidden), [&] { ran = true; });
   QCoreApplication::processEvents();
   EXPECT_FALSE(ran);
-  EXPECT_TRUE(UiDriver::waitFor([&] { return ran; }, 3000));
+  EXPECT_TRUE(UiDriver::waitFor([&] { return ran; }));
 }
 
 TEST(BottomSheet, IsModalAtTheBottomOfTheWindowAndEscapeDismissesIt) {
