@@ -162,7 +162,7 @@ void AccountApi::askDeviceInfo(const std::shared_ptr<Call>& call) {
 }
 
 void AccountApi::send(const std::shared_ptr<Call>& call) {
-  if (!call->session.current()) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
+  if (!call->session.current()) return sessionEnded(call);
   const QString action = call->action;
   const QString file = action.startsWith(QLatin1String("channel_")) ? QStringLiteral("channel.php")
                        : action.startsWith(QLatin1String("push_")) ? QStringLiteral("notifications.php")
@@ -198,7 +198,7 @@ void AccountApi::send(const std::shared_ptr<Call>& call) {
       case Outcome::ConnectFailed: return fail(call, std::make_exception_ptr(AccountFailure(kCannotConnect)));
       case Outcome::TlsFailed: return fail(call, std::make_exception_ptr(AccountFailure(kNotSecure)));
       case Outcome::ProtocolFailed: return fail(call, std::make_exception_ptr(AccountFailure(kIncomplete)));
-      case Outcome::Cancelled: return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
+      case Outcome::Cancelled: return sessionEnded(call);
     }
   });
 }
@@ -209,7 +209,7 @@ void AccountApi::receive(const std::shared_ptr<Call>& call, int status, const QB
   if (text && jsonDepthWithin(bytes.toStdString())) reply = Json::parse(bytes.toStdString(), nullptr, false);
   if (!text || reply.is_discarded() || !reply.is_object())
     return fail(call, std::make_exception_ptr(AccountFailure(kNotAvailable)));
-  if (!call->session.current()) return fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
+  if (!call->session.current()) return sessionEnded(call);
 
   if (status < 200 || status > 299) {
     const Json error = reply.value("error", Json());
@@ -278,6 +278,19 @@ void AccountApi::succeed(const std::shared_ptr<Call>& call, const Json& reply) {
 
 void AccountApi::fail(const std::shared_ptr<Call>& call, const std::exception_ptr& failure) {
   rejectWith(call->promise, failure);
+}
+
+void AccountApi::sessionEnded(const std::shared_ptr<Call>& call) {
+  // Another answer may end the session first (a request of the same session told to sign in
+  // again): the user who pressed sign out is signed out all the same.
+  if (call->action == QLatin1String("logout") && !user_) {
+    whenSettled(sessionWrites(), this, [call](Settled<void>) {
+      call->promise.addResult(Json::object());
+      call->promise.finish();
+    });
+    return;
+  }
+  fail(call, std::make_exception_ptr(AccountFailure(kAccountChanged)));
 }
 
 // The mobile numbers count as equal when their digits are, so "+91 98765 43210" names the same

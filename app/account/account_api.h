@@ -101,6 +101,9 @@ class AccountApi : public AccountIdentity {
   void receive(const std::shared_ptr<Call>& call, int status, const QByteArray& body);
   void succeed(const std::shared_ptr<Call>& call, const Json& reply);
   void fail(const std::shared_ptr<Call>& call, const std::exception_ptr& failure);
+  // A call whose session ended while it was on its way: fails, except a sign-out that found
+  // nobody signed in any more, which has what it asked for.
+  void sessionEnded(const std::shared_ptr<Call>& call);
   // Queues a write of the current session (none erases it); `done` hears this write's outcome.
   void saveSession(std::function<void(const std::exception_ptr&)> done = {});
   void pumpWrites();

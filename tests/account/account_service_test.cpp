@@ -295,6 +295,32 @@ TEST(AccountSession, AChangedSessionFailsRequestsInFlight) {
   EXPECT_TRUE(f.api.user());
 }
 
+TEST(AccountSession, ASignOutOvertakenByTheEndOfItsSessionStillSignsOut) {
+  struct Case {
+    const char* name;
+    bool otherSignIn;  // else another answer ended the session
+    const char* expected;
+  };
+  for (const Case& c : {Case{"session ended", false, "ok"},
+                        Case{"another sign-in meanwhile", true, "Your account changed. Please try again."}}) {
+    SCOPED_TRACE(c.name);
+    AccountFixture f;
+    ASSERT_EQ(outcome(f.login()), "ok");
+    ScriptedReply done = ScriptedReply::json(200, {{"message", "Done."}});
+    done.held = true;
+    f.server.script("logout", done);
+    const QFuture<Json> signOut = f.api.request("logout");
+    ASSERT_TRUE(waitUntil([&] { return !f.server.requests("logout").empty(); }));
+    if (c.otherSignIn)
+      ASSERT_EQ(outcome(f.login()), "ok");
+    else
+      f.api.clearSession();
+    f.server.releaseHeld();
+    EXPECT_EQ(outcome(signOut), c.expected);
+    EXPECT_EQ(f.api.user().has_value(), c.otherSignIn);
+  }
+}
+
 TEST(AccountSession, SessionWritesReachTheHostInOrderAndTheLastWins) {
   AccountFixture f;
   f.host.writeDelayMs = 100;
