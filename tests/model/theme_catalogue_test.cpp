@@ -91,14 +91,17 @@ TEST(ThemeCatalogue, HoldsEveryIdOnceWithItsTextsAsWritten) {
   EXPECT_EQ(builtInFeaturedIds(), QList<int>({120, 96, 73, 29, 100, 92, 84}));
 }
 
+// The themes that have one value of a class, and how many they are.
+struct ClassMembers {
+  const char* value;
+  int count;
+  QList<int> ids;
+};
+
 TEST(ThemeCatalogue, FormatsAndLayoutClasses) {
   const QList<int> reel = ids("5, 6, 17, 18, 26-28, 32-37, 54, 56, 58, 60, 62, 64, 68-70, 80-82, 84-86, 88, 90, 91, 97, 98, 121-125");
   const QList<int> square = ids("7, 11, 12, 42-53, 87");
-  const struct {
-    const char* value;
-    int count;
-    QList<int> ids;
-  } formats[] = {{"Reel", 38, reel}, {"Square", 16, square}, {"Landscape", 90, allBut({reel, square})}};
+  const ClassMembers formats[] = {{"Reel", 38, reel}, {"Square", 16, square}, {"Landscape", 90, allBut({reel, square})}};
   for (const auto& f : formats) {
     const QList<int> got = where([&](const GalleryTheme& t) { return themeFormat(t.id) == f.value; });
     EXPECT_EQ(got, f.ids) << f.value;
@@ -108,11 +111,7 @@ TEST(ThemeCatalogue, FormatsAndLayoutClasses) {
   const QList<int> ads = ids("0, 3, 4, 8-10, 40, 41, 75, 76, 95, 100, 121, 126, 127, 129-139");
   const QList<int> doubles = ids("1, 2, 6, 14, 29-32, 38, 67, 74, 78, 79, 83, 94, 97-99, 115, 116");
   const QList<int> photos = ids("84-86");
-  const struct {
-    const char* value;
-    int count;
-    QList<int> ids;
-  } layouts[] = {{"Ad Banners", 26, ads},
+  const ClassMembers layouts[] = {{"Ad Banners", 26, ads},
                  {"Double Video", 20, doubles},
                  {"Video + Photos", 3, photos},
                  {"Single Video", 95, allBut({ads, doubles, photos})}};
