@@ -290,7 +290,6 @@ class Connection : public QObject {
   QByteArray body_;
   qint64 reserved_ = 0;
   QElapsedTimer bodyClock_;
-  bool ended_ = false;
   bool lingering_ = false;
   bool shuttingDown_ = false;
 };
@@ -357,9 +356,7 @@ void Connection::run() {
 }
 
 void Connection::end() {
-  if (ended_) return;
-  ended_ = true;
-  *gone_ = true;
+  if (gone_->exchange(true)) return;
   timer_.stop();
   socket_.abort();
   releaseBody();
