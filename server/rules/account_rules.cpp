@@ -73,6 +73,11 @@ bool isDocumentType(const QByteArray& bytes) {
   return bytes.startsWith("%PDF") || bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.startsWith("\xff\xd8\xff");
 }
 
+// 127.0.0.0/8 or ::1, as the server writes a peer's address.
+bool isLoopback(const std::string& address) {
+  return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
+}
+
 constexpr const char* kServerFault = "The service has a fault. Please try again later.";
 
 Answer tooManySignIns() {
@@ -328,10 +333,12 @@ Answer AccountRules::registerUser(const Json& body, const std::string& peer) {
     return failure(422, "Accept the current Terms and Privacy Policy.");
   // Registrations that meet a taken number are limited by number and by address, and a taken
   // number costs the same hash as a new one, so neither the answer's pace nor its time lists them.
+  // Every client on this machine shares a loopback address: locking it would lock out everyone.
   const std::string byNumber = "register " + mobile;
-  const std::string byAddress = "register from " + peer;
+  const std::optional<std::string> byAddress =
+      isLoopback(peer) ? std::nullopt : std::optional<std::string>("register from " + peer);
   const std::int64_t at = clock();
-  if (throttle_->locked(byNumber, at) || throttle_->locked(byAddress, at))
+  if (throttle_->locked(byNumber, at) || (byAddress && throttle_->locked(*byAddress, at)))
     return failure(429, "Too many attempts. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
   User user;
   user.mobile = mobile;
@@ -344,7 +351,7 @@ Answer AccountRules::registerUser(const Json& body, const std::string& peer) {
   });
   if (taken) {
     throttle_->failed(byNumber, at, options_.freeRegistrationFailures, options_);
-    throttle_->failed(byAddress, at, options_.freeRegistrationFailuresFromAddress, options_);
+    if (byAddress) throttle_->failed(*byAddress, at, options_.freeRegistrationFailuresFromAddress, options_);
     return failure(409, "This mobile number is already registered.");
   }
   return {200, {{"message", "Account created."}}};

@@ -63,7 +63,7 @@ struct RulesOptions {
   int firstLockSeconds = 60;
   int longestLockSeconds = 3600;
   // Registrations that met a number already registered, before the number or the client's address
-  // is locked like a sign-in.
+  // (not a loopback one, which every local client shares) is locked like a sign-in.
   int freeRegistrationFailures = 5;
   int freeRegistrationFailuresFromAddress = 20;
   std::int64_t sessionSeconds = 2592000;  // 30 days, as long as the program keeps a sign-in

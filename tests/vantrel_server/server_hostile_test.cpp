@@ -129,22 +129,22 @@ TEST_F(HostileRequests, PasswordChecksBehindATokenShareTheSignInLock) {
   }
 }
 
-TEST_F(HostileRequests, RegistrationsThatMeetTakenNumbersAreLimited) {
+TEST_F(HostileRequests, RegistrationsThatMeetTakenNumbersLockTheNumberNotTheMachine) {
   auto registers = [this](const std::string& mobile) { return server.post("index.php", registration(mobile, "X")); };
   for (int i = 0; i < 5; ++i) ASSERT_EQ(registers(kFirst).status, 409) << i;
   const RawReply byNumber = registers(kFirst);
   EXPECT_EQ(byNumber.status, 429) << "by number";
   EXPECT_EQ(byNumber.json().value("code", ""), "TOO_MANY_ATTEMPTS");
 
-  // Fourteen more taken-number answers from the same address, spread over other numbers, lock the
-  // address: then not even a new number registers from it.
+  // Twenty taken-number answers and more from 127.0.0.1, which every client on this machine
+  // shares: the address is not locked, so a person beside the one guessing still registers.
   const std::string others[] = {"+919800000001", "+919800000002", "+919800000003", "+919800000004"};
   for (const std::string& mobile : others) ASSERT_EQ(registers(mobile).status, 200);
-  int answered = 5;
   for (const std::string& mobile : others)
-    for (int i = 0; i < 4 && answered < 20; ++i, ++answered) ASSERT_EQ(registers(mobile).status, 409) << mobile;
-  EXPECT_EQ(registers(kSecond).status, 429) << "by address";
-  EXPECT_EQ(registers("+919800000009").status, 429) << "by address, a new number too";
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(registers(mobile).status, 409) << mobile << " " << i;
+  EXPECT_EQ(registers(kSecond).status, 409) << "an unlocked number still answers";
+  EXPECT_EQ(registers("+919800000009").status, 200) << "a new number registers";
+  for (const std::string& mobile : others) EXPECT_EQ(registers(mobile).status, 429) << "each number stays locked";
 }
 
 }  // namespace

@@ -39,5 +39,27 @@ TEST(ServerRules, ASessionEndsThirtyDaysAfterItsSignIn) {
   EXPECT_EQ(again.status, 200) << "expired sessions no longer count against the limit of 3 devices";
 }
 
+TEST(ServerRules, RegistrationsLockARemoteAddressButNoLoopbackOne) {
+  struct Case {
+    const char* peer;
+    bool locked;
+  };
+  const Case cases[] = {{"127.0.0.1", false}, {"127.0.0.2", false}, {"::1", false}, {"192.0.2.7", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.peer);
+    QTemporaryDir folder;
+    SqliteStore store(folder.path() + "/vantrel.sqlite");
+    AccountRules rules(store, {.hashCost = HashCost::least(), .freeRegistrationFailures = 100,
+                               .freeRegistrationFailuresFromAddress = 3});
+    auto registers = [&](const std::string& mobile) {
+      return rules.handle("register", {{"mobile", mobile}, {"password", "secret1"}, {"accepted_terms", true},
+                                       {"terms_version", "1"}, {"privacy_version", "1"}}, "", c.peer).status;
+    };
+    ASSERT_EQ(registers("+919876543210"), 200);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(registers("+919876543210"), 409) << i;
+    EXPECT_EQ(registers("+919800000001"), c.locked ? 429 : 200);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::server
