@@ -6,13 +6,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <optional>
 #include <sys/resource.h>
@@ -35,6 +39,7 @@ const char kUsage[] =
     "\n"
     "  --data DIR  its data folder (default: $XDG_DATA_HOME/vantrel-server)\n"
     "  --port N    the port to listen on (default 0: any free port)\n"
+    "  --log       write its output to server.log in its data folder\n"
     "\n";
 
 int signalPipe[2] = {-1, -1};
@@ -63,20 +68,38 @@ ServerLimits limits() {
   return limits;
 }
 
-// The data folder: made for the server alone when it is missing; one that others can write to is
-// refused, never changed, for it may be shared.
+// The data folder: made for the server alone, private from its first moment, when it is missing.
+// Made and checked in one step, so no folder another user makes in between is taken for it. One
+// of another user, or that others can write to, is refused and never changed, for it may be
+// shared; one of this user's that others can read is made private.
 std::optional<std::string> prepareData(const QString& data) {
-  const QByteArray path = QFile::encodeName(data);
+  const QFileInfo info(QDir::cleanPath(data));
+  if (!QDir().mkpath(info.absolutePath())) return "cannot make " + info.absolutePath().toStdString();
+  const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+  const std::string name = data.toStdString();
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return "cannot make " + name + ": " + std::strerror(errno);
   struct stat folder {};
-  if (::stat(path.constData(), &folder) != 0) {
-    if (!QDir().mkpath(data)) return "cannot make " + data.toStdString();
-    ::chmod(path.constData(), 0700);
-    return std::nullopt;
-  }
-  if (!S_ISDIR(folder.st_mode)) return data.toStdString() + " is not a folder";
-  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || folder.st_uid != ::geteuid())
-    return "the data folder " + data.toStdString() +
+  if (::stat(path.constData(), &folder) != 0) return "cannot read " + name + ": " + std::strerror(errno);
+  if (!S_ISDIR(folder.st_mode)) return name + " is not a folder";
+  if (folder.st_uid != ::geteuid())
+    return "the data folder " + name + " belongs to another user; give a folder of your own with --data";
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    return "the data folder " + name +
            " can be written by other users; give a folder of your own with --data (or remove their write access)";
+  if ((folder.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+    return "cannot make " + name + " private: " + std::strerror(errno);
+  return std::nullopt;
+}
+
+// Sends the server's output to server.log in its data folder, private like the folder.
+std::optional<std::string> logToData(const QString& data) {
+  const QByteArray path = QFile::encodeName(data + "/server.log");
+  const int log = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (log < 0) return "cannot open " + path.toStdString() + ": " + std::strerror(errno);
+  const bool done = ::fchmod(log, 0600) == 0 && ::dup2(log, STDOUT_FILENO) >= 0 && ::dup2(log, STDERR_FILENO) >= 0;
+  const int error = errno;
+  ::close(log);
+  if (!done) return "cannot log to " + path.toStdString() + ": " + std::strerror(error);
   return std::nullopt;
 }
 
@@ -131,6 +154,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString data;
   long port = 0;
+  bool log = false;
   QStringList command;
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -142,6 +166,8 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--data" && i + 1 < arguments.size()) {
       data = arguments[++i];
+    } else if (a == "--log") {
+      log = true;
     } else if (a == "--port" && i + 1 < arguments.size()) {
       bool ok = false;
       port = arguments[++i].toLong(&ok);
@@ -156,6 +182,8 @@ int main(int argc, char** argv) {
   if (data.isEmpty()) data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vantrel-server";
   if (const std::optional<std::string> refused = prepareData(data)) return fail(*refused);
   data = QDir(data).absolutePath();
+  if (log)
+    if (const std::optional<std::string> failed = logToData(data)) return fail(*failed);
   try {
     if (command.isEmpty()) return serve(data, static_cast<quint16>(port));
     SqliteStore store(data + "/vantrel.sqlite");

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantrel::test {
 namespace {
@@ -45,6 +48,76 @@ TEST(ServerProgram, StartsOnLoopbackWithItsOwnAuthorityAndEndsOnSigterm) {
   ASSERT_TRUE(found.open(QIODevice::ReadOnly));
   EXPECT_EQ(found.readAll().trimmed(),
             (again.url() + ' ' + again.authority() + ' ' + QString::number(again.pid())).toUtf8());
+}
+
+mode_t modeOf(const QString& path) {
+  struct stat file {};
+  return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_mode & 07777 : 0;
+}
+
+TEST(ServerProgram, ItsDataFolderIsPrivateFromItsFirstMomentAndOnlyItsOwn) {
+  struct Case {
+    const char* name;
+    const char* path;                             // under a new temporary folder
+    std::function<bool(const QString&)> prepare;  // false: this case cannot be set up here
+    const char* refusal;                          // null: accepted
+  };
+  auto folder = [](mode_t mode) {
+    return [mode](const QString& path) {
+      const QByteArray name = QFile::encodeName(path);
+      return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+  };
+  const Case cases[] = {
+      {"missing with its parent", "/new/data", [](const QString&) { return true; }, nullptr},
+      {"made by an older start, readable by all", "/data", folder(0755), nullptr},
+      {"writable by its group", "/data", folder(0770), "can be written by other users"},
+      {"another user's", "/data",
+       [&](const QString& path) { return folder(0700)(path) && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0; },
+       "belongs to another user"},
+      {"a file", "/data", [](const QString& path) { return QFile(path).open(QIODevice::WriteOnly); }, "is not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir parent;
+    const QString data = parent.path() + c.path;
+    if (!c.prepare(data)) {
+      EXPECT_NE(::geteuid(), 0u) << "only a case that needs another user's folder may be left out";
+      continue;
+    }
+    const mode_t before = modeOf(data);
+    const ServerProcess::Outcome outcome = ServerProcess::runFully({"--data", data, "accounts"});
+    if (!c.refusal) {
+      EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
+      EXPECT_EQ(modeOf(data), 0700u) << "private";
+      continue;
+    }
+    EXPECT_NE(outcome.code, 0);
+    EXPECT_TRUE(outcome.err.contains(c.refusal)) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains(c.refusal == std::string("belongs to another user") ? "can be written" : "another user"))
+        << outcome.err.toStdString();
+    EXPECT_EQ(modeOf(data), before) << "a refused folder is never changed";
+  }
+}
+
+TEST(ServerProgram, ItsLogIsPrivateInItsDataFolder) {
+  QTemporaryDir parent;
+  const QString data = parent.path() + "/data";
+  ASSERT_EQ(::mkdir(QFile::encodeName(data).constData(), 0700), 0);
+  {
+    QFile old(data + "/server.log");  // as an older start left it, readable by all
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier\n");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(data + "/server.log").constData(), 0644), 0);
+  const ServerProcess::Outcome outcome = ServerProcess::runFully({"--data", data, "--log", "accounts"});
+  EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
+  EXPECT_TRUE(outcome.out.isEmpty() && outcome.err.isEmpty()) << "it all went to the log";
+  EXPECT_EQ(modeOf(data + "/server.log"), 0600u);
+  QFile log(data + "/server.log");
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QByteArray logged = log.readAll();
+  EXPECT_TRUE(logged.startsWith("earlier\n") && logged.size() > 8) << "added to, with the command's output";
 }
 
 TEST(ServerProgram, HelpListsTheStaffCommands) {
