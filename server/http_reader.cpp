@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vantrel::server {
 namespace {
@@ -32,6 +33,11 @@ bool listsOption(const QByteArray& value, const char* option) {
 
 std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray& bytes) {
   const qsizetype end = bytes.indexOf("\r\n\r\n");
+  // A bare line feed is refused as soon as it comes: a head of them would never end in the blank
+  // line looked for, and the client would wait for its time limit.
+  const QByteArrayView lineFeeds = QByteArrayView(bytes).first(end < 0 ? bytes.size() : end);
+  for (qsizetype at = lineFeeds.indexOf('\n'); at >= 0; at = lineFeeds.indexOf('\n', at + 1))
+    if (at == 0 || lineFeeds[at - 1] != '\r') return HeadRefusal{400};
   if (end < 0) {
     if (bytes.size() > kMaxHeadBytes) return HeadRefusal{431};
     return HeadIncomplete{};
@@ -65,6 +71,7 @@ std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray
   head.keepAlive = parts[2] == "HTTP/1.1";
 
   bool lengthSeen = false;
+  bool hostSeen = false;
   for (qsizetype i = 1; i < lines.size(); ++i) {
     const std::optional<QByteArray> text = line(i);
     if (!text) return HeadRefusal{400};
@@ -80,6 +87,8 @@ std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray
       if (lengthSeen && length != head.contentLength) return HeadRefusal{400};
       lengthSeen = true;
       head.contentLength = length;
+    } else if (name == "host") {
+      if (std::exchange(hostSeen, true)) return HeadRefusal{400};
     } else if (name == "transfer-encoding") {
       return HeadRefusal{411};
     } else if (name == "connection") {

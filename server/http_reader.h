@@ -31,8 +31,9 @@ struct HeadRefusal {
 struct HeadIncomplete {};
 
 // Reads the request head at the start of `bytes`. Only Content-Length bodies are taken: a
-// Transfer-Encoding, a second differing length, a folded or nameless header line, or a head past
-// kMaxHeadBytes is refused, so no two readers can see different requests in the same bytes.
+// Transfer-Encoding, a second differing length, a second Host, a bare line feed, a folded or
+// nameless header line, or a head past kMaxHeadBytes is refused, so no two readers can see
+// different requests in the same bytes.
 std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray& bytes);
 
 }  // namespace vantrel::server

@@ -1,5 +1,6 @@
 #include "server/https_server.h"
 
+#include "server/hash_queue.h"
 #include "server/http_reader.h"
 #include "server/sqlite_store.h"
 
@@ -16,6 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
@@ -66,10 +71,12 @@ QByteArray reasonPhrase(int status) {
   }
 }
 
-QByteArray response(const Reply& reply, bool close) {
+// The answer's head, and its body unless the request was a HEAD, whose answer has none: a client
+// would take those bytes for the start of the next answer.
+QByteArray response(const Reply& reply, bool close, bool withBody = true) {
   return "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) +
          "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
-         (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + reply.body;
+         (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + (withBody ? reply.body : QByteArray());
 }
 
 // Moves what has arrived, up to `most` bytes, onto the end of `into`. QIODevice::read(n) would
@@ -124,7 +131,8 @@ struct HttpsServer::Shared {
   ServerLimits limits;
   std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>();
   QThreadPool workers;
-  QThreadPool hashing;
+  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
+  HashQueue hashing{std::clamp(QThread::idealThreadCount(), 1, 4)};
   std::atomic<int> open{0};
   std::atomic<qint64> largeBodies{0};
   std::atomic<qint64> smallBodies{0};
@@ -167,6 +175,7 @@ class Connection : public QObject {
       return;
     }
     timer_.start(shared_.limits.handshakeMs);
+    waitingOnClient(true);
     socket_.startServerEncryption();
   }
 
@@ -177,16 +186,22 @@ class Connection : public QObject {
     releaseBody();
   }
 
+  // Closes the connection to make room for another, if it is still waiting on its client.
+  void shed() {
+    if (phase_ == Phase::Handshake || phase_ == Phase::Waiting) end();
+  }
+
   void answer(const Reply& reply) {
     if (phase_ != Phase::Busy) return;
     releaseBody();
-    send(reply, !head_.keepAlive);
+    send(reply, !head_.keepAlive, head_.method != "HEAD");
   }
 
  private:
   void wait() {
     phase_ = Phase::Waiting;
     timer_.start(shared_.limits.idleMs);
+    waitingOnClient(true);
     read();
   }
 
@@ -201,6 +216,7 @@ class Connection : public QObject {
         if (phase_ == Phase::Waiting) {
           phase_ = Phase::Head;
           timer_.start(shared_.limits.headMs);
+          waitingOnClient(false);
         }
         const auto head = readHead(buffer_);
         if (std::holds_alternative<HeadIncomplete>(head)) return;
@@ -232,9 +248,10 @@ class Connection : public QObject {
   }
 
   void run();
+  void waitingOnClient(bool waiting);
 
-  void send(const Reply& reply, bool close) {
-    socket_.write(response(reply, close));
+  void send(const Reply& reply, bool close, bool withBody = true) {
+    socket_.write(response(reply, close, withBody));
     phase_ = close ? Phase::Closing : Phase::Draining;
     timer_.start(shared_.limits.drainMs);
     written();
@@ -317,15 +334,55 @@ class HttpsServer::Loop : public QObject {
   void forget(quint64 id) {
     const auto it = connections_.find(id);
     if (it == connections_.end()) return;
+    markWaiting(id, false);
     it->second->deleteLater();
     connections_.erase(it);
     --shared_->open;
+  }
+
+  void shed(quint64 id) {
+    const auto it = connections_.find(id);
+    if (it != connections_.end()) it->second->shed();
+  }
+
+  // Since when (steady nanoseconds) and which connection has waited on its client longest.
+  using Waiting = std::pair<qint64, quint64>;
+
+  // Called on this loop's thread: the connection waits on its client from now, or no longer.
+  void markWaiting(quint64 id, bool waiting) {
+    const std::lock_guard lock(waitingMutex_);
+    if (const auto it = waitingSince_.find(id); it != waitingSince_.end()) {
+      waiting_.erase({it->second, id});
+      waitingSince_.erase(it);
+    }
+    if (!waiting) return;
+    const qint64 now = std::chrono::steady_clock::now().time_since_epoch().count();
+    waiting_.insert({now, id});
+    waitingSince_[id] = now;
+  }
+
+  // Called on the accepting thread.
+  std::optional<Waiting> longestWaiting() {
+    const std::lock_guard lock(waitingMutex_);
+    if (waiting_.empty()) return std::nullopt;
+    return *waiting_.begin();
+  }
+  // Takes the connection out of those waiting, so no second newcomer picks it; false when it has
+  // moved on meanwhile.
+  bool claim(const Waiting& which) {
+    const std::lock_guard lock(waitingMutex_);
+    if (waiting_.erase(which) == 0) return false;
+    waitingSince_.erase(which.second);
+    return true;
   }
 
  private:
   std::shared_ptr<Shared> shared_;
   std::unordered_map<quint64, Connection*> connections_;
   quint64 lastId_ = 0;
+  std::mutex waitingMutex_;
+  std::set<Waiting> waiting_;
+  std::unordered_map<quint64, qint64> waitingSince_;
 };
 
 namespace {
@@ -343,17 +400,22 @@ void Connection::run() {
   request = {};
   if (decoded.answer) return answer(*decoded.answer);
   HttpsServer::Shared& shared = shared_;
-  const quint64 id = id_;
-  HttpsServer::Loop* target = loop_;
-  (AccountRules::hashesPassword(decoded.action) ? shared.hashing : shared.workers)
-      .start([&shared, target, id, gone = gone_, decoded = std::move(decoded)] {
-        if (gone->load()) return;
-        Reply reply = runOnThisThread(shared.database, shared.throttle, decoded);
-        // The answer goes out on the connection's own thread, if the connection is still there.
-        QMetaObject::invokeMethod(target, [target, id, reply = std::move(reply)] { target->answer(id, reply); },
-                                  Qt::QueuedConnection);
-      });
+  // The answer goes out on the connection's own thread, if the connection is still there.
+  auto post = [target = loop_, id = id_](Reply reply) {
+    QMetaObject::invokeMethod(target, [target, id, reply = std::move(reply)] { target->answer(id, reply); },
+                              Qt::QueuedConnection);
+  };
+  const bool hashes = AccountRules::hashesPassword(decoded.action);
+  auto work = [&shared, post, gone = gone_, decoded = std::move(decoded)] {
+    if (gone->load()) return false;
+    post(runOnThisThread(shared.database, shared.throttle, decoded));
+    return true;
+  };
+  if (!hashes) return shared.workers.start([work = std::move(work)] { work(); });
+  if (!shared.hashing.add(clientUser(socket_), {std::move(work), [post] { post(refusal(503)); }})) answer(refusal(503));
 }
+
+void Connection::waitingOnClient(bool waiting) { loop_->markWaiting(id_, waiting); }
 
 void Connection::end() {
   if (gone_->exchange(true)) return;
@@ -373,9 +435,7 @@ HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits lim
   shared_->limits = limits;
   const int processors = std::clamp(QThread::idealThreadCount(), 1, 4);
   shared_->workers.setMaxThreadCount(processors);
-  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
-  shared_->hashing.setMaxThreadCount(processors);
-  for (QThreadPool* pool : {&shared_->workers, &shared_->hashing}) pool->setExpiryTimeout(-1);  // threads keep their connections
+  shared_->workers.setExpiryTimeout(-1);  // threads keep their connections
   for (int i = 0; i < std::max(processors, 2); ++i) {
     auto* thread = new QThread;
     auto* loop = new Loop(shared_);
@@ -421,6 +481,29 @@ quint16 HttpsServer::start(quint16 port) {
   return ntohs(address.sin_port);
 }
 
+// Every slot taken: the connection that has waited longest on its client (for its handshake or its
+// next request) is closed for the newcomer, so a neighbour holding every slot with idle
+// connections does not shut others out. False when none waits, or so many are being closed that
+// the descriptors beside the slots would run short.
+bool HttpsServer::makeRoom() {
+  constexpr int kClosingAtOnce = 16;
+  if (shared_->open.load() >= shared_->limits.connections + kClosingAtOnce) return false;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    Loop* holder = nullptr;
+    Loop::Waiting longest{};
+    for (Loop* loop : loops_)
+      if (const std::optional<Loop::Waiting> waiting = loop->longestWaiting(); waiting && (!holder || *waiting < longest)) {
+        holder = loop;
+        longest = *waiting;
+      }
+    if (!holder) return false;
+    if (!holder->claim(longest)) continue;
+    QMetaObject::invokeMethod(holder, [holder, id = longest.second] { holder->shed(id); }, Qt::QueuedConnection);
+    return true;
+  }
+  return false;
+}
+
 void HttpsServer::acceptAll() {
   // A bounded turn, so the main thread's other events are not held up by a flood.
   for (int turn = 0; turn < 512; ++turn) {
@@ -441,7 +524,7 @@ void HttpsServer::acceptAll() {
       }
       return;
     }
-    if (shared_->open.load() >= shared_->limits.connections) {
+    if (shared_->open.load() >= shared_->limits.connections && !makeRoom()) {
       ::close(descriptor);
       continue;
     }

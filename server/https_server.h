@@ -17,7 +17,7 @@ namespace vantrel::server {
 
 // What the server holds to, whatever its clients do.
 struct ServerLimits {
-  int connections = 1024;                           // open at once; more are closed as they come
+  int connections = 1024;                           // open at once; past it the longest idle makes room
   qint64 largeBodiesBytes = 48 * 1024 * 1024;       // bodies over 64 KiB in progress, in sum
   qint64 smallBodiesBytes = 16 * 1024 * 1024;       // bodies up to 64 KiB in progress, in sum
   int handshakeMs = 5000;                           // from accepting to the end of the TLS handshake
@@ -48,6 +48,7 @@ class HttpsServer : public QObject {
 
  private:
   void acceptAll();
+  bool makeRoom();
 
   std::shared_ptr<Shared> shared_;
   int listening_ = -1;

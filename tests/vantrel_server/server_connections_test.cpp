@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QFile>
 #include <QSslConfiguration>
 #include <QSqlDatabase>
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <memory>
@@ -382,6 +384,122 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   const int sessions = sessionCount(server);
   ASSERT_GE(sessions, 1);
   EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
+}
+
+TEST(ServerConnections, AtItsCapTheLongestIdleConnectionMakesRoomForAnother) {
+  ServerProcess server;
+  server.limitOpenFiles(256);  // room for 160 connections beside its own files
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  constexpr int kCap = 160;
+  // A neighbour holds every slot with connections it keeps alive, each asking something now and
+  // then: here each has just had an answer, the first longest ago.
+  std::vector<std::unique_ptr<QSslSocket>> held;
+  std::vector<QByteArray> received(kCap);
+  for (int i = 0; i < kCap; ++i) {
+    held.push_back(tlsTo(server));
+    ASSERT_TRUE(held.back()) << i;
+  }
+  for (int i = 0; i < kCap; ++i) {
+    held[i]->write(request("POST", "index.php", R"({"action":"policies"})"));
+    ASSERT_EQ(nextReply(*held[i], received[i]).status, 200) << i;
+  }
+  // Plain clients, one after another, are each served.
+  for (int client = 0; client < 30; ++client) EXPECT_EQ(policiesStatus(server), 200) << client;
+  QDeadlineTimer deadline(60000);
+  while (held.front()->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
+    held.front()->waitForDisconnected(1000);
+  EXPECT_NE(held.front()->state(), QAbstractSocket::ConnectedState) << "the longest idle made room";
+  held.back()->waitForReadyRead(0);
+  EXPECT_EQ(held.back()->state(), QAbstractSocket::ConnectedState) << "the latest stays";
+  // Only the longest idle are closed: those closed come first.
+  for (int i = 1; i < kCap; ++i) {
+    held[i]->waitForReadyRead(0);
+    if (held[i]->state() != QAbstractSocket::ConnectedState) {
+      EXPECT_NE(held[i - 1]->state(), QAbstractSocket::ConnectedState) << i;
+    }
+  }
+}
+
+TEST(ServerConnections, HeadsAreReadAsHttpSays) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  struct Case {
+    const char* name;
+    QByteArray sent;
+    int status;
+  };
+  const Case refused[] = {
+      {"bare line feeds", "GET /vantrel/api/v1/app-settings.php HTTP/1.1\nHost: 127.0.0.1\n\n", 400},
+      {"a head of bare line feeds, not yet ended", "GET /vantrel/api/v1/app-settings.php HTTP/1.1\nHost: 1", 400},
+      {"a bare line feed among whole lines",
+       "GET /vantrel/api/v1/app-settings.php HTTP/1.1\r\nAccept: */*\nHost: 127.0.0.1\r\n\r\n", 400},
+      {"two Host headers", "GET /vantrel/api/v1/app-settings.php HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: example.com\r\n\r\n",
+       400},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QSslSocket> socket = tlsTo(server);
+    ASSERT_TRUE(socket);
+    socket->write(c.sent);
+    QByteArray received;
+    EXPECT_EQ(nextReply(*socket, received).status, c.status) << "answered, not left to its time limit";
+  }
+
+  // A HEAD's answer has no body, so the answer after it on the same connection reads whole.
+  std::unique_ptr<QSslSocket> socket = tlsTo(server);
+  ASSERT_TRUE(socket);
+  socket->write("HEAD /vantrel/api/v1/app-settings.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" +
+                request("GET", "app-settings.php", {}));
+  QByteArray received;
+  QDeadlineTimer deadline(120000);
+  while (received.count("\r\n\r\n") < 2 && !deadline.hasExpired() && socket->waitForReadyRead(1000))
+    received += socket->readAll();
+  const qsizetype end = received.indexOf("\r\n\r\n");
+  ASSERT_GT(end, 0) << received.toStdString();
+  EXPECT_TRUE(received.startsWith("HTTP/1.1 ")) << received.toStdString();
+  received.remove(0, end + 4);
+  EXPECT_TRUE(received.startsWith("HTTP/1.1 200 ")) << "the next answer follows the head at once";
+  const RawReply next = nextReply(*socket, received);
+  EXPECT_EQ(next.status, 200);
+  EXPECT_TRUE(next.json().contains("notice")) << next.body.toStdString();
+}
+
+TEST(ServerConnections, APersonSignsInWhileANeighbourFloodsThePasswordHashing) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  const char kMobile[] = "+919876543210";
+  ASSERT_EQ(server.post("index.php", registration(kMobile)).status, 200);
+  // The neighbour is another user of this machine, where this test may start one.
+  const bool anotherUser = ::geteuid() == 0;
+  QProcess flood;
+  if (anotherUser) {
+    flood.setChildProcessModifier([] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
+    });
+  }
+  flood.start(QStringLiteral(VANTREL_SIGN_IN_FLOOD), {QString::number(server.port()), "500"});
+  QByteArray said;
+  QDeadlineTimer deadline(120000);
+  while (!said.contains("busy: ") && !deadline.hasExpired() && flood.state() != QProcess::NotRunning) {
+    if (flood.waitForReadyRead(1000)) said += flood.readAllStandardOutput();
+  }
+  EXPECT_TRUE(said.contains("busy: The service is busy. Please try again.\n"))
+      << "what cannot be hashed soon is refused at once: " << said.toStdString();
+  if (!anotherUser) {
+    flood.kill();
+    flood.waitForFinished();
+    GTEST_SKIP() << "a neighbour of another user needs root to start";
+  }
+  // Refused or signed in, never left waiting; tried again, it signs in.
+  int status = 0;
+  for (int attempt = 0; attempt < 2 && status != 200; ++attempt) {
+    status = server.post("index.php", {{"action", "login"}, {"mobile", kMobile}, {"password", "secret1"}}).status;
+    EXPECT_TRUE(status == 200 || status == 503) << status;
+  }
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(flood.state(), QProcess::Running) << "while the flood went on";
+  flood.kill();
+  flood.waitForFinished();
 }
 
 }  // namespace
