@@ -70,19 +70,34 @@ TEST_F(HostWindowTest, DropsWithoutAListenerOrWithoutFilesChangeNothing) {
   window.show();
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile("/a.mp4")});
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);  // nobody listens: nothing happens
+  QDropEvent early(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &early);  // nobody listens yet: the drop is not kept for later
 
   std::vector<engine::MethodCall> calls;
   engine::MethodChannel moduleSide(link.module(), kDropChannel);
   moduleSide.setMethodCallHandler(
       [&](const engine::MethodCall& call, const engine::MethodResult&) { calls.push_back(call); });
+  QApplication::processEvents();
+  EXPECT_TRUE(calls.empty()) << "a drop made before anyone listened arrives later";
+
   QMimeData web;
   web.setUrls({QUrl("https://example.com/x")});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&window, &enter);
   EXPECT_FALSE(enter.isAccepted());
-  EXPECT_TRUE(calls.empty());
+  QMimeData text;
+  text.setText("/b.mp4");
+  for (QMimeData* noFiles : {&web, &text}) {
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, noFiles, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(calls.empty()) << "a drop without local files reaches the module";
+
+  QDropEvent real(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &real);
+  ASSERT_EQ(calls.size(), 1u) << "the listener hears a real drop";
+  EXPECT_EQ(calls[0].arguments, engine::EncodableValue(engine::EncodableList{"/a.mp4"}));
 }
 
 }  // namespace
