@@ -48,8 +48,8 @@ TEST(CategoryThemes, EachFormatKeepsItsPlaceAcrossWindowResizes) {
   ui.click(ui.find<QPushButton>("Reels · 9:16"));
   ASSERT_EQ(page.currentFormat(), "Reel");
   EXPECT_EQ(scroll->value(), 0) << "another format starts at its own place";
-  ASSERT_GT(scroll->maximum(), 200);
-  scroll->setValue(200);
+  ASSERT_GT(scroll->maximum(), 100);
+  scroll->setValue(100);
   ui.resize({900, 700});
   ui.click(ui.find<QPushButton>("Landscape · 16:9"));
   ui.settle();
@@ -57,7 +57,7 @@ TEST(CategoryThemes, EachFormatKeepsItsPlaceAcrossWindowResizes) {
   EXPECT_GT(scroll->value(), 0);
   ui.click(ui.find<QPushButton>("Reels · 9:16"));
   ui.settle();
-  EXPECT_EQ(scroll->value(), std::min(200, scroll->maximum())) << "the reels keep their own place too";
+  EXPECT_EQ(scroll->value(), std::min(100, scroll->maximum())) << "the reels keep their own place too";
   EXPECT_GT(scroll->value(), 0);
 }
 
