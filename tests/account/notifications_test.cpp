@@ -211,7 +211,9 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   await(push->sync());  // rounds run in turn: the one the sign-out started has ended
   EXPECT_EQ(inboxRequests(), 0u) << "nobody to ask for";
 
-  // A reply that arrives after the user went counts for nobody.
+  // A reply that arrives after the signed-in user changed counts for nobody. The session stays
+  // the same (the server named another user), so the account service delivers the reply and
+  // only the poller can tell it belongs to someone else.
   ASSERT_EQ(outcome(f.login()), "ok");
   await(push->sync());
   ASSERT_EQ(push->unread(), 2);
@@ -219,7 +221,10 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   const std::size_t asked = inboxRequests();
   QFuture<void> late = push->refreshUnread();
   ASSERT_TRUE(waitUntil([&] { return inboxRequests() == asked + 1; }));
-  f.api.clearSession();
+  f.server.script("me", ScriptedReply::json(200, {{"user", {{"id", 4242}, {"name", "Ravi"}, {"mobile", "9000000042"}}}}));
+  await(f.api.request("me"));
+  ASSERT_EQ(f.api.user()->value("id", Json()), Json(4242));
+  EXPECT_EQ(push->unread(), 0) << "the new user starts from nothing";
   f.server.releaseHeld();
   await(late);
   EXPECT_EQ(push->unread(), 0);

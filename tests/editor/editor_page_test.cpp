@@ -408,14 +408,15 @@ TEST_F(EditorPageFixture, DroppedPhotosArePlacedAndShown) {
   EXPECT_EQ(page->state().scene().previewPath, clip.path);
   ASSERT_TRUE(ui.waitFor([&] { return onDisk(draftFile()).contains("red.png"); }));
 
+  // The photo is decoded off the UI thread, asked for at the preview's next paint: wait until
+  // the slot shows it, not for a number of paints.
   ScenePreview* preview = page->workspace()->preview();
-  page->images().waitForAll();
-  ui.settle();
   const Rect slot = page->state().scene().layout().media[0];
-  const QImage shot = preview->render(0);
-  const QColor centre = shot.pixelColor(at(preview, slot.x + slot.w / 2, slot.y + slot.h / 2));
-  EXPECT_GT(centre.red(), 200);
-  EXPECT_LT(centre.green(), 60);
+  QColor centre;
+  EXPECT_TRUE(ui.waitFor([&] {
+    centre = preview->render(0).pixelColor(at(preview, slot.x + slot.w / 2, slot.y + slot.h / 2));
+    return centre.red() > 200 && centre.green() < 60;
+  })) << "the slot's centre stayed " << centre.name().toStdString();
 
   // Nothing usable in a drop is said, not imported.
   page->state().filesDropped({documents.path() + "/notes.txt"});

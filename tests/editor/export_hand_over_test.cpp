@@ -10,6 +10,8 @@
 #include "app/model/project_store.h"
 #include "tests/editor/editor_fixture.h"
 
+#include <QDir>
+
 namespace vantrel {
 namespace {
 
@@ -28,10 +30,12 @@ struct ExportHandOverTest : test::EditorFixture {
   QList<Project> exported;
   int signInPages = 0;
   std::function<void()> onAccountPage;
+  std::function<void(const Project&)> onExport;
   ExportHandOver handOver{*state, ExportHandOver::Services{
                                       .exportProject =
                                           [this](const Project& p) {
                                             exported << p;
+                                            if (onExport) onExport(p);
                                             return QtFuture::makeReadyFuture();
                                           },
                                       .accountPage =
@@ -60,12 +64,37 @@ TEST_F(ExportHandOverTest, AProjectWithoutMediaIsNotExported) {
   EXPECT_TRUE(exported.isEmpty());
 }
 
+TEST_F(ExportHandOverTest, AProjectThatCannotBeSavedIsNotExported) {
+  signedIn = true;
+  addPhoto();
+  ASSERT_TRUE(test::waitUntil([&] { return !state->saving(); }));
+  // The project file's name is taken by a folder, so no save can land.
+  QFile::remove(draftFile());
+  QDir().mkpath(draftFile());
+  handOver.start();
+  ASSERT_TRUE(test::waitUntil([&] { return messages.contains("Please save your project successfully before exporting."); }));
+  EXPECT_TRUE(exported.isEmpty());
+  EXPECT_EQ(signInPages, 0);
+  EXPECT_FALSE(state->busy());
+}
+
 TEST_F(ExportHandOverTest, ASignedInUserGetsTheExportPageOnACopy) {
   signedIn = true;
   addPhoto();
+  const Project handedOver = state->project();
+  // The editor goes on changing its project while the export page holds the one it was given:
+  // neither sees the other's changes.
+  std::optional<QString> headlineSeen;
+  onExport = [&](const Project& p) {
+    state->edit(state->activeScene(), [](Scene& part) { part.headline = "Changed after the hand-over"; });
+    headlineSeen = p.scenes[0].headline;
+  };
   handOver.start();
   ASSERT_TRUE(test::waitUntil([&] { return exported.size() == 1; }));
-  EXPECT_EQ(exported[0], state->project());
+  EXPECT_EQ(exported[0], handedOver);
+  ASSERT_TRUE(headlineSeen);
+  EXPECT_EQ(*headlineSeen, handedOver.scenes[0].headline);
+  EXPECT_EQ(state->scene().headline, "Changed after the hand-over");
   EXPECT_EQ(signInPages, 0);
   EXPECT_TRUE(test::waitUntil([&] { return onDisk(draftFile()).contains("red.png"); }));
 }

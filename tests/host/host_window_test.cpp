@@ -70,19 +70,37 @@ TEST_F(HostWindowTest, DropsWithoutAListenerOrWithoutFilesChangeNothing) {
   window.show();
   QMimeData files;
   files.setUrls({QUrl::fromLocalFile("/a.mp4")});
-  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);  // nobody listens: nothing happens
+  const auto dropFiles = [&] {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+  };
+  dropFiles();  // nobody listens yet: the drop is not kept for later
 
   std::vector<engine::MethodCall> calls;
   engine::MethodChannel moduleSide(link.module(), kDropChannel);
   moduleSide.setMethodCallHandler(
       [&](const engine::MethodCall& call, const engine::MethodResult&) { calls.push_back(call); });
+  QApplication::processEvents();
+  EXPECT_TRUE(calls.empty()) << "a drop made before anyone listened arrives later";
+
+  // Without a local file the drag is refused, so nothing can be dropped.
   QMimeData web;
   web.setUrls({QUrl("https://example.com/x")});
-  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &enter);
-  EXPECT_FALSE(enter.isAccepted());
+  QMimeData text;
+  text.setText("/b.mp4");
+  for (QMimeData* noFiles : {&web, &text}) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, noFiles, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+  }
   EXPECT_TRUE(calls.empty());
+
+  dropFiles();
+  ASSERT_EQ(calls.size(), 1u) << "the listener hears a real drop";
+  EXPECT_EQ(calls[0].arguments, engine::EncodableValue(engine::EncodableList{"/a.mp4"}));
 }
 
 }  // namespace

@@ -201,6 +201,39 @@ TEST(ModelOperations, ApplyProfileFollowsOnlyProfileImages) {
   EXPECT_EQ(scene.logoPath, QStringLiteral("/p/new.png"));
 }
 
+// Each rule of a branding on its own: the reporter photo follows the profile whether or not the
+// part shows it, and only a first branding takes the profile's photo switch.
+TEST(ModelOperations, ApplyProfileRulesOneByOne) {
+  const StringMap oldProfile = profileOf({{"reporter", "/p/rep.png"}});
+  const struct {
+    const char* name;
+    std::optional<StringMap> before;
+    bool showPhotoBefore;
+    StringMap profile;
+    std::optional<QString> reporter;
+    bool showPhoto;
+  } cases[] = {
+      {"first branding of a part that hides the photo", std::nullopt, false, profileOf({{"reporter", "/p/new.png"}}),
+       QStringLiteral("/p/new.png"), true},
+      {"first branding whose profile hides the photo", std::nullopt, true,
+       profileOf({{"reporter", "/p/new.png"}, {"showReporterPhoto", "false"}}), QStringLiteral("/p/new.png"), false},
+      {"later branding of a part that hides the photo", oldProfile, false, profileOf({{"reporter", "/p/new.png"}}),
+       QStringLiteral("/p/new.png"), false},
+      {"later branding leaves the switch alone", oldProfile, true,
+       profileOf({{"reporter", "/p/new.png"}, {"showReporterPhoto", "false"}}), QStringLiteral("/p/new.png"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene scene = fixedScene(0);
+    scene.profile = c.before;
+    if (c.before) scene.reporterPath = QStringLiteral("/p/rep.png");
+    scene.showReporterPhoto = c.showPhotoBefore;
+    scene.applyProfile(c.profile);
+    EXPECT_EQ(scene.reporterPath, c.reporter);
+    EXPECT_EQ(scene.showReporterPhoto, c.showPhoto);
+  }
+}
+
 TEST(AccountKey, FromUser) {
   const struct {
     std::optional<AccountUser> user;

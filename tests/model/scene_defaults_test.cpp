@@ -2,6 +2,8 @@
 #include "app/model/project.h"
 #include "tests/model/model_test_util.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace vantrel {
@@ -95,8 +97,14 @@ TEST(SceneDefaults, Backdrop) {
     if (const auto festival = festivalBackground(theme)) {
       EXPECT_EQ(scene.backgroundIndex, *festival) << theme;
     } else {
-      EXPECT_GE(scene.backgroundIndex, 0) << theme;
-      EXPECT_LE(scene.backgroundIndex, 9) << theme;
+      // Drawn afresh for each new part, not the theme's fixed default.
+      QSet<int> drawn;
+      for (int i = 0; i < 30; ++i) {
+        const int index = Scene(Scene::Args{.theme = theme}).backgroundIndex;
+        EXPECT_TRUE(index >= 0 && index <= 9) << theme << ": " << index;
+        drawn.insert(index);
+      }
+      EXPECT_GT(drawn.size(), 1) << theme;
     }
   }
   EXPECT_EQ(Scene(Scene::Args{.theme = 46, .backgroundIndex = 2}).backgroundIndex, 2);

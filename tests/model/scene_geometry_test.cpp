@@ -125,9 +125,11 @@ TEST(SceneGeometry, MovedFieldDragsTheFramingPanelOnly) {
   EXPECT_EQ(effective.panels[0].color, base.panels[0].color);
   for (size_t i = 1; i < base.panels.size(); ++i) EXPECT_EQ(effective.panels[i], base.panels[i]) << i;
 
-  // Moving a field that no panel frames leaves every panel in place.
+  // Moving a field that no panel frames (the sender line at the foot) leaves every panel in place.
+  ASSERT_EQ(base.fields[2].key, QStringLiteral("festivalSender"));
   Scene other = fixedScene(42);
-  other.content.set(QStringLiteral("layout.headline"), QStringLiteral("[0.1, 0.1, 0.5, 0.1]"));
+  other.content.set(QStringLiteral("layout.festivalSender"), QStringLiteral("[0.1, 0.1, 0.5, 0.1]"));
+  ASSERT_NE(other.layout().fields[2].rect, base.fields[2].rect);
   EXPECT_EQ(other.layout().panels, base.panels);
 }
 
@@ -180,6 +182,16 @@ TEST(SceneGeometry, ReporterPhotoAndLabel) {
   // Without a photo the label sits above the ticker.
   scene.showReporterPhoto = false;
   EXPECT_NEAR(scene.reporterNameRect().y, 0.88, 1e-9);
+
+  // The photo and its label keep to the design's ticker, wherever the user moved the ticker.
+  scene.content.set(QStringLiteral("layout.ticker"), QStringLiteral("[0, 0.3, 1, 0.07]"));
+  ASSERT_NEAR(scene.layout().ticker.y, 0.3, 1e-9);
+  EXPECT_NEAR(scene.reporterNameRect().y, 0.88, 1e-9);
+  scene.showReporterPhoto = true;
+  expectRectNear(scene.reporterDisplayRect(), {0.824888, 0.5705444, 0.1496, 0.2659556});
+  expectRectNear(scene.reporterNameRect(), {0.804376, 0.845, 0.190624, 0.0765});
+  scene.content.remove(QStringLiteral("layout.ticker"));
+  scene.showReporterPhoto = false;
 
   // A blank name is no name: no label, and no room kept for it.
   scene.content.set(QStringLiteral("reporterName"), QStringLiteral("   "));

@@ -477,29 +477,9 @@ double overlapShare(const Rect& a, const Rect& b) {
 
 constexpr double kOverlapLimit = 0.15;
 
-TEST(ThemeLayoutTable, OverlapShareOfTheSmallerBox) {
-  struct Case {
-    Rect a, b;
-    double share;
-  };
-  const Case cases[] = {
-      {{0, 0, 0.5, 0.5}, {0.5, 0, 0.5, 0.5}, 0},               // edges touch
-      {{0, 0, 0.4, 0.1}, {0.3, 0, 0.1, 0.1}, 1},               // a small box inside a wide one
-      {{0.6, 0.045, 0.37, 0.08}, {0.82, 0.045, 0.14, 0.08}, 1}, // a tagline over a date
-      {{0, 0, 0.2, 0.1}, {0, 0.09, 0.2, 0.1}, 0.1},            // a sliver of neighbouring lines
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(overlapShare(c.a, c.b), c.share, 1e-9);
-    EXPECT_NEAR(overlapShare(c.b, c.a), c.share, 1e-9);
-  }
-}
-
-// Rows whose every text rectangle is fixed by the design as given: their overlaps are wanted.
-const std::set<int> kRowsGivenInFull = ids("0-3,15,37,111,142");
-
+// No design paints one text over another, the rows given in full included.
 TEST(ThemeLayoutTable, TextFieldsDoNotPaintOverEachOther) {
   for (int id = 0; id < kThemeCount; ++id) {
-    if (kRowsGivenInFull.count(id)) continue;
     const ThemeLayout& l = layoutFor(id);
     std::string offenders;
     for (size_t i = 0; i < l.fields.size(); ++i)

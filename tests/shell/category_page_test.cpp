@@ -48,10 +48,16 @@ TEST(CategoryThemes, EachFormatKeepsItsPlaceAcrossWindowResizes) {
   ui.click(ui.find<QPushButton>("Reels · 9:16"));
   ASSERT_EQ(page.currentFormat(), "Reel");
   EXPECT_EQ(scroll->value(), 0) << "another format starts at its own place";
+  ASSERT_GT(scroll->maximum(), 100);
+  scroll->setValue(100);
   ui.resize({900, 700});
   ui.click(ui.find<QPushButton>("Landscape · 16:9"));
   ui.settle();
   EXPECT_EQ(scroll->value(), std::min(expected, scroll->maximum()));
+  EXPECT_GT(scroll->value(), 0);
+  ui.click(ui.find<QPushButton>("Reels · 9:16"));
+  ui.settle();
+  EXPECT_EQ(scroll->value(), std::min(100, scroll->maximum())) << "the reels keep their own place too";
   EXPECT_GT(scroll->value(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,8 @@ TEST(DashboardWelcome, TheCardOpensTheNewestProjectAndShowsTheThenNewestAfterThe
   };
   auto* card = new DashboardWelcome(new DashboardWelcomeState(key, paths::documents()), services);
   column->addWidget(card);
+  auto* below = new QLabel("Below the card");
+  column->addWidget(below);
   column->addStretch();
   UiDriver ui(&home, {700, 400});
   ASSERT_TRUE(ui.waitFor([&] { return card->isVisible(); }));
@@ -212,9 +215,11 @@ TEST(DashboardWelcome, TheCardOpensTheNewestProjectAndShowsTheThenNewestAfterThe
 
   // Nothing left: the card takes no space, and a press would open the saved projects.
   QDir(workspace).removeRecursively();
+  const int cardTop = card->y();
+  ASSERT_GT(below->y(), cardTop + 40);
   card->state()->refresh();
-  ASSERT_TRUE(ui.waitFor([&] { return card->isHidden(); }));
-  EXPECT_EQ(card->height() > 0 && card->isVisible(), false);
+  EXPECT_TRUE(ui.waitFor([&] { return below->y() == cardTop; })) << "what stood below moves up into its place";
+  EXPECT_FALSE(card->isVisible());
   card->open();
   EXPECT_EQ(opened.last(), "saved");
 }

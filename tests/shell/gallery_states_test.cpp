@@ -136,11 +136,6 @@ TEST(CategoryThemesState, AChosenFormatShowsItsThemesAndEachFormatKeepsItsPlace)
   EXPECT_FALSE(square.themes.isEmpty());
   for (int id : square.themes) EXPECT_EQ(themeFormat(id), "Square") << id;
 
-  state.setScroll("All", 300);
-  state.setScroll("Square", 40);
-  EXPECT_EQ(state.scroll("All"), 300);
-  EXPECT_EQ(state.scroll("Square"), 40);
-  EXPECT_EQ(state.scroll("Reel"), 0);
 
   const struct {
     const char* category;

@@ -3,6 +3,7 @@
 #include "app/shell/app_brand.h"
 #include "app/shell/gallery_controls.h"
 #include "app/shell/header_profile_icon.h"
+#include "app/shell/profile_account_badge.h"
 #include "app/shell/useful_app_row.h"
 
 #include "app/core/account_identity.h"
@@ -171,6 +172,56 @@ TEST(HeaderProfileIcon, OfTwoQuickReloadsOnlyTheLaterOneApplies) {
   EXPECT_FALSE(icon.logoPath().has_value()) << "the old logo goes at once";
   EXPECT_FALSE(icon.showsPicture());
   answer(asked[0], {});
+}
+
+// The badge shows the signed-in user's own number, else the page's; a number the server sent as
+// a JSON number still reads as its digits; with neither it takes no room. It follows sign-in and
+// sign-out without being rebuilt.
+TEST(ProfileAccountBadge, ShowsTheAccountsNumberElseTheFallbackAndHidesWithNeither) {
+  const struct {
+    const char* name;
+    std::optional<AccountUser> user;
+    QString fallback;
+    QString shown;
+  } cases[] = {
+      {"signed in", AccountUser{{"mobile", "9876543210"}}, "1112223334", "9876543210"},
+      {"a number sent as a number", AccountUser{{"mobile", 9876543210LL}}, "", "9876543210"},
+      {"a user without a number", AccountUser{{"name", "Asha"}}, "1112223334", "1112223334"},
+      {"an empty number", AccountUser{{"mobile", ""}}, "1112223334", "1112223334"},
+      {"a guest", std::nullopt, "1112223334", "1112223334"},
+      {"nothing to show", std::nullopt, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Account account;
+    account.signedIn = c.user;
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* badge = new ProfileAccountBadge(&account, c.fallback, &page);
+    column->addWidget(badge);
+    UiDriver ui(&page, {360, 120});
+    EXPECT_EQ(badge->shownText(), c.shown);
+    EXPECT_EQ(badge->isVisible(), !c.shown.isEmpty());
+  }
+
+  Account account;
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* badge = new ProfileAccountBadge(&account, QString(), &page);
+  column->addWidget(badge);
+  UiDriver ui(&page, {360, 120});
+  EXPECT_FALSE(badge->isVisible());
+  account.signedIn = AccountUser{{"mobile", "5550001111"}};
+  Q_EMIT account.changed();
+  EXPECT_EQ(badge->shownText(), "5550001111");
+  EXPECT_TRUE(badge->isVisible()) << "shown again after a sign-in";
+  badge->setFallbackMobile("4440002222");
+  EXPECT_EQ(badge->shownText(), "5550001111") << "the account's own number comes first";
+  account.signedIn.reset();
+  Q_EMIT account.changed();
+  EXPECT_EQ(badge->shownText(), "4440002222") << "after sign-out, the page's number";
+  badge->setFallbackMobile(QString());
+  EXPECT_FALSE(badge->isVisible());
 }
 
 TEST(UsefulAppRow, PicturePathsAndStoreLinks) {
