@@ -197,6 +197,33 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
 }
 
+// "Enter 10 digits" counts digits, not characters: a stored "98765 4321" is ten characters but
+// nine digits.
+TEST(ProfilePage, EnterTenDigitsShowsUntilTheFieldHoldsExactlyTenDigits) {
+  const struct {
+    const char* mobile;
+    bool asked;
+  } cases[] = {
+      {"", false},           {"9876543210", false}, {"98765 4321", true},         {"987654321", true},
+      {"98765 43210", true}, {"98765432100", true}, {"9876543210\n", true},       {"987654321O", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProfilePageState::mobileIncomplete(c.mobile), c.asked) << c.mobile;
+
+  QDir(paths::documents() + "/vantrel").removeRecursively();
+  await(ProfileStore::forAccount(paths::documents(), std::nullopt).save({{"mobile", "98765 4321"}}));
+  FakeAccount account;
+  QWidget window;
+  Navigator navigator(&window);
+  MessageBar messages(&window);
+  navigator.setHome(new QWidget);
+  auto* page = new ProfilePage(account, Routes{}, messages, {});
+  navigator.push(page);
+  UiDriver ui(&window);
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
+  ASSERT_EQ(ui.find<QLineEdit>("Mobile number")->text(), "98765 4321");
+  EXPECT_TRUE(ui.visibleText().contains("Enter 10 digits"));
+}
+
 // A number stored in another form shows whole and is saved back unchanged; only an edit reduces it
 // to digits. The header card's account line is given the field's text as the user types.
 TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
