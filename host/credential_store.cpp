@@ -1,5 +1,7 @@
 #include "host/credential_store.h"
 
+#include <QSettings>
+
 #include <qt6keychain/keychain.h>
 
 namespace vantrel::host {
@@ -10,6 +12,23 @@ const QString kUser = QStringLiteral("Vantrel");
 
 // Sentences of the channel; the codes stay those the module knows.
 constexpr char kSessionError[] = "WINDOWS_SESSION";
+
+// Whether a login was saved for this desktop user: the fact, never the login, kept outside the
+// keyring beside the window's placement. A locked keyring whose prompt is cancelled answers as if
+// nothing were saved, and only this tells that apart from a user who never signed in.
+const QString kSavedLoginKey = QStringLiteral("SavedLogin");
+
+QSettings programSettings() { return QSettings(QStringLiteral("Corvail"), QStringLiteral("Vantrel")); }
+
+bool loginWasSaved() { return programSettings().value(kSavedLoginKey, false).toBool(); }
+
+void rememberSavedLogin(bool saved) {
+  QSettings settings = programSettings();
+  if (saved)
+    settings.setValue(kSavedLoginKey, true);
+  else
+    settings.remove(kSavedLoginKey);
+}
 
 template <class JobType>
 JobType* newJob() {
@@ -57,7 +76,8 @@ std::shared_ptr<CredentialStore> CredentialStore::keychain() { return std::make_
 
 void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result) {
   store->read([result](bool ok, const QByteArray& value) {
-    if (!ok) return result.error(kSessionError, "Could not read the saved login.");
+    if (!ok || (value.isEmpty() && loginWasSaved()))
+      return result.error(kSessionError, "Could not read the saved login.");
     if (value.isEmpty()) return result.success();
     result.success(value.toStdString());
   });
@@ -69,6 +89,9 @@ void writeSavedSession(const std::shared_ptr<CredentialStore>& store, const engi
   const engine::EncodableValue* value = arguments ? arguments->find(engine::EncodableValue("value")) : nullptr;
   if (!value) return result.error("INVALID_ARGUMENT", "Missing session value.");
   if (value->isNull()) {
+    // Signing out means no login is expected at the next start, even where the keyring refused
+    // to let it go.
+    rememberSavedLogin(false);
     return store->remove([result](bool ok) {
       if (!ok) return result.error(kSessionError, "Could not remove the saved login.");
       result.success();
@@ -78,8 +101,9 @@ void writeSavedSession(const std::shared_ptr<CredentialStore>& store, const engi
   if (!text) return result.error("INVALID_ARGUMENT", "Invalid session value.");
   if (static_cast<qsizetype>(text->size()) > kMaxSavedSessionBytes)
     return result.error(kSessionError, "The saved login exceeds the storage limits.");
-  store->write(QByteArray::fromStdString(*text), [result](bool ok) {
+  store->write(QByteArray::fromStdString(*text), [result, saved = !text->empty()](bool ok) {
     if (!ok) return result.error(kSessionError, "Could not securely save this login.");
+    rememberSavedLogin(saved);
     result.success();
   });
 }

@@ -30,7 +30,8 @@ class CredentialStore {
 inline constexpr qsizetype kMaxSavedSessionBytes = 2560;
 
 // "read" and "write" of "vantrel/session". They answer once the store has finished, which may be
-// after they return.
+// after they return. A "read" that finds nothing where a login was saved and not erased since
+// fails as an unreadable store does: a locked keyring whose prompt was cancelled answers so.
 void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result);
 void writeSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodCall& call,
                        const engine::MethodResult& result);

@@ -68,8 +68,12 @@ AccountPage::AccountPage(AccountApi& api, Routes routes, MessageBar& messages, b
     if (!self) return QtFuture::makeReadyFuture(false);
     return self->runDeviceLimit(std::move(devices), std::move(mobile), std::move(password));
   };
-  services.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool) {
-    if (self) self->messages_.showMessage(text, duration);
+  services.messageBar = [self](const QString& text, std::chrono::milliseconds duration, bool success) {
+    if (!self) return;
+    if (success)
+      self->messages_.showSuccess(text, duration);
+    else
+      self->messages_.showMessage(text, duration);
   };
   services.closeSignedIn = [self] {
     if (Navigator* navigator = self ? Navigator::of(self) : nullptr) navigator->close(self, QVariant(true));

@@ -1,6 +1,7 @@
 #include "app/account/device_limit_dialog.h"
 
 #include "app/account/server_time.h"
+#include "app/core/settled.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -8,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include "app/core/settled.h"
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -31,6 +32,24 @@ std::string idOf(const Json& device) {
   const Json id = device.value("id", Json());
   return id.is_string() ? id.get<std::string>() : id.dump();
 }
+
+// A device's card: a click anywhere on it picks the device, as its round mark does.
+class DeviceCard : public QFrame {
+ public:
+  DeviceCard() { setCursor(Qt::PointingHandCursor); }
+  QRadioButton* mark = nullptr;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) return event->accept();
+    QFrame::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && mark->isEnabled())
+      mark->click();
+    QFrame::mouseReleaseEvent(event);
+  }
+};
 
 }  // namespace
 
@@ -106,10 +125,11 @@ void DeviceLimitDialog::showDevices() {
   bool older = false;
   for (const Json& device : devices_) {
     older = older || deviceName(device).startsWith(QStringLiteral("Unknown device"));
-    auto* card = new QFrame;
+    auto* card = new DeviceCard;
     look::setRole(card, look::Role::Card);
     auto* row = new QHBoxLayout(card);
     auto* radio = new QRadioButton;
+    card->mark = radio;
     radio->setAccessibleName(deviceTitle(device));
     group_->addButton(radio);
     auto* texts = new QVBoxLayout;

@@ -357,8 +357,7 @@ void ProfilePage::refresh() {
                        : s.status() == QStringLiteral("Saving…")          ? QStringLiteral("sync")
                                                                            : QStringLiteral("check_circle");
   statusIcon_->setPixmap(icons::pixmap(icon, 18, look::scheme().primary, devicePixelRatioF()));
-  const qsizetype digits = s.text(QStringLiteral("mobile")).size();
-  mobileError_->setVisible(digits > 0 && digits != 10);
+  mobileError_->setVisible(ProfilePageState::mobileIncomplete(s.text(QStringLiteral("mobile"))));
   for (auto it = switches_.begin(); it != switches_.end(); ++it) {
     const QSignalBlocker block(it.value());
     it.value()->setChecked(s.switchOn(it.key()));

@@ -44,6 +44,11 @@ const QStringList& ProfilePageState::textKeys() {
   return keys;
 }
 
+bool ProfilePageState::mobileIncomplete(const QString& mobile) {
+  static const QRegularExpression tenDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{10}")));
+  return !mobile.isEmpty() && !tenDigits.match(mobile).hasMatch();
+}
+
 ProfilePageState::ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent)
     : QObject(parent), account_(account), documents_(std::move(documents)), services_(std::move(services)),
       currentKey_(keyOf(account)) {

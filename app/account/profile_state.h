@@ -35,6 +35,9 @@ class ProfilePageState : public QObject {
 
   // The text fields, in the order the profile file keeps them.
   static const QStringList& textKeys();
+  // Whether the mobile field asks for "Enter 10 digits": it holds something other than 10 digits,
+  // as a stored "98765 4321" does.
+  static bool mobileIncomplete(const QString& mobile);
 
   ProfilePageState(const AccountIdentity& account, QString documents, Services services, QObject* parent = nullptr);
 

@@ -31,7 +31,6 @@ namespace vantrel {
 namespace {
 
 constexpr int panelWidth = 304;
-const QColor signedInGreen(0xFF2E7D32);
 
 QColor headerTint() {
   QColor tint = look::scheme().primaryContainer;
@@ -194,7 +193,7 @@ void VantrelDrawer::buildHeader() {
   column->addWidget(hello);
   auto* status = new QHBoxLayout;
   status->setSpacing(6);
-  const QColor ink = user ? signedInGreen : look::scheme().onSurfaceVariant;
+  const QColor ink = user ? QColor(look::successColor) : look::scheme().onSurfaceVariant;
   status->addWidget(icons::label(user ? QStringLiteral("check_circle") : QStringLiteral("person"), 18, ink, header_));
   status->addWidget(parts::sizedText(user ? tr("Signed in") : tr("Not signed in"), 13, 500, header_, ink), 1);
   column->addLayout(status);

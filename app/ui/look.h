@@ -23,6 +23,8 @@ namespace look {
 
 inline constexpr QRgb seedColor = 0xFFCE3535;
 inline constexpr QRgb pageColor = 0xFFF7F7F8;
+// Something done or in order: a signed-in account, a created one.
+inline constexpr QRgb successColor = 0xFF2E7D32;
 
 // The colour roles generated from the seed (tones of a hue, as a Material 3 scheme names them).
 struct Scheme {

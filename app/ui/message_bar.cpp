@@ -15,6 +15,19 @@ namespace vantrel {
 namespace {
 constexpr int maxWidth = 560;
 constexpr int margin = 16;
+constexpr int iconSize = 20;
+
+QString barStyle(bool success) {
+  const look::Scheme& k = look::scheme();
+  const QColor background = success ? QColor(look::successColor) : k.inverseSurface;
+  const QColor ink = success ? QColor(Qt::white) : k.onInverseSurface;
+  const QColor action = success ? QColor(Qt::white) : k.inversePrimary;
+  return QStringLiteral("QWidget#messageBar { background: %1; border-radius: 6px; }"
+                        "QWidget#messageBar QLabel { color: %2; background: transparent; }"
+                        "QWidget#messageBar QPushButton { color: %3; background: transparent; border: none;"
+                        " font-weight: 600; padding: 6px 8px; }")
+      .arg(background.name(), ink.name(), action.name());
+}
 }  // namespace
 
 MessageBar::MessageBar(QWidget* host) : QWidget(host) {
@@ -30,25 +43,26 @@ MessageBar::Parts MessageBar::build(QWidget* bar) {
   bar->setObjectName(QStringLiteral("messageBar"));
   bar->setAttribute(Qt::WA_StyledBackground, true);
   bar->setAccessibleName(QStringLiteral("Message"));
-  const look::Scheme& k = look::scheme();
-  bar->setStyleSheet(QStringLiteral("QWidget#messageBar { background: %1; border-radius: 6px; }"
-                                    "QWidget#messageBar QLabel { color: %2; background: transparent; }"
-                                    "QWidget#messageBar QPushButton { color: %3; background: transparent; border: none;"
-                                    " font-weight: 600; padding: 6px 8px; }")
-                         .arg(k.inverseSurface.name(), k.onInverseSurface.name(), k.inversePrimary.name()));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 10, 8, 10);
+  row->setSpacing(10);
   Parts parts;
+  parts.bar = bar;
   parts.label = new QLabel(bar);
   parts.label->setTextFormat(Qt::PlainText);
   parts.label->setWordWrap(true);
+  parts.icon = new QLabel(bar);
+  parts.icon->setPixmap(icons::pixmap(QStringLiteral("check_circle"), iconSize, Qt::white, bar->devicePixelRatioF()));
+  parts.icon->setFixedSize(iconSize, iconSize);
+  parts.icon->hide();
+  row->addWidget(parts.icon);
   row->addWidget(parts.label, 1);
   parts.action = new QPushButton(bar);
   parts.action->hide();
   row->addWidget(parts.action);
   connect(parts.action, &QPushButton::clicked, this, &MessageBar::runAction);
   parts.dismiss = new QPushButton(bar);
-  parts.dismiss->setIcon(icons::icon(QStringLiteral("close"), k.onInverseSurface));
+  parts.dismiss->setIcon(icons::icon(QStringLiteral("close"), look::scheme().onInverseSurface));
   parts.dismiss->setToolTip(QStringLiteral("Dismiss"));
   parts.dismiss->setAccessibleName(QStringLiteral("Dismiss"));
   parts.dismiss->hide();
@@ -57,7 +71,10 @@ MessageBar::Parts MessageBar::build(QWidget* bar) {
   return parts;
 }
 
-void MessageBar::fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable) {
+void MessageBar::fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable,
+                      bool success) {
+  parts.bar->setStyleSheet(barStyle(success));
+  parts.icon->setVisible(success);
   parts.label->setText(text);
   parts.action->setText(actionLabel);
   parts.action->setVisible(!actionLabel.isEmpty());
@@ -72,27 +89,37 @@ void MessageBar::runAction() {
 
 void MessageBar::showMessage(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
                              std::function<void()> onAction) {
+  present(text, duration, actionLabel, std::move(onAction), false);
+}
+
+void MessageBar::showSuccess(const QString& text, std::chrono::milliseconds duration) {
+  present(text, duration, {}, {}, true);
+}
+
+void MessageBar::present(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
+                         std::function<void()> onAction, bool success) {
   const bool dismissable = duration == untilDismissed;
-  fill(parts_, text, actionLabel, dismissable);
+  fill(parts_, text, actionLabel, dismissable, success);
   onAction_ = std::move(onAction);
   duration_ = duration;
+  success_ = success;
   place(this, parentWidget());
   show();
   raise();
-  showOverModal(text, actionLabel, dismissable);
+  showOverModal(text, actionLabel, dismissable, success);
   if (dismissable)
     timer_->stop();
   else
     timer_->start(duration);
 }
 
-void MessageBar::showOverModal(const QString& text, const QString& actionLabel, bool dismissable) {
+void MessageBar::showOverModal(const QString& text, const QString& actionLabel, bool dismissable, bool success) {
   hideOverModal();
   // A sheet or dialog covers the window's own bar: the message goes on it as well.
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal || !modal->isVisible() || modal == window() || modal->isAncestorOf(this)) return;
   overModal_ = new QWidget(modal);
-  fill(build(overModal_), text, actionLabel, dismissable);
+  fill(build(overModal_), text, actionLabel, dismissable, success);
   modal->installEventFilter(this);
   place(overModal_, modal);
   overModal_->show();
@@ -113,6 +140,7 @@ void MessageBar::hideMessage() {
   onAction_ = nullptr;
   parts_.label->clear();
   duration_ = std::chrono::milliseconds(0);
+  success_ = false;
   hideOverModal();
   hide();
 }

@@ -19,6 +19,7 @@ namespace vantrel {
 //   messages.showMessage("Profile saved successfully");                        // 4 s
 //   messages.showMessage(failure.sentence(), MessageBar::signInFailure);     // 8 s
 //   messages.showMessage("New Vantrel update", MessageBar::untilDismissed, "View", [] { ... });
+//   messages.showSuccess("Account created successfully!", MessageBar::accountCreated);  // green, a check
 //
 // A new message replaces the one showing. The text is always shown as plain text. While a modal
 // sheet or dialog is open, the message shows on it too, where the user is looking.
@@ -38,10 +39,14 @@ class MessageBar : public QWidget {
 
   void showMessage(const QString& text, std::chrono::milliseconds duration = standard,
                    const QString& actionLabel = {}, std::function<void()> onAction = {});
+  // A message of something done, on green with a check mark.
+  void showSuccess(const QString& text, std::chrono::milliseconds duration = standard);
   void hideMessage();
 
   // What is showing, for tests; empty when nothing is.
   QString text() const;
+  // Whether what is showing is a success.
+  bool success() const { return success_; }
   std::chrono::milliseconds duration() const { return duration_; }
 
  protected:
@@ -49,17 +54,22 @@ class MessageBar : public QWidget {
 
  private:
   struct Parts {
+    QWidget* bar = nullptr;
+    QLabel* icon = nullptr;
     QLabel* label = nullptr;
     QPushButton* action = nullptr;
     QPushButton* dismiss = nullptr;
   };
   // Dresses `bar` as a message bar: its look, its text, its action and its close button.
   Parts build(QWidget* bar);
-  void fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable);
+  static void fill(const Parts& parts, const QString& text, const QString& actionLabel, bool dismissable,
+                   bool success);
   static void place(QWidget* bar, const QWidget* host);
+  void present(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
+               std::function<void()> onAction, bool success);
   void runAction();
   // The copy of the bar on the modal window that is open, if any.
-  void showOverModal(const QString& text, const QString& actionLabel, bool dismissable);
+  void showOverModal(const QString& text, const QString& actionLabel, bool dismissable, bool success);
   void hideOverModal();
 
   Parts parts_;
@@ -67,6 +77,7 @@ class MessageBar : public QWidget {
   QTimer* timer_;
   std::function<void()> onAction_;
   std::chrono::milliseconds duration_{0};
+  bool success_ = false;
 };
 
 }  // namespace vantrel

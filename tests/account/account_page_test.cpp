@@ -1,5 +1,6 @@
 #include "app/account/account_page.h"
 #include "app/account/device_limit_dialog.h"
+#include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tests/account/account_fixture.h"
@@ -8,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTest>
 
 namespace vantrel::test {
 namespace {
@@ -125,6 +128,29 @@ TEST_F(AccountPageTest, RegistersAfterThePoliciesAndSignsInAtOnce) {
   EXPECT_EQ(sent[2].action(), "login");
 }
 
+// A new account that is not signed in once the automatic sign-in has answered (its session ended
+// at once) is told so on a green bar with a check mark, for 5 seconds.
+TEST_F(AccountPageTest, AnAccountCreatedWithoutASessionSaysSoOnAGreenBar) {
+  QObject::connect(&f.api, &AccountApi::changed, &window, [this] {
+    if (f.api.user()) f.api.clearSession();
+  });
+  ui.click("Create account");
+  ASSERT_TRUE(ui.waitFor([&] { return page->state().policies().has_value(); }));
+  ui.type(field("Your name"), "Ravi Kumar");
+  ui.type(field("Mobile number"), "9123456789");
+  ui.type(field("Password"), "abcdef");
+  ui.click(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy."));
+  ui.click(ui.find<QPushButton>("Create account"));
+  ASSERT_TRUE(ui.waitFor([&] { return f.server.requests("login").size() == 1 && !page->state().busy(); }));
+  EXPECT_TRUE(pageOpen());
+  EXPECT_EQ(page->state().message(), "Account created successfully!");
+  EXPECT_FALSE(page->state().messageIsError());
+  EXPECT_EQ(messages.text(), "Account created successfully!");
+  EXPECT_EQ(messages.duration(), MessageBar::accountCreated);
+  EXPECT_TRUE(messages.success());
+  EXPECT_EQ(ui.pixel(&messages, {4, messages.height() / 2}), QColor(look::successColor));
+}
+
 TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
   struct Case {
     const char* name;
@@ -224,6 +250,41 @@ TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
   EXPECT_TRUE(pageOpen());
   EXPECT_FALSE(f.api.user());
+}
+
+// The whole card of a device picks it, not only its round mark, while the dialog is not busy.
+TEST_F(DeviceLimitTest, ClickingADevicesCardSelectsItUnlessBusy) {
+  DeviceLimitDialog* dialog = signInToTheDialog();
+  ASSERT_TRUE(dialog);
+  UiDriver inDialog(dialog, dialog->size());
+  auto mark = [&](const char* device) { return inDialog.find<QRadioButton>(device); };
+  QPushButton* confirm = inDialog.find<QPushButton>("Sign out selected device & continue");
+  QLabel* office = inDialog.find<QLabel>("Linux PC - office");
+  ASSERT_TRUE(office && confirm);
+  inDialog.click(office);
+  EXPECT_TRUE(mark("Linux PC - office")->isChecked()) << "a click on the card's name";
+  EXPECT_TRUE(confirm->isEnabled());
+  QWidget* olderCard = inDialog.find<QLabel>("Last login: Not recorded")->parentWidget();
+  QRadioButton* older = olderCard->findChild<QRadioButton*>();
+  auto clickOlderCard = [&] {
+    QTest::mouseClick(olderCard, Qt::LeftButton, {}, QPoint(olderCard->width() - 6, olderCard->height() / 2));
+  };
+  clickOlderCard();
+  EXPECT_TRUE(older->isChecked()) << "a click on the card's empty end";
+  EXPECT_FALSE(mark("Linux PC - office")->isChecked());
+
+  ScriptedReply held = ScriptedReply::json(500, {{"error", "Try again later."}});
+  held.held = true;
+  f.server.script("login", held);
+  inDialog.click(office);
+  inDialog.click(confirm);
+  ASSERT_TRUE(inDialog.waitFor([&] { return f.server.requests("login").size() == 2; }));
+  clickOlderCard();
+  EXPECT_TRUE(mark("Linux PC - office")->isChecked()) << "nothing changes while the sign-in runs";
+  f.server.releaseHeld();
+  ASSERT_TRUE(inDialog.waitFor([&] { return inDialog.visibleText().contains("Try again later."); }));
+  clickOlderCard();
+  EXPECT_TRUE(older->isChecked()) << "and again once it has answered";
 }
 
 TEST_F(DeviceLimitTest, ThousandsOfDevicesScrollInsideTheDialogWithItsButtonsInReach) {

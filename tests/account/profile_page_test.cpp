@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 namespace vantrel::test {
 namespace {
 
@@ -172,17 +174,31 @@ TEST_F(ProfileStateTest, ALoadOvertakenByANewerOneStillFinishesAndTheNewerOneFil
   EXPECT_TRUE(state.loaded());
 }
 
-TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
-  QDir(paths::documents() + "/vantrel").removeRecursively();
+// A guest's profile page in a window of its own, shown and loaded.
+struct ShownProfilePage {
+  explicit ShownProfilePage(Routes routes = {}) {
+    navigator.setHome(new QWidget);
+    page = new ProfilePage(account, std::move(routes), messages, {});
+    navigator.push(page);
+    ui.emplace(&window);
+    loaded = ui->waitFor([&] { return page->state().loaded(); });
+  }
+
   FakeAccount account;
   QWidget window;
-  Navigator navigator(&window);
-  MessageBar messages(&window);
-  navigator.setHome(new QWidget);
-  auto* page = new ProfilePage(account, Routes{}, messages, {});
-  navigator.push(page);
-  UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
+  Navigator navigator{&window};
+  MessageBar messages{&window};
+  ProfilePage* page = nullptr;
+  std::optional<UiDriver> ui;
+  bool loaded = false;
+};
+
+TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
+  QDir(paths::documents() + "/vantrel").removeRecursively();
+  ShownProfilePage shown;
+  ASSERT_TRUE(shown.loaded);
+  UiDriver& ui = *shown.ui;
+  MessageBar& messages = shown.messages;
   auto* mobile = ui.find<QLineEdit>("Mobile number");
   ASSERT_TRUE(mobile);
   ui.type(mobile, "98a76");
@@ -197,17 +213,32 @@ TEST(ProfilePage, MobileTakesTenDigitsAndSavesWithoutThePrefix) {
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), "9876543210");
 }
 
+// "Enter 10 digits" counts digits, not characters: a stored "98765 4321" is ten characters but
+// nine digits.
+TEST(ProfilePage, EnterTenDigitsShowsUntilTheFieldHoldsExactlyTenDigits) {
+  const struct {
+    const char* mobile;
+    bool asked;
+  } cases[] = {
+      {"", false},           {"9876543210", false}, {"98765 4321", true},         {"987654321", true},
+      {"98765 43210", true}, {"98765432100", true}, {"9876543210\n", true},       {"987654321O", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProfilePageState::mobileIncomplete(c.mobile), c.asked) << c.mobile;
+
+  QDir(paths::documents() + "/vantrel").removeRecursively();
+  await(ProfileStore::forAccount(paths::documents(), std::nullopt).save({{"mobile", "98765 4321"}}));
+  ShownProfilePage shown;
+  ASSERT_TRUE(shown.loaded);
+  ASSERT_EQ(shown.ui->find<QLineEdit>("Mobile number")->text(), "98765 4321");
+  EXPECT_TRUE(shown.ui->visibleText().contains("Enter 10 digits"));
+}
+
 // A number stored in another form shows whole and is saved back unchanged; only an edit reduces it
 // to digits. The header card's account line is given the field's text as the user types.
 TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
   QDir(paths::documents() + "/vantrel").removeRecursively();
   const QString foreign = "+44 20 7946 0958";
   await(ProfileStore::forAccount(paths::documents(), std::nullopt).save({{"fullName", "Asha"}, {"mobile", foreign}}));
-  FakeAccount account;
-  QWidget window;
-  Navigator navigator(&window);
-  MessageBar messages(&window);
-  navigator.setHome(new QWidget);
   Routes routes;
   QPointer<QLabel> badge;
   routes.accountBadge = [&badge](QWidget* parent, std::function<QString()> fallback) {
@@ -217,10 +248,9 @@ TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
                            return QtFuture::makeReadyFuture();
                          }};
   };
-  auto* page = new ProfilePage(account, routes, messages, {});
-  navigator.push(page);
-  UiDriver ui(&window);
-  ASSERT_TRUE(ui.waitFor([&] { return page->state().loaded(); }));
+  ShownProfilePage shown(routes);
+  ASSERT_TRUE(shown.loaded);
+  UiDriver& ui = *shown.ui;
   auto* mobile = ui.find<QLineEdit>("Mobile number");
   ASSERT_TRUE(mobile);
   EXPECT_EQ(mobile->text(), foreign);
@@ -228,14 +258,14 @@ TEST(ProfilePage, AStoredNumberInAnotherFormShowsWholeUntilEdited) {
   EXPECT_TRUE(badge->isVisible()) << "in the header card";
   EXPECT_EQ(badge->text(), foreign);
   ui.click(ui.find<QPushButton>("Save profile"));
-  ASSERT_TRUE(ui.waitFor([&] { return messages.text() == "Profile saved successfully"; }));
+  ASSERT_TRUE(ui.waitFor([&] { return shown.messages.text() == "Profile saved successfully"; }));
   EXPECT_EQ(await(ProfileStore::forAccount(paths::documents(), std::nullopt).load()).value("mobile"), foreign);
 
   mobile->setFocus();
   mobile->end(false);
   ui.type(mobile, "7");
   EXPECT_EQ(mobile->text(), "4420794609") << "an edit keeps the digits, at most ten";
-  EXPECT_EQ(page->state().text("mobile"), "4420794609");
+  EXPECT_EQ(shown.page->state().text("mobile"), "4420794609");
   EXPECT_EQ(badge->text(), "4420794609");
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QStorageInfo>
 #include <QUrl>
 
@@ -127,6 +128,85 @@ TEST_F(SessionChannelTest, UnknownMethodsAreNotImplemented) {
   for (const char* method : {"appVersionCode", "DiskFree", ""}) {
     SCOPED_TRACE(method);
     EXPECT_EQ(call(method).kind, MethodReply::Kind::NotImplemented);
+  }
+}
+
+// A keyring holding one value that answers at once. Locked, it gives nothing for every read, as a
+// locked keyring does when its prompt is cancelled; refusing, it fails every write and removal.
+class LockableKeyring : public CredentialStore {
+ public:
+  void read(std::function<void(bool, QByteArray)> done) override { done(true, locked ? QByteArray() : value); }
+  void write(QByteArray written, std::function<void(bool)> done) override {
+    if (!refusing) value = std::move(written);
+    done(!refusing);
+  }
+  void remove(std::function<void(bool)> done) override {
+    if (!refusing) value.clear();
+    done(!refusing);
+  }
+  QByteArray value;
+  bool locked = false;
+  bool refusing = false;
+};
+
+// The program's side of "vantrel/session" over that keyring, as one start of the program has it.
+MethodReply callSession(const std::shared_ptr<LockableKeyring>& keyring, const std::string& method,
+                        const EncodableValue& arguments = EncodableValue()) {
+  engine::MessageLink link;
+  SessionServices services;
+  services.credentials = keyring;
+  const auto channel = openSessionChannel(link.host(), std::move(services));
+  std::optional<MethodReply> reply;
+  engine::MethodChannel(link.module(), kSessionChannel)
+      .invokeMethod(method, arguments, [&](const MethodReply& r) { reply = r; });
+  return reply.value_or(MethodReply::error("NONE", "no reply"));
+}
+
+// A login saved earlier that a locked keyring then withholds is a read that failed, not a guest;
+// signing out, or a login never saved, leaves nothing to tell.
+TEST(SavedLoginFact, ALoginSavedEarlierThatTheKeyringWithholdsIsAFailedRead) {
+  auto keyring = std::make_shared<LockableKeyring>();
+  auto save = [&](const EncodableValue& value) { return callSession(keyring, "write", EncodableMap{{"value", value}}); };
+  // What a start with the keyring locked and its prompt cancelled reads: "" for nothing.
+  auto lockedRead = [&] {
+    keyring->locked = true;
+    const MethodReply reply = callSession(keyring, "read");
+    keyring->locked = false;
+    if (reply.kind == MethodReply::Kind::Error) return reply.errorCode + ": " + reply.errorMessage;
+    EXPECT_TRUE(reply.value.isNull());
+    return std::string();
+  };
+  const std::string unreadable = "WINDOWS_SESSION: Could not read the saved login.";
+  const std::string login = "d41d8cd98f00b204e9800998ecf8427e-login-marker";
+
+  EXPECT_EQ(lockedRead(), "") << "nobody ever signed in";
+  ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
+  EXPECT_EQ(lockedRead(), unreadable);
+  EXPECT_EQ(callSession(keyring, "read").value, EncodableValue(login)) << "unlocked, the login is read";
+
+  keyring->refusing = true;
+  EXPECT_EQ(save("another").kind, MethodReply::Kind::Error);
+  keyring->refusing = false;
+  EXPECT_EQ(lockedRead(), unreadable) << "a failed write keeps the earlier login";
+
+  ASSERT_EQ(save(EncodableValue()).kind, MethodReply::Kind::Success);
+  EXPECT_EQ(lockedRead(), "") << "signed out";
+
+  ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
+  keyring->refusing = true;
+  EXPECT_EQ(save(EncodableValue()).kind, MethodReply::Kind::Error);
+  keyring->refusing = false;
+  EXPECT_EQ(lockedRead(), "") << "signed out, though the keyring refused to let the login go";
+
+  ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
+  ASSERT_EQ(save("").kind, MethodReply::Kind::Success);
+  EXPECT_EQ(lockedRead(), "") << "an empty value is no login";
+
+  ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
+  QDirIterator files(test::homeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    EXPECT_FALSE(test::readFile(path).contains(QByteArray::fromStdString(login))) << path.toStdString();
   }
 }
 

@@ -122,6 +122,9 @@ TEST(VantrelDrawer, GreetingStatusAndLogoutFollowEveryAccountChangeWhileOpen) {
     EXPECT_EQ(ui.find("Logout") != nullptr, bool(c.user));
   }
   EXPECT_TRUE(ui.visibleText().contains("Vantrel · Version 5.0.12\nProjects saved on this device"));
+  QWidget* update = ui.find("Update App");
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->accessibleDescription(), "Check for updates") << "the line under it";
 }
 
 TEST(VantrelDrawer, EachEntryClosesTheMenuAndOpensItsPage) {

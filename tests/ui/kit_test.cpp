@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,45 @@ TEST(MessageBar, ABarWithoutTimeOutStaysUntilDismissed) {
   EXPECT_EQ(bar->text(), "New Vantrel update") << "the first message's time no longer applies";
   ui.click("Dismiss");
   EXPECT_TRUE(bar->text().isEmpty());
+}
+
+// A success shows on green with a check mark, on the window and on a dialog open over it; the next
+// message is plain again.
+TEST(MessageBar, ASuccessShowsOnGreenWithACheckAndTheNextMessageIsPlain) {
+  QWidget host;
+  auto* bar = new MessageBar(&host);
+  UiDriver ui(&host, {800, 600});
+  auto checkShown = [](QWidget* on) {
+    for (QLabel* label : on->findChildren<QLabel*>())
+      if (!label->pixmap().isNull() && label->isVisibleTo(on)) return true;
+    return false;
+  };
+  auto background = [&](QWidget* on) { return ui.pixel(on, {4, on->height() / 2}); };
+  bar->showMessage("Saved");
+  const QColor plain = background(bar);
+  EXPECT_FALSE(checkShown(bar));
+
+  QDialog dialog(&host);
+  dialog.resize(500, 300);
+  dialog.setModal(true);
+  dialog.show();
+  ASSERT_TRUE(ui.waitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+  bar->showSuccess("Account created successfully!", MessageBar::accountCreated);
+  EXPECT_TRUE(bar->success());
+  EXPECT_EQ(bar->text(), "Account created successfully!");
+  EXPECT_EQ(bar->duration(), 5s);
+  EXPECT_EQ(background(bar), QColor(look::successColor));
+  EXPECT_TRUE(checkShown(bar));
+  QWidget* onDialog = dialog.findChild<QWidget*>("messageBar");
+  ASSERT_TRUE(onDialog);
+  EXPECT_EQ(background(onDialog), QColor(look::successColor));
+  EXPECT_TRUE(checkShown(onDialog));
+  dialog.close();
+
+  bar->showMessage("Next");
+  EXPECT_FALSE(bar->success());
+  EXPECT_EQ(background(bar), plain);
+  EXPECT_FALSE(checkShown(bar));
 }
 
 TEST(Look, TheSchemeComesFromTheSeedAndReadsWell) {

@@ -8,6 +8,7 @@
 #include "app/account/profile_page.h"
 #include "app/core/paths.h"
 #include "app/shell/profile_account_badge.h"
+#include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "tests/server/stand_in_server.h"
 
@@ -71,6 +72,14 @@ const Entry account("account", [](Tour& tour) {
   named<QCheckBox>(page, QStringLiteral("I agree to the Terms & Conditions and acknowledge the Privacy Policy."))
       ->setChecked(true);
   tour.shoot(QStringLiteral("register"));
+  // The bar of a created account, as it shows when the automatic sign-in did not hold.
+  tour.messages().showSuccess(QStringLiteral("Account created successfully!"), MessageBar::accountCreated);
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    tour.navigator(size);
+    tour.shoot(QStringLiteral("account-created-%1x%2").arg(size.width()).arg(size.height()));
+  }
+  tour.navigator({1100, 820});
+  tour.messages().hideMessage();
 
   named<QPushButton>(page, QStringLiteral("Back to sign in"))->click();
   named<QLineEdit>(page, QStringLiteral("Mobile number"))->setText(QStringLiteral("9876543210"));
