@@ -411,12 +411,18 @@ TEST(ServerConnections, AtItsCapTheLongestIdleConnectionMakesRoomForAnother) {
   EXPECT_NE(held.front()->state(), QAbstractSocket::ConnectedState) << "the longest idle made room";
   held.back()->waitForReadyRead(0);
   EXPECT_EQ(held.back()->state(), QAbstractSocket::ConnectedState) << "the latest stays";
-  // Only the longest idle are closed: those closed come first.
-  for (int i = 1; i < kCap; ++i) {
+  // Only the longest idle are closed: every connection idle longer than a closed one is closed
+  // too. This end sees the closes arrive in any order, so each older one is given time to arrive.
+  int newestClosed = -1;
+  for (int i = 0; i < kCap; ++i) {
     held[i]->waitForReadyRead(0);
-    if (held[i]->state() != QAbstractSocket::ConnectedState) {
-      EXPECT_NE(held[i - 1]->state(), QAbstractSocket::ConnectedState) << i;
-    }
+    if (held[i]->state() != QAbstractSocket::ConnectedState) newestClosed = i;
+  }
+  for (int i = 0; i < newestClosed; ++i) {
+    QDeadlineTimer arrives(10000);
+    while (held[i]->state() == QAbstractSocket::ConnectedState && !arrives.hasExpired())
+      held[i]->waitForDisconnected(500);
+    EXPECT_NE(held[i]->state(), QAbstractSocket::ConnectedState) << i << " stays while " << newestClosed << " was closed";
   }
 }
 
