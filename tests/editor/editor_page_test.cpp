@@ -565,26 +565,46 @@ TEST_F(EditorPageFixture, ThePreviewsElementsCarryTheirAccessibleNames) {
 }
 
 // The rotating-headline cards are read once per part: a blank card just added is the panel's own and
-// is still there when the step is left and shown again.
-TEST_F(EditorPageFixture, ABlankNewHeadlineCardSurvivesLeavingTheStep) {
-  auto page = openPage(102);
-  UiDriver ui(page.get());
-  loaded(ui, *page);
-  const auto cards = [&] {
-    QStringList shown;
-    for (auto* input : page->workspace()->panel()->findChildren<QPlainTextEdit*>())
-      if (input->accessibleName().startsWith("Message ")) shown << input->accessibleName() + "=" + input->toPlainText();
-    return shown;
+// is still there when the step is left and shown again, or a later edit is undone.
+TEST_F(EditorPageFixture, ABlankNewHeadlineCardSurvivesLeavingTheStepAndAnUndo) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorPage&, UiDriver&)> away;
+  } cases[] = {
+      {"the step left and shown again",
+       [](EditorPage&, UiDriver& ui) {
+         ui.click("1. Photos / video");
+         ui.click("2. Text");
+       }},
+      {"a later edit undone",
+       [](EditorPage& page, UiDriver& ui) {
+         EditorState& state = page.state();
+         state.edit(state.activeScene(), [](Scene& part) { part.ticker = "Markets close higher"; });
+         ui.settle();
+         ui.click("Undo");
+         ASSERT_NE(state.scene().ticker, "Markets close higher");
+       }},
   };
-  ui.click("2. Text");
-  ui.click("Rotating headlines");
-  ui.click("Add message");
-  ASSERT_EQ(cards(), QStringList{"Message 2="});
-  ui.click("1. Photos / video");
-  ui.click("2. Text");
-  ui.click("Rotating headlines");
-  EXPECT_EQ(cards(), QStringList{"Message 2="});
-  EXPECT_EQ(page->state().scene().content.value("headlineCards"), R"([""])");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    const auto cards = [&] {
+      QStringList shown;
+      for (auto* input : page->workspace()->panel()->findChildren<QPlainTextEdit*>())
+        if (input->accessibleName().startsWith("Message ")) shown << input->accessibleName() + "=" + input->toPlainText();
+      return shown;
+    };
+    ui.click("2. Text");
+    ui.click("Rotating headlines");
+    ui.click("Add message");
+    ASSERT_EQ(cards(), QStringList{"Message 2="});
+    c.away(*page, ui);
+    ui.settle();
+    EXPECT_EQ(cards(), QStringList{"Message 2="});
+    EXPECT_EQ(page->state().scene().content.value("headlineCards"), R"([""])");
+  }
 }
 
 // A drag in arrange mode that is cancelled with Escape, or whose layer goes away, ends: the history
