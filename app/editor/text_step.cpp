@@ -76,6 +76,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
                    [o] { o->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false); });
   headline->setTrailingButton(headlineTune);
   c.column->addWidget(headline);
+  PanelMemory* mem = &c.memory;
   auto* rotating = new HeadlineSequenceEditor(
       sceneAt,
       [guard](const std::function<void(Scene&)>& change) {
@@ -85,9 +86,13 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
                });
       },
       [](const QString& title, const QString& body, QWidget* p) -> QWidget* { return new OptionHelp(title, body, p); },
-      !c.memory.cardsRead.insert(c.state.partKey(c.state.activeScene())).second, root);
+      [guard, mem](bool count) {
+        if (!guard) return false;
+        const quint64 part = guard->partKey(guard->activeScene());
+        return count ? mem->cardsRead.insert(part).second : !mem->cardsRead.contains(part);
+      },
+      root);
   rotating->setOpen(c.memory.open[QStringLiteral("headlines")]);
-  PanelMemory* mem = &c.memory;
   QPointer<HeadlineSequenceEditor> rotatingRef(rotating);
   QObject::connect(headline, &QPlainTextEdit::textChanged, root, [headline, guard, rotatingRef] {
     if (!guard || !guard->edit(guard->activeScene(), [&](Scene& sc) { sc.headline = headline->toPlainText(); })) return;
@@ -140,12 +145,11 @@ void buildTextStep(StepContext& c, StepPanel& panel) {
   if (theme == 25 || theme == 37 || theme == 38) c.column->addWidget(electionControls(state, c.ops, c.root, *refillers));
   addFieldInputs(c, *refillers);
   QPointer<HeadlineSequenceEditor> rotatingRef(addHeadlineAndTicker(c, *refillers));
-  // The widgets depend on the part itself (its rotating headlines were read for it), its design, its
-  // media (the hint), the mode and the number of rotating headlines; the values are put in again.
+  // The widgets depend on the part's design, its media (the hint), the mode and the number of
+  // rotating headlines; the values are put in again.
   auto shapeOf = [](EditorState& st) {
     const Scene& sc = st.scene();
-    return std::make_tuple(st.partKey(st.activeScene()), st.step(), st.arrangeMode(), st.busy(), sc.theme,
-                           sc.hasTwoFrames(), sc.clips.empty());
+    return std::make_tuple(st.step(), st.arrangeMode(), st.busy(), sc.theme, sc.hasTwoFrames(), sc.clips.empty());
   };
   QPointer<EditorState> guard(&state);
   panel.refill = [guard, shapeOf, shape = shapeOf(state), refillers, rotatingRef]() -> bool {
