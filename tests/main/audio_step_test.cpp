@@ -11,23 +11,35 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <memory>
+
 namespace vantrel {
 namespace {
 
 using test::waitUntil;
 
+// The root and a new editor of one part, as a guest.
+struct AudioStep : ::testing::Test {
+  std::unique_ptr<EditorState> openEditor() {
+    EditorServices services;
+    services.documents = documents.path();
+    services.accountKey = [] { return QStringLiteral("guest"); };
+    auto state = std::make_unique<EditorState>(services, std::nullopt, 4);
+    state->start();
+    EXPECT_TRUE(waitUntil([&] { return state->loaded; }));
+    return state;
+  }
+
+  QWidget content;
+  Root root{&content, {}};
+  test::TestDocuments documents;
+};
+
 // The root hands the editor its "Audio" step: the panel edits the editor's active part, tells the
 // editor when it is busy, and survives the step being rebuilt for the same part.
-TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
-  QWidget content;
-  Root root(&content, {});
-  test::TestDocuments documents;
-  EditorServices services;
-  services.documents = documents.path();
-  services.accountKey = [] { return QStringLiteral("guest"); };
-  EditorState state(services, std::nullopt, 4);
-  state.start();
-  ASSERT_TRUE(waitUntil([&] { return state.loaded; }));
+TEST_F(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
+  const std::unique_ptr<EditorState> editor = openEditor();
+  EditorState& state = *editor;
 
   EditorPageServices pageServices;
   const auto step = root.audioStep(pageServices);
@@ -53,13 +65,7 @@ TEST(AudioStep, ThePanelEditsTheEditorsActivePartThroughItsState) {
 
 // The panel belongs to its part, not to its place: it follows a part that moves, and a part that is
 // removed takes its panel along, so nothing it does reaches the part that comes into its place.
-TEST(AudioStep, ThePanelFollowsItsPartAndGoesWithIt) {
-  QWidget content;
-  Root root(&content, {});
-  test::TestDocuments documents;
-  EditorServices services;
-  services.documents = documents.path();
-  services.accountKey = [] { return QStringLiteral("guest"); };
+TEST_F(AudioStep, ThePanelFollowsItsPartAndGoesWithIt) {
   struct Case {
     const char* name;
     std::function<void(EditorState&)> change;
@@ -70,9 +76,8 @@ TEST(AudioStep, ThePanelFollowsItsPartAndGoesWithIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EditorState state(services, std::nullopt, 4);
-    state.start();
-    ASSERT_TRUE(waitUntil([&] { return state.loaded; }));
+    const std::unique_ptr<EditorState> editor = openEditor();
+    EditorState& state = *editor;
     state.addPart(Scene(Scene::Args{.theme = 4, .headline = QStringLiteral("The other part")}));
     state.selectPart(0);
     const Scene other = state.project().scenes[1];
