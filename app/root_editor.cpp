@@ -95,7 +95,8 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
   MediaPlayerFactory players = services.players;
   return [audio, keeper, messages, openFiles, players](EditorState& state, QWidget* parent) -> QWidget* {
     if (!keeper) return nullptr;
-    const int index = state.activeScene();
+    // The panel follows its part by the part's key wherever the part moves; once it is gone, nothing.
+    const quint64 key = state.partKey(state.activeScene());
     QPointer<EditorState> editor(&state);
     auto make = [=, &state]() {
       AudioPanelServices panelServices{
@@ -109,12 +110,12 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
       // part that is gone.
       AudioPanelBinding binding{
           .owner = &state,
-          .part = [editor, index]() -> const Scene* {
-            if (!editor || index < 0 || index >= static_cast<int>(editor->project().scenes.size())) return nullptr;
-            return &editor->project().scenes[static_cast<size_t>(index)];
+          .part = [editor, key]() -> const Scene* {
+            const int index = editor ? editor->partIndex(key) : -1;
+            return index < 0 ? nullptr : &editor->project().scenes[static_cast<size_t>(index)];
           },
-          .write = [editor, index](const std::function<void(Scene&)>& change) {
-            if (editor) editor->write(index, change);
+          .write = [editor, key](const std::function<void(Scene&)>& change) {
+            if (editor) editor->write(editor->partIndex(key), change);
           },
           .onChanged = [editor] {
             if (editor) editor->changed();
@@ -127,7 +128,7 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
                               return new OptionHelp(title, text, p);
                             });
     };
-    return keeper->panel(&state, &state.scene(), parent, make);
+    return keeper->panel(&state, key, parent, make);
   };
 }
 

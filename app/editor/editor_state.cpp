@@ -297,6 +297,7 @@ void EditorState::openProject() {
 
 void EditorState::finishOpening(std::optional<Project> loadedProject, bool fresh, bool profileLoaded) {
   project_ = loadedProject ? std::move(*loadedProject) : Project();
+  freshPartKeys();
   activeScene_ = std::clamp(project_.activeScene, 0, int(project_.scenes.size()) - 1);
   if (fresh && placementPrefs_) placementPrefs_->apply(project_.scenes[size_t(activeScene_)]);
   loaded = true;
@@ -310,12 +311,54 @@ void EditorState::finishOpening(std::optional<Project> loadedProject, bool fresh
   changed(Change::PartList | Change::ActivePart);
 }
 
+quint64 EditorState::partKey(int index) const {
+  return index >= 0 && index < int(partKeys_.size()) ? partKeys_[size_t(index)] : 0;
+}
+
+int EditorState::partIndex(quint64 key) const {
+  const auto it = std::find(partKeys_.begin(), partKeys_.end(), key);
+  return key != 0 && it != partKeys_.end() ? int(it - partKeys_.begin()) : -1;
+}
+
+void EditorState::freshPartKeys() {
+  partKeys_.clear();
+  for (size_t i = 0; i < project_.scenes.size(); ++i) partKeys_.push_back(newPartKey());
+}
+
+namespace {
+
+// Snapshots are told apart by their bytes, which the history shares: comparing texts would cost a read
+// of each on every edit, and two steps with the same text may have had other parts.
+bool sameBytes(const QByteArray& a, const QByteArray& b) { return a.constData() == b.constData(); }
+
+}  // namespace
+
+const std::vector<quint64>* EditorState::snapshotPartKeys(const QByteArray& snapshot) const {
+  for (const auto& [bytes, keys] : snapshotKeys_)
+    if (sameBytes(bytes, snapshot)) return &keys;
+  return nullptr;
+}
+
+void EditorState::rememberPartKeys() {
+  const auto held = [this](const QByteArray& snapshot) {
+    const auto same = [&](const QByteArray& other) { return sameBytes(other, snapshot); };
+    return (history_.current && same(*history_.current)) ||
+           std::any_of(history_.undoStack.begin(), history_.undoStack.end(), same) ||
+           std::any_of(history_.redoStack.begin(), history_.redoStack.end(), same);
+  };
+  std::erase_if(snapshotKeys_, [&](const auto& entry) { return !held(entry.first); });
+  if (history_.current && !snapshotPartKeys(*history_.current)) snapshotKeys_.emplace_back(*history_.current, partKeys_);
+}
+
 void EditorState::changed() { changed(Change::Parts); }
 
 void EditorState::changed(Changes what) {
   project_.activeScene = activeScene_;
   // The snapshots of a drag are not recorded; skip writing them out.
-  if (!history_.paused) history_.record(snapshots_.write(project_));
+  if (!history_.paused) {
+    history_.record(snapshots_.write(project_));
+    rememberPartKeys();
+  }
   ++revision;
   // The first cycle after opening records the opened state; the opening status stays until an edit.
   if (openingStatus_ && revision > 1) openingStatus_ = false;
@@ -352,6 +395,7 @@ void EditorState::toggleFavourite(int theme) {
 
 void EditorState::addPart(Scene part) {
   project_.scenes.push_back(std::move(part));
+  partKeys_.push_back(newPartKey());
   activeScene_ = int(project_.scenes.size()) - 1;
   headlineTick = 0;
   selectedElement_.reset();
@@ -361,12 +405,19 @@ void EditorState::addPart(Scene part) {
 
 bool EditorState::copyActivePart() {
   if (!parts::copyActive(project_, activeScene_)) return false;
+  partKeys_.insert(partKeys_.begin() + activeScene_, newPartKey());
   syncText();
   changed(Change::PartList | Change::ActivePart);
   return true;
 }
 
 void EditorState::movePart(int from, int to) {
+  const int count = int(project_.scenes.size());
+  if (from >= 0 && to >= 0 && from < count && to < count && from != to) {
+    const quint64 moved = partKeys_[size_t(from)];
+    partKeys_.erase(partKeys_.begin() + from);
+    partKeys_.insert(partKeys_.begin() + to, moved);
+  }
   parts::movePart(project_, activeScene_, from, to);
   syncText();
   changed(Change::PartList | Change::ActivePart);
@@ -374,6 +425,7 @@ void EditorState::movePart(int from, int to) {
 
 bool EditorState::removePart(int index) {
   if (!parts::removePart(project_, activeScene_, index)) return false;
+  partKeys_.erase(partKeys_.begin() + index);
   syncText();
   changed(Change::PartList | Change::ActivePart);
   return true;
@@ -496,6 +548,9 @@ void EditorState::restoreHistory(bool redo) {
   } catch (...) {
     return;  // our own snapshots always read back
   }
+  const std::vector<quint64>* keys = snapshotPartKeys(*snapshot);
+  if (keys && keys->size() == project_.scenes.size()) partKeys_ = *keys;
+  else freshPartKeys();
   activeScene_ = std::clamp(project_.activeScene, 0, int(project_.scenes.size()) - 1);
   headlineTick = 0;
   ++rebuildToken;
@@ -620,6 +675,8 @@ void EditorState::refreshBranding() {
 
 void EditorState::moveToAccount(Project moved, const QString& folder, const QString& accountKey) {
   project_ = std::move(moved);
+  // The same parts, moved with their files.
+  if (partKeys_.size() != project_.scenes.size()) freshPartKeys();
   activeScene_ = std::clamp(activeScene_, 0, int(project_.scenes.size()) - 1);
   path_ = folder;
   accountKey_ = accountKey;

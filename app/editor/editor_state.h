@@ -96,6 +96,12 @@ class EditorState : public QObject {
   const Project& project() const { return project_; }
   const Scene& scene() const { return project_.scenes[static_cast<size_t>(activeScene_)]; }
   int activeScene() const { return activeScene_; }
+  // The key of part `index`, 0 for no such part. It stays with the part while parts are moved, added
+  // and removed, and through undo and redo; a part made anew (added, copied, or brought back by a step
+  // of the history that had other parts) gets a new one.
+  quint64 partKey(int index) const;
+  // Where the part with `key` is now; -1 when it is gone.
+  int partIndex(quint64 key) const;
   const QString& accountKey() const { return accountKey_; }
   ProjectStore* store() const { return store_.get(); }
   PlacementPreferences* placementPrefs() const { return placementPrefs_.get(); }
@@ -234,6 +240,16 @@ class EditorState : public QObject {
   QFuture<bool> lastSave_;
   QTimer tickTimer_;
   ProjectTextCache snapshots_;  // only the parts an edit changed are written again
+  // The part keys, in part order, and those of each snapshot the history holds (by its bytes, shared with
+  // the history), so that a step of the history gives the parts theirs back.
+  std::vector<quint64> partKeys_;
+  quint64 lastPartKey_ = 0;
+  std::vector<std::pair<QByteArray, std::vector<quint64>>> snapshotKeys_;
+  quint64 newPartKey() { return ++lastPartKey_; }
+  void freshPartKeys();
+  // Keeps the part keys of the snapshot the history holds now, and forgets those of the snapshots it let go.
+  void rememberPartKeys();
+  const std::vector<quint64>* snapshotPartKeys(const QByteArray& snapshot) const;
   QPointer<QObject> profileListener_;
 };
 

@@ -367,7 +367,6 @@ void EditorWorkspace::refreshPanel(EditorState::Changes what, bool force) {
   const bool remake = what & (Change::PartShape | Change::PartList | Change::ActivePart | Change::Step | Change::Mode);
   if (!force && !remake && scrollKey == scrollKey_) return;
   const bool freshScroll = scrollKey != scrollKey_;
-  if (what & EditorState::Change::PartList) memory_.cardsRead.clear();
   if (freshScroll) {
     PanelMemory fresh;
     fresh.cardsRead = std::move(memory_.cardsRead);

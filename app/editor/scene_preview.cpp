@@ -10,7 +10,9 @@
 #include "app/render/headline_layout.h"
 #include "app/render/media_placeholder.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/ui_settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -51,7 +53,32 @@ void drawIcon(QPainter& painter, const QRectF& box, const QString& name, int pix
   painter.drawText(box, Qt::AlignCenter, name);
 }
 
-ScenePaintOptions editorOptions() { return ScenePaintOptions::editor(); }
+// An element of the picture that a tap edits, for the keyboard and assistive technology: a button with
+// the element's name, which does what a tap on it does. It draws nothing; the mouse reaches the preview.
+class TapArea : public QAbstractButton {
+ public:
+  explicit TapArea(QWidget* parent) : QAbstractButton(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // After the click has finished: what it opens may rebuild the preview, and this area with it.
+    connect(
+        this, &QAbstractButton::clicked, this,
+        [this] {
+          if (press) press();
+        },
+        Qt::QueuedConnection);
+  }
+
+  std::function<void()> press;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+ScenePaintOptions editorOptions() {
+  ScenePaintOptions options = ScenePaintOptions::editor();
+  options.tickerTextScale = UiSettings::textScale();
+  return options;
+}
 
 }  // namespace
 
@@ -132,10 +159,13 @@ ScenePreview::ScenePreview(EditorState& state, EditorOps& ops, PreviewImages& im
   setAccessibleName(QStringLiteral("Scene preview"));
   connect(&state_, &EditorState::rebuild, this, &ScenePreview::stateChanged);
   connect(&state_, &EditorState::headlineTicked, this, qOverload<>(&QWidget::update));
-  connect(&images_, &PreviewImages::ready, this, [this] {
+  const auto remake = [this] {
     painterFresh_ = false;
     update();
-  });
+  };
+  connect(&images_, &PreviewImages::ready, this, remake);
+  // The ticker line follows the reader's text size.
+  connect(&UiSettings::notifier(), &UiSettings::changed, this, remake);
   // Texts animate and the ticker crawls on their own loops.
   animation_.setInterval(33);
   connect(&animation_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -314,39 +344,74 @@ void ScenePreview::resizeEvent(QResizeEvent* event) {
   placeNamedAreas();
 }
 
+namespace {
+
+// Under the frame buttons and the videos' buttons.
+void showUnder(QWidget* area) {
+  area->lower();
+  area->show();
+}
+
+}  // namespace
+
 void ScenePreview::placeNamedAreas() {
-  std::vector<std::pair<QString, Rect>> named;
+  // A tap area carries what a tap on it does; without one, the area is only named.
+  struct Named {
+    QString name;
+    Rect rect;
+    std::optional<Press> press;
+  };
+  std::vector<Named> named;
   if (state_.loaded) {
     const Scene& s = state_.scene();
     const ThemeLayout layout = s.layout();
     const QString edit = QStringLiteral("Edit ");
-    named.emplace_back(edit + QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(state_.headlineTick)));
-    named.emplace_back(edit + QStringLiteral("scrolling ticker"), layout.ticker);
+    const auto text = [](const QString& key) { return Press{Press::Tap, false, QStringLiteral("text:") + key}; };
+    named.push_back({edit + QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(state_.headlineTick)),
+                     text(QStringLiteral("headline"))});
+    named.push_back({edit + QStringLiteral("scrolling ticker"), layout.ticker, text(QStringLiteral("ticker"))});
     for (const LayoutField& field : layout.fields)
-      if (!isAdvertisementField(field.key)) named.emplace_back(edit + field.label, field.rect);
-    if (s.showLogo)
-      named.emplace_back(isSet(s.logoPath) ? QStringLiteral("Drag logo to move") : QStringLiteral("Vantrel logo"),
-                         s.logoDisplayRect());
+      if (!isAdvertisementField(field.key)) named.push_back({edit + field.label, field.rect, text(field.key)});
+    if (s.showLogo && isSet(s.logoPath))
+      named.push_back({QStringLiteral("Drag logo to move"), s.logoDisplayRect(), Press{Press::Drag, true, QStringLiteral("logo")}});
+    else if (s.showLogo)
+      named.push_back({QStringLiteral("Vantrel logo"), s.logoDisplayRect(), std::nullopt});
     if (s.showReporterPhoto && isSet(s.reporterPath))
-      named.emplace_back(QStringLiteral("Drag reporter photo to move"), s.reporterDisplayRect());
+      named.push_back({QStringLiteral("Drag reporter photo to move"), s.reporterDisplayRect(),
+                       Press{Press::Drag, false, QStringLiteral("reporter")}});
     if (handles_)
-      for (const auto& [key, r] : handles_->rects) named.emplace_back(QStringLiteral("Select ") + key, r);
-  }
-  while (namedAreas_.size() > named.size()) {
-    delete namedAreas_.back();
-    namedAreas_.pop_back();
-  }
-  while (namedAreas_.size() < named.size()) {
-    auto* area = new QWidget(this);
-    area->setAttribute(Qt::WA_TransparentForMouseEvents);
-    area->lower();
-    area->show();
-    namedAreas_.push_back(area);
+      for (const auto& [key, r] : handles_->rects) named.push_back({QStringLiteral("Select ") + key, r, std::nullopt});
   }
   const QRectF f = frame();
-  for (size_t i = 0; i < named.size(); ++i) {
-    namedAreas_[i]->setAccessibleName(named[i].first);
-    namedAreas_[i]->setGeometry(pixelsOf(named[i].second, f).toAlignedRect());
+  size_t plain = 0, taps = 0;
+  for (const Named& n : named) {
+    QWidget* area = nullptr;
+    if (n.press) {
+      if (taps == tapAreas_.size()) {
+        tapAreas_.push_back(new TapArea(this));
+        showUnder(tapAreas_.back());
+      }
+      auto* button = static_cast<TapArea*>(tapAreas_[taps++]);
+      button->press = [this, press = *n.press] { tap(press); };
+      area = button;
+    } else {
+      if (plain == namedAreas_.size()) {
+        auto* widget = new QWidget(this);
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        namedAreas_.push_back(widget);
+        showUnder(widget);
+      }
+      area = namedAreas_[plain++];
+    }
+    area->setAccessibleName(n.name);
+    area->setGeometry(pixelsOf(n.rect, f).toAlignedRect());
+  }
+  for (std::vector<QWidget*>* areas : {&tapAreas_, &namedAreas_}) {
+    const size_t used = areas == &tapAreas_ ? taps : plain;
+    while (areas->size() > used) {
+      delete areas->back();
+      areas->pop_back();
+    }
   }
 }
 

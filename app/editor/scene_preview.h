@@ -97,7 +97,7 @@ class ScenePreview : public QWidget {
   EditorOps& ops_;
   PreviewImages& images_;
   std::optional<ScenePainter> painter_;
-  bool painterFresh_ = false;  // false once a picture it may use has been decoded since
+  bool painterFresh_ = false;  // false once a picture it may use has been decoded, or the text size changed, since
   std::shared_ptr<LayoutHandles> handles_;
   std::vector<QToolButton*> frameButtons_;
   struct SlotVideo {
@@ -108,7 +108,9 @@ class ScenePreview : public QWidget {
   QElapsedTimer loading_;          // turns the spinner of videos still opening
   Press press_;
   bool cancelling_ = false;  // Escape is ending the arrange drag
-  // What assistive technology finds in the picture: one named, empty area per element a user reaches.
+  // What assistive technology and the keyboard find in the picture: a button per element a tap edits,
+  // pressed as a tap on it would be, and a named, empty area per element that only shows.
+  std::vector<QWidget*> tapAreas_;
   std::vector<QWidget*> namedAreas_;
   QTimer animation_;
   QElapsedTimer steady_;  // when no clock was handed in

@@ -29,9 +29,8 @@ struct PanelMemory {
   std::map<QString, bool> open;
   int stripScroll = 0;        // where the parts strip was scrolled to
   int stripFocus = -1;        // the card that takes the keyboard back when the strip is rebuilt
-  // Parts whose rotating-headline cards were read; kept across scroll areas until the parts change
-  // place or the project is replaced.
-  std::set<int> cardsRead;
+  // Parts whose rotating-headline cards were read, by part key; kept across scroll areas, undo and redo.
+  std::set<quint64> cardsRead;
 };
 
 struct StepPanel {

@@ -76,6 +76,7 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
                    [o] { o->textOptions(QStringLiteral("headline"), QStringLiteral("Headline"), false); });
   headline->setTrailingButton(headlineTune);
   c.column->addWidget(headline);
+  PanelMemory* mem = &c.memory;
   auto* rotating = new HeadlineSequenceEditor(
       sceneAt,
       [guard](const std::function<void(Scene&)>& change) {
@@ -85,9 +86,13 @@ HeadlineSequenceEditor* addHeadlineAndTicker(StepContext& c, Refillers& refiller
                });
       },
       [](const QString& title, const QString& body, QWidget* p) -> QWidget* { return new OptionHelp(title, body, p); },
-      !c.memory.cardsRead.insert(c.state.activeScene()).second, root);
+      [guard, mem](bool count) {
+        if (!guard) return false;
+        const quint64 part = guard->partKey(guard->activeScene());
+        return count ? mem->cardsRead.insert(part).second : !mem->cardsRead.contains(part);
+      },
+      root);
   rotating->setOpen(c.memory.open[QStringLiteral("headlines")]);
-  PanelMemory* mem = &c.memory;
   QPointer<HeadlineSequenceEditor> rotatingRef(rotating);
   QObject::connect(headline, &QPlainTextEdit::textChanged, root, [headline, guard, rotatingRef] {
     if (!guard || !guard->edit(guard->activeScene(), [&](Scene& sc) { sc.headline = headline->toPlainText(); })) return;

@@ -154,13 +154,13 @@ void AudioPanel::refresh() {
 
 // -- AudioPanelKeeper -----------------------------------------------------------------------------
 
-AudioPanel* AudioPanelKeeper::panel(QObject* owner, const Scene* part, QWidget* parent,
+AudioPanel* AudioPanelKeeper::panel(QObject* owner, quint64 partKey, QWidget* parent,
                                     const std::function<AudioPanel*()>& make) {
-  if (!panel_ || owner_ != owner || part_ != part) {
+  if (!panel_ || owner_ != owner || partKey_ != partKey) {
     delete panel_.data();
     panel_ = make();
     owner_ = owner;
-    part_ = part;
+    partKey_ = partKey;
   }
   panel_->setParent(parent);
   panel_->show();

@@ -75,14 +75,15 @@ class AudioPanelKeeper : public QObject {
  public:
   using QObject::QObject;
 
-  // The panel of `part` of the editor `owner`, placed in `parent`: the kept one when it is of
-  // that part, else a new one from `make`.
-  AudioPanel* panel(QObject* owner, const Scene* part, QWidget* parent, const std::function<AudioPanel*()>& make);
+  // The panel of the part with `partKey` (the editor's key of the part, which stays with the part
+  // wherever it moves and is never given to another) of the editor `owner`, placed in `parent`: the
+  // kept one when it is of that part, else a new one from `make`.
+  AudioPanel* panel(QObject* owner, quint64 partKey, QWidget* parent, const std::function<AudioPanel*()>& make);
 
  private:
   QPointer<AudioPanel> panel_;
   QPointer<QObject> owner_;
-  const Scene* part_ = nullptr;
+  quint64 partKey_ = 0;
 };
 
 }  // namespace vantrel

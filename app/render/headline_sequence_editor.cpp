@@ -31,8 +31,8 @@ bool acceptHeadlineCardEdit(const QString& before, const QString& after) {
 }
 
 HeadlineSequenceEditor::HeadlineSequenceEditor(std::function<const Scene*()> scene, Edit edit,
-                                               HelpRow helpRow, bool readBefore, QWidget* parent)
-    : QWidget(parent), scene_(std::move(scene)), readBefore_(readBefore), edit_(std::move(edit)) {
+                                               HelpRow helpRow, std::function<bool(bool count)> firstRead, QWidget* parent)
+    : QWidget(parent), scene_(std::move(scene)), firstRead_(std::move(firstRead)), edit_(std::move(edit)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* header = new QToolButton(this);
@@ -146,18 +146,20 @@ void HeadlineSequenceEditor::setOpen(bool open) {
   header_->setChecked(open);
 }
 
-QStringList HeadlineSequenceEditor::shownCards(const Scene& s) const {
+QStringList HeadlineSequenceEditor::shownCards(const Scene& s, bool firstRead) {
   QStringList texts = s.additionalHeadlineCards();
   // Read for the first time, blank messages stay stored but get no card.
-  if (!readBefore_) texts.removeIf([](const QString& text) { return text.trimmed().isEmpty(); });
+  if (firstRead) texts.removeIf([](const QString& text) { return text.trimmed().isEmpty(); });
   return texts;
 }
 
 bool HeadlineSequenceEditor::refill() {
   const Scene* s = scene_();
   if (!s) return false;
-  const QStringList texts = shownCards(*s);
+  const bool first = firstRead(false);
+  const QStringList texts = shownCards(*s, first);
   if (texts.size() != qsizetype(cards_.size())) return false;
+  if (first) firstRead(true);
   showChoices(*s);
   for (size_t i = 0; i < cards_.size(); ++i) {
     const Card& card = cards_[i];
@@ -185,7 +187,7 @@ void HeadlineSequenceEditor::refreshHeadline() {
 void HeadlineSequenceEditor::buildCards() {
   const Scene* s = scene_();
   if (!s) return;
-  for (const QString& text : shownCards(*s)) addCard(text);
+  for (const QString& text : shownCards(*s, firstRead(true))) addCard(text);
 }
 
 void HeadlineSequenceEditor::addCard(const QString& text) {

@@ -29,12 +29,13 @@ class HeadlineSequenceEditor : public QWidget {
  public:
   // `scene` answers the part being edited, or null once it is gone. `edit` changes that part and then
   // tells the program; false, with nothing changed, when the part is gone. `helpRow` builds the
-  // heading row with its explanation. The cards are read once per part: `readBefore` says an earlier
-  // panel of this part read them, so the blank ones stored are cards of its own and stay.
+  // heading row with its explanation. The cards are read once per part: `firstRead` answers whether
+  // the part's cards have not been read yet, and counts the read when asked to; after a first read the
+  // blank ones stored are cards of the panel's own and stay. Unset: every read is a first read.
   using Edit = std::function<bool(const std::function<void(Scene&)>& change)>;
   using HelpRow = std::function<QWidget*(const QString& title, const QString& body, QWidget* parent)>;
-  HeadlineSequenceEditor(std::function<const Scene*()> scene, Edit edit, HelpRow helpRow, bool readBefore = false,
-                         QWidget* parent = nullptr);
+  HeadlineSequenceEditor(std::function<const Scene*()> scene, Edit edit, HelpRow helpRow,
+                         std::function<bool(bool count)> firstRead = {}, QWidget* parent = nullptr);
 
   // Shows the part's headline in the read-only first message.
   void refreshHeadline();
@@ -56,10 +57,12 @@ class HeadlineSequenceEditor : public QWidget {
   void addCard(const QString& text);
   void showChoices(const Scene& scene);
 
-  QStringList shownCards(const Scene& scene) const;
+  // The cards a panel shows of the part being edited: blank ones dropped on a first read.
+  static QStringList shownCards(const Scene& scene, bool firstRead);
+  bool firstRead(bool count) const { return !firstRead_ || firstRead_(count); }
 
   std::function<const Scene*()> scene_;
-  bool readBefore_ = false;
+  std::function<bool(bool count)> firstRead_;
   Edit edit_;
   QWidget* body_ = nullptr;
   QCheckBox* rotate_ = nullptr;

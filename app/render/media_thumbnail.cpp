@@ -164,14 +164,15 @@ void ClipPictures::start(const Key& key) {
 // Called only from a delivered answer, never inside a lookup, so a waiter may look up again at once.
 void ClipPictures::finish(const Key& key, const QImage& image) {
   const std::vector<Waiter> waiters = pending_.take(key).waiters;
-  if (image.isNull() && key.kind == 0) {
-    // The file may come back: only those who asked are told it failed, a thumbnail made later reads it anew.
-    std::vector<QPointer<QObject>>& told = failedPhotos_[key];
+  if (image.isNull() && key.kind != 2) {
+    // The file may come back, or a frame that timed out on a busy machine may be made next time: only
+    // those who asked are told it failed, a thumbnail made later asks anew.
+    std::vector<QPointer<QObject>>& told = failedPictures_[key];
     for (const Waiter& waiter : waiters)
       if (waiter.receiver && std::find(told.begin(), told.end(), waiter.receiver) == told.end())
         told.push_back(waiter.receiver);
   } else {
-    failedPhotos_.remove(key);
+    failedPictures_.remove(key);
     done_.insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
   }
   for (const Waiter& waiter : waiters)
@@ -179,11 +180,11 @@ void ClipPictures::finish(const Key& key, const QImage& image) {
 }
 
 bool ClipPictures::toldFailed(const Key& key, QObject* receiver) {
-  const auto it = failedPhotos_.find(key);
-  if (it == failedPhotos_.end()) return false;
+  const auto it = failedPictures_.find(key);
+  if (it == failedPictures_.end()) return false;
   std::erase_if(*it, [](const QPointer<QObject>& told) { return told.isNull(); });
   if (it->empty()) {
-    failedPhotos_.erase(it);
+    failedPictures_.erase(it);
     return false;
   }
   return std::find(it->begin(), it->end(), receiver) != it->end();

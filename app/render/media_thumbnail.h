@@ -37,8 +37,9 @@ using VideoFrames = std::function<QFuture<QByteArray>(const QString& path, doubl
 // A video frame is made once per path and trim start while it stays in the cache (a rebuilt
 // list does not make it again), by at most `maxPrograms` programs at once, the latest request
 // first; a request that nobody waits for any more is dropped before it starts. A photo that
-// could not be read stays the fallback tile for those who asked; another asker reads it again. A video path
-// reaches the frame maker only when it names an absolute path of an existing regular file.
+// could not be read, or a video frame that could not be made, stays the fallback tile for those
+// who asked; another asker asks again. A video path reaches the frame maker only when it names an
+// absolute path of an existing regular file.
 class ClipPictures : public QObject {
   Q_OBJECT
 
@@ -85,13 +86,13 @@ class ClipPictures : public QObject {
   void start(const Key& key);
   void startQueuedFrames();
   void finish(const Key& key, const QImage& image);
-  // Whether `receiver` was told that the photo of `key` could not be read.
+  // Whether `receiver` was told that the picture of `key` could not be made.
   bool toldFailed(const Key& key, QObject* receiver);
 
   VideoFrames frames_;
   QCache<Key, QImage> done_;
   QHash<Key, Pending> pending_;
-  QHash<Key, std::vector<QPointer<QObject>>> failedPhotos_;  // and whom they were told to
+  QHash<Key, std::vector<QPointer<QObject>>> failedPictures_;  // photos and frames, and whom they were told to
   std::int64_t requests_ = 0;
   std::int64_t aheadRequests_ = 0;
   int running_ = 0;

@@ -7,6 +7,7 @@
 #include "app/render/media_placeholder.h"
 #include "app/render/paint_layer.h"
 #include "app/render/video_surface.h"
+#include "app/ui/ui_settings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,6 +89,8 @@ PreviewCanvas::PreviewCanvas(QWidget* parent)
   resizeTimer_->setSingleShot(true);
   resizeTimer_->setInterval(120);
   connect(resizeTimer_, &QTimer::timeout, this, &PreviewCanvas::prepareAll);
+  // The ticker line follows the reader's text size.
+  connect(&UiSettings::notifier(), &UiSettings::changed, this, &PreviewCanvas::prepareAll);
   spinnerClock_.start();
 }
 
@@ -176,14 +179,16 @@ void PreviewCanvas::preparePart(int part, QSize size) {
   const std::shared_ptr<PreviewPictures> pictures = pictures_;
   const std::shared_ptr<std::atomic<bool>> cancelled = cancelled_;
   using Painter = std::shared_ptr<const ScenePainter>;
-  const QFuture<Painter> made = promises::onWorker<Painter>(pool_, [scene, size, pictures, cancelled]() -> Painter {
+  ScenePaintOptions options = ScenePaintOptions::preview();
+  options.tickerTextScale = UiSettings::textScale();
+  const QFuture<Painter> made = promises::onWorker<Painter>(pool_, [scene, size, pictures, cancelled, options]() -> Painter {
     // The parts after the one on screen are made while it plays.
     yieldToUiThread();
     if (cancelled->load()) return nullptr;
     pictures->load(previewPictureKeys(scene));
     if (cancelled->load()) return nullptr;
     const SceneImages lookup = [pictures](const QString& key) { return pictures->get(key); };
-    return std::make_shared<const ScenePainter>(ScenePainter::make(scene, size, lookup, ScenePaintOptions::preview()));
+    return std::make_shared<const ScenePainter>(ScenePainter::make(scene, size, lookup, options));
   });
   // Parts prepared for an earlier set of parts or sizes are dropped.
   whenSettled(made, this, preparations_.current(), [this, part, size](Settled<Painter> done) {

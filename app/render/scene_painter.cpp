@@ -39,6 +39,7 @@ ScenePaintOptions ScenePaintOptions::editor() {
   o.showUnavailablePhotos = false;  // the editor shows its own icons in empty and broken slots
   o.watermarkFit = TextFit::ScaleDown;
   o.editorLook = true;
+  o.frameBorder = 2;
   return o;
 }
 
@@ -160,6 +161,13 @@ namespace {
 QColor argb(uint32_t value) { return QColor::fromRgba(value); }
 
 bool isSet(const std::optional<QString>& path) { return path && !path->isEmpty(); }
+
+constexpr uint32_t kFrameBorderColor = 0xFF4876C4;
+
+// The border of a two-frame design's frames, where the options give one.
+double frameBorderOf(const Scene& scene, const ScenePaintOptions& options) {
+  return scene.hasTwoFrames() ? std::max(options.frameBorder, 0.0) : 0.0;
+}
 
 QString contentValue(const Scene& scene, const QString& key) {
   const QString* value = scene.content.find(key);
@@ -391,6 +399,7 @@ void ScenePainter::makeStaticLayer(const Maker& maker) {
     if (!panel.foreground) staticInputs_.panels.push_back(panel);
   staticInputs_.media = layout_.media;
   staticInputs_.color = layout_.color;
+  staticInputs_.frameBorder = frameBorderOf(scene_, options_);
   if (old && old->staticInputs_ == staticInputs_) {
     staticLayer_ = old->staticLayer_;
     return;
@@ -403,15 +412,25 @@ void ScenePainter::makeStaticLayer(const Maker& maker) {
   QPainter painter(&staticLayer_);
   drawFittedImage(painter, backdrop, QRectF(QPointF(0, 0), size_), ImageFit::Cover);
   for (const LayoutPanel& panel : staticInputs_.panels) paintPanel(painter, panel, maker.pixels(panel.rect), unit_);
-  for (const Rect& slot : layout_.media) painter.fillRect(maker.pixels(slot), argb(layout_.color));
+  const double border = staticInputs_.frameBorder;
+  for (const Rect& slot : layout_.media) {
+    const QRectF box = maker.pixels(slot);
+    painter.fillRect(box, argb(layout_.color));
+    if (border <= 0) continue;
+    QPainterPath rim;
+    rim.addRect(box);
+    rim.addRect(box.adjusted(border, border, -border, -border));  // odd-even fill: the ring between them
+    painter.fillPath(rim, argb(kFrameBorderColor));
+  }
 }
 
 // Photos, scaled and cropped once for every slot they can show in.
 void ScenePainter::makePhotos(const Maker& maker) {
   const ScenePainter* const old = maker.old;
   const Scene& s = scene_;
+  const double border = frameBorderOf(s, options_);
   for (size_t i = 0; i < layout_.media.size(); ++i) {
-    const QRectF rect = maker.pixels(layout_.media[i]);
+    const QRectF rect = maker.pixels(layout_.media[i]).adjusted(border, border, -border, -border);
     mediaRects_.push_back(rect);
     std::vector<const Clip*> candidates;
     if (s.hasTwoFrames()) {
@@ -548,7 +567,8 @@ void ScenePainter::makeTicker(const Maker& maker) {
     ticker_ = maker.old->ticker_;
     return;
   }
-  const StudioTextStyle style = studioTextStyle(tickerInputs_.settings, argb(layout_.tickerTextColor));
+  StudioTextStyle style = studioTextStyle(tickerInputs_.settings, argb(layout_.tickerTextColor));
+  if (options_.tickerRule == TickerCrawl::Rule::Screen) style.size *= options_.tickerTextScale;
   ticker_ = TickerCrawl::make(scene_.ticker, style, tickerBand_,
                               options_.tickerRule == TickerCrawl::Rule::Canvas ? unit_ : 1.0, options_.tickerRule,
                               options_.layerFormat);

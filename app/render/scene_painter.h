@@ -86,6 +86,12 @@ struct ScenePaintOptions {
   // The editor's own picture: the base colour under the backdrop, headline cards with rounded corners,
   // the slanted news badge and rounded name boxes, the reporter photo on a white card.
   bool editorLook = false;
+  // The editor rims each frame of a two-frame design with a border this many pixels wide, inside the
+  // frame's box; the frame's picture stands within it. 0: no border.
+  double frameBorder = 0;
+  // The reader's system text scaling, which the ticker line follows on screen (its speed and gap do
+  // not); the export's ticker keeps the frame's own scale.
+  double tickerTextScale = 1;
   QImage::Format layerFormat = kLayerFormat;  // of every cached picture
 
   friend bool operator==(const ScenePaintOptions&, const ScenePaintOptions&) = default;
@@ -170,6 +176,7 @@ class ScenePainter {
     std::vector<LayoutPanel> panels;
     std::vector<Rect> media;
     uint32_t color = 0;
+    double frameBorder = 0;
     friend bool operator==(const StaticInputs&, const StaticInputs&) = default;
   };
   struct HeadlineInputs {
@@ -261,8 +268,8 @@ class ScenePainter {
   QSize size_;
   double unit_ = 1;
   StaticInputs staticInputs_;
-  QImage staticLayer_;  // backdrop, back panels and slot colours
-  std::vector<QRectF> mediaRects_;
+  QImage staticLayer_;  // backdrop, back panels, slot colours and frame borders
+  std::vector<QRectF> mediaRects_;  // where each slot's picture goes: inside its frame border
   std::vector<Photo> photos_;
   std::vector<LayoutPanel> frontInputs_;
   std::vector<PlacedImage> frontPanels_;

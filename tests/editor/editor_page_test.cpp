@@ -17,6 +17,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
 #include <QApplication>
@@ -565,27 +566,107 @@ TEST_F(EditorPageFixture, ThePreviewsElementsCarryTheirAccessibleNames) {
   }
 }
 
-// The rotating-headline cards are read once per part: a blank card just added is the panel's own and
-// is still there when the step is left and shown again.
-TEST_F(EditorPageFixture, ABlankNewHeadlineCardSurvivesLeavingTheStep) {
+// The areas a tap edits are buttons to assistive technology and the keyboard: named by what they
+// edit, reached with Tab, and pressed (Space, or the press action) as a tap on them would be.
+TEST_F(EditorPageFixture, ThePreviewsTapAreasAreButtonsThatOpenWhatATapOpens) {
+  const QString logo = writePhoto(documents.path() + "/Pictures", "logo.png", QColor(0, 0, 250));
   auto page = openPage(102);
   UiDriver ui(page.get());
   loaded(ui, *page);
-  const auto cards = [&] {
-    QStringList shown;
-    for (auto* input : page->workspace()->panel()->findChildren<QPlainTextEdit*>())
-      if (input->accessibleName().startsWith("Message ")) shown << input->accessibleName() + "=" + input->toPlainText();
-    return shown;
+  EditorState& state = page->state();
+  ScenePreview* preview = page->workspace()->preview();
+  const auto area = [&](const QString& name) -> QWidget* {
+    for (QWidget* w : preview->findChildren<QWidget*>())
+      if (w->accessibleName() == name && w->isVisible()) return w;
+    return nullptr;
   };
-  ui.click("2. Text");
-  ui.click("Rotating headlines");
-  ui.click("Add message");
-  ASSERT_EQ(cards(), QStringList{"Message 2="});
-  ui.click("1. Photos / video");
-  ui.click("2. Text");
-  ui.click("Rotating headlines");
-  EXPECT_EQ(cards(), QStringList{"Message 2="});
-  EXPECT_EQ(page->state().scene().content.value("headlineCards"), R"([""])");
+  const auto isButton = [&](const QString& name) {
+    QWidget* w = area(name);
+    QAccessibleInterface* a = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    return a && a->role() == QAccessible::Button && a->actionInterface() &&
+           a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()) &&
+           (w->focusPolicy() & Qt::TabFocus);
+  };
+  const QString field = "Edit " + state.scene().layout().fields.at(0).label;
+  for (const QString& name : {QString("Edit headline"), QString("Edit scrolling ticker"), field})
+    EXPECT_TRUE(isButton(name)) << name.toStdString();
+  EXPECT_FALSE(isButton("Vantrel logo"));  // shown, not tapped
+  state.edit(state.activeScene(), [&](Scene& part) { part.logoPath = logo; });
+  ui.settle();
+  EXPECT_TRUE(isButton("Drag logo to move"));
+
+  const auto openSheet = [&]() -> QWidget* {
+    QWidget* sheet = nullptr;
+    ui.waitFor([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QDialog*>(w)) sheet = w;
+      return sheet != nullptr;
+    });
+    return sheet;
+  };
+  struct Case {
+    QString name, title;
+    bool byKeyboard;
+  } cases[] = {{"Edit scrolling ticker", "Scrolling ticker", true}, {"Edit City", "City", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    QWidget* w = area(c.name);
+    ASSERT_TRUE(w);
+    if (c.byKeyboard) {
+      w->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(w, Qt::Key_Space);
+    } else {
+      QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QWidget* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), c.title);
+    sheet->close();
+    ui.settle();
+  }
+}
+
+// The rotating-headline cards are read once per part: a blank card just added is the panel's own and
+// is still there when the step is left and shown again, or a later edit is undone.
+TEST_F(EditorPageFixture, ABlankNewHeadlineCardSurvivesLeavingTheStepAndAnUndo) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorPage&, UiDriver&)> away;
+  } cases[] = {
+      {"the step left and shown again",
+       [](EditorPage&, UiDriver& ui) {
+         ui.click("1. Photos / video");
+         ui.click("2. Text");
+       }},
+      {"a later edit undone",
+       [](EditorPage& page, UiDriver& ui) {
+         EditorState& state = page.state();
+         state.edit(state.activeScene(), [](Scene& part) { part.ticker = "Markets close higher"; });
+         ui.settle();
+         ui.click("Undo");
+         ASSERT_NE(state.scene().ticker, "Markets close higher");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openPage(102);
+    UiDriver ui(page.get());
+    loaded(ui, *page);
+    const auto cards = [&] {
+      QStringList shown;
+      for (auto* input : page->workspace()->panel()->findChildren<QPlainTextEdit*>())
+        if (input->accessibleName().startsWith("Message ")) shown << input->accessibleName() + "=" + input->toPlainText();
+      return shown;
+    };
+    ui.click("2. Text");
+    ui.click("Rotating headlines");
+    ui.click("Add message");
+    ASSERT_EQ(cards(), QStringList{"Message 2="});
+    c.away(*page, ui);
+    ui.settle();
+    EXPECT_EQ(cards(), QStringList{"Message 2="});
+    EXPECT_EQ(page->state().scene().content.value("headlineCards"), R"([""])");
+  }
 }
 
 // A drag in arrange mode that is cancelled with Escape, or whose layer goes away, ends: the history

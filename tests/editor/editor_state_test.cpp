@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 
 namespace vantrel {
 namespace {
@@ -193,6 +194,56 @@ TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
   EXPECT_EQ(editor->activeScene(), 1);
   EXPECT_TRUE(editor->history().redoStack.isEmpty());
   EXPECT_EQ(editor->history().undoStack.size(), 2);
+}
+
+// A part's key stays with the part wherever it moves and through undo and redo, and is never given to
+// another part: what the key finds is that part or nothing.
+TEST_F(EditorFixture, APartKeepsItsKeyThroughMovesRemovalsUndoAndRedo) {
+  auto editor = open(std::nullopt, 102);
+  const auto headlines = [&] {
+    QStringList shown;
+    for (const Scene& part : editor->project().scenes) shown << part.headline;
+    return shown;
+  };
+  // The headline each key finds now; "gone" when it finds none.
+  const auto byKey = [&](const std::vector<quint64>& keys) {
+    QStringList found;
+    for (quint64 key : keys) {
+      const int at = editor->partIndex(key);
+      found << (at < 0 ? QString("gone") : editor->project().scenes[size_t(at)].headline);
+    }
+    return found;
+  };
+  editor->edit(0, [](Scene& part) { part.headline = "A"; });
+  editor->addPart(Scene(Scene::Args{.theme = 102, .headline = QStringLiteral("B")}));
+  editor->copyActivePart();
+  editor->edit(editor->activeScene(), [](Scene& part) { part.headline = "C"; });
+  ASSERT_EQ(headlines(), (QStringList{"A", "B", "C"}));
+  const std::vector<quint64> keys{editor->partKey(0), editor->partKey(1), editor->partKey(2)};
+  EXPECT_EQ(std::set<quint64>(keys.begin(), keys.end()).size(), 3u);
+  EXPECT_EQ(editor->partKey(3), 0u);
+  EXPECT_EQ(editor->partIndex(0), -1);
+
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    QStringList parts, found;  // in part order; by key A, B, C
+  } steps[] = {
+      {"C moved first", [&] { editor->movePart(2, 0); }, {"C", "A", "B"}, {"A", "B", "C"}},
+      {"A removed", [&] { editor->removePart(1); }, {"C", "B"}, {"gone", "B", "C"}},
+      {"the removal undone", [&] { editor->restoreHistory(false); }, {"C", "A", "B"}, {"A", "B", "C"}},
+      {"the move undone", [&] { editor->restoreHistory(false); }, {"A", "B", "C"}, {"A", "B", "C"}},
+      {"both redone", [&] { editor->restoreHistory(true); editor->restoreHistory(true); }, {"C", "B"}, {"gone", "B", "C"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    EXPECT_EQ(headlines(), step.parts);
+    EXPECT_EQ(byKey(keys), step.found);
+  }
+  // A part added now is a new part with a key of its own.
+  editor->addPart(Scene(Scene::Args{.theme = 102, .headline = QStringLiteral("D")}));
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), editor->partKey(2)), 0);
 }
 
 TEST_F(EditorFixture, AnEditReachesOnlyAnExistingPartAndIsShownAfterTheChange) {

@@ -157,7 +157,7 @@ TEST_F(RecordingStateTest, ARecordingOutlivesTheEditorRebuildingItsStep) {
   AudioPanelKeeper keeper;
   auto make = [this] { return new AudioPanel(services(), binding(0)); };
   QPointer<QWidget> first = new QWidget;
-  AudioPanel* panel = keeper.panel(owner.get(), &scene(0), first, make);
+  AudioPanel* panel = keeper.panel(owner.get(), 1, first, make);
   panel->state().recorder().toggle();
   ASSERT_TRUE(test::waitUntil([&] { return panel->state().recording() && !panel->state().busy(); }));
 
@@ -165,13 +165,13 @@ TEST_F(RecordingStateTest, ARecordingOutlivesTheEditorRebuildingItsStep) {
   first->hide();
   first->deleteLater();
   auto* second = new QWidget;
-  EXPECT_EQ(keeper.panel(owner.get(), &scene(0), second, make), panel);
+  EXPECT_EQ(keeper.panel(owner.get(), 1, second, make), panel);
   ASSERT_TRUE(test::waitUntil([&] { return first.isNull(); }));
   EXPECT_TRUE(panel->state().recording());
 
   // Another part asks: the first part's panel closes and its recording is saved into it.
   auto* third = new QWidget;
-  AudioPanel* other = keeper.panel(owner.get(), &scene(1), third, [this] { return new AudioPanel(services(), binding(1)); });
+  AudioPanel* other = keeper.panel(owner.get(), 2, third, [this] { return new AudioPanel(services(), binding(1)); });
   EXPECT_EQ(other->state().part(), &scene(1));
   ASSERT_TRUE(test::waitUntil([&] { return scene(0).content.contains("voicePath"); }));
   delete second;

@@ -152,7 +152,10 @@ TEST(ClipPictures, AFrameIsMadeOncePerPathAndTrimStartByAtMostThreeProgramsLates
   renamed.name = "renamed.mp4";
   const QImage frame = settledPicture(pictures, renamed);
   EXPECT_EQ(frame.size(), QSize(320, 180));
-  EXPECT_TRUE(settledPicture(pictures, clips[1]).isNull());  // no bytes: no picture, not asked again
+  // No bytes: no picture for the thumbnail that asked, which does not ask again.
+  const std::optional<QImage> none = pictures.clip(clips[1], receivers[1].get(), [] {});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->isNull());
   EXPECT_EQ(frames.calls.size(), 5u);
   Clip later = clips[0];
   later.trimStart = 13;
@@ -278,6 +281,33 @@ TEST(ClipPictures, APhotoThatComesBackShowsInTheNextThumbnail) {
   const QImage later = settledPicture(pictures, still);
   EXPECT_EQ(later.size(), QSize(256, 128));
   EXPECT_TRUE(near(later.pixel(10, 10), 0xFF00FF00));
+}
+
+// A frame that could not be made (the program timed out while an export loaded the machine) is not
+// remembered for good: the thumbnail that was told keeps its fallback tile without asking again and
+// again, and a thumbnail made later asks anew and shows the frame.
+TEST(ClipPictures, AFrameThatFailedIsAskedForAgainByTheNextThumbnail) {
+  FakeFrames frames;
+  ClipPictures pictures(frames.source());
+  const Clip clip = video(file("busy.mp4"));
+  QObject earlier;
+  int arrivals = 0;
+  EXPECT_FALSE(pictures.clip(clip, &earlier, [&] { ++arrivals; }).has_value());
+  ASSERT_TRUE(calledTimes(frames, 1));
+  frames.answer(0, {});
+  ASSERT_TRUE(test::waitUntil([&] { return arrivals == 1; }));
+  const std::optional<QImage> told = pictures.clip(clip, &earlier, [&] { ++arrivals; });
+  ASSERT_TRUE(told.has_value());
+  EXPECT_TRUE(told->isNull());
+  ASSERT_TRUE(calledTimes(frames, 1));
+
+  QObject later;
+  EXPECT_FALSE(pictures.clip(clip, &later, [] {}).has_value());
+  ASSERT_TRUE(calledTimes(frames, 2));
+  EXPECT_EQ(frames.calls[1].seconds, clip.trimStart);
+  frames.answer(1, png(Qt::green, {320, 180}));
+  EXPECT_EQ(settledPicture(pictures, clip).size(), QSize(320, 180));
+  EXPECT_EQ(frames.calls.size(), 2u);  // made now: kept for every thumbnail
 }
 
 // A part's picture with a backdrop of one known colour.

@@ -52,6 +52,10 @@ Painted paintScene(const Scene& scene, double t = 0, const SlotPictures& slots =
 
 using test::firstTheme;
 
+QRectF pixelsOf(const Rect& r, QSize frame) {
+  return QRectF(r.x * frame.width(), r.y * frame.height(), r.w * frame.width(), r.h * frame.height());
+}
+
 bool inside(QPointF p, const Rect& r) { return p.x() >= r.x && p.x() < r.x + r.w && p.y() >= r.y && p.y() < r.y + r.h; }
 
 // A point of `target` that none of `covers` reaches, with a margin of one grid step; none when there is none.
@@ -665,6 +669,85 @@ TEST(ScenePainter, TheEditorDrawsItsBadgeNameBoxesCardAndReporterPhotoInItsOwnWa
   EXPECT_NE(square.at(corner), rounded.at(corner));
   const QPointF inside(card.x + card.w / 2, card.y + 3.0 / 1440 * titled.aspect());
   EXPECT_TRUE(test::near(square.at(inside), rounded.at(inside), 2));
+}
+
+// The editor rims both frames of a two-frame design with a 2-pixel border and shows each frame's picture
+// inside it; the live preview and the export, which share its painting, draw no border.
+TEST(ScenePainter, TheEditorRimsTheFramesOfATwoFrameDesignAndNoOtherPictureDoes) {
+  constexpr QRgb kRim = 0xFF4876C4;
+  const int theme = test::themeWithSlots(2);
+  Scene scene = plainScene(theme);
+  Clip left;
+  left.path = "/p/left.png";
+  left.fillFrame = true;
+  scene.leftFrame = left;
+  const QHash<QString, QImage> pictures{{left.path, solid(QSize(64, 36), 0xFFFF0000)}};
+  const SlotPictures slots{SlotPicture{&*scene.leftFrame, pictures.value(left.path)}, std::nullopt};
+  ScenePaintOptions unrimmed = ScenePaintOptions::editor();
+  unrimmed.frameBorder = 0;
+  const QSize size(1440, 0);
+  const Painted rimmed = paintScene(scene, 0, slots, pictures, ScenePaintOptions::editor(), size);
+  const Painted bare = paintScene(scene, 0, slots, pictures, unrimmed, size);
+
+  // Every pixel the border changes lies on a frame's edge; on the edges nothing covers, it is the rim.
+  std::vector<QRectF> frames;
+  for (const Rect& r : scene.layout().media) frames.push_back(pixelsOf(r, rimmed.frame.size()));
+  int rim = 0;
+  for (int y = 0; y < rimmed.frame.height(); ++y)
+    for (int x = 0; x < rimmed.frame.width(); ++x) {
+      if (rimmed.frame.pixel(x, y) == bare.frame.pixel(x, y)) continue;
+      const QPointF centre(x + 0.5, y + 0.5);
+      const bool onEdge = std::any_of(frames.begin(), frames.end(), [&](const QRectF& f) {
+        return f.contains(centre) && !f.adjusted(2, 2, -2, -2).contains(centre);
+      });
+      ASSERT_TRUE(onEdge) << x << "," << y;
+      rim += rimmed.frame.pixel(x, y) == kRim;
+    }
+  double perimeters = 0;
+  for (const QRectF& f : frames) perimeters += 2 * (f.width() + f.height());
+  EXPECT_GT(rim, perimeters);  // two pixels deep, most of the way round
+  // The left frame's picture stands inside the rim.
+  const QRectF f = frames[0];
+  const QPoint inner(int(f.left() + 2.5), int(f.center().y())), edge(int(f.left() + 0.5), int(f.center().y()));
+  if (rimmed.frame.pixel(edge) == kRim) {
+    EXPECT_TRUE(test::near(rimmed.frame.pixel(inner), 0xFFFF0000, 4)) << std::hex << rimmed.frame.pixel(inner);
+  }
+
+  for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()}) {
+    const Painted other = paintScene(scene, 0, slots, pictures, options, size);
+    int rimmedHere = 0;
+    for (int y = 0; y < other.frame.height(); ++y)
+      for (int x = 0; x < other.frame.width(); ++x)
+        rimmedHere += rimmed.frame.pixel(x, y) == kRim && other.frame.pixel(x, y) == kRim;
+    EXPECT_EQ(rimmedHere, 0) << "editor look " << options.editorLook << ", text fit " << int(options.textFit);
+  }
+}
+
+// On screen the ticker line follows the reader's text size, shrunk to its band when it grows taller;
+// its speed stays 35 units a second. The export's ticker keeps the frame's own scale.
+TEST(ScenePainter, TheScreensTickerFollowsTheTextSizeAndTheExportsDoesNot) {
+  const int theme = firstTheme([](const ThemeLayout& l) { return l.ticker.w > 0 && l.ticker.h > 0.05; });
+  Scene scene = plainScene(theme);
+  scene.ticker = "Markets open higher";
+  const QSize size(1440, qRound(1440 / scene.aspect()));
+  const SceneImages images = [](const QString&) { return QImage(); };
+  const auto ticker = [&](ScenePaintOptions options, double scale) {
+    options.tickerTextScale = scale;
+    return ScenePainter::make(scene, size, images, options).ticker();
+  };
+  const double band = pixelsOf(scene.layout().ticker, size).height();
+  for (ScenePaintOptions options : {ScenePaintOptions::preview(), ScenePaintOptions::editor()}) {
+    SCOPED_TRACE(options.editorLook ? "editor" : "live preview");
+    const TickerCrawl plain = ticker(options, 1);
+    ASSERT_LT(plain.lineHeight() * 1.5, band);
+    const TickerCrawl larger = ticker(options, 1.5);
+    EXPECT_DOUBLE_EQ(larger.fontSize(), plain.fontSize() * 1.5);
+    EXPECT_GT(larger.lineWidth(), plain.lineWidth() * 1.3);
+    EXPECT_EQ(larger.cycleMillis(), tickerCycleMillis(larger.lineWidth() + 48));
+    const TickerCrawl huge = ticker(options, 3 * band / plain.lineHeight());
+    EXPECT_LE(huge.lineHeight(), band + 1);
+  }
+  EXPECT_EQ(ticker(ScenePaintOptions::exportFrame(), 1.5).fontSize(), ticker(ScenePaintOptions::exportFrame(), 1).fontSize());
 }
 
 // The exported ticker of every theme at the large export heights: its line fits the band, and none of

@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "app/model/theme_layout.h"
 #include "app/ui/navigator.h"
+#include "app/ui/ui_settings.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -95,6 +96,19 @@ const Entry editorFit("editor-fit", [](Tour& t) {
         }
       }
     }
+    // An empty frame inside its rim, and the ticker at a larger text size.
+    const bool twoFrames = editor->state().scene().hasTwoFrames();
+    if (twoFrames) editor->state().edit(editor->state().activeScene(), [](Scene& s) { s.rightFrame.reset(); });
+    const double scale = UiSettings::textScale();
+    if (!twoFrames) UiSettings::setTextScale(1.5);
+    editor->state().setStep(0);
+    for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+      content->resize(size);
+      t.shoot(QStringLiteral("%1-%2x%3-%4").arg(QLatin1String(kind.name)).arg(size.width()).arg(size.height())
+                  .arg(twoFrames ? QStringLiteral("empty-frame") : QStringLiteral("text150")),
+              content, 250);
+    }
+    UiSettings::setTextScale(scale);
     root->navigator().close(editor);
     t.wait(200);
     delete content;
