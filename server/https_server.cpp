@@ -380,10 +380,11 @@ void Connection::run() {
         Decoded decoded = AccountRules::decode(request);
         request = {};
         if (decoded.answer) return reply(*decoded.answer);
+        const bool hashes = AccountRules::hashesPassword(decoded.action);
         auto act = [&shared, gone, reply, decoded = std::move(decoded)] {
           if (!gone->load()) reply(runOnThisThread(shared.database, shared.throttle, decoded));
         };
-        if (AccountRules::hashesPassword(decoded.action)) return shared.hashing.start(std::move(act));
+        if (hashes) return shared.hashing.start(std::move(act));
         act();
       });
 }
