@@ -390,20 +390,23 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
 }
 
-
 // Declared in full and sent a byte at a time, as a neighbour can: counted as declared, 260 small
 // bodies would be more than the sum for small ones and 16 large ones the sum for large ones.
 TEST(ServerConnections, SlowBodiesHoldOnlyWhatHasArrivedAndAreClosedBelowTheFloor) {
   ServerProcess server;
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
   ASSERT_EQ(server.post("index.php", registration("+919876543210")).status, 200);
+  struct Senders {
+    qint64 declared;
+    int count;
+  };
   std::vector<std::unique_ptr<QSslSocket>> slow;
-  for (const qint64 declared : {64 * 1024, 3 * 1024 * 1024})
-    for (int i = 0; i < (declared > 64 * 1024 ? 16 : 260); ++i) {
+  for (const Senders senders : {Senders{64 * 1024, 260}, Senders{3 * 1024 * 1024, 16}})
+    for (int i = 0; i < senders.count; ++i) {
       slow.push_back(tlsTo(server));
       ASSERT_TRUE(slow.back()) << i;
       slow.back()->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                         QByteArray::number(declared) + "\r\n\r\n{");
+                         QByteArray::number(senders.declared) + "\r\n\r\n{");
       slow.back()->flush();
     }
   const RawReply signIn =

@@ -186,7 +186,7 @@ struct Server {
   }
 };
 
-// Attacking connections, each a TLS connection that never reads what the server sends.
+// Attacking TLS connections. Left alone they read next to nothing of what the server sends.
 class Attackers {
  public:
   explicit Attackers(const Server& server) : server_(server) {}
