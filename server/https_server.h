@@ -35,9 +35,9 @@ struct ServerLimits {
 // The main thread only accepts; connections, their TLS handshakes and their HTTP live on a few
 // network threads. A connection takes one request at a time: the next one is read only once the
 // answer to this one has gone, so pipelined requests are answered in order. A network thread only
-// moves bytes: requests are decoded, run and their answers written out on worker threads, each
-// with the rules over a database connection of its own. Bodies over 64 KiB and actions that hash a
-// password have threads of their own, so requests waiting for them never hold up the others.
+// moves bytes: requests are decoded and run, and their answers put in wire form, on worker threads,
+// each with the rules over a database connection of its own. Bodies over 64 KiB and actions that
+// hash a password have threads of their own, so requests waiting for them never hold up the others.
 class HttpsServer : public QObject {
  public:
   HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits = {});
