@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <stdexcept>
@@ -34,7 +35,9 @@ namespace vantrel::server {
 namespace {
 
 constexpr qint64 kSmallBody = 64 * 1024;
-constexpr qint64 kReadBuffer = 256 * 1024;
+// What a connection takes off the network ahead of its reading. Small: a client that pipelines
+// requests and never reads the answers leaves the rest of them in the system's buffers.
+constexpr qint64 kReadBuffer = 16 * 1024;
 
 QSslConfiguration configuration(const TlsFiles& tls) {
   QFile keyFile(tls.key);
@@ -81,11 +84,14 @@ QByteArray response(const Reply& reply, bool close, bool withBody = true) {
 
 // Moves what has arrived, up to `most` bytes, onto the end of `into`. QIODevice::read(n) would
 // allocate n bytes first: for a body that is megabytes on every piece that comes, and the mapping
-// and unmapping of those holds up every thread of the process.
-void take(QSslSocket& socket, QByteArray& into, qint64 most) {
+// and unmapping of those holds up every thread of the process. `into` grows by doubling, but never
+// past `whole`, so a body declared large but sent slowly takes room only as it comes.
+void take(QSslSocket& socket, QByteArray& into, qint64 most, qint64 whole) {
   const qint64 size = std::min(most, socket.bytesAvailable());
   if (size <= 0) return;
   const qsizetype before = into.size();
+  if (before + size > into.capacity())
+    into.reserve(std::min<qint64>(whole, std::max(before + size, 2 * into.capacity())));
   into.resize(before + size);
   const qint64 got = socket.read(into.data() + before, size);
   into.resize(before + std::max<qint64>(got, 0));
@@ -131,23 +137,30 @@ struct HttpsServer::Shared {
   ServerLimits limits;
   std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>();
   QThreadPool workers;
+  QThreadPool large;  // bodies over 64 KiB: decoding one takes a while
   // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
   HashQueue hashing{std::clamp(QThread::idealThreadCount(), 1, 4)};
   std::atomic<int> open{0};
   std::atomic<qint64> largeBodies{0};
   std::atomic<qint64> smallBodies{0};
+  std::atomic<bool> freed{false};  // a request or connection has ended since memory was last given back
 
-  // Takes room for a body of `size` bytes; false when the bodies in progress leave none.
-  bool reserve(qint64 size) {
-    std::atomic<qint64>& sum = size > kSmallBody ? largeBodies : smallBodies;
-    const qint64 bound = size > kSmallBody ? limits.largeBodiesBytes : limits.smallBodiesBytes;
+  // Takes room for `size` more bytes of a body declared `whole` bytes long; false when the bodies
+  // in progress leave none.
+  bool reserve(qint64 whole, qint64 size) {
+    std::atomic<qint64>& sum = whole > kSmallBody ? largeBodies : smallBodies;
     qint64 now = sum.load();
     do {
-      if (now + size > bound) return false;
+      if (now + size > bound(whole)) return false;
     } while (!sum.compare_exchange_weak(now, now + size));
     return true;
   }
-  void release(qint64 size) { (size > kSmallBody ? largeBodies : smallBodies) -= size; }
+  // Whether a body of `whole` bytes would fit beside those in progress now.
+  bool roomFor(qint64 whole) const {
+    return (whole > kSmallBody ? largeBodies : smallBodies).load() + whole <= bound(whole);
+  }
+  void release(qint64 whole, qint64 size) { (whole > kSmallBody ? largeBodies : smallBodies) -= size; }
+  qint64 bound(qint64 whole) const { return whole > kSmallBody ? limits.largeBodiesBytes : limits.smallBodiesBytes; }
 };
 
 namespace {
@@ -191,10 +204,11 @@ class Connection : public QObject {
     if (phase_ == Phase::Handshake || phase_ == Phase::Waiting) end();
   }
 
-  void answer(const Reply& reply) {
+  // The answer to the request run, as it goes on the wire.
+  void answer(const QByteArray& bytes) {
     if (phase_ != Phase::Busy) return;
     releaseBody();
-    send(reply, !head_.keepAlive, head_.method != "HEAD");
+    send(bytes, !head_.keepAlive);
   }
 
  private:
@@ -211,7 +225,8 @@ class Connection : public QObject {
     if (phase_ == Phase::Closing) socket_.skip(socket_.bytesAvailable());
     while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
       if (phase_ != Phase::Body) {
-        if (buffer_.size() <= kMaxHeadBytes) take(socket_, buffer_, kMaxHeadBytes + 1 - buffer_.size());
+        if (buffer_.size() <= kMaxHeadBytes)
+          take(socket_, buffer_, kMaxHeadBytes + 1 - buffer_.size(), kMaxHeadBytes + 1);
         if (buffer_.isEmpty()) return;
         if (phase_ == Phase::Waiting) {
           phase_ = Phase::Head;
@@ -224,34 +239,44 @@ class Connection : public QObject {
         head_ = std::get<RequestHead>(head);
         buffer_.remove(0, head_.size);
         if (head_.contentLength > kMaxBodyBytes) return refuse(413);
-        if (!shared_.reserve(head_.contentLength)) return refuse(503);
-        reserved_ = head_.contentLength;
+        // Room is taken as the body arrives; one that could not fit now is refused before it comes.
+        if (!shared_.roomFor(head_.contentLength)) return refuse(503);
         if (head_.expectsContinue && head_.contentLength > 0) socket_.write("HTTP/1.1 100 Continue\r\n\r\n");
         body_ = QByteArray();
-        body_.reserve(head_.contentLength);
         phase_ = Phase::Body;
         bodyClock_.start();
+        startWindow();
       }
-      const qint64 before = body_.size();
       const qint64 fromBuffer = std::min<qint64>(buffer_.size(), head_.contentLength - body_.size());
       body_ += QByteArrayView(buffer_).first(fromBuffer);
       buffer_.remove(0, fromBuffer);
-      take(socket_, body_, head_.contentLength - body_.size());
+      take(socket_, body_, head_.contentLength - body_.size(), head_.contentLength);
+      if (!shared_.reserve(head_.contentLength, body_.size() - reserved_)) return refuse(503);
+      reserved_ = body_.size();
       if (body_.size() == head_.contentLength) return run();
-      if (body_.size() > before || before == 0) {
-        const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();
-        if (left <= 0) return end();
-        timer_.start(static_cast<int>(std::min<qint64>(shared_.limits.bodyGapMs, left)));
-      }
       return;
     }
+  }
+
+  // A body must bring, in each window, the floor's worth of bytes or all the rest, so a sender far
+  // slower than any client holds its room for a few seconds only.
+  void startWindow() {
+    windowFrom_ = body_.size();
+    const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();
+    timer_.start(static_cast<int>(std::clamp<qint64>(left, 0, shared_.limits.bodyWindowMs)));
+  }
+
+  bool keptPace() const {
+    const qint64 due = std::min(shared_.limits.bodyFloorBytesPerSecond * shared_.limits.bodyWindowMs / 1000,
+                                head_.contentLength - windowFrom_);
+    return body_.size() - windowFrom_ >= due && bodyClock_.elapsed() < shared_.limits.bodyMs;
   }
 
   void run();
   void waitingOnClient(bool waiting);
 
-  void send(const Reply& reply, bool close, bool withBody = true) {
-    socket_.write(response(reply, close, withBody));
+  void send(const QByteArray& bytes, bool close) {
+    socket_.write(bytes);
     phase_ = close ? Phase::Closing : Phase::Draining;
     timer_.start(shared_.limits.drainMs);
     written();
@@ -260,7 +285,7 @@ class Connection : public QObject {
   void refuse(int status) {
     releaseBody();
     buffer_.clear();
-    send(refusal(status), true);
+    send(response(refusal(status), true), true);
   }
 
   // Once the answer has gone, the next request may be read, or the client has a moment to take
@@ -275,6 +300,7 @@ class Connection : public QObject {
   }
 
   void timedOut() {
+    if (phase_ == Phase::Body && keptPace()) return startWindow();
     if (phase_ != Phase::Closing || !lingering_ || shuttingDown_) return end();
     // The client had its moment: close in order, so the answer it may still be reading stays.
     shuttingDown_ = true;
@@ -284,7 +310,7 @@ class Connection : public QObject {
   }
 
   void releaseBody() {
-    shared_.release(reserved_);
+    shared_.release(head_.contentLength, reserved_);
     reserved_ = 0;
     body_ = QByteArray();
   }
@@ -299,14 +325,16 @@ class Connection : public QObject {
   // client that has gone: a sign-in would hash for no one and leave a session that counts toward
   // the account's devices.
   std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+  std::optional<long> user_;  // whose process holds the client's end
   QSslSocket socket_;
   QTimer timer_;
   Phase phase_ = Phase::Handshake;
   QByteArray buffer_;
   RequestHead head_;
   QByteArray body_;
-  qint64 reserved_ = 0;
+  qint64 reserved_ = 0;  // of the budget for bodies like this one
   QElapsedTimer bodyClock_;
+  qint64 windowFrom_ = 0;  // the body's size when its pace window began
   bool lingering_ = false;
   bool shuttingDown_ = false;
 };
@@ -326,9 +354,10 @@ class HttpsServer::Loop : public QObject {
     connections_[id] = new Connection(*shared_, this, id, descriptor, std::move(peer));
   }
 
-  void answer(quint64 id, const Reply& reply) {
+  void answer(quint64 id, const QByteArray& bytes) {
     const auto it = connections_.find(id);
-    if (it != connections_.end()) it->second->answer(reply);
+    if (it != connections_.end()) it->second->answer(bytes);
+    shared_->freed = true;
   }
 
   void forget(quint64 id) {
@@ -338,6 +367,7 @@ class HttpsServer::Loop : public QObject {
     it->second->deleteLater();
     connections_.erase(it);
     --shared_->open;
+    shared_->freed = true;
   }
 
   void shed(quint64 id) {
@@ -396,23 +426,34 @@ void Connection::run() {
                   .body = std::exchange(body_, QByteArray()),
                   .authorization = head_.authorization,
                   .peer = peer_};
-  Decoded decoded = AccountRules::decode(request);
-  request = {};
-  if (decoded.answer) return answer(*decoded.answer);
   HttpsServer::Shared& shared = shared_;
   // The answer goes out on the connection's own thread, if the connection is still there.
-  auto post = [target = loop_, id = id_](Reply reply) {
-    QMetaObject::invokeMethod(target, [target, id, reply = std::move(reply)] { target->answer(id, reply); },
-                              Qt::QueuedConnection);
+  auto reply = [target = loop_, id = id_, close = !head_.keepAlive,
+                withBody = head_.method != "HEAD"](const Reply& answer) {
+    QMetaObject::invokeMethod(
+        target, [target, id, bytes = response(answer, close, withBody)] { target->answer(id, bytes); },
+        Qt::QueuedConnection);
   };
-  const bool hashes = AccountRules::hashesPassword(decoded.action);
-  auto work = [&shared, post, gone = gone_, decoded = std::move(decoded)] {
-    if (gone->load()) return false;
-    post(runOnThisThread(shared.database, shared.throttle, decoded));
-    return true;
-  };
-  if (!hashes) return shared.workers.start([work = std::move(work)] { work(); });
-  if (!shared.hashing.add(clientUser(socket_), {std::move(work), [post] { post(refusal(503)); }})) answer(refusal(503));
+  // Asked once a connection, here: the socket belongs to this thread.
+  if (!user_) user_ = clientUser(socket_);
+  (head_.contentLength > kSmallBody ? shared.large : shared.workers)
+      .start([&shared, gone = gone_, reply, user = *user_, request = std::move(request)]() mutable {
+        if (gone->load()) return;
+        Decoded decoded = AccountRules::decode(request);
+        request = {};
+        if (decoded.answer) return reply(*decoded.answer);
+        const bool hashes = AccountRules::hashesPassword(decoded.action);
+        auto act = [&shared, gone, reply, decoded = std::move(decoded)] {
+          if (gone->load()) return false;
+          reply(runOnThisThread(shared.database, shared.throttle, decoded));
+          return true;
+        };
+        if (!hashes) {
+          act();
+          return;
+        }
+        if (!shared.hashing.add(user, {std::move(act), [reply] { reply(refusal(503)); }})) reply(refusal(503));
+      });
 }
 
 void Connection::waitingOnClient(bool waiting) { loop_->markWaiting(id_, waiting); }
@@ -435,7 +476,9 @@ HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits lim
   shared_->limits = limits;
   const int processors = std::clamp(QThread::idealThreadCount(), 1, 4);
   shared_->workers.setMaxThreadCount(processors);
-  shared_->workers.setExpiryTimeout(-1);  // threads keep their connections
+  shared_->large.setMaxThreadCount(2);
+  // Threads keep their database connections.
+  for (QThreadPool* pool : {&shared_->workers, &shared_->large}) pool->setExpiryTimeout(-1);
   for (int i = 0; i < std::max(processors, 2); ++i) {
     auto* thread = new QThread;
     auto* loop = new Loop(shared_);
@@ -451,6 +494,8 @@ HttpsServer::~HttpsServer() {
   if (listening_ >= 0) ::close(listening_);
   if (spare_ >= 0) ::close(spare_);
   // Workers finish first: their answers are posted to the loops, which still exist.
+  // Large bodies and the ordinary workers may still hand work to the hashing threads.
+  shared_->large.waitForDone();
   shared_->workers.waitForDone();
   shared_->hashing.waitForDone();
   for (std::size_t i = 0; i < loops_.size(); ++i) {
@@ -478,6 +523,13 @@ quint16 HttpsServer::start(quint16 port) {
   spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
+  // Freed memory stays with the allocator's per-thread pools, in pieces it will not hand back
+  // itself; after a burst that is most of what the burst took.
+  auto* trim = new QTimer(this);
+  connect(trim, &QTimer::timeout, this, [this] {
+    if (shared_->freed.exchange(false)) ::malloc_trim(0);
+  });
+  trim->start(1000);
   return ntohs(address.sin_port);
 }
 

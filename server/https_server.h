@@ -18,12 +18,13 @@ namespace vantrel::server {
 // What the server holds to, whatever its clients do.
 struct ServerLimits {
   int connections = 1024;                           // open at once; past it the longest idle makes room
-  qint64 largeBodiesBytes = 48 * 1024 * 1024;       // bodies over 64 KiB in progress, in sum
-  qint64 smallBodiesBytes = 16 * 1024 * 1024;       // bodies up to 64 KiB in progress, in sum
+  qint64 largeBodiesBytes = 48 * 1024 * 1024;       // what has arrived of bodies over 64 KiB, in sum
+  qint64 smallBodiesBytes = 16 * 1024 * 1024;       // what has arrived of bodies up to 64 KiB, in sum
   int handshakeMs = 5000;                           // from accepting to the end of the TLS handshake
   int idleMs = 10000;                               // waiting for the first byte of a request
   int headMs = 10000;                               // from a request's first byte to its whole head
-  int bodyGapMs = 10000;                            // between two pieces of a body
+  int bodyWindowMs = 5000;                          // a body's pace is checked once in each of these
+  qint64 bodyFloorBytesPerSecond = 16 * 1024;       // its slowest pace (or all the rest within a window)
   int bodyMs = 60000;                               // from the head to the whole body
   int drainMs = 30000;                              // for the client to take an answer
   int lingerMs = 2000;                              // after a last answer, for the client to close
@@ -33,9 +34,10 @@ struct ServerLimits {
 //
 // The main thread only accepts; connections, their TLS handshakes and their HTTP live on a few
 // network threads. A connection takes one request at a time: the next one is read only once the
-// answer to this one has gone, so pipelined requests are answered in order. Requests run on
-// worker threads, each with the rules over a database connection of its own; actions that hash a
-// password have threads of their own, so requests waiting for them never hold up the others.
+// answer to this one has gone, so pipelined requests are answered in order. A network thread only
+// moves bytes: requests are decoded and run, and their answers put in wire form, on worker threads,
+// each with the rules over a database connection of its own. Bodies over 64 KiB and actions that
+// hash a password have threads of their own, so requests waiting for them never hold up the others.
 class HttpsServer : public QObject {
  public:
   HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits = {});

@@ -185,7 +185,8 @@ Decoded AccountRules::decode(const Request& request) {
     decoded.answer = jsonReply(failure(405, "Method not allowed."));
   } else if (request.body.size() > kMaxBodyBytes) {
     decoded.answer = jsonReply(failure(413, "The request is too large."));
-  } else if (std::optional<Json> body = parseObject(std::string_view(request.body.constData(), request.body.size()));
+  } else if (std::optional<Json> body =
+                 parseObject(std::string_view(request.body.constData(), request.body.size()), kMaxRequestValues);
              !body || !body->value("action", Json()).is_string()) {
     decoded.answer = jsonReply(failure(400, "Invalid request."));
   } else {

@@ -3,8 +3,12 @@
 namespace vantrel::server {
 namespace {
 
-bool depthWithin(std::string_view text, int limit) {
+// Whether the text nests at most `depthLimit` deep and holds at most `valueLimit` values. Every
+// value but the outermost is the first in its container or follows a comma outside strings, so
+// one more than the openers and commas is a bound that needs no parsing.
+bool within(std::string_view text, int depthLimit, std::size_t valueLimit) {
   int depth = 0;
+  std::size_t values = 1;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -15,9 +19,11 @@ bool depthWithin(std::string_view text, int limit) {
     }
     if (c == '"') inString = true;
     else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
+      if (++depth > depthLimit || ++values > valueLimit) return false;
     } else if (c == ']' || c == '}') {
       --depth;
+    } else if (c == ',' && ++values > valueLimit) {
+      return false;
     }
   }
   return true;
@@ -25,8 +31,8 @@ bool depthWithin(std::string_view text, int limit) {
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> parseObject(std::string_view text) {
-  if (!depthWithin(text, kMaxJsonDepth)) return std::nullopt;
+std::optional<nlohmann::ordered_json> parseObject(std::string_view text, std::size_t maxValues) {
+  if (!within(text, kMaxJsonDepth, maxValues)) return std::nullopt;
   nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   return json;

@@ -1,6 +1,7 @@
 // Connections no program makes: dropped, silent, stalled, pipelined, many at once. The server keeps
 // answering others, holds its memory within bounds and answers each request in turn.
 #include "tests/server/server_process.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -225,22 +226,38 @@ TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) 
     ASSERT_EQ(first.status, 100) << i;
     stalled.push_back(std::move(socket));
   }
-  for (auto& socket : stalled) {
-    socket->write(body);
-    while ((socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0) &&
-           socket->state() == QAbstractSocket::ConnectedState)
-      socket->waitForBytesWritten(1000);
+  // Bodies go out side by side, as neighbours send them: more than the sum arrives in moments,
+  // long before any of them falls below the pace floor, whatever the load on this machine. The
+  // rest send nothing and are dropped at the floor.
+  const std::size_t sending = std::min<std::size_t>(stalled.size(), 24);
+  for (std::size_t i = 0; i < sending; ++i) stalled[i]->write(body);
+  QDeadlineTimer sent(120000);
+  for (bool writing = true; writing && !sent.hasExpired();) {
+    writing = false;
+    for (std::size_t i = 0; i < sending; ++i) {
+      QSslSocket& socket = *stalled[i];
+      if ((socket.bytesToWrite() > 0 || socket.encryptedBytesToWrite() > 0) &&
+          socket.state() == QAbstractSocket::ConnectedState) {
+        writing = true;
+        socket.waitForBytesWritten(10);
+      }
+    }
   }
-  EXPECT_GT(refused, 0) << "bodies past the sum in progress are refused";
   EXPECT_EQ(policiesStatus(server), 200) << "others are served meanwhile";
   ASSERT_TRUE(server.running()) << server.standardError().toStdString();
-  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << stalled.size() << " bodies held";
+  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << stalled.size() << " bodies asked for";
 
-  // Each stalled body is dropped after its time limit, and its memory goes back.
-  QDeadlineTimer deadline(120000);
-  for (auto& socket : stalled)
-    while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) socket->waitForDisconnected(1000);
-  for (auto& socket : stalled) EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
+  // Room is taken as bodies arrive, so of those let in together the ones past the sum are refused
+  // as it fills; each stalled body is dropped after its time limit, and its memory goes back.
+  for (auto& socket : stalled) {
+    QByteArray received;
+    const int status = nextReply(*socket, received).status;
+    refused += status == 503;
+    if (status != 503) {
+      EXPECT_EQ(status, 0) << "dropped without an answer";
+    }
+  }
+  EXPECT_GT(refused, 0) << "bodies past the sum in progress are refused";
   stalled.clear();
   EXPECT_LT(memoryKb(server.pid(), "VmRSS:") - before, 32 * 1024);
   EXPECT_TRUE(server.running()) << server.standardError().toStdString();
@@ -506,6 +523,181 @@ TEST(ServerConnections, APersonSignsInWhileANeighbourFloodsThePasswordHashing) {
   EXPECT_EQ(flood.state(), QProcess::Running) << "while the flood went on";
   flood.kill();
   flood.waitForFinished();
+}
+
+// Declared in full and sent a byte at a time, as a neighbour can: counted as declared, 260 small
+// bodies would be more than the sum for small ones and 16 large ones the sum for large ones.
+TEST(ServerConnections, SlowBodiesHoldOnlyWhatHasArrivedAndAreClosedBelowTheFloor) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  ASSERT_EQ(server.post("index.php", registration("+919876543210")).status, 200);
+  struct Senders {
+    qint64 declared;
+    int count;
+  };
+  std::vector<std::unique_ptr<QSslSocket>> slow;
+  for (const Senders senders : {Senders{64 * 1024, 260}, Senders{3 * 1024 * 1024, 16}})
+    for (int i = 0; i < senders.count; ++i) {
+      slow.push_back(tlsTo(server));
+      ASSERT_TRUE(slow.back()) << i;
+      slow.back()->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                         QByteArray::number(senders.declared) + "\r\n\r\n{");
+      slow.back()->flush();
+    }
+  const RawReply signIn =
+      server.post("index.php", {{"action", "login"}, {"mobile", "+919876543210"}, {"password", "secret1"}});
+  EXPECT_EQ(signIn.status, 200) << signIn.body.toStdString();
+  const QByteArray token = QByteArray::fromStdString(signIn.json().value("token", ""));
+  EXPECT_EQ(server.post("index.php", registration("+919812345678")).status, 200);
+  EXPECT_EQ(server.post("index.php", {{"action", "me"}}, token).status, 200);
+  EXPECT_EQ(server.post("index.php", {{"action", "me"}, {"note", std::string(100 * 1024, 'a')}}, token).status, 200)
+      << "a body over 64 KiB";
+
+  // A byte every quarter second never leaves a long gap, yet is far below any client's pace: the
+  // body is closed before it is in, unanswered.
+  std::unique_ptr<QSslSocket> trickling = tlsTo(server);
+  ASSERT_TRUE(trickling);
+  const QByteArray body = R"({"action":"policies","note":"a byte at a time, a byte at a time, a byte"})";
+  trickling->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\n\r\n");
+  qsizetype sent = 0;
+  QTimer pace;
+  QObject::connect(&pace, &QTimer::timeout, [&] {
+    if (sent < body.size() && trickling->state() == QAbstractSocket::ConnectedState)
+      trickling->write(body.mid(sent++, 1));
+  });
+  pace.start(250);
+  QByteArray received;
+  EXPECT_TRUE(waitUntil([&] {
+    received += trickling->readAll();
+    return trickling->state() != QAbstractSocket::ConnectedState;
+  }));
+  EXPECT_LT(sent, body.size()) << "closed before the body was in";
+  EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+  for (auto& socket : slow) EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
+}
+
+// Appends {i, status} to `replies` for each reply that comes on `socket`, as it comes.
+void collectReplies(QSslSocket* socket, int i, std::vector<std::pair<int, int>>& replies) {
+  QObject::connect(socket, &QSslSocket::readyRead, socket, [socket, i, &replies, received = QByteArray()]() mutable {
+    received += socket->readAll();
+    for (RawReply reply = takeReply(received); reply.status != 0; reply = takeReply(received))
+      replies.emplace_back(i, reply.status);
+  });
+}
+
+// A body that takes the parser a while: 3 MiB of escapes in one string.
+QByteArray slowToDecode() {
+  QByteArray escapes;
+  while (escapes.size() < 3 * 1024 * 1024 - 64) escapes += "\\u00e9";
+  return R"({"action":"policies","note":")" + escapes + "\"}";
+}
+
+TEST(ServerConnections, DecodingLargeBodiesDelaysNoOtherConnection) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  // Sixteen such bodies complete at once, then a new connection asks for something quick: its
+  // handshake and answer do not wait for their decoding.
+  constexpr int kLarge = 16;
+  const QByteArray whole = request("POST", "index.php", slowToDecode());
+  std::vector<std::unique_ptr<QSslSocket>> sockets;
+  for (int i = 0; i < kLarge; ++i) {
+    sockets.push_back(tlsTo(server));
+    ASSERT_TRUE(sockets.back()) << i;
+    sockets.back()->write(whole.chopped(1));
+    while (sockets.back()->bytesToWrite() > 0 || sockets.back()->encryptedBytesToWrite() > 0)
+      ASSERT_TRUE(sockets.back()->waitForBytesWritten(60000)) << i;
+  }
+  std::vector<std::pair<int, int>> replies;
+  for (int i = 0; i < kLarge; ++i) collectReplies(sockets[i].get(), i, replies);
+  for (auto& socket : sockets) socket->write(whole.right(1));
+  for (auto& socket : sockets) socket->flush();
+  auto quick = std::make_unique<QSslSocket>();
+  QSslConfiguration tls = quick->sslConfiguration();
+  tls.addCaCertificates(server.authority());
+  quick->setSslConfiguration(tls);
+  collectReplies(quick.get(), kLarge, replies);
+  QObject::connect(quick.get(), &QSslSocket::encrypted, quick.get(),
+                   [&] { quick->write(request("POST", "index.php", R"({"action":"policies"})")); });
+  quick->connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.port());
+  ASSERT_TRUE(waitUntil([&] { return replies.size() == kLarge + 1; }));
+  const auto position =
+      std::find_if(replies.begin(), replies.end(), [](auto r) { return r.first == kLarge; }) - replies.begin();
+  EXPECT_LT(position, kLarge / 2) << "the quick request waited for the large ones";
+  for (const auto& [i, status] : replies) EXPECT_EQ(status, 200) << i;
+}
+
+// Memory a neighbour can make the server take, by what it sends and by what it does not read.
+class ServerMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+    ASSERT_EQ(policiesStatus(server), 200);
+    before = memoryKb(server.pid(), "VmRSS:");
+  }
+  // Whether the server gives back what it took, to within 16 MB of where it started.
+  bool memoryReturns() {
+    return waitUntil([&] { return memoryKb(server.pid(), "VmRSS:") - before < 16 * 1024; });
+  }
+
+  ServerProcess server;
+  qint64 before = 0;
+};
+
+TEST_F(ServerMemory, BodiesOfManyValuesAreRefusedUnparsed) {
+  // Sixteen sign-ins of 3 MiB of empty lists: within the sum of bodies, each list tens of bytes parsed.
+  QByteArray lists = "[]";
+  while (lists.size() < 3 * 1024 * 1024 - 1024) lists += ",[]";
+  const QByteArray whole = request(
+      "POST", "index.php", R"({"action":"login","mobile":"+919876543210","password":"secret1","x":[)" + lists + "]}");
+  std::vector<std::unique_ptr<QSslSocket>> sockets;
+  std::vector<std::pair<int, int>> replies;
+  for (int i = 0; i < 16; ++i) {
+    sockets.push_back(tlsTo(server));
+    ASSERT_TRUE(sockets.back()) << i;
+    collectReplies(sockets.back().get(), i, replies);
+  }
+  for (auto& socket : sockets) socket->write(whole);
+  ASSERT_TRUE(waitUntil([&] { return replies.size() == sockets.size(); }));
+  for (const auto& [i, status] : replies) EXPECT_EQ(status, 400) << i;
+  EXPECT_LT(memoryKb(server.pid(), "VmHWM:") - before, 150 * 1024);
+  sockets.clear();
+  EXPECT_TRUE(memoryReturns());
+}
+
+TEST_F(ServerMemory, ClientsThatNeverReadTheirAnswersHoldLittle) {
+  // Each pipelines requests while the server takes them and reads nothing.
+  constexpr int kClients = 200;
+  QByteArray batch;
+  while (batch.size() < 16 * 1024) batch += request("POST", "index.php", R"({"action":"policies"})");
+  std::vector<std::unique_ptr<QSslSocket>> sockets;
+  for (int i = 0; i < kClients; ++i) {
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    socket->setReadBufferSize(4096);
+    QSslConfiguration tls = socket->sslConfiguration();
+    tls.addCaCertificates(server.authority());
+    socket->setSslConfiguration(tls);
+    QSslSocket* raw = socket.get();
+    auto topUp = [raw, &batch] {
+      if (raw->bytesToWrite() + raw->encryptedBytesToWrite() < batch.size()) raw->write(batch);
+    };
+    QObject::connect(raw, &QSslSocket::encrypted, raw, topUp);
+    QObject::connect(raw, &QSslSocket::encryptedBytesWritten, raw, topUp);
+    raw->connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.port());
+    sockets.push_back(std::move(socket));
+  }
+  // Once the server has stopped taking their requests, what it holds for them is at its most.
+  ASSERT_TRUE(waitUntil([&] {
+    return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
+      return socket->isEncrypted() && socket->encryptedBytesToWrite() > 0;
+    });
+  }));
+  const qint64 held = memoryKb(server.pid(), "VmRSS:") - before;
+  EXPECT_LT(held / kClients, 600) << held / 1024 << " MB for " << kClients << " clients";
+  EXPECT_EQ(policiesStatus(server), 200);
+  sockets.clear();
+  EXPECT_TRUE(memoryReturns());
 }
 
 }  // namespace

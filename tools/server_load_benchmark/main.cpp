@@ -1,9 +1,11 @@
 // Load on a vantrel-server of its own on 127.0.0.1: N simulated programs, each signed in first (not
 // measured), then polling its inbox and now and then signing out and in again, one new TLS
 // connection per request as the program makes them. Prints requests per second, latency
-// percentiles by action, errors and the server's peak memory.
+// percentiles by action, errors and the server's peak memory. With --attacks, measures instead the
+// server's memory under two attacks a neighbour can make.
 //
 //   vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P] [--max-requests R]
+//   vantrel_server_load_benchmark --attacks [--clients N] [--seconds S]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QSslConfiguration>
 #include <QSslCertificate>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,6 +39,7 @@ struct Settings {
   int pollsPerSignIn = 20;
   int devicesPerAccount = 3;  // the server's device limit
   QString serverCpus;         // empty: wherever the system puts it
+  bool attacks = false;
 };
 
 struct Tally {
@@ -133,11 +137,12 @@ class Load {
   std::vector<std::unique_ptr<QNetworkAccessManager>> clients_;
 };
 
-qint64 peakMemoryKb(qint64 pid) {
+// A figure of /proc/PID/status in KiB: "VmHWM:" the peak, "VmRSS:" now.
+qint64 memoryKb(qint64 pid, const char* field) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toLongLong();
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLongLong();
   return -1;
 }
 
@@ -149,6 +154,161 @@ void waitUntil(const std::function<bool()>& done, int ms) {
   QTimer wake;  // so the deadline is seen when no event comes
   wake.start(50);
   while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// A vantrel-server of its own, on a data folder of its own.
+struct Server {
+  QTemporaryDir data;
+  QProcess process;
+  QString url;
+  QString authority;
+
+  bool start(const QString& cpus) {
+    const QStringList arguments{"--data", data.path(), "--port", "0"};
+    if (cpus.isEmpty())
+      process.start(QStringLiteral(VANTREL_SERVER_PROGRAM), arguments);
+    else
+      process.start("taskset", QStringList{"-c", cpus, QStringLiteral(VANTREL_SERVER_PROGRAM)} + arguments);
+    process.waitForReadyRead(120000);
+    const QList<QByteArray> ready = process.readLine().trimmed().split(' ');
+    if (ready.size() != 3 || ready[0] != "ready") {
+      std::fprintf(stderr, "the server did not start: %s\n", process.readAllStandardError().constData());
+      return false;
+    }
+    url = QString::fromUtf8(ready[1]);
+    authority = QString::fromUtf8(ready[2]);
+    return true;
+  }
+  qint64 memoryMb(const char* field) const { return memoryKb(process.processId(), field) / 1024; }
+  ~Server() {
+    process.terminate();
+    process.waitForFinished(30000);
+  }
+};
+
+// Attacking TLS connections. Left alone they read next to nothing of what the server sends.
+class Attackers {
+ public:
+  explicit Attackers(const Server& server) : server_(server) {}
+
+  // Opens `count` connections; `began` is called on each once its handshake is done.
+  void open(int count, const std::function<void(QSslSocket&)>& began) {
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(server_.authority));
+    const QUrl url(server_.url);
+    for (int i = 0; i < count; ++i) {
+      auto socket = std::make_unique<QSslSocket>();
+      socket->setSslConfiguration(tls);
+      socket->setReadBufferSize(4096);  // what the server sends stays in the system's buffers
+      QSslSocket* raw = socket.get();
+      QObject::connect(raw, &QSslSocket::encrypted, raw, [raw, began, this] {
+        ++ready;
+        began(*raw);
+      });
+      QObject::connect(raw, &QSslSocket::disconnected, raw, [this] { ++ended; });
+      raw->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port()));
+      sockets.push_back(std::move(socket));
+    }
+  }
+  void close() {
+    for (auto& socket : sockets) socket->abort();
+    sockets.clear();
+  }
+
+  std::vector<std::unique_ptr<QSslSocket>> sockets;
+  int ready = 0;
+  int ended = 0;
+
+ private:
+  const Server& server_;
+};
+
+// Waits for the server to give its memory back: until its resident size has not fallen for three
+// seconds, at most thirty.
+qint64 keptMb(const Server& server) {
+  QElapsedTimer quiet;
+  quiet.start();
+  qint64 lowest = server.memoryMb("VmRSS:");
+  waitUntil([&] {
+    const qint64 now = server.memoryMb("VmRSS:");
+    if (now < lowest) {
+      lowest = now;
+      quiet.restart();
+    }
+    return quiet.elapsed() > 3000;
+  }, 30000);
+  return lowest;
+}
+
+QByteArray requestBytes(const QByteArray& file, const QByteArray& body) {
+  return "POST /vantrel/api/v1/" + file + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+         "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// Sixteen sign-ins, each with 3 MiB of empty lists: within the sum of bodies in progress, and
+// cheap to send, but each list costs the parser tens of bytes.
+int attackWithBodies(const Settings& s) {
+  Server server;
+  if (!server.start(s.serverCpus)) return 1;
+  const qint64 before = server.memoryMb("VmRSS:");
+  QByteArray lists = "[]";
+  while (lists.size() < 3 * 1024 * 1024 - 4096) lists += ",[]";
+  const QByteArray request = requestBytes(
+      "index.php", R"({"action":"login","mobile":"+919800000000","password":"secret1","x":[)" + lists + "]}");
+  constexpr int kBodies = 16;
+  Attackers attackers(server);
+  attackers.open(kBodies, [&request](QSslSocket& socket) { socket.write(request); });
+  // The answers' statuses, read as they come.
+  std::map<int, int> statuses;
+  int finished = 0;
+  for (auto& socket : attackers.sockets) {
+    QSslSocket* raw = socket.get();
+    raw->setReadBufferSize(0);
+    QObject::connect(raw, &QSslSocket::readyRead, raw, [&, raw, received = QByteArray()]() mutable {
+      received += raw->readAll();
+      if (received.contains("\r\n\r\n") && received.startsWith("HTTP/")) {
+        ++statuses[received.split(' ').value(1).toInt()];
+        received = "-";
+        ++finished;
+      }
+    });
+  }
+  waitUntil([&] { return finished + attackers.ended >= kBodies; }, 300000);
+  const qint64 peak = server.memoryMb("VmHWM:");
+  attackers.close();
+  std::printf("%d sign-ins with 3 MiB of [[],[],...]: answered", kBodies);
+  for (const auto& [status, count] : statuses) std::printf(" %d x %d,", count, status);
+  std::printf(" %d closed; server peak %lld MB, kept %lld MB (%lld MB before)\n", kBodies - finished, peak,
+              keptMb(server), before);
+  return 0;
+}
+
+// Clients that pipeline requests and never read the answers, for `seconds`.
+int attackWithPipelines(const Settings& s) {
+  Server server;
+  if (!server.start(s.serverCpus)) return 1;
+  const qint64 before = server.memoryMb("VmRSS:");
+  QByteArray batch;
+  while (batch.size() < 64 * 1024) batch += requestBytes("index.php", R"({"action":"policies"})");
+  Attackers attackers(server);
+  attackers.open(s.clients, [&batch](QSslSocket& socket) {
+    // Kept topped up, so the client holds little while the server could take all it is sent.
+    auto topUp = [&socket, &batch] {
+      if (socket.encryptedBytesToWrite() + socket.bytesToWrite() < batch.size()) socket.write(batch);
+    };
+    QObject::connect(&socket, &QSslSocket::encryptedBytesWritten, &socket, topUp);
+    topUp();
+  });
+  waitUntil([&] { return attackers.ready + attackers.ended >= s.clients; }, 120000);
+  const int connected = attackers.ready;
+  waitUntil([] { return false; }, s.seconds * 1000);
+  const qint64 peak = server.memoryMb("VmHWM:");
+  const int ended = attackers.ended;
+  attackers.close();
+  std::printf("%d clients pipelining for %d s, never reading: %d connected, %d closed by the server; server peak %lld MB, "
+              "kept %lld MB (%lld MB before)\n",
+              s.clients, s.seconds, connected, ended, peak, keptMb(server), before);
+  return 0;
 }
 
 }  // namespace
@@ -163,16 +323,30 @@ const char kUsage[] =
     "(default 60) or R requests. Prints requests per second, latency percentiles by action (the\n"
     "inbox polls are the new-connection polls), errors and the server's peak memory. With --server-cpus,\n"
     "the server runs on those processors only (a taskset list such as 4-7), so the client can be kept\n"
-    "off them.\n";
+    "off them.\n"
+    "\n"
+    "With --attacks, it measures the server's memory under two attacks instead, each on a server of\n"
+    "its own: 16 sign-ins with bodies of 3 MiB of empty lists, then N clients (default 1000) that\n"
+    "pipeline requests for S seconds (default 20) and never read the answers. For each it prints the\n"
+    "server's peak memory and what it kept once the attack was over.\n";
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   Settings s;
   const QStringList args = app.arguments();
+  if (args.contains("--attacks")) {
+    s.attacks = true;
+    s.clients = 1000;
+    s.seconds = 20;
+  }
   for (qsizetype i = 1; i < args.size(); i += 2) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::printf("%s", kUsage);
       return 0;
+    }
+    if (args[i] == "--attacks") {
+      --i;  // takes no value
+      continue;
     }
     if (args[i] == "--server-cpus" && i + 1 < args.size()) {
       s.serverCpus = args[i + 1];
@@ -195,20 +369,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  QTemporaryDir data;
-  QProcess server;
-  const QStringList serverArgs{"--data", data.path(), "--port", "0"};
-  if (s.serverCpus.isEmpty())
-    server.start(QStringLiteral(VANTREL_SERVER_PROGRAM), serverArgs);
-  else
-    server.start("taskset", QStringList{"-c", s.serverCpus, QStringLiteral(VANTREL_SERVER_PROGRAM)} + serverArgs);
-  server.waitForReadyRead(120000);
-  const QList<QByteArray> ready = server.readLine().trimmed().split(' ');
-  if (ready.size() != 3 || ready[0] != "ready") {
-    std::fprintf(stderr, "the server did not start: %s\n", server.readAllStandardError().constData());
-    return 1;
+  if (s.attacks) {
+    const int bodies = attackWithBodies(s);
+    return std::max(bodies, attackWithPipelines(s));
   }
-  Load load(s, QString::fromUtf8(ready[1]), QString::fromUtf8(ready[2]));
+
+  Server server;
+  if (!server.start(s.serverCpus)) return 1;
+  Load load(s, server.url, server.authority);
 
   // One account for every three programs, so no sign-in meets the device limit.
   const int accounts = (s.clients + s.devicesPerAccount - 1) / s.devicesPerAccount;
@@ -255,8 +423,6 @@ int main(int argc, char** argv) {
                 percentile(ms, 0.99));
   std::printf("errors %ld\n", errors);
   for (const auto& [what, count] : load.tally.errors) std::printf("  %ld x %s\n", count, what.c_str());
-  std::printf("server peak memory %.1f MB\n", peakMemoryKb(server.processId()) / 1024.0);
-  server.terminate();
-  server.waitForFinished(30000);
+  std::printf("server peak memory %.1f MB\n", memoryKb(server.process.processId(), "VmHWM:") / 1024.0);
   return errors == 0 ? 0 : 1;
 }
