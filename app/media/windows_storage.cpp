@@ -8,6 +8,7 @@
 #include "app/model/project_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -41,16 +42,16 @@ QString resolvedKey(const QString& path, bool ignoreCase) {
 // existing folder of `folder` whose name has letters is looked up under that name with the case
 // of its letters swapped.
 bool ignoresCase(const QString& folder) {
-  std::error_code ec;
-  for (fs::path p = fs::absolute(toPath(folder), ec).lexically_normal(); !ec && p.has_relative_path(); p = p.parent_path()) {
-    std::string name = p.filename().string();
-    const std::string original = name;
-    for (char& c : name) c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c)))
-                                                                           : char(std::toupper(static_cast<unsigned char>(c)));
-    struct stat real {}, swapped {};
-    if (name == original || ::stat(p.c_str(), &real) != 0) continue;
-    return ::stat((p.parent_path() / name).c_str(), &swapped) == 0 && real.st_dev == swapped.st_dev &&
-           real.st_ino == swapped.st_ino;
+  for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); path.size() > 1; path = QFileInfo(path).path()) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    QString swapped;
+    for (const QChar c : name) swapped += c.isUpper() ? c.toLower() : c.toUpper();
+    if (swapped == name || !info.exists()) continue;
+    struct stat real {}, other {};
+    return ::stat(QFile::encodeName(path).constData(), &real) == 0 &&
+           ::stat(QFile::encodeName(info.path() + u'/' + swapped).constData(), &other) == 0 &&
+           real.st_dev == other.st_dev && real.st_ino == other.st_ino;
   }
   return false;
 }
