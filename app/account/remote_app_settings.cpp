@@ -14,6 +14,7 @@
 #include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -161,30 +162,37 @@ QFuture<void> RemoteAppSettings::readCache() {
 }
 
 QFuture<void> RemoteAppSettings::fetch() {
-  const QString cache = cacheFile();
   auto done = promises::make<void>();
-  auto finish = [this, done](bool ok) {
-    refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
-    loading_ = false;
-    refresh();
+  auto end = [self = QPointer(this), done](bool ok) {
+    if (self) self->endLoad(ok);
     done->finish();
   };
-  whenSettled(fetchFeed(QStringLiteral("app-settings.php")), this, [this, cache, finish](Settled<QByteArray> fetched) {
-    QByteArray body;
-    try {
-      body = fetched.get();
-      const Json settings = parseFeed(body);
-      if (!settings.is_object() || !settings.value("support_number", Json()).is_string() ||
-          !settings.value("notice", Json()).is_string())
-        return finish(false);
-      apply(settings);
-    } catch (const std::exception&) {
-      return finish(false);
-    }
-    // A cache that cannot be written is a failed refresh too, though the answer is shown.
-    whenSettled(writeFeedCache(cache, body), this, [finish](Settled<void> written) { finish(written.ok()); });
-  });
+  // Received by the application, not by this widget: an answer that arrives after the widget went
+  // shows nothing but still replaces the cache.
+  QObject* const app = QCoreApplication::instance();
+  whenSettled(fetchFeed(QStringLiteral("app-settings.php")), app,
+              [self = QPointer(this), cache = cacheFile(), end, app](Settled<QByteArray> fetched) {
+                QByteArray body;
+                try {
+                  body = fetched.get();
+                  const Json settings = parseFeed(body);
+                  if (!settings.is_object() || !settings.value("support_number", Json()).is_string() ||
+                      !settings.value("notice", Json()).is_string())
+                    return end(false);
+                  if (self) self->apply(settings);
+                } catch (const std::exception&) {
+                  return end(false);
+                }
+                // A cache that cannot be written is a failed refresh too, though the answer is shown.
+                whenSettled(writeFeedCache(cache, body), app, [end](Settled<void> written) { end(written.ok()); });
+              });
   return done->future();
+}
+
+void RemoteAppSettings::endLoad(bool ok) {
+  refreshError_ = ok ? std::nullopt : std::optional(QStringLiteral("Unable to refresh support details. Try again."));
+  loading_ = false;
+  refresh();
 }
 
 void RemoteAppSettings::refresh() {

@@ -62,8 +62,10 @@ class RemoteAppSettings : public QWidget {
   void showNotice();
   // The last good answer, while nothing is known yet.
   QFuture<void> readCache();
-  // Asks the server; ends the load under way.
+  // Asks the server and caches a good answer, also when the widget goes meanwhile; ends the load
+  // under way.
   QFuture<void> fetch();
+  void endLoad(bool ok);
 
   bool banner_;
   OpenSupport openSupport_;

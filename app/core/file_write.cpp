@@ -2,10 +2,14 @@
 
 #include "app/core/failure.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -107,8 +111,49 @@ void renameOver(const QString& pending, const QString& target) {
   syncFolderOf(target);
 }
 
+struct FileWriteLock::Entry {
+  std::mutex write;
+  int holders = 0;  // guarded by the table's mutex
+};
+
+namespace {
+
+// One entry per file being written, dropped when its last writer is done. Never destroyed: a
+// save may still run on a worker while the process exits.
+struct LockTable {
+  std::mutex mutex;
+  QHash<QString, FileWriteLock::Entry*> entries;
+};
+LockTable& lockTable() {
+  static auto* table = new LockTable;
+  return *table;
+}
+
+}  // namespace
+
+FileWriteLock::FileWriteLock(const QString& path) : key_(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {
+  {
+    std::lock_guard guard(lockTable().mutex);
+    Entry*& entry = lockTable().entries[key_];
+    if (!entry) entry = new Entry;
+    ++entry->holders;
+    entry_ = entry;
+  }
+  entry_->write.lock();
+}
+
+FileWriteLock::~FileWriteLock() {
+  entry_->write.unlock();
+  std::lock_guard guard(lockTable().mutex);
+  if (--entry_->holders == 0) {
+    lockTable().entries.remove(key_);
+    delete entry_;
+  }
+}
+
 void writeThroughRename(const QString& target, const QString& pending,
                         const std::function<void(const QString& pending)>& fill) {
+  const FileWriteLock lock(target);
   try {
     fill(pending);
     renameOver(pending, target);

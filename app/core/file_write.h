@@ -52,9 +52,26 @@ void writeFileSynced(const QString& path, QByteArrayView bytes);
 // folder. Throws Failure with a sentence; then `pending` is left where it was.
 void renameOver(const QString& pending, const QString& target);
 
+// Holds every other writer of one file in this process off while it lives, so two writes of the
+// file never share its pending file: the last to finish wins and neither fails for the other.
+// Paths are compared in their absolute, cleaned form.
+class FileWriteLock {
+ public:
+  explicit FileWriteLock(const QString& path);
+  ~FileWriteLock();
+  FileWriteLock(const FileWriteLock&) = delete;
+  FileWriteLock& operator=(const FileWriteLock&) = delete;
+
+  struct Entry;  // one per file while someone writes or waits to write it
+
+ private:
+  QString key_;
+  Entry* entry_;
+};
+
 // Makes `target` through `pending` and a rename, so the name never holds half a file: `fill` writes
 // the pending file (throwing on failure). On any failure the pending file is removed and the target
-// is as it was.
+// is as it was. Writes of one target run one after another.
 void writeThroughRename(const QString& target, const QString& pending,
                         const std::function<void(const QString& pending)>& fill);
 

@@ -82,6 +82,7 @@ void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryChe
 
   const QString pending = files.pendingPath();
   const QString primary = files.primaryPath();
+  const FileWriteLock lock(primary);
   writeFileSynced(pending, text);
 
   if (!files.backup.isEmpty()) {

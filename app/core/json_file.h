@@ -82,6 +82,7 @@ PrimaryCheck copyWhenValid(std::function<bool(const Json&)> accept = {});
 // primary to the backup when `check` says so, renames the pending file over the primary and
 // syncs the folder. Throws Failure with a sentence; on failure the primary is unchanged and the
 // pending file may remain (readers never look at it). `check` defaults to copyWhenValid().
+// Writes of one primary from several threads run one after another; the last to finish wins.
 void writeJsonFile(const JsonFiles& files, QByteArrayView text, const PrimaryCheck& check = {});
 
 // Reads the primary, then the backup (never the pending file). A file counts only when it parses

@@ -113,7 +113,7 @@ void askHost(engine::Messenger* host, const std::string& method, const Value& ar
 
 // Free space of the support folder's disk; 0 whenever the host cannot say.
 void askDiskFree(engine::Messenger* host, std::function<void(std::int64_t)> done) {
-  askHost(host, "diskFree", Map{{Value("path"), Value(WindowsStorage::open(false).support().toStdString())}},
+  askHost(host, "diskFree", Map{{Value("path"), Value(WindowsStorage::open(false).freeSpaceFolder().toStdString())}},
           [done](const engine::MethodReply& reply) {
             std::int64_t free = 0;
             if (reply.kind == engine::MethodReply::Kind::Success)

@@ -5,14 +5,18 @@
 #include "app/core/json_file.h"
 #include "app/core/json_values.h"
 #include "app/core/paths.h"
+#include "app/model/project_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <filesystem>
 #include <unordered_set>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vantrel {
 
@@ -28,10 +32,28 @@ QString fromPath(const fs::path& p) { return QString::fromStdString(p.string());
 }
 
 // The key of the path with every link resolved; empty when it cannot be resolved.
-QString resolvedKey(const QString& path) {
+QString resolvedKey(const QString& path, bool ignoreCase) {
   std::error_code ec;
   const fs::path resolved = fs::canonical(toPath(path), ec);
-  return ec ? QString() : WindowsStorage::key(fromPath(resolved));
+  return ec ? QString() : WindowsStorage::key(fromPath(resolved), ignoreCase);
+}
+
+// Whether the file system takes two names that differ only in case for one file: the nearest
+// existing folder of `folder` whose name has letters is looked up under that name with the case
+// of its letters swapped.
+bool ignoresCase(const QString& folder) {
+  for (QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); path.size() > 1; path = QFileInfo(path).path()) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    QString swapped;
+    for (const QChar c : name) swapped += c.isUpper() ? c.toLower() : c.toUpper();
+    if (swapped == name || !info.exists()) continue;
+    struct stat real {}, other {};
+    return ::stat(QFile::encodeName(path).constData(), &real) == 0 &&
+           ::stat(QFile::encodeName(info.path() + u'/' + swapped).constData(), &other) == 0 &&
+           real.st_dev == other.st_dev && real.st_ino == other.st_ino;
+  }
+  return false;
 }
 
 // Windows drive and network forms, plus this platform's absolute paths; without the
@@ -44,6 +66,11 @@ bool isReferencedPath(const std::string& s) {
   return drive.match(QString::fromStdString(s)).hasMatch();
 }
 
+// The key in lower case, whatever the file system: what a path's kind is read from, and what a
+// reference is matched by. Another copy of the program may have written a path in capitals, and
+// matching references in any case only ever protects more.
+QString caselessKey(const QString& path) { return WindowsStorage::key(path, true); }
+
 // Walks with a stack of its own: a damaged file may nest deeper than the thread's stack allows.
 void collectReferences(const Json& root, std::unordered_set<std::string>& keys) {
   std::vector<const Json*> pending{&root};
@@ -52,7 +79,7 @@ void collectReferences(const Json& root, std::unordered_set<std::string>& keys) 
     pending.pop_back();
     if (value.is_string()) {
       const auto& s = value.get_ref<const std::string&>();
-      if (isReferencedPath(s)) keys.insert(WindowsStorage::key(QString::fromStdString(s)).toStdString());
+      if (isReferencedPath(s)) keys.insert(caselessKey(QString::fromStdString(s)).toStdString());
     } else if (value.is_structured()) {
       for (const auto& item : value) pending.push_back(&item);
     }
@@ -93,7 +120,10 @@ std::int64_t fileSize(const QString& path) {
 }  // namespace
 
 WindowsStorage::WindowsStorage(QString root, QString support, bool exportRunning)
-    : root_(std::move(root)), support_(std::move(support)), exportRunning_(exportRunning) {}
+    : root_(std::move(root)),
+      support_(std::move(support)),
+      exportRunning_(exportRunning),
+      ignoresCase_(ignoresCase(root_) && ignoresCase(support_)) {}
 
 WindowsStorage WindowsStorage::open(bool exportRunning) {
   return WindowsStorage(paths::documents() + "/vantrel", paths::appSupport(), exportRunning);
@@ -101,10 +131,17 @@ WindowsStorage WindowsStorage::open(bool exportRunning) {
 
 QDateTime WindowsStorage::now() const { return now_ ? *now_ : QDateTime::currentDateTimeUtc(); }
 
-QString WindowsStorage::key(const QString& path) {
+QString WindowsStorage::key(const QString& path, bool ignoreCase) {
   QString absolute = path;
   if (!QDir::isAbsolutePath(path)) absolute = QDir::currentPath() + '/' + path;
-  return absolute.replace('\\', '/').toLower();
+  absolute.replace('\\', '/');
+  return ignoreCase ? absolute.toLower() : absolute;
+}
+
+QString WindowsStorage::freeSpaceFolder() const {
+  QDir folder(QDir::cleanPath(QFileInfo(support_).absoluteFilePath()));
+  while (!folder.exists() && !folder.isRoot()) folder.setPath(QDir::cleanPath(folder.path() + QStringLiteral("/..")));
+  return folder.path();
 }
 
 QStringList WindowsStorage::files(const QString& folder) {
@@ -113,12 +150,13 @@ QStringList WindowsStorage::files(const QString& folder) {
   const fs::path base = toPath(folder);
   if (!fs::exists(fs::symlink_status(base, ec)) || !fs::exists(base, ec)) return out;
   try {
-    const QString rootKey = key(fromPath(fs::canonical(base))) + '/';
+    const bool ignoreCase = ignoresCase(folder);
+    const QString rootKey = key(fromPath(fs::canonical(base)), ignoreCase) + '/';
     for (auto it = fs::recursive_directory_iterator(base); it != fs::recursive_directory_iterator(); ++it) {
       if (it->is_symlink() || !it->is_regular_file()) continue;
       const QString listed = fromPath(it->path());
-      const QString resolved = resolvedKey(listed);
-      if (resolved.startsWith(rootKey) && resolved == key(listed)) out << listed;
+      const QString resolved = resolvedKey(listed, ignoreCase);
+      if (resolved.startsWith(rootKey) && resolved == key(listed, ignoreCase)) out << listed;
     }
   } catch (const fs::filesystem_error& e) {
     fail("Could not list " + folder, e);
@@ -131,21 +169,25 @@ Json WindowsStorage::inventory() const {
 
   bool referencesChecked = true;
   std::unordered_set<std::string> referenced;
-  for (const QString& path : all)
-    if (path.endsWith(".json") && !readReferences(path, referenced)) referencesChecked = false;
+  for (const QString& path : all) {
+    if (!path.endsWith(".json")) continue;
+    // A copy kept of a file that did not read still protects what it names when it reads now, but
+    // one that does not read restricts nothing: it is no saved project.
+    if (!readReferences(path, referenced) && !isKeptCopy(QFileInfo(path).fileName())) referencesChecked = false;
+  }
 
   const QDateTime cutOff = now().addSecs(-3600);
-  const QString exportsKey = key(support_) + "/exports";
+  const QString exportsKey = caselessKey(support_) + "/exports";
   struct Item {
     Json value;
     std::int64_t bytes;
   };
   std::vector<Item> items;
   for (const QString& path : all) {
-    const QString k = key(path);
+    const QString k = caselessKey(path);
     const QFileInfo info(path);
     const QString name = info.fileName();
-    const char* kind = kindOf(k, key(info.path()), exportsKey, name);
+    const char* kind = kindOf(k, caselessKey(info.path()), exportsKey, name);
     if (!kind) continue;
     const std::int64_t bytes = fileSize(path);
     const QDateTime modified = info.lastModified();
@@ -211,7 +253,7 @@ WindowsStorage::Removal WindowsStorage::remove(const QStringList& paths, bool te
     const QString path = jsonString(item, "path").value_or(QString());
     const QString k = key(path);
     if (temporaryOnly ? item["kind"] != "cache" : requested.count(k.toStdString()) == 0) continue;
-    if (resolvedKey(path) != k) continue;
+    if (resolvedKey(path, ignoresCase_) != k) continue;
     const std::int64_t bytes = fileSize(path);
     try {
       fs::remove(toPath(path));

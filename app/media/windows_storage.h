@@ -38,8 +38,12 @@ class WindowsStorage {
   Removal remove(const QStringList& paths, bool temporaryOnly) const;
 
   // A path's comparison form: made absolute (no link or dot resolution), backslashes
-  // turned into slashes, lower-cased.
-  static QString key(const QString& path);
+  // turned into slashes, lower-cased when the file system ignores case.
+  static QString key(const QString& path, bool ignoreCase);
+  QString key(const QString& path) const { return key(path, ignoresCase_); }
+  // The folder whose disk's free space is shown: the support folder, or its nearest existing
+  // parent while nothing has made it yet.
+  QString freeSpaceFolder() const;
   // Every plain file below `folder` that lies inside it without a link on its way.
   static QStringList files(const QString& folder);
 
@@ -52,6 +56,7 @@ class WindowsStorage {
   QString root_;
   QString support_;
   bool exportRunning_ = false;
+  bool ignoresCase_ = false;  // both roots' file systems take names differing in case for one
   std::optional<QDateTime> now_;
 };
 

@@ -1,7 +1,6 @@
 #include "app/model/draft_deletion.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "app/model/account_workspace.h"
 #include "app/model/background_task.h"
 #include "app/model/project.h"
+#include "app/model/project_store.h"
 
 namespace vantrel {
 
@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kProjectFiles[] = {"project.json", "project.backup.json", "project.pending.json"};
-
-// The copies kept of files that did not read: "project.damaged.json" and its timestamped twins, the
-// "project[.backup|.pending].unreadable-<time>.json" of a draft set aside, and the favourites
-// backup of earlier versions. They are no project and no reference, so the scan passes them over.
-bool isKeptCopy(const QString& name) {
-  static const QRegularExpression pattern(
-      QStringLiteral(R"(^project(\.damaged(-\d+)?|(\.backup|\.pending)?\.unreadable-\d+)\.json$|^favorites\.backup\.json$)"));
-  return pattern.match(name).hasMatch();
-}
 
 // The kept copies that belong to a draft: those of its own project files, beside them.
 bool isKeptProjectCopy(const QString& name) { return name.startsWith(QLatin1String("project.")) && isKeptCopy(name); }

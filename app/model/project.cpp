@@ -65,9 +65,18 @@ std::optional<double> optionalNumber(const Json& object, const char* key) {
   return numberValue(*v, key);
 }
 
-// Integers of any size are accepted and saturate at the ends of the 64-bit range.
+// Integers of any size are accepted and saturate at the ends of the 64-bit range. A whole number
+// written with a fraction (37.0) is that integer, as another writer may print every number so;
+// a real fraction (37.5) is the wrong type.
 int64_t integerValue(const Json& value, const char* key) {
   if (const std::optional<int64_t> i = jsonInteger(value)) return *i;
+  if (const std::optional<double> d = jsonNumber(value); d && std::trunc(*d) == *d) {
+    // 2^63 is the first double beyond the range; the cast of anything from there on is undefined.
+    constexpr double kBeyond = 9223372036854775808.0;
+    if (*d >= kBeyond) return std::numeric_limits<int64_t>::max();
+    if (*d < -kBeyond) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(*d);
+  }
   typeError(key);
 }
 

@@ -1,6 +1,7 @@
 #include "app/model/project_store.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "app/core/clock.h"
 #include "app/core/failure.h"
@@ -64,6 +65,12 @@ PrimaryCheck primaryCheck(const QString& directory) {
 }
 
 }  // namespace
+
+bool isKeptCopy(const QString& fileName) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^project(\.damaged(-\d+)?|(\.backup|\.pending)?\.unreadable-\d+)\.json$|^favorites\.backup\.json$)"));
+  return pattern.match(fileName).hasMatch();
+}
 
 ProjectStore::ProjectStore(QString directory)
     : directory_(std::move(directory)), queue_(SerialQueue::forKey(QDir::cleanPath(directory_) + "/project.json")) {}

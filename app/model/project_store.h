@@ -58,6 +58,12 @@ class ProjectStore {
 // timestamped "project.damaged-<microseconds>.json" when that name holds other bytes already).
 inline constexpr const char* kDamagedProjectFile = "project.damaged.json";
 
+// Whether a file name is one of the copies kept of files that did not read: "project.damaged.json"
+// and its timestamped twins, the "project[.backup|.pending].unreadable-<time>.json" of a draft set
+// aside, and the favourites backup of earlier versions. They are no project and no saved data whose
+// damage matters: a scan of saved references never stops at one.
+bool isKeptCopy(const QString& fileName);
+
 // The sentence of a project folder whose files all failed to read.
 inline constexpr const char* kUnrecoverableProject =
     "Saved project could not be recovered. Original files have been preserved.";

@@ -104,6 +104,54 @@ TEST_F(RemoteSettingsTest, ACacheThatCannotBeWrittenIsAFailedRefreshThoughTheAns
   EXPECT_FALSE(card->refreshError()) << "a written cache clears the line";
 }
 
+// A return to the foreground refreshes the home banner and every support card at once, and each
+// writes the cache: none of them may take another's write for a failed refresh.
+TEST_F(RemoteSettingsTest, CardsRefreshingTogetherAllSucceed) {
+  server.edit([](ServerState& s) { s.appSettings = {{"support_number", "+911234567890"}, {"notice", "Polls close at 6"}}; });
+  QWidget home;
+  new QVBoxLayout(&home);
+  std::vector<RemoteAppSettings*> shownSettings{new RemoteAppSettings(true, nullptr, nullptr, &home)};
+  for (int i = 0; i < 5; ++i) shownSettings.push_back(new RemoteAppSettings(false, nullptr, nullptr, &home));
+  for (RemoteAppSettings* settings : shownSettings) home.layout()->addWidget(settings);
+  UiDriver ui(&home);
+  auto allDone = [&] {
+    return std::none_of(shownSettings.begin(), shownSettings.end(), [](RemoteAppSettings* s) { return s->loading(); });
+  };
+  ASSERT_TRUE(ui.waitFor(allDone));
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    for (RemoteAppSettings* settings : shownSettings) settings->load();
+    ASSERT_TRUE(ui.waitFor(allDone));
+    for (RemoteAppSettings* settings : shownSettings) EXPECT_FALSE(settings->refreshError());
+  }
+  EXPECT_EQ(Json::parse(readFile(cache).toStdString())["notice"], "Polls close at 6");
+  EXPECT_FALSE(ui.visibleText().contains("Unable to refresh support details. Try again."));
+}
+
+// The help, sign-in or settings page closed while a slow answer was on its way: the answer is
+// shown nowhere, but it is cached, and the next card starts from it.
+TEST_F(RemoteSettingsTest, AnAnswerThatArrivesAfterTheCardWentIsStillCached) {
+  ScriptedReply late = ScriptedReply::json(200, {{"support_number", "+911234567890"}, {"notice", "Late notice"}});
+  late.held = true;
+  server.script("app-settings.php", late);
+  {
+    RemoteAppSettings card(false, nullptr, nullptr);
+    card.show();
+    ASSERT_TRUE(test::waitUntil([&] { return server.requests("app-settings.php").size() == 1; }));
+    EXPECT_TRUE(card.loading());
+  }
+  server.releaseHeld();
+  ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(cache); }));
+  const Json cached = Json::parse(readFile(cache).toStdString());
+  EXPECT_EQ(cached["support_number"], "+911234567890");
+  EXPECT_EQ(cached["notice"], "Late notice");
+
+  server.script("app-settings.php", ScriptedReply::closed(), 20);
+  auto offline = shown(false);
+  EXPECT_EQ(offline->supportNumber(), "+911234567890");
+  EXPECT_EQ(offline->notice(), "Late notice");
+}
+
 // The support card inside a sheet: a chat that cannot be opened is said on the sheet, above it, not
 // on the window's bar under it.
 TEST_F(RemoteSettingsTest, AChatThatCannotOpenIsSaidOnTheSheetTheCardIsIn) {

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace vantrel {
 namespace {
 
@@ -218,6 +224,55 @@ TEST_F(JsonFileTest, StoreWithoutBackupGoesThroughItsTemporaryFile) {
   const JsonReadResult r = readJsonWithFallback(favourites);
   EXPECT_EQ(r.source, JsonReadResult::Source::Primary);
   EXPECT_EQ(r.value, Json::parse("[1,2]"));
+}
+
+// Two pages refreshing one cache, or two saves of one store, write the same file at once: no write
+// fails for the other, none is torn, and the file holds the text of the write that finished last.
+TEST_F(JsonFileTest, ManyWritersOfOneFileAtOnceAllSucceedAndLeaveOneWholeText) {
+  const JsonFiles cache{temp.path() + "/documents", "vantrel-public-settings.json",
+                        "vantrel-public-settings.pending.json", ""};
+  // Texts of different lengths, so that two writes mixed in one file would not parse.
+  auto text = [](int writer, int round) {
+    return QByteArray::fromStdString(
+        Json{{"version", 1}, {"writer", writer}, {"round", round}, {"pad", std::string((writer * 37 + round) % 211, 'x')}}.dump());
+  };
+  constexpr int kWriters = 8;
+  constexpr int kRounds = 25;
+  for (const JsonFiles& target : {files, cache}) {
+    SCOPED_TRACE(target.primary.toStdString());
+    std::latch start(kWriters);
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+      writers.emplace_back([&, w] {
+        start.arrive_and_wait();
+        for (int round = 0; round < kRounds; ++round) {
+          try {
+            writeJsonFile(target, text(w, round));
+          } catch (const Failure&) {
+            ++failures;
+          }
+        }
+      });
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failures, 0);
+
+    // Each writer's rounds follow one another, so whichever finished last wrote its last round.
+    const JsonFileContent primary = readJsonFile(target.primaryPath());
+    ASSERT_EQ(primary.state, JsonFileContent::State::Parsed) << primary.error.toStdString();
+    const int writer = primary.value.at("writer").get<int>();
+    EXPECT_EQ(primary.bytes, text(writer, kRounds - 1));
+    if (!target.backup.isEmpty()) {
+      const JsonFileContent backup = readJsonFile(target.backupPath());
+      ASSERT_EQ(backup.state, JsonFileContent::State::Parsed) << backup.error.toStdString();
+      EXPECT_EQ(backup.bytes, text(backup.value.at("writer").get<int>(), backup.value.at("round").get<int>()));
+    }
+    std::set<QString> left;
+    for (const QString& name : QDir(target.folder).entryList(QDir::Files)) left.insert(name);
+    std::set<QString> expected{target.primary};
+    if (!target.backup.isEmpty()) expected.insert(target.backup);
+    EXPECT_EQ(left, expected) << "no pending file is left behind";
+  }
 }
 
 TEST_F(JsonFileTest, AFailedWriteThroughRenameLeavesTheTargetAndNoPendingFile) {

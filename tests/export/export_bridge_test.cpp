@@ -15,7 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QStorageInfo>
 
 #include <stdexcept>
 
@@ -295,6 +297,20 @@ TEST_F(BridgeTest, ThumbnailIsAPngOfTheFrame) {
             "failure: Thumbnail unavailable.");
   EXPECT_EQ(outcome(bridge.invokeMethod("thumbnail", Map{{Value("path"), Value("clip.mp4")}})),
             "failure: Thumbnail unavailable.");
+}
+
+// A new user has no support folder until the first export or recording: the free space is asked
+// of the nearest folder that exists, which the host can answer for.
+TEST_F(BridgeTest, ANewUsersFreeSpaceIsAskedOfAFolderThatExists) {
+  ASSERT_FALSE(QFileInfo::exists(paths::appSupport()));
+  ASSERT_TRUE(await(bridge.invokeMapMethod("storageUsage")));
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().method, "diskFree");
+  const QString asked = QString::fromStdString(text(at(*calls.back().arguments.as<Map>(), "path")));
+  EXPECT_TRUE(paths::appSupport().startsWith(asked + '/')) << asked.toStdString();
+  const QStorageInfo disk(asked);
+  EXPECT_TRUE(disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0);
+  EXPECT_FALSE(QFileInfo::exists(paths::appSupport()));
 }
 
 TEST_F(BridgeTest, StorageActionsAskTheHostForFreeSpace) {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -166,6 +167,70 @@ TEST_F(StorageTest, ADeeplyNestedFileProtectsEverything) {
     EXPECT_EQ(status(inv, old), "Protected: saved references could not be checked");
     EXPECT_EQ(storage().remove({old}, false).freed, 0);
   }
+}
+
+// The copies kept of files that did not read are no saved project: a damaged one restricts
+// nothing, and one that reads still protects what it names.
+TEST_F(StorageTest, KeptCopiesOfDamagedFilesNeverBlockTheCleanUp) {
+  const QString old = test::writeFileAged(root + "/accounts/guest/media/old.png", 10);
+  const QString named = test::writeFileAged(root + "/accounts/guest/media/named.png", 20);
+  const QString draft = root + "/accounts/guest/saved_projects/1712345678901234";
+  const struct {
+    QString file;
+    bool restricts;
+  } cases[] = {
+      {draft + "/project.damaged.json", false},
+      {draft + "/project.damaged-1712345678901299.json", false},
+      {draft + "/project.unreadable-1712345678901299.json", false},
+      {draft + "/project.backup.unreadable-1712345678901299.json", false},
+      {draft + "/project.pending.unreadable-1712345678901299.json", false},
+      {root + "/accounts/guest/favorites.backup.json", false},
+      {draft + "/project.json", true},
+      {draft + "/project.backup.json", true},
+      {draft + "/project.damaged.json.old.json", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    test::writeFile(c.file, "{\"name\": \"half");
+    json inv = storage().inventory();
+    EXPECT_EQ(inv["referencesChecked"].get<bool>(), !c.restricts);
+    EXPECT_EQ(status(inv, old), c.restricts ? "Protected: saved references could not be checked" : kUnused);
+
+    test::writeFile(c.file, QByteArray::fromStdString(json{{"clips", json::array({json{{"path", named.toStdString()}}})}}.dump()));
+    inv = storage().inventory();
+    EXPECT_TRUE(inv["referencesChecked"].get<bool>());
+    EXPECT_EQ(status(inv, named), kUsed) << "a recovery copy that reads protects its media";
+    EXPECT_EQ(status(inv, old), kUnused);
+    QFile::remove(c.file);
+  }
+}
+
+// Names that differ only in case are two files here: deleting one never deletes the other.
+TEST_F(StorageTest, DeletingOneFileNeverDeletesAnotherOfTheSameNameInOtherCase) {
+  const QString upper = test::writeFileAged(support + "/exports/Vantrel-A.mp4", 30);
+  const QString lower = test::writeFileAged(support + "/exports/Vantrel-a.mp4", 40);
+  const json inv = storage().inventory();
+  EXPECT_EQ(status(inv, upper), kUnused);
+  EXPECT_EQ(status(inv, lower), kUnused);
+  EXPECT_EQ(storage().key(upper), upper) << "the file system keeps case, so the key does";
+  EXPECT_EQ(WindowsStorage::key("/Users\\Me\\A.mp4", true), "/users/me/a.mp4");
+  EXPECT_EQ(WindowsStorage::key("/Users\\Me\\A.mp4", false), "/Users/Me/A.mp4");
+
+  const auto removed = storage().remove({upper}, false);
+  EXPECT_EQ(removed.freed, 30);
+  EXPECT_FALSE(QFile::exists(upper));
+  EXPECT_TRUE(QFile::exists(lower));
+  EXPECT_EQ(storage().remove({support + "/exports/VANTREL-A.MP4"}, false).freed, 0);
+  EXPECT_TRUE(QFile::exists(lower));
+}
+
+// A new user has no support folder until the first export or recording; the free space is that of
+// the disk it will be made on.
+TEST_F(StorageTest, FreeSpaceIsAskedOfTheNearestFolderThatExists) {
+  EXPECT_EQ(storage().freeSpaceFolder(), support);
+  const WindowsStorage fresh(root, base + "/share/Corvail/Vantrel", false);
+  EXPECT_EQ(fresh.freeSpaceFolder(), base);
+  EXPECT_FALSE(QFileInfo::exists(base + "/share")) << "looking creates nothing";
 }
 
 TEST_F(StorageTest, TemporaryCleanRemovesEligibleCacheOnly) {

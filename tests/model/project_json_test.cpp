@@ -1,7 +1,9 @@
 #include "app/model/project.h"
+#include "app/model/project_store.h"
 #include "app/model/project_text_cache.h"
 #include "tests/model/model_test_util.h"
 #include "tests/support/parts.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -383,7 +385,9 @@ TEST(ProjectJson, TypeFailures) {
       [](Json& j) { j["scenes"][0].erase("ticker"); },
       [](Json& j) { j["scenes"][0].erase("theme"); },
       [](Json& j) { j["scenes"][0]["theme"] = "0"; },
-      [](Json& j) { j["scenes"][0]["theme"] = 2.0; },
+      [](Json& j) { j["scenes"][0]["theme"] = 2.5; },
+      [](Json& j) { j["scenes"][0]["backgroundIndex"] = 13.5; },
+      [](Json& j) { j["scenes"][0]["textSettings"] = Json{{"headline", {{"color", 0.5}}}}; },
       [](Json& j) { j["scenes"][0]["backgroundIndex"] = "3"; },
       [](Json& j) { j["scenes"][0]["content"] = Json{{"cityName", 5}}; },
       [](Json& j) { j["scenes"][0]["content"] = Json::array(); },
@@ -417,6 +421,48 @@ TEST(ProjectJson, TypeFailures) {
   }
   // A top level that is not an object is a type failure too.
   EXPECT_THROW(Project::fromJsonText("[1,2]"), ProjectTypeError);
+}
+
+// Another writer may print every number with a fraction: a whole value then reads as that integer
+// for every integer key, so the store never takes such a file for a damaged one.
+TEST(ProjectJson, WholeNumbersWrittenWithAFractionReadAsIntegers) {
+  Json integers = projectJson({partJson(), partJson(37)});
+  integers["activeScene"] = 1;
+  integers["favorites"] = Json::array({5, 87, 5});
+  integers["scenes"][1]["theme"] = 37;
+  integers["scenes"][1]["backgroundIndex"] = 13;
+  integers["scenes"][1]["textSettings"] = Json{{"headline", {{"size", 20}, {"color", 0xFFCF303BLL}}}};
+  Json fractions = integers;
+  fractions["version"] = 1.0;
+  fractions["activeScene"] = 1.0;
+  fractions["favorites"] = Json::array({5.0, 87.0, 5.0});
+  fractions["scenes"][1]["theme"] = 37.0;
+  fractions["scenes"][1]["backgroundIndex"] = 13.0;
+  fractions["scenes"][1]["textSettings"] = Json{{"headline", {{"size", 20.0}, {"color", double(0xFFCF303B)}}}};
+  ASSERT_NE(fractions.dump(), integers.dump());
+
+  const Project read = Project::fromJson(fractions);
+  EXPECT_EQ(read.activeScene, 1);
+  EXPECT_EQ(read.favorites, QList<int>({5, 87}));
+  const Scene& scene = read.scenes[1];
+  EXPECT_EQ(scene.theme, 37);
+  EXPECT_EQ(scene.backgroundIndex, 13);
+  EXPECT_EQ(scene.textSettings.find(QStringLiteral("headline"))->color, 0xFFCF303Bu);
+  EXPECT_EQ(read.toJsonText(), Project::fromJson(integers).toJsonText());
+  // Beyond the integers' range a whole number saturates as a written integer does.
+  Json huge = integers;
+  huge["scenes"][1]["theme"] = 1e300;
+  huge["favorites"] = Json::array({-1e300});
+  integers["scenes"][1]["theme"] = Json(9223372036854775807LL);
+  integers["favorites"] = Json::array({Json(-9223372036854775807LL - 1)});
+  EXPECT_EQ(Project::fromJson(huge).toJsonText(), Project::fromJson(integers).toJsonText());
+
+  const QString folder = test::homeDir() + "/fractions";
+  test::writeFile(folder + "/project.json", QByteArray::fromStdString(fractions.dump()));
+  const ProjectStore::Opened opened = ProjectStore::openFolder(folder);
+  ASSERT_TRUE(opened.project);
+  EXPECT_FALSE(opened.primaryDamaged);
+  EXPECT_EQ(opened.project->scenes[1].theme, 37);
 }
 
 TEST(ProjectJson, ErrorKindsAreDistinctTypes) {

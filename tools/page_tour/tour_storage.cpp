@@ -1,5 +1,6 @@
 // The storage pages: figures with and without restricted clean-up, and a file list in selection.
 #include "tour.h"
+#include "tour_server.h"
 
 #include "app/core/paths.h"
 #include "app/export/export_bridge.h"
@@ -9,6 +10,7 @@
 #include "app/media/storage_page.h"
 #include "app/media/storage_state.h"
 #include "app/ui/navigator.h"
+#include "engine/encodable_value.h"
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
 
@@ -32,12 +34,35 @@ void put(const QString& path, qint64 bytes, int minutes) {
 const Entry storageEntry("storage", [](Tour& tour) {
   engine::MessageLink link;
   engine::MethodChannel session(link.host(), "vantrel/session");
+  // Answers as the host does: for the folder asked about, and not at all for one that does not exist.
   session.setMethodCallHandler([](const engine::MethodCall& call, const engine::MethodResult& result) {
     if (call.method != "diskFree") return result.notImplemented();
-    result.success(engine::EncodableValue(std::int64_t(QStorageInfo(QDir::homePath()).bytesAvailable())));
+    const std::string* path = engine::stringEntry(call.arguments, "path");
+    const QStorageInfo disk(path ? QString::fromStdString(*path) : QString());
+    if (!disk.isValid() || !disk.isReady()) return result.error("STORAGE", "Could not read disk space.");
+    result.success(engine::EncodableValue(std::int64_t(disk.bytesAvailable())));
   });
   ExportBridge bridge(&link.module());
   ExportClient client(bridge);
+  Navigator& navigator = tour.navigator({1000, 900});
+  navigator.setHome(new QWidget);
+
+  // A new user's: nothing has made the support folder yet.
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QDir::homePath().toUtf8() + "/new-user/.local/share");
+  auto* fresh = new StoragePage(client, &tour.messages(), Routes{});
+  navigator.push(fresh);
+  waitUntil(tour, [&] { return fresh->state().usage().has_value() && !fresh->state().busy(); });
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    tour.navigator(size);
+    tour.shoot(QStringLiteral("new-user-%1x%2").arg(size.width()).arg(size.height()), nullptr, 800);
+  }
+  navigator.close(fresh);
+  if (dataHome.isNull())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", dataHome);
+  tour.navigator({1000, 900});
 
   const QString docs = paths::documents() + "/vantrel/accounts/guest";
   const QString support = paths::appSupport();
@@ -56,8 +81,6 @@ const Entry storageEntry("storage", [](Tour& tour) {
                     .toUtf8());
   project.close();
 
-  Navigator& navigator = tour.navigator({1000, 900});
-  navigator.setHome(new QWidget);
   auto* page = new StoragePage(client, &tour.messages(), Routes{});
   navigator.push(page);
   tour.wait(800);
