@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QComboBox;
 
 namespace vantrel::test {
 
@@ -56,6 +57,9 @@ class UiDriver {
 
   // Every visible text of labels and buttons, in tree order.
   QStringList visibleText() const;
+  // Opens the drop-down's list as a click would and closes it again: empty when the list showed
+  // every entry whole, without scroll arrows, inside the screen; else what was wrong.
+  static QString openListFault(QComboBox* combo);
   // Whether `window` shows a label with this text that nothing in the window covers.
   static bool seenOn(QWidget* window, const QString& text);
 
