@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -305,6 +307,82 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
   QTest::keyClick(window, Qt::Key_End);
   EXPECT_EQ(field->cursorPosition(), field->text().size());
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
+}
+
+// The reader's other page keys move the page a step or a screen from wherever the focus is,
+// also from a row of cards that scrolls only sideways, while keys a widget has a use for stay
+// with it.
+TEST(NavigatorKeys, PageKeysStepThePageAsAReaderExpects) {
+  Navigator navigator;
+  auto* page = new QWidget;
+  auto* pageColumn = new QVBoxLayout(page);
+  auto* top = new QPushButton("Top", page);
+  pageColumn->addWidget(top);
+  auto* area = new QScrollArea(page);
+  area->setWidgetResizable(true);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  auto* inside = new QPushButton("Inside");
+  column->addWidget(inside);
+  auto* row = new QScrollArea;  // a row of cards, wider than the page
+  row->setFixedHeight(60);
+  row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* cards = new QWidget;
+  auto* cardRow = new QHBoxLayout(cards);
+  QPushButton* card = nullptr;
+  for (int i = 0; i < 12; ++i) cardRow->addWidget(card = new QPushButton(QString("Card %1").arg(i)));
+  row->setWidget(cards);
+  column->addWidget(row);
+  auto* field = new QLineEdit;
+  column->addWidget(field);
+  auto* first = new QRadioButton("First");
+  auto* second = new QRadioButton("Second");
+  column->addWidget(first);
+  column->addWidget(second);
+  for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
+  area->setWidget(content);
+  pageColumn->addWidget(area);
+  navigator.setHome(page);
+  UiDriver ui(&navigator, {400, 300});
+  navigator.activateWindow();
+  QWindow* window = navigator.windowHandle();
+  QScrollBar* bar = area->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 3 * bar->pageStep());
+  const int line = bar->singleStep(), screen = bar->pageStep();
+  ASSERT_GT(line, 0);
+
+  const struct {
+    const char* name;
+    QWidget* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int moved;
+  } cases[] = {
+      {"page down from the page", page, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page up from the page", page, Qt::Key_PageUp, Qt::NoModifier, -screen},
+      {"space from the page", page, Qt::Key_Space, Qt::NoModifier, screen},
+      {"shift space from the page", page, Qt::Key_Space, Qt::ShiftModifier, -screen},
+      {"down from a button outside the list", top, Qt::Key_Down, Qt::NoModifier, line},
+      {"up from a button outside the list", top, Qt::Key_Up, Qt::NoModifier, -line},
+      {"page down from a button", inside, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"down from a button", inside, Qt::Key_Down, Qt::NoModifier, line},
+      {"down from a card in a row", card, Qt::Key_Down, Qt::NoModifier, line},
+      {"page down from a card in a row", card, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page down on the row itself", row, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page down in a text input", field, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"space in a text input types", field, Qt::Key_Space, Qt::NoModifier, 0},
+      {"space on a button presses it", inside, Qt::Key_Space, Qt::NoModifier, 0},
+      {"down among radio buttons moves among them", first, Qt::Key_Down, Qt::NoModifier, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bar->setValue(screen + line);  // room both ways
+    c.focus->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, c.key, c.modifiers);
+    EXPECT_EQ(bar->value(), screen + line + c.moved);
+  }
+  EXPECT_EQ(field->text(), " ");
+  EXPECT_TRUE(second->hasFocus());
 }
 
 }  // namespace
