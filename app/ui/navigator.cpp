@@ -135,7 +135,12 @@ void Navigator::setHome(QWidget* home) {
     old->hide();
     old->deleteLater();
   }
-  if (entries_.size() == 1) setCurrentWidget(home);
+  if (entries_.size() == 1) {
+    setCurrentWidget(home);
+    // The page, not its first button, takes the keys until the reader picks something: Space
+    // scrolls the page rather than pressing a button nobody chose.
+    home->setFocus(Qt::OtherFocusReason);
+  }
   Q_EMIT topChanged(top());
 }
 

@@ -309,6 +309,30 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
 }
 
+// A window that opens on the home page gives its keys to the page, not to its first button.
+TEST(NavigatorKeys, TheHomePageHasTheKeysWhenTheWindowOpens) {
+  Navigator navigator;
+  auto* page = new QWidget;
+  auto* pageColumn = new QVBoxLayout(page);
+  auto* menu = new QPushButton("Menu", page);
+  int pressed = 0;
+  QObject::connect(menu, &QPushButton::clicked, [&] { ++pressed; });
+  pageColumn->addWidget(menu);
+  auto* area = new QScrollArea(page);
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
+  area->setWidget(content);
+  pageColumn->addWidget(area);
+  navigator.setHome(page);
+  UiDriver ui(&navigator, {400, 300});
+  navigator.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+  QTest::keyClick(navigator.windowHandle(), Qt::Key_Space);
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(area->verticalScrollBar()->value(), area->verticalScrollBar()->pageStep());
+}
+
 // The reader's other page keys move the page a step or a screen from wherever the focus is,
 // also from a row of cards that scrolls only sideways, while keys a widget has a use for stay
 // with it.
