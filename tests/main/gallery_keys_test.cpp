@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <vector>
+
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/lazy_area.h"
@@ -43,14 +45,7 @@ TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
     for (ThemeCard* c : page->findChildren<ThemeCard*>())
       if (!card && c->isVisible()) card = c;
     ASSERT_TRUE(card);
-    auto* search = ui.find<QLineEdit>("Search news, reels, festivals…");
-    const struct {
-      const char* name;
-      QWidget* focus;
-      Qt::Key key;
-      Qt::KeyboardModifiers modifiers;
-      int moved;
-    } cases[] = {
+    std::vector<test::PageKey> keys = {
         {"page down on the page", page, Qt::Key_PageDown, Qt::NoModifier, screen},
         {"page up on the page", page, Qt::Key_PageUp, Qt::NoModifier, -screen},
         {"down on the page", page, Qt::Key_Down, Qt::NoModifier, line},
@@ -59,17 +54,12 @@ TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
         {"shift space on the page", page, Qt::Key_Space, Qt::ShiftModifier, -screen},
         {"page down on a card", card, Qt::Key_PageDown, Qt::NoModifier, screen},
         {"down on a card", card, Qt::Key_Down, Qt::NoModifier, line},
-        {"page down in the search", search, Qt::Key_PageDown, Qt::NoModifier, screen},
     };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
-      if (!c.focus) continue;  // the home screen has no search field
-      bar->setValue(screen + line);
-      c.focus->setFocus(Qt::OtherFocusReason);
-      QTest::keyClick(window, c.key, c.modifiers);
-      EXPECT_EQ(bar->value(), screen + line + c.moved);
-      EXPECT_EQ(root.navigator().top(), page);  // nothing was opened
-    }
+    // The home screen has no search field.
+    if (auto* search = ui.find<QLineEdit>("Search news, reels, festivals…"))
+      keys.push_back({"page down in the search", search, Qt::Key_PageDown, Qt::NoModifier, screen});
+    test::expectPageKeys(window, bar, keys);
+    EXPECT_EQ(root.navigator().top(), page);  // nothing was opened
   }
 }
 

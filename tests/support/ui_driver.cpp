@@ -136,6 +136,17 @@ QString UiDriver::openListFault(QComboBox* combo) {
   return faults.join(QStringLiteral("; "));
 }
 
+void expectPageKeys(QWindow* window, QScrollBar* bar, const std::vector<PageKey>& keys) {
+  const int start = bar->pageStep() + bar->singleStep();
+  for (const PageKey& k : keys) {
+    SCOPED_TRACE(k.name);
+    bar->setValue(start);
+    k.focus->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, k.key, k.modifiers);
+    EXPECT_EQ(bar->value(), start + k.moved);
+  }
+}
+
 bool UiDriver::waitFor(const std::function<bool()>& done, int milliseconds) {
   return waitUntil(done, milliseconds < 0 ? kHangLimit : std::chrono::milliseconds(milliseconds));
 }

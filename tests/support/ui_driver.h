@@ -9,9 +9,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
 class QComboBox;
+class QScrollBar;
+class QWindow;
 
 namespace vantrel::test {
 
@@ -69,5 +72,17 @@ class UiDriver {
  private:
   QWidget* root_;
 };
+
+// A key pressed with the focus on a widget, and how far it moves a page's scroll bar.
+struct PageKey {
+  const char* name;
+  QWidget* focus;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int moved;
+};
+// Presses each key in `window` from a screen and a line down the bar, with room both ways, and
+// checks how far the bar moved.
+void expectPageKeys(QWindow* window, QScrollBar* bar, const std::vector<PageKey>& keys);
 
 }  // namespace vantrel::test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -261,28 +263,42 @@ TEST(NavigatorKeys, EscapeGoesBackUnlessTheFocusedWidgetUsesIt) {
   EXPECT_EQ(navigator.top(), home);
 }
 
-TEST(NavigatorKeys, HomeAndEndScrollThePage) {
+// A home page: a button above a list that scrolls, which each test fills with its own widgets.
+struct ScrollingHome : ::testing::Test {
   Navigator navigator;
-  auto* page = new QWidget;
-  auto* pageColumn = new QVBoxLayout(page);
-  auto* top = new QPushButton("Top", page);  // outside the scrolling part, like an app bar's
-  pageColumn->addWidget(top);
-  auto* area = new QScrollArea(page);
-  area->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
+  QWidget* page = new QWidget;
+  QVBoxLayout* pageColumn = new QVBoxLayout(page);
+  QPushButton* top = new QPushButton("Top", page);  // outside the scrolling part, like an app bar's
+  QScrollArea* area = new QScrollArea(page);
+  QWidget* content = new QWidget;
+  QVBoxLayout* column = new QVBoxLayout(content);
+  std::unique_ptr<UiDriver> ui;
+
+  ScrollingHome() {
+    pageColumn->addWidget(top);
+    area->setWidgetResizable(true);
+  }
+  // Lines enough to scroll several screens, then the page opens as home in an active window.
+  void open() {
+    for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
+    area->setWidget(content);
+    pageColumn->addWidget(area);
+    navigator.setHome(page);
+    ui = std::make_unique<UiDriver>(&navigator, QSize(400, 300));
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+  }
+  QWindow* window() const { return navigator.windowHandle(); }
+  QScrollBar* bar() const { return area->verticalScrollBar(); }
+};
+
+TEST_F(ScrollingHome, HomeAndEndScrollThePage) {
   auto* inside = new QPushButton("Inside");
   column->addWidget(inside);
   auto* field = new QLineEdit("some text");
   column->addWidget(field);
-  for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
-  area->setWidget(content);
-  pageColumn->addWidget(area);
-  navigator.setHome(page);
-  UiDriver ui(&navigator, {400, 300});
-  navigator.activateWindow();
-  QWindow* window = navigator.windowHandle();
-  QScrollBar* bar = area->verticalScrollBar();
+  open();
+  QScrollBar* bar = this->bar();
   ASSERT_GT(bar->maximum(), 0);
 
   const struct {
@@ -295,7 +311,7 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
                {page, Qt::Key_End, Qt::NoModifier, true},        {page, Qt::Key_Home, Qt::ControlModifier, false}};
   for (const auto& c : cases) {
     c.focus->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window, c.key, c.modifiers);
+    QTest::keyClick(window(), c.key, c.modifiers);
     EXPECT_EQ(bar->value(), c.atEnd ? bar->maximum() : bar->minimum())
         << c.focus->objectName().toStdString() << " " << c.key << " " << int(c.modifiers);
   }
@@ -304,48 +320,25 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
   bar->setValue(bar->maximum() / 2);
   field->setFocus(Qt::OtherFocusReason);
   field->setCursorPosition(4);
-  QTest::keyClick(window, Qt::Key_End);
+  QTest::keyClick(window(), Qt::Key_End);
   EXPECT_EQ(field->cursorPosition(), field->text().size());
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
 }
 
 // A window that opens on the home page gives its keys to the page, not to its first button.
-TEST(NavigatorKeys, TheHomePageHasTheKeysWhenTheWindowOpens) {
-  Navigator navigator;
-  auto* page = new QWidget;
-  auto* pageColumn = new QVBoxLayout(page);
-  auto* menu = new QPushButton("Menu", page);
+TEST_F(ScrollingHome, TheHomePageHasTheKeysWhenTheWindowOpens) {
   int pressed = 0;
-  QObject::connect(menu, &QPushButton::clicked, [&] { ++pressed; });
-  pageColumn->addWidget(menu);
-  auto* area = new QScrollArea(page);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
-  for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
-  area->setWidget(content);
-  pageColumn->addWidget(area);
-  navigator.setHome(page);
-  UiDriver ui(&navigator, {400, 300});
-  navigator.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
-  QTest::keyClick(navigator.windowHandle(), Qt::Key_Space);
+  QObject::connect(top, &QPushButton::clicked, [&] { ++pressed; });
+  open();
+  QTest::keyClick(window(), Qt::Key_Space);
   EXPECT_EQ(pressed, 0);
-  EXPECT_EQ(area->verticalScrollBar()->value(), area->verticalScrollBar()->pageStep());
+  EXPECT_EQ(bar()->value(), bar()->pageStep());
 }
 
 // The reader's other page keys move the page a step or a screen from wherever the focus is,
 // also from a row of cards that scrolls only sideways, while keys a widget has a use for stay
 // with it.
-TEST(NavigatorKeys, PageKeysStepThePageAsAReaderExpects) {
-  Navigator navigator;
-  auto* page = new QWidget;
-  auto* pageColumn = new QVBoxLayout(page);
-  auto* top = new QPushButton("Top", page);
-  pageColumn->addWidget(top);
-  auto* area = new QScrollArea(page);
-  area->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
+TEST_F(ScrollingHome, PageKeysStepThePageAsAReaderExpects) {
   auto* inside = new QPushButton("Inside");
   column->addWidget(inside);
   auto* row = new QScrollArea;  // a row of cards, wider than the page
@@ -363,25 +356,11 @@ TEST(NavigatorKeys, PageKeysStepThePageAsAReaderExpects) {
   auto* second = new QRadioButton("Second");
   column->addWidget(first);
   column->addWidget(second);
-  for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
-  area->setWidget(content);
-  pageColumn->addWidget(area);
-  navigator.setHome(page);
-  UiDriver ui(&navigator, {400, 300});
-  navigator.activateWindow();
-  QWindow* window = navigator.windowHandle();
-  QScrollBar* bar = area->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 3 * bar->pageStep());
-  const int line = bar->singleStep(), screen = bar->pageStep();
+  open();
+  ASSERT_GT(bar()->maximum(), 3 * bar()->pageStep());
+  const int line = bar()->singleStep(), screen = bar()->pageStep();
   ASSERT_GT(line, 0);
-
-  const struct {
-    const char* name;
-    QWidget* focus;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    int moved;
-  } cases[] = {
+  test::expectPageKeys(window(), bar(), {
       {"page down from the page", page, Qt::Key_PageDown, Qt::NoModifier, screen},
       {"page up from the page", page, Qt::Key_PageUp, Qt::NoModifier, -screen},
       {"space from the page", page, Qt::Key_Space, Qt::NoModifier, screen},
@@ -397,14 +376,7 @@ TEST(NavigatorKeys, PageKeysStepThePageAsAReaderExpects) {
       {"space in a text input types", field, Qt::Key_Space, Qt::NoModifier, 0},
       {"space on a button presses it", inside, Qt::Key_Space, Qt::NoModifier, 0},
       {"down among radio buttons moves among them", first, Qt::Key_Down, Qt::NoModifier, 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    bar->setValue(screen + line);  // room both ways
-    c.focus->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window, c.key, c.modifiers);
-    EXPECT_EQ(bar->value(), screen + line + c.moved);
-  }
+  });
   EXPECT_EQ(field->text(), " ");
   EXPECT_TRUE(second->hasFocus());
 }
