@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QButtonGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
