@@ -82,7 +82,8 @@ ExportBridge::SaveDialog saveDialogOver(QWidget* parent) {
     return firstFile(askForFiles(parent, {.mode = FileDialogMode::Save,
                                           .title = request.title,
                                           .filter = request.filter,
-                                          .start = request.proposedName}))
+                                          .start = request.proposedName,
+                                          .suffix = request.suffix}))
         .then([](const QString& file) { return file.isEmpty() ? std::nullopt : std::optional<QString>(file); });
   };
 }

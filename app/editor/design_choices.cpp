@@ -1,6 +1,8 @@
 #include "app/editor/design_choices.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -36,6 +38,43 @@
 
 namespace vantrel {
 namespace {
+
+// A design in the chooser: a card that is pressed as a whole, with the mouse or the keyboard,
+// framed in the primary colour when it is the part's design.
+class DesignCard : public QAbstractButton {
+ public:
+  explicit DesignCard(bool current) : current_(current) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double border = current_ ? 2 : 1;
+    painter.setPen(QPen(current_ ? look::scheme().primary : QColor(0xFFE0E0E0), border));
+    painter.setBrush(underMouse() ? look::scheme().surfaceContainerLow : QColor(Qt::white));
+    const QRectF edge = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
+    painter.drawRoundedRect(edge, look::cardRadius, look::cardRadius);
+  }
+  void enterEvent(QEnterEvent* event) override {
+    QAbstractButton::enterEvent(event);
+    update();
+  }
+  void leaveEvent(QEvent* event) override {
+    QAbstractButton::leaveEvent(event);
+    update();
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    // Enter chooses it too, as on a default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) return click();
+    QAbstractButton::keyPressEvent(event);
+  }
+
+ private:
+  bool current_;
+};
 
 // The list of the chooser: rebuilt at once on every search key and chip. Each card, with its
 // animated sample, is built when it comes near the view, so a long list costs what is seen.
@@ -94,16 +133,13 @@ class ThemeList : public QWidget {
   static int previewHeight(int t) { return std::min(320, int(520 / layoutFor(t).aspect)); }
 
   QWidget* card(int t, bool current) {
-    auto* frame = new QFrame;
-    look::setRole(frame, look::Role::Card);
-    // The card's own frame only: its labels are frames too.
-    frame->setObjectName(QStringLiteral("themeCard"));
-    frame->setStyleSheet(current ? QStringLiteral("#themeCard { border: 2px solid %1; }").arg(look::scheme().primary.name())
-                                 : QStringLiteral("#themeCard { border: 1px solid #E0E0E0; }"));
-    auto* column = new QVBoxLayout(frame);
+    auto* card = new DesignCard(current);
+    card->setObjectName(QStringLiteral("themeCard"));
+    card->setAccessibleName(editorThemeName(t));
+    auto* column = new QVBoxLayout(card);
     const double aspect = layoutFor(t).aspect;
     const GalleryTheme* gallery = galleryTheme(t);
-    auto* preview = new AnimatedThemePreview(gallery ? *gallery : GalleryTheme{t, {}, {}, {}, 0}, true, frame);
+    auto* preview = new AnimatedThemePreview(gallery ? *gallery : GalleryTheme{t, {}, {}, {}, 0}, true, card);
     preview->setAccessibleName(editorThemeName(t) + QStringLiteral(" layout preview"));
     const int height = previewHeight(t);
     preview->setFixedSize(int(height * aspect), height);
@@ -125,15 +161,12 @@ class ThemeList : public QWidget {
     });
     row->addWidget(star);
     column->addLayout(row);
-    auto* choose = new QPushButton(QStringLiteral("Use this design"));
-    look::setRole(choose, look::Role::TonalButton);
-    choose->setAccessibleName(QStringLiteral("Use ") + editorThemeName(t));
-    QObject::connect(choose, &QPushButton::clicked, this, [this, t] {
+    // The star takes its own clicks; a click anywhere else on the card chooses the design.
+    QObject::connect(card, &DesignCard::clicked, this, [this, t] {
       chosen = t;
       sheet_->accept();
     });
-    column->addWidget(choose);
-    return frame;
+    return card;
   }
 
   EditorState* state_;
@@ -142,6 +175,43 @@ class ThemeList : public QWidget {
   BottomSheet* sheet_;
   QVBoxLayout* column_;
   LazyArea* area_;
+};
+
+// A backdrop covering its box, whatever the box's size, with rounded corners; the part's shown
+// backdrop has a white check mark in its top right corner.
+class BackdropPicture : public QWidget {
+ public:
+  explicit BackdropPicture(bool shown) : shown_(shown) {
+    setObjectName(QStringLiteral("backdropPicture"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);  // the cell takes the click
+    setMinimumSize(60, 40);
+  }
+
+  void setPicture(const QImage& picture) {
+    picture_ = picture;
+    cut_ = QPixmap();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (picture_.isNull()) return;
+    const qreal ratio = devicePixelRatioF();
+    // Cut once for each size the box takes.
+    if (cut_.isNull() || cut_.deviceIndependentSize().toSize() != size()) {
+      cut_ = QPixmap::fromImage(roundedPicture(picture_, size(), 8, ratio));
+      if (shown_) {
+        QPainter mark(&cut_);
+        mark.drawPixmap(width() - 28, 6, icons::pixmap(QStringLiteral("check_circle"), 22, Qt::white));
+      }
+    }
+    QPainter(this).drawPixmap(0, 0, cut_);
+  }
+
+ private:
+  bool shown_;
+  QImage picture_;
+  QPixmap cut_;
 };
 
 void makeResizedCopy(EditorState& state, const DesignChoiceServices& services, int theme) {
@@ -252,27 +322,17 @@ void chooseBackground(EditorState& state, QWidget* parent) {
     cell->setAccessibleName(backdrop.label);
     auto* column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* picture = new QLabel;
+    auto* picture = new BackdropPicture(index == shown);
     // Backdrops are decoded at 400 pixels wide off the UI thread and shown when ready.
     // The sheet may close before a picture arrives: the answer goes through the guard.
     whenSettled(runInBackground([file = paths::asset(backdrop.asset())] {
       QImageReader reader(file);
       const QSize size = reader.size();
       if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
-      const QImage scaled =
-          reader.read().scaled(QSize(240, 100), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-      return roundedPicture(scaled, scaled.size(), 8);
-    }), picture, [picture, current = index == shown](Settled<QImage> done) {
-      if (!done.value) return;
-      QPixmap shownPicture = QPixmap::fromImage(*done.value);
-      if (current) {  // the backdrop the part shows now: a check mark in the picture's top right corner
-        QPainter painter(&shownPicture);
-        painter.drawPixmap(shownPicture.width() - 28, 6, icons::pixmap(QStringLiteral("check_circle"), 22, Qt::white));
-      }
-      picture->setPixmap(shownPicture);
+      return reader.read();
+    }), picture, [picture](Settled<QImage> done) {
+      if (done.value) picture->setPicture(*done.value);
     });
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setMaximumHeight(100);
     column->addWidget(picture, 1);
     auto* name = new QLabel(backdrop.label);
     name->setAlignment(Qt::AlignHCenter);

@@ -108,8 +108,11 @@ EditorStepHint::EditorStepHint(int step, bool imagesTheme, bool twoFrames, bool 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
-  layout->addWidget(parts::text(hint.title, look::Role::Title, this));
-  layout->addWidget(parts::text(hint.text, look::Role::Caption, this));
+  // The medium title size made bold; the small body text with lines 1.4 times its size apart.
+  QLabel* title = parts::text(hint.title, look::Role::Body, this);
+  look::setFont(title, 16, QFont::Bold);
+  layout->addWidget(title);
+  layout->addWidget(parts::spacedText(hint.text, look::Role::Caption, 1.4, this));
 }
 
 }  // namespace vantrel

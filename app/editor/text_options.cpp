@@ -190,8 +190,8 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   auto change = [=](auto apply) {
     if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.textStyle(key)); })) show();
   };
-  QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::max(8.0, s.size - 1); }); });
-  QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size = std::min(72.0, s.size + 1); }); });
+  QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size -= 1; }); });
+  QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size += 1; }); });
   QObject::connect(font, &QComboBox::currentIndexChanged, sheet, [=](int i) {
     if (i < 0) return;
     const QString value = font->itemData(i).toString();
@@ -218,8 +218,11 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
   const ThemeLayout layout = s.layout();
   const LayoutField* field = findField(layout, key);
   std::optional<QString> overlayLabel;
-  for (const LabelBox& box : s.overlays())
-    if (box.key == key) overlayLabel = box.label;
+  for (const LabelBox& box : s.overlays()) {
+    if (box.key != key) continue;
+    overlayLabel = box.label;
+    break;
+  }
   QString title = key == QLatin1String("headline") ? QStringLiteral("Headline")
                   : key == QLatin1String("ticker") ? QStringLiteral("Scrolling ticker")
                   : field                           ? field->label

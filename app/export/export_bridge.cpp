@@ -380,7 +380,7 @@ QFuture<Value> ExportBridge::exportAction(const Map& arguments) {
 QFuture<Value> ExportBridge::saveGallery(const QString& path) {
   const QString proposed = proposedCopy(path);
   if (!saveDialog_) return ready(Value());
-  QFuture<std::optional<QString>> chosen = saveDialog_({"Save exported video", proposed, "MP4 video (*.mp4)"});
+  QFuture<std::optional<QString>> chosen = saveDialog_({"Save exported video", proposed, "MP4 video (*.mp4)", "mp4"});
   Promise<Value> promise = promises::make<Value>();
   const std::weak_ptr<QThreadPool> pool = workers_;
   chosen.then(QtFuture::Launch::Sync, [pool, promise, path](QFuture<std::optional<QString>> answer) {

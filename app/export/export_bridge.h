@@ -51,13 +51,15 @@ class ExportBridge {
   using Map = engine::EncodableMap;
   using List = engine::EncodableList;
 
-  // The save dialog: title, proposed file (a path in the folder the dialog starts in) and filter
-  // in; the chosen path, or none when the user closed it. Called on the UI thread; the answer may
-  // come later.
+  // The save dialog: title, proposed file (a path in the folder the dialog starts in), filter and
+  // the ending the saved name gets in; the chosen path, or none when the user closed it. The dialog
+  // asks before replacing the file of the name with its ending. Called on the UI thread; the answer
+  // may come later.
   struct SaveRequest {
     QString title;
     QString proposedName;
     QString filter;
+    QString suffix;
   };
   using SaveDialog = std::function<QFuture<std::optional<QString>>(const SaveRequest&)>;
 

@@ -22,7 +22,13 @@ struct FileRequest {
   QString start = {};
   // Several files may be chosen (Open only).
   bool multiple = false;
+  // Save only: the ending ("mp4") a name chosen without it gets, in any case. The question about
+  // replacing a file is about the name with its ending, the file that will be written.
+  QString suffix = {};
 };
+
+// `path` ending in "." and `suffix`, in any case: as it is, or with the ending added.
+QString withSuffix(const QString& path, const QString& suffix);
 
 // Asks the user for files through the platform's dialog, window-modal over `parent`'s window,
 // and answers without a nested event loop: the chosen paths, or none when the dialog was closed

@@ -20,10 +20,25 @@ namespace vantrel {
 namespace {
 
 constexpr char ownFocusProperty[] = "vantrelOwnFocus";
-constexpr int stroke = 2;
-constexpr int gap = 1;  // between the widget and the ring
+// The ring is a band of three lines: the primary colour between two white ones, so that one of
+// them reads on any ground (the page, a filled button, a red news set behind a tool button).
+constexpr int edge = 1;    // each white line
+constexpr int stroke = 2;  // the primary line
+constexpr int band = edge + stroke + edge;
 
-// Drawn over the widget's parent, round the widget; clicks pass through it.
+// The part of `widget` that its ancestors show, in its own coordinates: a ring drawn beyond it
+// would be cut off.
+QRect shownPart(const QWidget* widget) {
+  QRect shown = widget->rect();
+  for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+    shown &= QRect(widget->mapFrom(up, QPoint(0, 0)), up->size());
+    if (up->isWindow()) break;
+  }
+  return shown;
+}
+
+// Drawn over the widget's parent, round the widget where there is room and over its edge where
+// there is none (a full-width button in a column without margins); clicks pass through it.
 class Ring : public QWidget {
  public:
   explicit Ring(QWidget* parent) : QWidget(parent) {
@@ -37,11 +52,18 @@ class Ring : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(look::scheme().primary, stroke));
     p.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(rect()).adjusted(stroke / 2.0, stroke / 2.0, -stroke / 2.0, -stroke / 2.0);
-    const double radius = std::min(look::cardRadius + gap + stroke / 2.0, std::min(r.width(), r.height()) / 2);
-    p.drawRoundedRect(r, radius, radius);
+    const QRectF r = rect();
+    const double outer = std::min<double>(look::cardRadius + band, std::min(r.width(), r.height()) / 2);
+    auto line = [&](double inset, double width, const QColor& colour) {
+      const double middle = inset + width / 2;
+      const double radius = std::max(0.0, outer - middle);
+      p.setPen(QPen(colour, width));
+      p.drawRoundedRect(r.adjusted(middle, middle, -middle, -middle), radius, radius);
+    };
+    line(0, edge, Qt::white);
+    line(edge, stroke, look::scheme().primary);
+    line(edge + stroke, edge, Qt::white);
   }
 };
 
@@ -110,8 +132,13 @@ class Follower : public QObject {
     }
     if (!ring_) ring_ = new Ring(parent);
     else if (ring_->parentWidget() != parent) ring_->setParent(parent);
-    const int out = gap + stroke;
-    ring_->setGeometry(target_->geometry().adjusted(-out, -out, out, out).intersected(parent->rect()));
+    // Outside the widget as far as the band fits on each side, so the ring is always whole.
+    const QRect shown = shownPart(parent);
+    const QRect at = target_->geometry();
+    const QMargins room(std::clamp(at.left() - shown.left(), 0, band), std::clamp(at.top() - shown.top(), 0, band),
+                        std::clamp(shown.right() - at.right(), 0, band),
+                        std::clamp(shown.bottom() - at.bottom(), 0, band));
+    ring_->setGeometry(at.marginsAdded(room));
     ring_->raise();
     ring_->show();
     ring_->update();

@@ -7,7 +7,8 @@ namespace vantrel {
 
 // The one focus ring of the program: a ring round the widget that has the keyboard focus, drawn
 // outside it so that it takes nothing from the widget's own room (a focused button keeps its whole
-// label). It shows while the keyboard moves the focus (Tab, Shift+Tab, a shortcut) and goes at a
+// label), and over the widget's edge on a side with no room outside (a full-width button). Its
+// primary line runs between two white ones, so it reads on any ground. It shows while the keyboard moves the focus (Tab, Shift+Tab, a shortcut) and goes at a
 // click, as desktop programs do. Text inputs and drop-downs show their focus in their own border,
 // and widgets that paint their own ring say so with paintsOwnFocus(). Installed with the look;
 // installing it again does nothing.

@@ -2,6 +2,7 @@
 
 #include "app/core/promises.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,6 +50,38 @@ QAbstractScrollArea* pageScroller(QWidget* page, QWidget* focus) {
     }
   }
   return largest;
+}
+
+// The keys that move a page up or down a step or a screen, as a reader uses them.
+enum class PageStep { None, LineUp, LineDown, ScreenUp, ScreenDown };
+
+PageStep pageStepOf(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (mods == Qt::ShiftModifier && key->key() == Qt::Key_Space) return PageStep::ScreenUp;
+  if (mods != Qt::NoModifier) return PageStep::None;
+  switch (key->key()) {
+    case Qt::Key_Up: return PageStep::LineUp;
+    case Qt::Key_Down: return PageStep::LineDown;
+    case Qt::Key_PageUp: return PageStep::ScreenUp;
+    case Qt::Key_PageDown:
+    case Qt::Key_Space: return PageStep::ScreenDown;
+    default: return PageStep::None;
+  }
+}
+
+// Whether `receiver` would take a page key that is the page's: a scroll area that cannot move up
+// or down (a row of cards) takes them without moving, and a button would move the focus on Up or
+// Down. Buttons that move among themselves with the arrows (radio buttons, a group) keep them.
+bool passesPageKey(QObject* receiver, const QKeyEvent* key) {
+  const PageStep step = pageStepOf(key);
+  if (step == PageStep::None || key->key() == Qt::Key_Space) return false;
+  if (auto* area = qobject_cast<QScrollArea*>(receiver)) {
+    const QScrollBar* bar = area->verticalScrollBar();
+    return bar->maximum() <= bar->minimum();
+  }
+  auto* button = qobject_cast<QAbstractButton*>(receiver);
+  if (!button || button->autoExclusive() || button->group()) return false;
+  return step == PageStep::LineUp || step == PageStep::LineDown;
 }
 
 // Every future gets a result, so a continuation reading it never meets an empty future.
@@ -101,7 +134,12 @@ void Navigator::setHome(QWidget* home) {
     old->hide();
     old->deleteLater();
   }
-  if (entries_.size() == 1) setCurrentWidget(home);
+  if (entries_.size() == 1) {
+    setCurrentWidget(home);
+    // The page, not its first button, takes the keys until the reader picks something: Space
+    // scrolls the page rather than pressing a button nobody chose.
+    home->setFocus(Qt::OtherFocusReason);
+  }
   Q_EMIT topChanged(top());
 }
 
@@ -223,20 +261,26 @@ void Navigator::keyPressEvent(QKeyEvent* event) {
   }
   if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
       (mods == Qt::NoModifier || mods == Qt::ControlModifier)) {
-    scrollPage(event->key() == Qt::Key_End);
+    scrollPage(event->key() == Qt::Key_End ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderToMinimum);
     return;
+  }
+  switch (pageStepOf(event)) {
+    case PageStep::LineUp: return scrollPage(QAbstractSlider::SliderSingleStepSub);
+    case PageStep::LineDown: return scrollPage(QAbstractSlider::SliderSingleStepAdd);
+    case PageStep::ScreenUp: return scrollPage(QAbstractSlider::SliderPageStepSub);
+    case PageStep::ScreenDown: return scrollPage(QAbstractSlider::SliderPageStepAdd);
+    case PageStep::None: break;
   }
   QStackedWidget::keyPressEvent(event);
 }
 
-void Navigator::scrollPage(bool toEnd) {
+void Navigator::scrollPage(QAbstractSlider::SliderAction action) {
   QWidget* page = currentWidget();
   if (!page) return;
   QWidget* focus = QApplication::focusWidget();
   QAbstractScrollArea* area = pageScroller(page, focus && page->isAncestorOf(focus) ? focus : nullptr);
   if (!area) return;
-  QScrollBar* bar = area->verticalScrollBar();
-  bar->setValue(toEnd ? bar->maximum() : bar->minimum());
+  area->verticalScrollBar()->triggerAction(action);
 }
 
 void Navigator::pageChanged() {
@@ -252,6 +296,14 @@ bool Navigator::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
       if (watched->isWidgetType()) return swallowMouse(watched, event);
+      break;
+    case QEvent::KeyPress:
+      // Ignored and taken here, the key goes on to the widget's parents, as if it had ignored it.
+      if (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)) &&
+          passesPageKey(watched, static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+      }
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSlider>
 #include <QFuture>
 #include <QList>
 #include <QPointer>
@@ -28,7 +29,9 @@ namespace vantrel {
 // futures complete (without a result): an opener never acts on a result while the program closes.
 //
 // Keys a page leaves unused reach the navigator: Escape goes back as Alt+Left does, Home and End
-// (with or without Ctrl) scroll the page to its top or bottom. A click never acts on a page it was
+// (with or without Ctrl) scroll the page to its top or bottom, Up and Down a step, Page Up and Page
+// Down (Space and Shift+Space too) a screen. A row that cannot scroll up or down leaves those keys
+// to the page, and so does a button, whose Up and Down would otherwise move the focus. A click never acts on a page it was
 // not aimed at: when the top page changes during a gesture, the rest of it (its release, or the
 // second press of a double click whose first click closed a page) reaches no page.
 class Navigator : public QStackedWidget {
@@ -87,7 +90,7 @@ class Navigator : public QStackedWidget {
   };
   void pageChanged();
   bool swallowMouse(QObject* receiver, QEvent* event);
-  void scrollPage(bool toEnd);
+  void scrollPage(QAbstractSlider::SliderAction action);
   Gesture gesture_;
   int indexOf(const QWidget* page) const;
   void forget(const QWidget* page);

@@ -5,6 +5,8 @@
 #include "app/ui/icons.h"
 #include "app/ui/spinner.h"
 
+#include <QEvent>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -32,6 +34,47 @@ QLabel* text(const QString& text, look::Role role, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  look::setRole(label, role);
+  return label;
+}
+
+namespace {
+
+// The text is kept as written and shown as rich text only for the line height.
+class SpacedText : public QLabel {
+ public:
+  SpacedText(const QString& text, double lineHeight, QWidget* parent)
+      : QLabel(parent), plain_(text), lineHeight_(lineHeight) {
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+    setAccessibleName(text);
+    compose();
+  }
+
+ protected:
+  void changeEvent(QEvent* event) override {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) compose();
+  }
+
+ private:
+  void compose() {
+    const QFontInfo shown(font());
+    const double line = lineHeight_ * shown.pixelSize();
+    const QString html = QStringLiteral("<p style=\"margin: 0; line-height: %1px; -qt-line-height-type: fixed;\">%2</p>")
+                             .arg(line, 0, 'f', 2)
+                             .arg(plain_.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    if (html != text()) setText(html);
+  }
+
+  QString plain_;
+  double lineHeight_;
+};
+
+}  // namespace
+
+QLabel* spacedText(const QString& text, look::Role role, double lineHeight, QWidget* parent) {
+  auto* label = new SpacedText(text, lineHeight, parent);
   look::setRole(label, role);
   return label;
 }

@@ -27,6 +27,9 @@ namespace vantrel::parts {
 
 // Plain text (never rich text), wrapped, in a role of the look.
 QLabel* text(const QString& text, look::Role role, QWidget* parent = nullptr);
+// The same, with its lines `lineHeight` times its font size apart (1.4: a 12-pixel text takes 16.8
+// pixels a line), as a plain label cannot be. It follows the text scale.
+QLabel* spacedText(const QString& text, look::Role role, double lineHeight, QWidget* parent = nullptr);
 // A plain-text label of a given pixel size and weight, in `colour` when one is given.
 QLabel* sizedText(const QString& text, double size, int weight, QWidget* parent, const QColor& colour = {});
 // Text from a user, a file or the server as a tooltip that shows literally. Qt renders a tooltip

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
 
 #include "app/editor/editor_workspace.h"
 #include "app/editor/project_moves.h"
@@ -62,6 +65,18 @@ struct DesignChoicesTest : test::EditorFixture {
       if (b->accessibleName() == name || b->text() == name) return b;
     return nullptr;
   }
+  // The chooser's card of a theme, once built.
+  static QAbstractButton* card(QWidget* themes, int theme) {
+    for (auto* b : themes->findChildren<QAbstractButton*>("themeCard"))
+      if (b->accessibleName() == editorThemeName(theme)) return b;
+    return nullptr;
+  }
+  // A click on the card's picture, where a user taps a design.
+  static void tapPicture(QAbstractButton* card) {
+    auto* picture = card->findChild<AnimatedThemePreview*>();
+    ASSERT_TRUE(picture);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, picture->rect().center());
+  }
 };
 
 TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
@@ -71,11 +86,10 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   BottomSheet* themes = sheet();
   ASSERT_TRUE(themes);
   readToTheEnd(themes);
-  const QString other = editorThemeName(16);
-  QPushButton* use = button(themes, "Use " + other);
-  ASSERT_TRUE(use);  // a landscape news design is offered in a landscape project
-  EXPECT_FALSE(button(themes, "Use " + editorThemeName(5)));  // a reel design is not
-  use->click();
+  QAbstractButton* news = card(themes, 16);
+  ASSERT_TRUE(news);  // a landscape news design is offered in a landscape project
+  EXPECT_FALSE(card(themes, 5));  // a reel design is not
+  tapPicture(news);
   ASSERT_TRUE(test::waitUntil([&] { return state->project().scenes.size() == 2; }));
   EXPECT_EQ(state->scene().theme, 16);
 
@@ -98,7 +112,7 @@ TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
   BottomSheet* themes = sheet();
   ASSERT_TRUE(themes);
   const auto samples = [&] { return themes->findChildren<AnimatedThemePreview*>().size(); };
-  const auto useButton = [&](int theme) { return button(themes, "Use " + editorThemeName(theme)); };
+  const auto useButton = [&](int theme) { return card(themes, theme); };
   // What is in view comes with the sheet; at most the screen below it follows until a scroll.
   EXPECT_TRUE(useButton(offered.first()));
   auto* area = themes->findChild<LazyArea*>();
@@ -113,6 +127,41 @@ TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
     return useButton(offered.last()) != nullptr;
   }));
   EXPECT_LT(samples(), offered.size());
+}
+
+// A card is chosen as a whole from the keyboard too; its star marks a favourite and chooses nothing.
+TEST_F(DesignChoicesTest, TheKeyboardChoosesACardAndItsStarOnlyMarksAFavourite) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  theme_choice::Filter all;
+  all.targetAspect = state->project().canvasAspect;
+  const int first = theme_choice::matching(state->project(), all, editorThemeName).first();
+  size_t parts = state->project().scenes.size();
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    chooseTheme(*state, &page, links, true);
+    BottomSheet* themes = sheet();
+    ASSERT_TRUE(themes);
+    QAbstractButton* chosen = card(themes, first);
+    ASSERT_TRUE(chosen);
+    auto* star = chosen->findChild<QToolButton*>();
+    ASSERT_TRUE(star);
+    const bool favourite = state->project().favorites.contains(first);
+    const QPointer<QAbstractButton> before(chosen);
+    QTest::mouseClick(star, Qt::LeftButton, {}, star->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] { return !before && card(themes, first); }));  // redrawn
+    EXPECT_NE(state->project().favorites.contains(first), favourite);
+    EXPECT_TRUE(themes->isVisible());
+    EXPECT_EQ(state->project().scenes.size(), parts);
+
+    chosen = card(themes, first);
+    chosen->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chosen, key);
+    ASSERT_TRUE(test::waitUntil([&] { return state->project().scenes.size() == parts + 1; }));
+    EXPECT_EQ(state->scene().theme, first);
+    EXPECT_TRUE(test::waitUntil([&] { return !themes->isVisible(); }));
+    ++parts;
+  }
 }
 
 TEST_F(DesignChoicesTest, OnlyTheCardOfTheCurrentDesignIsFramedInThePrimaryColour) {
@@ -143,12 +192,15 @@ TEST_F(DesignChoicesTest, TheShownBackdropHasAWhiteCheckMarkInItsPicturesTopRigh
   chooseBackground(*state, &page);
   BottomSheet* backdrops = sheet();
   ASSERT_TRUE(backdrops);
+  // The picture as it shows in its cell, once it has come.
   const auto pictureOf = [&](int index) -> QImage {
     QPushButton* cell = button(backdrops, studioBackgrounds()[index].label);
-    if (!cell) return {};
-    for (auto* label : cell->findChildren<QLabel*>())
-      if (!label->pixmap().isNull()) return label->pixmap().toImage();
-    return {};
+    QWidget* picture = cell ? cell->findChild<QWidget*>("backdropPicture") : nullptr;
+    if (!picture) return {};
+    QImage shot(picture->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    picture->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);  // without a background
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2).alpha() == 255 ? shot : QImage();
   };
   const auto whiteIn = [](const QImage& image, QRect area) {
     int white = 0;
@@ -173,7 +225,14 @@ TEST_F(DesignChoicesTest, TheShownBackdropHasAWhiteCheckMarkInItsPicturesTopRigh
   EXPECT_GT(whiteIn(current, {w - 30, 4, 26, 26}), 150);
   EXPECT_LT(whiteIn(current, {4, 4, 26, 26}), 40);
   EXPECT_LT(whiteIn(plain, {plain.width() - 30, 4, 26, 26}), 40);
-  EXPECT_EQ(current.pixelColor(0, 0).alpha(), 0);  // rounded corners
+  // The picture covers its box whole and only its corners are rounded off.
+  for (const QImage& shot : {current, plain}) {
+    const int right = shot.width() - 1, bottom = shot.height() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+      EXPECT_EQ(shot.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(right / 2, 0), QPoint(right / 2, bottom), QPoint(0, bottom / 2), QPoint(right, bottom / 2)})
+      EXPECT_EQ(shot.pixelColor(edge).alpha(), 255) << edge.x() << "," << edge.y();
+  }
 }
 
 TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {
@@ -185,9 +244,9 @@ TEST_F(DesignChoicesTest, AResizedCopyIsANewDraftOpenedInASecondEditor) {
   button(formats, "Reel · 9:16")->click();
   ASSERT_TRUE(test::waitUntil([&] { return !page.findChildren<BottomSheet*>().isEmpty() && sheet() != formats; }));
   BottomSheet* themes = sheet();
-  QPushButton* reel = button(themes, "Use " + editorThemeName(5));
+  QAbstractButton* reel = card(themes, 5);
   ASSERT_TRUE(reel);
-  reel->click();
+  tapPicture(reel);
   ASSERT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
   const auto copy = ProjectStore::loadFolder(opened.first());
   ASSERT_TRUE(copy.has_value());

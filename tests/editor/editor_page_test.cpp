@@ -821,8 +821,52 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_FALSE(state.scene().textSettings.find(c.key)->color.has_value());
     EXPECT_TRUE(buttonOf(sheet, "Theme default")->isChecked());
     EXPECT_FALSE(buttonOf(sheet, "Red")->isChecked());
+
+    // A size between whole numbers moves by exactly one too, not to the next whole number.
+    state.edit(state.activeScene(), [&](Scene& part) { part.textStyle(c.key).size = atLeast ? 8.5 : 71.5; });
+    sheet->close();
+    page->textOptions(c.key, c.label, c.scrolling);
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
+    QAbstractButton* towardBound = buttonOf(sheet, atLeast ? "Reduce font size" : "Increase font size");
+    ASSERT_TRUE(towardBound->isEnabled());
+    towardBound->click();
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 7.5 : 72.5);
+    EXPECT_FALSE(towardBound->isEnabled());
     sheet->close();
   }
+}
+
+// Every drop-down of the editor, in each step and in the style sheet, opens showing all its
+// entries whole, inside the screen.
+TEST_F(EditorPageFixture, EveryDropDownOpensWithAllItsEntries) {
+  const QString plain = qApp->styleSheet();
+  look::apply(*qApp);
+  auto page = openPage(102);
+  UiDriver ui(page.get(), {1280, 720});
+  loaded(ui, *page);
+  QStringList checked;
+  const auto checkShown = [&](QWidget* in) {
+    for (auto* combo : in->findChildren<QComboBox*>()) {
+      if (!combo->isVisible() || checked.contains(combo->accessibleName())) continue;
+      checked << combo->accessibleName();
+      EXPECT_EQ(UiDriver::openListFault(combo), "") << combo->accessibleName().toStdString();
+    }
+  };
+  for (const char* step : {"1. Photos / video", "2. Text", "3. Audio", "4. Branding"}) {
+    ui.click(step);
+    checkShown(page.get());
+  }
+  page->textOptions("headline", "Headline", false);
+  QDialog* sheet = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == "Headline options") sheet = d;
+    return sheet != nullptr;
+  }));
+  checkShown(sheet);
+  sheet->close();
+  for (const char* name : {"Font type", "Animation"}) EXPECT_TRUE(checked.contains(name)) << name;
+  qApp->setStyleSheet(plain);
 }
 
 TEST_F(EditorPageFixture, PartsCanBeCopiedMovedAndRemoved) {

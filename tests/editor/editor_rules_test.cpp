@@ -5,10 +5,14 @@
 #include "app/model/theme_layout.h"
 #include "app/editor/scene_preview.h"
 #include "app/editor/text_options.h"
+#include "app/ui/look.h"
 #include "app/render/headline_sequence_editor.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -80,6 +84,34 @@ TEST(StepRules, HintsNextButtonsAndRows) {
   EXPECT_EQ(stepButtonsPerRow(340, 16), 4);
   EXPECT_EQ(stepButtonsPerRow(320, 12), 2);
   EXPECT_EQ(stepButtonsPerRow(800, 17), 2);
+}
+
+// The hint's title is the medium title size made bold; its text is the small body size with lines
+// 1.4 times that size apart, however many lines it wraps to.
+TEST(StepRules, TheHintTextStandsOnePointFourLinesApart) {
+  const QString plain = qApp->styleSheet();
+  look::apply(*qApp);
+  EditorStepHint hint(1, false, false, false);
+  hint.ensurePolished();
+  const StepHint wanted = editorStepHint(1, false, false, false);
+  QLabel* title = nullptr;
+  QLabel* text = nullptr;
+  for (auto* label : hint.findChildren<QLabel*>()) {
+    if (label->text() == wanted.title) title = label;
+    if (label->accessibleName() == wanted.text) text = label;
+  }
+  ASSERT_TRUE(title && text);
+  EXPECT_EQ(title->font().pixelSize(), 16);
+  EXPECT_EQ(title->font().weight(), QFont::Bold);
+  const double line = 1.4 * QFontInfo(text->font()).pixelSize();
+  EXPECT_EQ(QFontInfo(text->font()).pixelSize(), 12);
+  for (const int width : {2000, 240, 120}) {
+    const double lines = text->heightForWidth(width) / line;
+    EXPECT_NEAR(lines, std::round(lines), 0.1) << width;
+    EXPECT_GE(lines, 0.9) << width;
+  }
+  EXPECT_NEAR(text->heightForWidth(2000), line, 1);
+  qApp->setStyleSheet(plain);
 }
 
 TEST(ElementLabels, FollowTheRulesInOrder) {

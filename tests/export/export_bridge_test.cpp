@@ -63,6 +63,7 @@ class BridgeTest : public ::testing::Test {
   BridgeTest()
       : session(link.host(), "vantrel/session"),
         bridge(&link.module(), [this](const ExportBridge::SaveRequest& request) {
+          savedWithSuffix = request.suffix;
           return QtFuture::makeReadyFuture(saveDialog ? saveDialog(request.title, request.proposedName, request.filter)
                                                       : std::nullopt);
         }) {
@@ -85,6 +86,7 @@ class BridgeTest : public ::testing::Test {
   std::vector<engine::MethodCall> calls;
   std::optional<std::int64_t> freeSpace = 123456789;
   std::function<std::optional<QString>(const QString&, const QString&, const QString&)> saveDialog;
+  QString savedWithSuffix;  // the ending the last save dialog was asked to give the name
 };
 
 TEST_F(BridgeTest, UnknownActionsAreUnsupported) {
@@ -187,6 +189,8 @@ TEST_F(BridgeTest, SaveGalleryCopiesThroughTheDialog) {
   EXPECT_TRUE(await(bridge.invokeMethod("saveGallery", args)).isNull());
   // No videos folder yet: the home folder.
   EXPECT_EQ(proposed, test::homeDir() + "/Vantrel-9.mp4");
+  // The dialog gives the name its ending itself, so that it asks about replacing the real file.
+  EXPECT_EQ(savedWithSuffix, "mp4");
 
   answer = test::homeDir() + "/Videos/my news";
   QDir().mkpath(test::homeDir() + "/Videos");

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/core/promises.h"
@@ -156,15 +157,16 @@ TEST(EditorMediaJourney, ImportCropTrimBrandPresetAndCopyLandOnDisk) {
   ASSERT_TRUE(copySize);
   copySize->click();
   ASSERT_TRUE(press("Reel · 9:16"));
-  QAbstractButton* use = nullptr;
+  // The first design offered: its card is tapped.
+  QAbstractButton* design = nullptr;
   ASSERT_TRUE(ui.waitFor([&] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<QDialog*>(w) && w->isVisible())
-        for (auto* b : w->findChildren<QAbstractButton*>())
-          if (b->isVisible() && b->accessibleName().startsWith("Use ")) return (use = b) != nullptr;
+        for (auto* b : w->findChildren<QAbstractButton*>("themeCard"))
+          if (b->isVisible()) return (design = b) != nullptr;
     return false;
   }));
-  use->click();
+  QTest::mouseClick(design, Qt::LeftButton, {}, design->rect().center());
   ASSERT_TRUE(ui.waitFor([&] {
     auto* second = qobject_cast<EditorPage*>(nav.top());
     return second && second != editor && second->state().loaded;

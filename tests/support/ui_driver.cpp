@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace vantrel::test {
@@ -99,6 +103,48 @@ bool UiDriver::pressInDialog(const QString& text, int milliseconds) {
   if (!waitFor([&] { return (found = dialogButton(text)) != nullptr; }, milliseconds)) return false;
   found->click();
   return true;
+}
+
+QString UiDriver::openListFault(QComboBox* combo) {
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  QWidget* popup = view->window();
+  if (!waitFor([&] { return popup->isVisible(); })) return QStringLiteral("the list did not open");
+  QApplication::processEvents();
+  QStringList faults;
+  int entries = 0;
+  for (int i = 0; i < combo->count(); ++i) {
+    const QModelIndex index = combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+    entries += std::max(view->visualRect(index).height(), view->sizeHintForIndex(index).height());
+  }
+  if (view->viewport()->height() < entries)
+    faults << QStringLiteral("%1 of the entries' %2 pixels show").arg(view->viewport()->height()).arg(entries);
+  if (view->verticalScrollBar()->maximum() > view->verticalScrollBar()->minimum()) faults << QStringLiteral("it scrolls");
+  for (QWidget* child : popup->findChildren<QWidget*>())
+    if (child->isVisible() && child->inherits("QComboBoxPrivateScroller")) faults << QStringLiteral("a scroll arrow shows");
+  const QRect screen = combo->screen()->availableGeometry();
+  if (!screen.contains(popup->geometry()))
+    faults << QStringLiteral("it lies at %1,%2 %3x%4, beyond the screen %5x%6")
+                  .arg(popup->x())
+                  .arg(popup->y())
+                  .arg(popup->width())
+                  .arg(popup->height())
+                  .arg(screen.width())
+                  .arg(screen.height());
+  combo->hidePopup();
+  waitFor([&] { return !popup->isVisible(); });
+  return faults.join(QStringLiteral("; "));
+}
+
+void expectPageKeys(QWindow* window, QScrollBar* bar, const std::vector<PageKey>& keys) {
+  const int start = bar->pageStep() + bar->singleStep();
+  for (const PageKey& k : keys) {
+    SCOPED_TRACE(k.name);
+    bar->setValue(start);
+    k.focus->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(window, k.key, k.modifiers);
+    EXPECT_EQ(bar->value(), start + k.moved);
+  }
 }
 
 bool UiDriver::waitFor(const std::function<bool()>& done, int milliseconds) {

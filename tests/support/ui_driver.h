@@ -9,8 +9,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QAbstractButton;
+class QComboBox;
+class QScrollBar;
+class QWindow;
 
 namespace vantrel::test {
 
@@ -56,6 +60,9 @@ class UiDriver {
 
   // Every visible text of labels and buttons, in tree order.
   QStringList visibleText() const;
+  // Opens the drop-down's list as a click would and closes it again: empty when the list showed
+  // every entry whole, without scroll arrows, inside the screen; else what was wrong.
+  static QString openListFault(QComboBox* combo);
   // Whether `window` shows a label with this text that nothing in the window covers.
   static bool seenOn(QWidget* window, const QString& text);
 
@@ -65,5 +72,17 @@ class UiDriver {
  private:
   QWidget* root_;
 };
+
+// A key pressed with the focus on a widget, and how far it moves a page's scroll bar.
+struct PageKey {
+  const char* name;
+  QWidget* focus;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  int moved;
+};
+// Presses each key in `window` from a screen and a line down the bar, with room both ways, and
+// checks how far the bar moved.
+void expectPageKeys(QWindow* window, QScrollBar* bar, const std::vector<PageKey>& keys);
 
 }  // namespace vantrel::test

@@ -150,6 +150,66 @@ double contrast(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// Every side of the ring shows, and at least one of its lines stands out from what was there
+// before (3:1, as a focus mark must): for a button that fills a column without margins, where the
+// ring can only lie over the button's edge, and for a tool button on a dark red news set.
+TEST_F(FocusRing, TheRingIsWholeAndReadsOnAnyGround) {
+  auto* column = new QWidget;  // no room round the button
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  auto* next = new QPushButton("Next: text");
+  look::setRole(next, look::Role::FilledButton);
+  columnLayout->addWidget(next);
+  add(column);
+  auto* preview = new QWidget;  // a red theme behind the preview's pencil button
+  preview->setAutoFillBackground(true);
+  QPalette red = preview->palette();
+  red.setColor(QPalette::Window, QColor(0xFF9E1B20));
+  preview->setPalette(red);
+  preview->setFixedHeight(80);
+  auto* pencil = new QToolButton(preview);
+  look::setRole(pencil, look::Role::IconButton);
+  pencil->setText("Edit");
+  pencil->move(40, 20);
+  add(preview);
+  auto* elsewhere = add(new QPushButton("elsewhere"));
+  UiDriver ui(&window, {400, 260});
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  for (QWidget* w : {static_cast<QWidget*>(next), static_cast<QWidget*>(pencil)}) {
+    SCOPED_TRACE(w->metaObject()->className());
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    ui.settle();
+    QWidget* ground = w->parentWidget();
+    const QImage before = ground->grab().toImage();
+    w->setFocus(Qt::TabFocusReason);
+    ui.settle();
+    ASSERT_EQ(focusRingTarget(), w);
+    const QImage after = ground->grab().toImage();
+    const QRect at = w->geometry();
+    // From 6 pixels outside each side to 6 inside it, across the middle of the side.
+    const struct {
+      const char* side;
+      QPoint from, step;
+    } sides[] = {{"left", {at.left() - 6, at.center().y()}, {1, 0}},
+                 {"right", {at.right() + 6, at.center().y()}, {-1, 0}},
+                 {"top", {at.center().x(), at.top() - 6}, {0, 1}},
+                 {"bottom", {at.center().x(), at.bottom() + 6}, {0, -1}}};
+    for (const auto& side : sides) {
+      double best = 1;
+      for (int i = 0; i <= 12; ++i) {
+        const QPoint p = side.from + side.step * i;
+        if (!before.rect().contains(p * before.devicePixelRatio())) continue;
+        const QColor was = before.pixelColor(p * before.devicePixelRatio());
+        const QColor is = after.pixelColor(p * after.devicePixelRatio());
+        best = std::max(best, contrast(is, was));
+      }
+      EXPECT_GE(best, 3.0) << side.side;
+    }
+  }
+}
+
 TEST_F(FocusRing, SelectedTextInAnInputReadsClearly) {
   auto* field = add(new QLineEdit("MMMMMMMMMMMM"));
   UiDriver ui(&window, {400, 120});

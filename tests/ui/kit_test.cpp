@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
@@ -250,6 +255,34 @@ TEST(PageParts, CentredTextIsLaidOutToItsWholeHeightAtEveryWidth) {
     EXPECT_GE(sentence->height(), sentence->heightForWidth(sentence->width()));
     EXPECT_GT(sentence->width(), width / 2);
   }
+}
+
+// Lines of spaced text stand their factor times the font size apart, at any text scale, and the
+// text shows as written, markup and all.
+TEST(PageParts, SpacedTextSetsItsLinesTheirFactorOfTheFontSizeApart) {
+  look::apply(*qApp);
+  const double before = UiSettings::textScale();
+  const QString written = QStringLiteral("<b>one</b>\ntwo & three\nfour\nfive\nsix");
+  for (const double scale : {1.0, 1.5}) {
+    SCOPED_TRACE(scale);
+    UiSettings::setTextScale(scale);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    QLabel* text = parts::spacedText(written, look::Role::Caption, 1.4, &page);
+    column->addWidget(text);
+    column->addStretch();
+    UiDriver ui(&page, {500, 400});
+    const int size = QFontInfo(text->font()).pixelSize();
+    EXPECT_EQ(size, int(std::lround(12 * scale)));
+    // Five lines, 1.4 times the size each: not the font's own spacing, which is tighter.
+    EXPECT_NEAR(text->heightForWidth(400), 5 * 1.4 * size, 2.0);
+    EXPECT_GT(5 * 1.4 * size, 5 * QFontMetricsF(text->font()).lineSpacing() + 2);
+    EXPECT_EQ(text->accessibleName(), written);
+    QTextDocument shown;
+    shown.setHtml(text->text());
+    EXPECT_EQ(shown.toPlainText(), written);
+  }
+  UiSettings::setTextScale(before);
 }
 
 TEST(PageParts, AToolTipFromOutsideShowsLiterallyAndOpensNoFile) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -259,28 +263,42 @@ TEST(NavigatorKeys, EscapeGoesBackUnlessTheFocusedWidgetUsesIt) {
   EXPECT_EQ(navigator.top(), home);
 }
 
-TEST(NavigatorKeys, HomeAndEndScrollThePage) {
+// A home page: a button above a list that scrolls, which each test fills with its own widgets.
+struct ScrollingHome : ::testing::Test {
   Navigator navigator;
-  auto* page = new QWidget;
-  auto* pageColumn = new QVBoxLayout(page);
-  auto* top = new QPushButton("Top", page);  // outside the scrolling part, like an app bar's
-  pageColumn->addWidget(top);
-  auto* area = new QScrollArea(page);
-  area->setWidgetResizable(true);
-  auto* content = new QWidget;
-  auto* column = new QVBoxLayout(content);
+  QWidget* page = new QWidget;
+  QVBoxLayout* pageColumn = new QVBoxLayout(page);
+  QPushButton* top = new QPushButton("Top", page);  // outside the scrolling part, like an app bar's
+  QScrollArea* area = new QScrollArea(page);
+  QWidget* content = new QWidget;
+  QVBoxLayout* column = new QVBoxLayout(content);
+  std::unique_ptr<UiDriver> ui;
+
+  ScrollingHome() {
+    pageColumn->addWidget(top);
+    area->setWidgetResizable(true);
+  }
+  // Lines enough to scroll several screens, then the page opens as home in an active window.
+  void open() {
+    for (int i = 0; i < 80; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
+    area->setWidget(content);
+    pageColumn->addWidget(area);
+    navigator.setHome(page);
+    ui = std::make_unique<UiDriver>(&navigator, QSize(400, 300));
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+  }
+  QWindow* window() const { return navigator.windowHandle(); }
+  QScrollBar* bar() const { return area->verticalScrollBar(); }
+};
+
+TEST_F(ScrollingHome, HomeAndEndScrollThePage) {
   auto* inside = new QPushButton("Inside");
   column->addWidget(inside);
   auto* field = new QLineEdit("some text");
   column->addWidget(field);
-  for (int i = 0; i < 60; ++i) column->addWidget(new QLabel(QString("Line %1").arg(i)));
-  area->setWidget(content);
-  pageColumn->addWidget(area);
-  navigator.setHome(page);
-  UiDriver ui(&navigator, {400, 300});
-  navigator.activateWindow();
-  QWindow* window = navigator.windowHandle();
-  QScrollBar* bar = area->verticalScrollBar();
+  open();
+  QScrollBar* bar = this->bar();
   ASSERT_GT(bar->maximum(), 0);
 
   const struct {
@@ -293,7 +311,7 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
                {page, Qt::Key_End, Qt::NoModifier, true},        {page, Qt::Key_Home, Qt::ControlModifier, false}};
   for (const auto& c : cases) {
     c.focus->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(window, c.key, c.modifiers);
+    QTest::keyClick(window(), c.key, c.modifiers);
     EXPECT_EQ(bar->value(), c.atEnd ? bar->maximum() : bar->minimum())
         << c.focus->objectName().toStdString() << " " << c.key << " " << int(c.modifiers);
   }
@@ -302,9 +320,65 @@ TEST(NavigatorKeys, HomeAndEndScrollThePage) {
   bar->setValue(bar->maximum() / 2);
   field->setFocus(Qt::OtherFocusReason);
   field->setCursorPosition(4);
-  QTest::keyClick(window, Qt::Key_End);
+  QTest::keyClick(window(), Qt::Key_End);
   EXPECT_EQ(field->cursorPosition(), field->text().size());
   EXPECT_EQ(bar->value(), bar->maximum() / 2);
+}
+
+// A window that opens on the home page gives its keys to the page, not to its first button.
+TEST_F(ScrollingHome, TheHomePageHasTheKeysWhenTheWindowOpens) {
+  int pressed = 0;
+  QObject::connect(top, &QPushButton::clicked, [&] { ++pressed; });
+  open();
+  QTest::keyClick(window(), Qt::Key_Space);
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(bar()->value(), bar()->pageStep());
+}
+
+// The reader's other page keys move the page a step or a screen from wherever the focus is,
+// also from a row of cards that scrolls only sideways, while keys a widget has a use for stay
+// with it.
+TEST_F(ScrollingHome, PageKeysStepThePageAsAReaderExpects) {
+  auto* inside = new QPushButton("Inside");
+  column->addWidget(inside);
+  auto* row = new QScrollArea;  // a row of cards, wider than the page
+  row->setFixedHeight(60);
+  row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* cards = new QWidget;
+  auto* cardRow = new QHBoxLayout(cards);
+  QPushButton* card = nullptr;
+  for (int i = 0; i < 12; ++i) cardRow->addWidget(card = new QPushButton(QString("Card %1").arg(i)));
+  row->setWidget(cards);
+  column->addWidget(row);
+  auto* field = new QLineEdit;
+  column->addWidget(field);
+  auto* first = new QRadioButton("First");
+  auto* second = new QRadioButton("Second");
+  column->addWidget(first);
+  column->addWidget(second);
+  open();
+  ASSERT_GT(bar()->maximum(), 3 * bar()->pageStep());
+  const int line = bar()->singleStep(), screen = bar()->pageStep();
+  ASSERT_GT(line, 0);
+  test::expectPageKeys(window(), bar(), {
+      {"page down from the page", page, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page up from the page", page, Qt::Key_PageUp, Qt::NoModifier, -screen},
+      {"space from the page", page, Qt::Key_Space, Qt::NoModifier, screen},
+      {"shift space from the page", page, Qt::Key_Space, Qt::ShiftModifier, -screen},
+      {"down from a button outside the list", top, Qt::Key_Down, Qt::NoModifier, line},
+      {"up from a button outside the list", top, Qt::Key_Up, Qt::NoModifier, -line},
+      {"page down from a button", inside, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"down from a button", inside, Qt::Key_Down, Qt::NoModifier, line},
+      {"down from a card in a row", card, Qt::Key_Down, Qt::NoModifier, line},
+      {"page down from a card in a row", card, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page down on the row itself", row, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"page down in a text input", field, Qt::Key_PageDown, Qt::NoModifier, screen},
+      {"space in a text input types", field, Qt::Key_Space, Qt::NoModifier, 0},
+      {"space on a button presses it", inside, Qt::Key_Space, Qt::NoModifier, 0},
+      {"down among radio buttons moves among them", first, Qt::Key_Down, Qt::NoModifier, 0},
+  });
+  EXPECT_EQ(field->text(), " ");
+  EXPECT_TRUE(second->hasFocus());
 }
 
 }  // namespace

@@ -250,10 +250,9 @@ const Entry editorDesign("editor-design", [](Tour& t) {
   chooseTheme(state, page, design);
   if (QDialog* sheet = dialogSoon(t, {})) {
     t.shoot(QStringLiteral("theme-chooser"), sheet, 600);
-    for (auto* b : sheet->findChildren<QAbstractButton*>())
-      if (b->isVisible() && b->accessibleName().startsWith(QStringLiteral("Use ")) &&
-          b->accessibleName() != QStringLiteral("Use ") + editorThemeName(15)) {
-        b->click();
+    for (auto* card : sheet->findChildren<QAbstractButton*>(QStringLiteral("themeCard")))
+      if (card->isVisible() && card->accessibleName() != editorThemeName(15)) {
+        card->click();
         break;
       }
     t.wait(200);
