@@ -165,9 +165,12 @@ QString Root::currentKey() {
 void Root::accountChanged() {
   const QString key = currentKey();
   if (key == key_) return;
-  const bool keepPages = key_ == QLatin1String("guest") && key != QLatin1String("guest") && guestSignInFromEditor();
+  const bool guestSignsIn = key_ == QLatin1String("guest") && key != QLatin1String("guest");
+  const bool restoredLate = guestSignsIn && restorePending_;
+  const bool keepPages = guestSignsIn && (guestSignInFromEditor() || restoredLate);
   key_ = key;
   mountHome();
+  if (restoredLate) followLateSignIn();
   if (keepPages) return;
   // After the next frame, through each page's own close path (an editor saves first); a page that
   // is exporting or recording, and those below it, close once it is done.

@@ -81,6 +81,9 @@ class Root : public QObject {
   void accountChanged();
   // The saved login could not be read: the bar says so and offers to sign in, until dismissed.
   void sayLoginUnreadable(const QString& sentence);
+  // Whether the saved login is still being read though the home already shows. An account it brings
+  // counts as signed in from the start: the open pages stay, and open guest work moves into it.
+  void setRestorePending(bool pending) { restorePending_ = pending; }
 
  private:
   // The account service the pages use: the one handed in, else the program's.
@@ -91,6 +94,9 @@ class Root : public QObject {
   HelpResourcesServices helpServices() const;
   // The editor on a project folder, on a new project of a theme, or on the account's draft.
   QFuture<void> openEditor(std::optional<QString> folder, std::optional<int> theme);
+  // A saved login read late signed a guest in under open pages: each open editor moves its guest
+  // project into the account, and the person is told.
+  void followLateSignIn();
   // The announcement inbox, opening `item` once it has loaded.
   QFuture<void> openInbox(std::optional<Json> item);
 
@@ -100,6 +106,7 @@ class Root : public QObject {
   MessageBar* messages_;
   Routes routes_;
   QString key_;
+  bool restorePending_ = false;
   std::shared_ptr<VantrelAudio> audio_;
   AudioPanelKeeper* audioKeeper_;
   std::unique_ptr<ExportClient> exportClient_;

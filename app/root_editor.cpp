@@ -86,6 +86,16 @@ QFuture<void> Root::openEditor(std::optional<QString> folder, std::optional<int>
   return pushed(*navigator_, page);
 }
 
+void Root::followLateSignIn() {
+  const QList<QWidget*> pages = navigator_->pages();
+  if (pages.size() <= 1) return;  // the home, built anew, shows who is signed in
+  bool moving = false;
+  for (QWidget* page : pages)
+    if (auto* editor = qobject_cast<EditorPage*>(page)) moving = editor->followSignIn() || moving;
+  // An editor that moves its project says so once it is done.
+  if (!moving) messages_->showMessage(QStringLiteral("Signed in."));
+}
+
 std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPageServices& services) {
   std::shared_ptr<VantrelAudio> audio = audio_;
   QPointer<AudioPanelKeeper> keeper(audioKeeper_);

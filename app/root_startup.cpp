@@ -83,11 +83,12 @@ void mountAfterRestore(QWidget* content, std::function<Root*()> mountRoot) {
   // What waits for the restore's end: the root (at most restoreLimitMs, so a keyring prompt never
   // keeps the window blank), then, once the root is drawn, the "me" refresh of a restored user or
   // the sentence that the saved login could not be read. A restore that outlasts the limit signs
-  // the user in on the home already shown.
+  // the user in on the home already shown, and under the pages opened meanwhile.
   struct Start {
     bool restored = false;
     bool told = false;
-    QPointer<Root> root;
+    QPointer<Root> mounted;
+    QPointer<Root> root;  // once drawn
   };
   auto start = std::make_shared<Start>();
   auto afterRestore = [start] {
@@ -102,12 +103,15 @@ void mountAfterRestore(QWidget* content, std::function<Root*()> mountRoot) {
   auto restoreEnded = promises::make<void>();
   whenSettled(restoreSession(), content, [start, restoreEnded, afterRestore](const Settled<void>&) {
     start->restored = true;
+    if (start->mounted) start->mounted->setRestorePending(false);
     restoreEnded->finish();
     afterRestore();
   });
   afterAtMost(restoreEnded->future(), restoreLimitMs, content,
               [content, mountRoot = std::move(mountRoot), start, afterRestore] {
                 Root* root = mountRoot();
+                start->mounted = root;
+                root->setRestorePending(!start->restored);
                 // Started without waiting, after the home screen's first frame.
                 afterNextFrame(content, [root = QPointer<Root>(root), start, afterRestore] {
                   VantrelPush::instance().initialize();

@@ -159,4 +159,6 @@ void EditorPage::channelPreset(bool save) {
 
 void EditorPage::exportProject() { exportHandOver_->start(); }
 
+bool EditorPage::followSignIn() { return exportHandOver_->followSignIn(); }
+
 }  // namespace vantrel

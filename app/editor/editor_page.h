@@ -45,6 +45,9 @@ class EditorPage : public QWidget, public EditorOps {
   void receiveDesktopFiles(const QStringList& paths);
   // "Export": checks and saves the project, then opens the export page, or signs a guest in first.
   void exportProject();
+  // Someone signed in elsewhere while this page holds a guest project: it moves into the account.
+  // False when there is no guest project here to move.
+  bool followSignIn();
   // Why the page must stay (its audio panel records or works), or empty when it may be left.
   QString leaveRefusal() const;
 

@@ -684,8 +684,9 @@ void EditorState::moveToAccount(Project moved, const QString& folder, const QStr
   placementPrefs_ = std::make_unique<PlacementPreferences>(accountWorkspace(services_.documents, accountKey) +
                                                            QStringLiteral("/preferences"));
   placementPrefs_->load(&scene());
-  history_ = EditHistory();
-  history_.record(snapshots_.write(project_));
+  // No step of its own: the steps before stay, and a redo comes back to the moved project.
+  project_.activeScene = activeScene_;
+  history_.current = snapshots_.write(project_);
   ++rebuildToken;
   syncText();
   shown(Change::PartList | Change::ActivePart);

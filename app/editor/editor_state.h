@@ -195,7 +195,8 @@ class EditorState : public QObject {
   void refreshBranding();
   // After a guest signed in: the project as moved into the account's new draft folder becomes the
   // open one, with that folder's store, the account's key and its placement preferences. The undo
-  // history goes, since its snapshots name the guest's files.
+  // history stays: restoring a step from before names the guest's files, which stay where they are,
+  // and saves it into the new folder.
   void moveToAccount(Project moved, const QString& folder, const QString& accountKey);
 
  Q_SIGNALS:

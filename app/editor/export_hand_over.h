@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 
 namespace vantrel {
 
@@ -24,14 +25,32 @@ class ExportHandOver : public QObject {
   };
 
   ExportHandOver(EditorState& state, Services services, QObject* parent = nullptr);
+  ~ExportHandOver() override;
 
   void start();
+  // Someone signed in while this editor holds a guest project (a saved login read late): the project
+  // moves into the account as after a sign-in from "Export", once the editor is open and idle.
+  // False when there is no guest project here to move.
+  bool followSignIn();
 
  private:
-  void moveGuestProject();
+  struct Flow;
+  // A sign-in or move starts and ends; while one runs no other starts, and the guest sign-in flag
+  // is set while a sign-in page of this editor is part of it.
+  void begin(bool signingIn);
+  void end();
+  void signInFirst();
+  void moveIntoAccount();
+  // Copies the project as it is now and saves it in the new folder; again while it changed meanwhile.
+  void movePass(std::shared_ptr<Flow> flow);
+  void endMove(bool moved);
+  void followWhenIdle();
 
   EditorState& state_;
   Services services_;
+  bool running_ = false;        // a sign-in or a move is under way
+  bool signingIn_ = false;      // it set the guest sign-in flag
+  bool followPending_ = false;  // a sign-in to follow once the editor is open and idle
 };
 
 }  // namespace vantrel

@@ -19,8 +19,8 @@ const QStringList contentPaths = {QStringLiteral("voicePath"), QStringLiteral("m
 
 class MediaMove {
  public:
-  MediaMove(QString oldWorkspace, QString mediaFolder)
-      : oldWorkspace_(std::move(oldWorkspace)), mediaFolder_(std::move(mediaFolder)) {}
+  MediaMove(QString oldWorkspace, QString mediaFolder, MediaCopies& copies)
+      : oldWorkspace_(std::move(oldWorkspace)), mediaFolder_(std::move(mediaFolder)), copies_(copies) {}
 
   void move(QString& path) {
     if (!path.startsWith(oldWorkspace_) || !belongsToWorkspace(path, oldWorkspace_) || !QFileInfo(path).isFile())
@@ -42,7 +42,7 @@ class MediaMove {
  private:
   QString oldWorkspace_;
   QString mediaFolder_;
-  QHash<QString, QString> copies_;  // each source copied once, every reference to it shares the copy
+  MediaCopies& copies_;  // each source copied once, every reference to it shares the copy
 };
 
 }  // namespace
@@ -61,8 +61,14 @@ bool projectHasMedia(const Project& project) {
 }
 
 Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder) {
+  MediaCopies copies;
+  return moveGuestProject(project, oldWorkspace, newFolder, copies);
+}
+
+Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder,
+                         MediaCopies& copies) {
   Project moved = Project::fromJson(project.toJson());
-  MediaMove media(oldWorkspace, newFolder + QStringLiteral("/media"));
+  MediaMove media(oldWorkspace, newFolder + QStringLiteral("/media"), copies);
   for (Scene& part : moved.scenes) {
     media.move(part.logoPath);
     media.move(part.reporterPath);

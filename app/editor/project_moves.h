@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include "app/model/project.h"
@@ -15,6 +16,11 @@ bool projectHasMedia(const Project& project);
 // file inside the old workspace is copied into "<newFolder>/media" once, and the copy's path used.
 // Texts the user typed are never taken for paths. Blocking: run it on a worker. Failures throw.
 Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder);
+// Each source path of a move and its copy. A move made again on a later state of the same project
+// shares the table, so a file already copied is not copied again.
+using MediaCopies = QHash<QString, QString>;
+Project moveGuestProject(const Project& project, const QString& oldWorkspace, const QString& newFolder,
+                         MediaCopies& copies);
 
 // The order of parts and clips. Each keeps the active index on the part being edited.
 namespace parts {

@@ -2,8 +2,10 @@
 // sign-in that carries the project into the account.
 #include "app/editor/export_hand_over.h"
 
+#include "app/core/clock.h"
 #include "app/core/failure.h"
 #include "app/core/guest_sign_in.h"
+#include "app/core/serial_queue.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/media_import_rules.h"
 #include "app/model/account_workspace.h"
@@ -11,6 +13,7 @@
 #include "tests/editor/editor_fixture.h"
 
 #include <QDir>
+#include <QSemaphore>
 
 namespace vantrel {
 namespace {
@@ -25,28 +28,38 @@ struct ExportHandOverTest : test::EditorFixture {
     };
     return s;
   }
-  std::unique_ptr<EditorState> state = open(std::nullopt, 102);
   bool signedIn = false;
   QList<Project> exported;
   int signInPages = 0;
   std::function<void()> onAccountPage;
   std::function<void(const Project&)> onExport;
-  ExportHandOver handOver{*state, ExportHandOver::Services{
-                                      .exportProject =
-                                          [this](const Project& p) {
-                                            exported << p;
-                                            if (onExport) onExport(p);
-                                            return QtFuture::makeReadyFuture();
-                                          },
-                                      .accountPage =
-                                          [this](bool popOnSignIn) {
-                                            EXPECT_TRUE(popOnSignIn);
-                                            EXPECT_TRUE(guestSignInFromEditor());
-                                            ++signInPages;
-                                            if (onAccountPage) onAccountPage();
-                                            return QtFuture::makeReadyFuture();
-                                          },
-                                      .signedIn = [this] { return signedIn; }}};
+  std::unique_ptr<EditorState> state;
+  std::unique_ptr<ExportHandOver> handOver;
+
+  // An editor opened while `account` is signed in ("guest": nobody).
+  void openAs(const QString& account) {
+    key = account;
+    signedIn = account != "guest";
+    handOver.reset();
+    state = open(std::nullopt, 102);
+    handOver = std::make_unique<ExportHandOver>(
+        *state, ExportHandOver::Services{.exportProject =
+                                             [this](const Project& p) {
+                                               exported << p;
+                                               if (onExport) onExport(p);
+                                               return QtFuture::makeReadyFuture();
+                                             },
+                                         .accountPage =
+                                             [this](bool popOnSignIn) {
+                                               EXPECT_TRUE(popOnSignIn);
+                                               EXPECT_TRUE(guestSignInFromEditor());
+                                               ++signInPages;
+                                               if (onAccountPage) onAccountPage();
+                                               return QtFuture::makeReadyFuture();
+                                             },
+                                         .signedIn = [this] { return signedIn; }});
+  }
+  void SetUp() override { openAs("guest"); }
 
   void addPhoto() {
     const QString photo = workspace() + "/media/red.png";
@@ -54,24 +67,36 @@ struct ExportHandOverTest : test::EditorFixture {
     state->edit(state->activeScene(), [&](Scene& part) { part.clips.push_back(media_import::newClip(photo, "red.png", false, 4)); });
     state->changed();
   }
+  // The project as saved in `folder`, or none.
+  std::optional<Project> savedIn(const QString& folder) const {
+    try {
+      return Project::fromJsonText(onDisk(folder + "/project.json"));
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  QStringList accountDrafts(const QString& account) const {
+    return QDir(accountWorkspace(documents.path(), account) + "/saved_projects").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  }
 };
 
 TEST_F(ExportHandOverTest, AProjectWithoutMediaIsNotExported) {
-  signedIn = true;
-  handOver.start();
+  openAs("acct-7");
+  handOver->start();
   EXPECT_EQ(messages, QStringList{"Add at least one photo or video before exporting."});
   EXPECT_FALSE(state->busy());
   EXPECT_TRUE(exported.isEmpty());
 }
 
 TEST_F(ExportHandOverTest, AProjectThatCannotBeSavedIsNotExported) {
-  signedIn = true;
+  openAs("acct-7");
   addPhoto();
   ASSERT_TRUE(test::waitUntil([&] { return !state->saving(); }));
   // The project file's name is taken by a folder, so no save can land.
-  QFile::remove(draftFile());
-  QDir().mkpath(draftFile());
-  handOver.start();
+  const QString file = state->store()->directory() + "/project.json";
+  QFile::remove(file);
+  QDir().mkpath(file);
+  handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return messages.contains("Please save your project successfully before exporting."); }));
   EXPECT_TRUE(exported.isEmpty());
   EXPECT_EQ(signInPages, 0);
@@ -79,7 +104,7 @@ TEST_F(ExportHandOverTest, AProjectThatCannotBeSavedIsNotExported) {
 }
 
 TEST_F(ExportHandOverTest, ASignedInUserGetsTheExportPageOnACopy) {
-  signedIn = true;
+  openAs("acct-7");
   addPhoto();
   const Project handedOver = state->project();
   // The editor goes on changing its project while the export page holds the one it was given:
@@ -89,20 +114,20 @@ TEST_F(ExportHandOverTest, ASignedInUserGetsTheExportPageOnACopy) {
     state->edit(state->activeScene(), [](Scene& part) { part.headline = "Changed after the hand-over"; });
     headlineSeen = p.scenes[0].headline;
   };
-  handOver.start();
+  handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return exported.size() == 1; }));
   EXPECT_EQ(exported[0], handedOver);
   ASSERT_TRUE(headlineSeen);
   EXPECT_EQ(*headlineSeen, handedOver.scenes[0].headline);
   EXPECT_EQ(state->scene().headline, "Changed after the hand-over");
   EXPECT_EQ(signInPages, 0);
-  EXPECT_TRUE(test::waitUntil([&] { return onDisk(draftFile()).contains("red.png"); }));
+  EXPECT_TRUE(test::waitUntil([&] { return onDisk(state->store()->directory() + "/project.json").contains("red.png"); }));
 }
 
 TEST_F(ExportHandOverTest, AGuestSignsInFirstAndTheProjectMovesIntoTheAccount) {
   addPhoto();
   // Closing the sign-in page leaves everything as it was.
-  handOver.start();
+  handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return signInPages == 1 && !guestSignInFromEditor(); }));
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_TRUE(exported.isEmpty());
@@ -111,7 +136,7 @@ TEST_F(ExportHandOverTest, AGuestSignsInFirstAndTheProjectMovesIntoTheAccount) {
     signedIn = true;
     key = "acct-7";
   };
-  handOver.start();
+  handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
   EXPECT_EQ(messages.back(), "Signed in. Your project is ready to continue editing.");
   EXPECT_FALSE(guestSignInFromEditor());
@@ -119,6 +144,63 @@ TEST_F(ExportHandOverTest, AGuestSignsInFirstAndTheProjectMovesIntoTheAccount) {
   EXPECT_TRUE(state->store()->directory().startsWith(account + "/saved_projects/"));
   EXPECT_TRUE(state->scene().clips[0].path.startsWith(state->store()->directory() + "/media/"));
   EXPECT_TRUE(exported.isEmpty());
+
+  // The steps from before the move stay: undoing the photo saves the project without it in the new folder.
+  ASSERT_FALSE(state->history().undoStack.isEmpty());
+  state->restoreHistory(false);
+  EXPECT_TRUE(state->scene().clips.empty());
+  EXPECT_TRUE(test::waitUntil([&] {
+    const auto saved = savedIn(state->store()->directory());
+    return saved && saved->scenes.at(0).clips.empty();
+  }));
+  state->restoreHistory(true);
+  EXPECT_TRUE(state->scene().clips.at(0).path.startsWith(state->store()->directory() + "/media/"))
+      << "a redo comes back to the moved project";
+}
+
+TEST_F(ExportHandOverTest, WhatIsTypedWhileTheProjectMovesGoesIntoTheAccount) {
+  addPhoto();
+  const ScopedClockSource clock(1700000000000000);
+  const QString folder = accountWorkspace(documents.path(), "acct-7") + "/saved_projects/1700000000000000";
+  // The first save in the new folder waits until the test has typed.
+  auto gate = std::make_shared<QSemaphore>();
+  struct Open {
+    std::shared_ptr<QSemaphore> gate;
+    ~Open() { gate->release(); }
+  } opensAtTheEnd{gate};
+  SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate] { gate->acquire(); });
+
+  onAccountPage = [&] {
+    signedIn = true;
+    key = "acct-7";
+  };
+  handOver->start();
+  ASSERT_TRUE(test::waitUntil([&] { return state->busy(); })) << "the editor is busy while its project moves";
+  state->edit(state->activeScene(), [](Scene& part) { part.headline = "Typed meanwhile"; });
+  gate->release();
+  ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
+  EXPECT_FALSE(state->busy());
+  EXPECT_EQ(state->store()->directory(), folder);
+  EXPECT_EQ(state->scene().headline, "Typed meanwhile");
+  EXPECT_TRUE(state->scene().clips.at(0).path.startsWith(folder + "/media/"));
+  const auto saved = savedIn(folder);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->scenes.at(0).headline, "Typed meanwhile");
+  EXPECT_EQ(QDir(folder + "/media").entryList(QDir::Files).size(), 1) << "the photo is copied once";
+}
+
+TEST_F(ExportHandOverTest, ASignInElsewhereMovesTheGuestProjectWithoutTheSignInPage) {
+  addPhoto();
+  EXPECT_FALSE(handOver->followSignIn()) << "nobody is signed in";
+  signedIn = true;
+  key = "acct-7";
+  EXPECT_TRUE(handOver->followSignIn());
+  EXPECT_TRUE(handOver->followSignIn()) << "a second call joins the move under way";
+  ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
+  EXPECT_EQ(messages, QStringList{"Signed in. Your project is ready to continue editing."});
+  EXPECT_EQ(signInPages, 0);
+  EXPECT_EQ(accountDrafts("acct-7").size(), 1);
+  EXPECT_FALSE(handOver->followSignIn()) << "nothing of the guest's is left here";
 }
 
 TEST_F(ExportHandOverTest, AnAccountThatCannotBeNamedKeepsTheGuestDraft) {
@@ -128,12 +210,21 @@ TEST_F(ExportHandOverTest, AnAccountThatCannotBeNamedKeepsTheGuestDraft) {
     signedIn = true;
     accountUnknown = true;
   };
-  handOver.start();
+  handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return !messages.isEmpty(); }));
   EXPECT_EQ(messages, QStringList{"Your guest draft is saved. Could not finish saving to your account; please retry."});
   EXPECT_EQ(state->store()->directory(), draft);
   EXPECT_EQ(state->accountKey(), "guest");
   EXPECT_TRUE(test::waitUntil([] { return !guestSignInFromEditor(); }));
+
+  // "Export" again retries the move, without another sign-in.
+  accountUnknown = false;
+  key = "acct-7";
+  handOver->start();
+  ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
+  EXPECT_EQ(signInPages, 1);
+  EXPECT_EQ(messages.back(), "Signed in. Your project is ready to continue editing.");
+  EXPECT_TRUE(exported.isEmpty());
 }
 
 }  // namespace

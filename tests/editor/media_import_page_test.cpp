@@ -511,7 +511,7 @@ TEST_F(ImportPageFixture, ExportChecksSavesAndCarriesAGuestProjectIntoTheNewAcco
   EXPECT_EQ(state.project().scenes[1].content.value("cityName"), workspace() + "/media/typed-by-hand.png");
   EXPECT_EQ(QDir(state.store()->directory() + "/media").entryList(QDir::Files).size(), 1);
   EXPECT_TRUE(QFile::exists(guestCopy));
-  EXPECT_TRUE(state.history().undoStack.isEmpty());
+  EXPECT_FALSE(state.history().undoStack.isEmpty()) << "the steps from before the move stay";
   ASSERT_TRUE(state.placementPrefs());
   EXPECT_TRUE(state.placementPrefs()->directory.startsWith(account));
   const auto saved = ProjectStore::loadFolder(state.store()->directory());

@@ -4,8 +4,11 @@
 #include "app/account/account_api.h"
 #include "app/account/account_page.h"
 #include "app/core/host_channel.h"
+#include "app/editor/editor_page.h"
 #include "app/main.h"
+#include "app/model/account_workspace.h"
 #include "app/model/profile_store.h"
+#include "app/model/project_store.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
 #include "engine/messenger.h"
@@ -13,10 +16,15 @@
 #include "host/host_window.h"
 #include "host/session_channel.h"
 #include "tests/account/account_fixture.h"
+#include "tests/main/journey_helpers.h"
+#include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+#include <QPointer>
 #include <QPushButton>
 
 extern "C" int vantrelAppMain(vantrel::engine::Messenger* messenger, QWidget* content, int argc, char** argv);
@@ -92,6 +100,50 @@ TEST(KeyringStart, ALoginReadAfterTheHomeShowedSignsInAndRefreshesTheUser) {
   EXPECT_TRUE(UiDriver::waitFor([&] { return !earlier.server.requests("me").empty(); }))
       << "the restored user's details are refreshed though the restore outlasted its wait";
   EXPECT_TRUE(root->messages().text().isEmpty());
+}
+
+// The keyring answers only after the person, still a guest, opened their draft and typed in it.
+TEST(KeyringStart, ALoginReadWhileAGuestEditsKeepsTheEditorAndMovesTheWorkIntoTheAccount) {
+  AccountFixture earlier;
+  ASSERT_EQ(outcome(earlier.login()), "ok");
+  await(earlier.api.sessionWrites());
+  ASSERT_TRUE(earlier.host.stored);
+  const QByteArray saved = QByteArray::fromStdString(*earlier.host.stored);
+  // A guest draft with a photo imported into it.
+  const QString guest = accountWorkspace(paths::documents(), QStringLiteral("guest"));
+  QDir().mkpath(guest + "/media");
+  QImage picture(640, 360, QImage::Format_RGB32);
+  picture.fill(QColor(40, 90, 200));
+  ASSERT_TRUE(picture.save(guest + "/media/market.png"));
+  Project::Args args;
+  args.name = "Ward meeting";
+  args.scenes = {partWith(landscapeTheme(1), {photoClip(guest + "/media/market.png", 2)})};
+  awaited(ProjectStore(guest).save(Project(args)));
+
+  ProgramWithKeyring program;
+  Root* root = program.shownRoot();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(program.keyring->pending);
+  UiDriver ui(program.window.content(), program.window.content()->size());
+  QPointer<EditorPage> editor = continueDraft(*root, ui);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(typeAtHeadlineEnd(ui, " tonight"));
+
+  program.keyring->pending(true, saved);
+  const QString key = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
+  ASSERT_TRUE(ui.waitFor([&] { return !editor || (editor->state().accountKey() == key && !editor->state().busy()); }));
+  ASSERT_TRUE(editor) << "the editor stays open";
+  EXPECT_EQ(root->navigator().top(), editor.data()) << root->navigator().top()->metaObject()->className();
+  EXPECT_EQ(root->accountKey(), key);
+  EXPECT_EQ(root->messages().text(), "Signed in. Your project is ready to continue editing.");
+  const QString folder = editor->state().store()->directory();
+  EXPECT_TRUE(folder.startsWith(accountWorkspace(paths::documents(), key) + "/saved_projects/"));
+  EXPECT_TRUE(editor->state().scene().headline.endsWith(" tonight"));
+  EXPECT_TRUE(editor->state().scene().clips.at(0).path.startsWith(folder + "/media/"));
+  EXPECT_TRUE(ui.waitFor([&] {
+    const auto moved = ProjectStore::loadFolder(folder);
+    return moved && moved->scenes.at(0).headline.endsWith(" tonight");
+  })) << "the work is saved in the account";
 }
 
 TEST(KeyringStart, ALoginThatCannotBeReadIsSaidAndTheUserCanSignIn) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,34 @@ inline QString writeVideo(const QString& path, double seconds, QSize size = {320
   ffmpeg.start("ffmpeg", args);
   if (!ffmpeg.waitForFinished(60000)) return QStringLiteral("ffmpeg did not finish");
   return ffmpeg.exitCode() == 0 ? QString() : QString::fromUtf8(ffmpeg.readAllStandardError());
+}
+
+// The home's "Continue editing" card, or null.
+inline QWidget* continueCard(Root& root) {
+  QWidget* home = root.navigator().home();
+  return home ? home->findChild<QWidget*>(QStringLiteral("continueEditing")) : nullptr;
+}
+
+// Opens the draft the home offers through its "Continue editing" card, as a user does; the editor
+// once it has loaded, or null.
+inline EditorPage* continueDraft(Root& root, UiDriver& ui) {
+  if (!ui.waitFor([&] { return continueCard(root) && continueCard(root)->isVisible(); })) return nullptr;
+  ui.click(continueCard(root));
+  EditorPage* editor = nullptr;
+  ui.waitFor([&] { return (editor = qobject_cast<EditorPage*>(root.navigator().top())) && editor->state().loaded; });
+  return editor && editor->state().loaded ? editor : nullptr;
+}
+
+// Adds `text` at the end of the headline on the editor's "Text" step, key by key.
+inline bool typeAtHeadlineEnd(UiDriver& ui, const QString& text) {
+  if (!ui.waitFor([&] { return ui.find("2. Text") != nullptr; })) return false;
+  ui.click("2. Text");
+  QPlainTextEdit* headline = nullptr;
+  if (!ui.waitFor([&] { return (headline = ui.find<QPlainTextEdit>("Headline · multiple lines")) != nullptr; }))
+    return false;
+  ui.key(headline, Qt::Key_End, Qt::ControlModifier);
+  ui.type(headline, text);
+  return true;
 }
 
 // Saves the project as the signed-in account's draft and opens it in the editor through the root;

@@ -19,6 +19,7 @@
 #include "app/ui/focus_ring.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
+#include "app/ui/message_bar.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 #include "tests/support/ui_driver.h"
@@ -66,14 +67,20 @@ TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
     const char* name;
     std::optional<AccountUser> before, after;
     bool flag;
+    bool restoring;  // the saved login is still being read
     bool rebuilt, closed;
+    const char* said;
   } cases[] = {
-      {"refresh of the same account", asha, AccountUser{{"mobile", "9876543210"}, {"name", "Asha"}}, false, false, false},
-      {"sign-out", asha, std::nullopt, false, true, true},
-      {"a changed mobile is another account", asha, ravi, false, true, true},
-      {"guest signs in from the editor's export", std::nullopt, asha, true, true, false},
-      {"guest signs in anywhere else", std::nullopt, asha, false, true, true},
-      {"account to account even with the flag", asha, ravi, true, true, true},
+      {"refresh of the same account", asha, AccountUser{{"mobile", "9876543210"}, {"name", "Asha"}}, false, false, false,
+       false, ""},
+      {"sign-out", asha, std::nullopt, false, false, true, true, ""},
+      {"a changed mobile is another account", asha, ravi, false, false, true, true, ""},
+      {"guest signs in from the editor's export", std::nullopt, asha, true, false, true, false, ""},
+      {"guest signs in anywhere else", std::nullopt, asha, false, false, true, true, ""},
+      {"account to account even with the flag", asha, ravi, true, false, true, true, ""},
+      {"a saved login read late signs the guest in under the open pages", std::nullopt, asha, false, true, true, false,
+       "Signed in."},
+      {"account to account while the saved login is read", asha, ravi, false, true, true, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +93,7 @@ TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
     bool closed = false;
     QFuture<QVariant> page = root.navigator().push(new Page(&closed));
     guestSignInFromEditor() = c.flag;
+    root.setRestorePending(c.restoring);
     account.set(c.after);
     EXPECT_EQ(root.navigator().depth(), 2);  // nothing closes before the next frame
     ui.settle();
@@ -94,6 +102,7 @@ TEST_F(RootTest, AccountChangesRebuildHomeAndCloseThePagesAbove) {
     EXPECT_EQ(page.isFinished(), c.closed);
     EXPECT_EQ(root.navigator().depth(), c.closed ? 1 : 2);
     EXPECT_EQ(root.accountKey(), ProfileStore::accountKey(c.after));
+    EXPECT_EQ(root.messages().text(), c.said);
     guestSignInFromEditor() = false;
   }
 }
