@@ -25,9 +25,9 @@ bool depthWithin(std::string_view text, int limit) {
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> parseObject(std::string_view text) {
+std::optional<Json> parseObject(std::string_view text) {
   if (!depthWithin(text, kMaxJsonDepth)) return std::nullopt;
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+  Json json = Json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   return json;
 }

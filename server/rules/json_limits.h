@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "json/json.h"
 
 #include <optional>
 #include <string_view>
@@ -12,6 +12,6 @@ constexpr int kMaxJsonDepth = 32;
 
 // The body as a JSON object, or none when it is not JSON, nests deeper than kMaxJsonDepth or is
 // not an object. The depth is checked before parsing, so a hostile body never recurses.
-std::optional<nlohmann::ordered_json> parseObject(std::string_view text);
+std::optional<Json> parseObject(std::string_view text);
 
 }  // namespace vantrel::server
