@@ -6,16 +6,13 @@
 
 #include "app/core/json_values.h"
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string_view>
 
 namespace vantrel {
 
 // Deeper nesting is refused as malformed: copying, printing or walking a value recurses once per
-// level (the parser of ordered objects copies a value whenever the object grows), and no document
-// of ours nests more than a few levels.
+// level, and no document of ours nests more than a few levels.
 inline constexpr int kMaxJsonDepth = 256;
 
 // Whether no array or object of the text lies more than `limit` levels deep. Linear, and only

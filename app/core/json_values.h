@@ -1,7 +1,8 @@
 #pragma once
 
+#include "json/json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -11,9 +12,6 @@
 // Typed reads of JSON values from files, programs and the wire. They never throw: a value of another
 // type reads as none, and the caller decides whether that is an error or a fallback.
 namespace vantrel {
-
-// The one JSON type: objects keep their keys in the order they were written.
-using Json = nlohmann::ordered_json;
 
 // The value under `key`; none when `object` is not an object, or the key is absent or holds null.
 template <class J>

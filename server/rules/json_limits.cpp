@@ -31,9 +31,9 @@ bool within(std::string_view text, int depthLimit, std::size_t valueLimit) {
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> parseObject(std::string_view text, std::size_t maxValues) {
+std::optional<Json> parseObject(std::string_view text, std::size_t maxValues) {
   if (!within(text, kMaxJsonDepth, maxValues)) return std::nullopt;
-  nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+  Json json = Json::parse(text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   return json;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "json/json.h"
 
 #include <cstddef>
 #include <limits>
@@ -18,7 +18,6 @@ constexpr std::size_t kMaxRequestValues = 1024;
 // The body as a JSON object, or none when it is not JSON, nests deeper than kMaxJsonDepth, holds
 // more than `maxValues` values or is not an object. Depth and values are counted before parsing,
 // so a hostile body never recurses and never builds its values.
-std::optional<nlohmann::ordered_json> parseObject(std::string_view text,
-                                                  std::size_t maxValues = std::numeric_limits<std::size_t>::max());
+std::optional<Json> parseObject(std::string_view text, std::size_t maxValues = std::numeric_limits<std::size_t>::max());
 
 }  // namespace vantrel::server

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "json/json.h"
 
-#include <nlohmann/json.hpp>
+#include <QByteArray>
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 
 namespace vantrel::server {
 
-using Json = nlohmann::ordered_json;
+using vantrel::Json;
 
 struct User {
   std::int64_t id = 0;

@@ -20,7 +20,7 @@
 namespace vantrel {
 namespace {
 
-using json = nlohmann::json;
+using json = vantrel::Json;
 
 // The brand red, a blue, a yellow and a dark grey: hues far apart, so a wrong matrix moves each its own way.
 const QColor kColours[] = {QColor(221, 39, 48), QColor(30, 90, 200), QColor(240, 200, 40), QColor(40, 40, 40)};

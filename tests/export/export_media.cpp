@@ -77,7 +77,7 @@ void runFfmpeg(const QStringList& args, std::chrono::seconds limit, const QStrin
   if (!r.succeeded()) throw std::runtime_error("ffmpeg failed: " + r.errorTail.toStdString());
 }
 
-nlohmann::json probeFile(const QString& path) {
+vantrel::Json probeFile(const QString& path) {
   ProcessCommand command;
   command.program = "ffprobe";
   command.arguments = {"-v", "error", "-show_streams", "-show_format", "-of", "json", path};
@@ -85,9 +85,9 @@ nlohmann::json probeFile(const QString& path) {
   command.output = ProcessCommand::Output::Capture;
   const ProcessResult r = runProcess(command);
   try {
-    return nlohmann::json::parse(r.output.toStdString());
-  } catch (const nlohmann::json::exception&) {
-    return nlohmann::json::object();
+    return vantrel::Json::parse(r.output.toStdString());
+  } catch (const vantrel::Json::exception&) {
+    return vantrel::Json::object();
   }
 }
 

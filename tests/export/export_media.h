@@ -42,7 +42,7 @@ void runFfmpeg(const QStringList& args, std::chrono::seconds limit = std::chrono
                const QStringList& environment = {});
 
 // Runs ffprobe on a file and returns its JSON description (empty object on failure).
-nlohmann::json probeFile(const QString& path);
+vantrel::Json probeFile(const QString& path);
 
 // A 24 fps, 64 x 36 video without sound that shows `colours` (ffmpeg colour names) one after another,
 // a quarter of a second (6 frames) each.

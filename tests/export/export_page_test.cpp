@@ -76,7 +76,7 @@ class ExportPages : public ::testing::Test {
     services.account = &identity;
     services.messages = messages;
     services.channelStatus = [] {
-      return QtFuture::makeReadyFuture(nlohmann::ordered_json{{"channel", {{"verification_status", "approved"}}}});
+      return QtFuture::makeReadyFuture(vantrel::Json{{"channel", {{"verification_status", "approved"}}}});
     };
     services.players = platformMediaPlayers();
     services.routes.accountPage = [this](bool popOnSignIn) {
@@ -173,7 +173,7 @@ TEST_F(ExportPages, AGuestWhoDoesNotSignInStartsNothing) {
 }
 
 TEST(ExportNotice, StatusSentences) {
-  using json = nlohmann::ordered_json;
+  using json = vantrel::Json;
   EXPECT_EQ(ExportResponsibilityNotice::statusText(std::nullopt, false), "Checking channel verification…");
   EXPECT_EQ(ExportResponsibilityNotice::statusText(std::nullopt, true), "Verification status could not be checked.");
   EXPECT_EQ(ExportResponsibilityNotice::statusText(json{{"channel", {{"verification_status", "pending"}}}}, false),
@@ -217,7 +217,7 @@ TEST_F(ExportPages, TheNoticeLetsTheVerificationPageBeUsedAndAsksAgain) {
   services.channelStatus = [&] {
     ++asked;
     return QtFuture::makeReadyFuture(
-        nlohmann::ordered_json{{"channel", {{"verification_status", verified ? "approved" : "pending"}}}});
+        vantrel::Json{{"channel", {{"verification_status", verified ? "approved" : "pending"}}}});
   };
   // A stand-in for the verification page: a field and a button that sends it and closes the page.
   QLineEdit* number = nullptr;

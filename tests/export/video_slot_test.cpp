@@ -22,7 +22,7 @@
 namespace vantrel {
 namespace {
 
-using json = nlohmann::json;
+using json = vantrel::Json;
 
 // The export height of these tests gives frames of this size for landscape themes.
 constexpr int kWidth = 640;

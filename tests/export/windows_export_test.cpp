@@ -29,7 +29,7 @@
 namespace vantrel {
 namespace {
 
-using json = nlohmann::json;
+using json = vantrel::Json;
 using namespace std::chrono_literals;
 
 QString failureOf(const std::function<void()>& f) {

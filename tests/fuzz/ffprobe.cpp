@@ -10,7 +10,7 @@ using namespace vantrel;
 VANTREL_FUZZ_START
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<nlohmann::json> description =
+  const std::optional<vantrel::Json> description =
       WindowsMedia::readDescription(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
   if (!description) return 0;
   fuzz::require(description->is_object());

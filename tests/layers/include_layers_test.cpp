@@ -25,11 +25,12 @@ QByteArray readText(const QString& path) {
 }
 
 // The layer of a source file by its path from the repository root: "engine", "host", "server",
-// "main" (the module's root) or the folder of app/. Empty for files outside the four trees.
+// "json" (the JSON type they share), "main" (the module's root) or the folder of app/. Empty for
+// files outside these trees.
 QString layerOf(const QString& path) {
   const QStringList parts = path.split('/');
   if (parts.size() < 2) return {};
-  if (parts[0] == "engine" || parts[0] == "host" || parts[0] == "server") return parts[0];
+  if (parts[0] == "engine" || parts[0] == "host" || parts[0] == "server" || parts[0] == "json") return parts[0];
   if (parts[0] != "app") return {};
   return parts.size() == 2 ? QStringLiteral("main") : parts[1];
 }
@@ -53,6 +54,8 @@ std::map<QString, std::set<QString>> declaredLinks(const QString& root) {
 // Why `from` may not include `to`, or empty when it may.
 QString ruleAgainst(const std::map<QString, std::set<QString>>& links, const QString& from, const QString& to) {
   if (from == to || to.isEmpty()) return {};
+  if (from == "json") return "the JSON type includes only itself";
+  if (to == "json") return {};
   // The account server and the program share only the wire.
   if (from == "server") return "the server includes only itself";
   if (to == "server") return "the program never includes the server";
@@ -75,7 +78,7 @@ QStringList layerViolations(const QString& root) {
   const auto links = declaredLinks(root);
   QStringList out;
   std::map<std::pair<QString, QString>, QString> edges;  // (from, to) -> first file seen
-  for (const char* tree : {"app", "engine", "host", "server"}) {
+  for (const char* tree : {"app", "engine", "host", "server", "json"}) {
     QDirIterator it(root + '/' + QLatin1String(tree), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
       const QString file = it.next().mid(root.size() + 1);
@@ -127,6 +130,7 @@ TEST(IncludeLayers, EachKindOfFaultIsFound) {
       {"engine/a.h", "app/core/b.h", "the engine includes only itself"},
       {"server/rules/a.cpp", "app/core/b.h", "the server includes only itself"},
       {"server/a.cpp", "engine/b.h", "the server includes only itself"},
+      {"json/a.h", "app/core/b.h", "the JSON type includes only itself"},
       {"app/account/a.cpp", "server/rules/b.h", "the program never includes the server"},
       {"host/a.cpp", "server/b.h", "the program never includes the server"},
       {"app/account/CMakeLists.txt", "vantrel_module(account DEPS vantrel_export Qt6::Network)",

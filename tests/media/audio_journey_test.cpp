@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-#include <nlohmann/json.hpp>
-
 namespace vantrel {
 namespace {
 
@@ -35,7 +33,7 @@ std::pair<double, double> streamSeconds(const QString& path) {
   const ProcessResult run = runProcess(command);
   double video = -1;
   double audio = -1;
-  const auto probe = nlohmann::json::parse(run.output.constBegin(), run.output.constEnd(), nullptr, false);
+  const auto probe = vantrel::Json::parse(run.output.constBegin(), run.output.constEnd(), nullptr, false);
   if (probe.is_object() && probe.contains("streams"))
     for (const auto& s : probe["streams"]) {
       const double d = QString::fromStdString(s.value("duration", "-1")).toDouble();

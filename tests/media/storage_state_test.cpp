@@ -21,7 +21,7 @@ namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
-using json = nlohmann::ordered_json;
+using json = vantrel::Json;
 
 using test::waitUntil;
 

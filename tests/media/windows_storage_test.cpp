@@ -13,7 +13,7 @@
 namespace vantrel {
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = vantrel::Json;
 namespace fs = std::filesystem;
 
 const QString kUnused = "Unused app copy";

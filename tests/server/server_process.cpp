@@ -11,13 +11,13 @@
 
 namespace vantrel::test {
 
-nlohmann::ordered_json registration(const std::string& mobile, const std::string& name) {
+vantrel::Json registration(const std::string& mobile, const std::string& name) {
   return {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", name},
           {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}};
 }
 
-nlohmann::ordered_json RawReply::json() const {
-  return nlohmann::ordered_json::parse(body.toStdString(), nullptr, false);
+vantrel::Json RawReply::json() const {
+  return vantrel::Json::parse(body.toStdString(), nullptr, false);
 }
 
 ServerProcess::ServerProcess(QString data) : data_(std::move(data)) {
@@ -148,7 +148,7 @@ RawReply ServerProcess::send(const QByteArray& method, const QByteArray& path, c
   return reply;
 }
 
-RawReply ServerProcess::post(const QByteArray& file, const nlohmann::ordered_json& body, const QByteArray& token) const {
+RawReply ServerProcess::post(const QByteArray& file, const vantrel::Json& body, const QByteArray& token) const {
   return send("POST", "/vantrel/api/v1/" + file, QByteArray::fromStdString(body.dump()), token);
 }
 

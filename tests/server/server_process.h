@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <nlohmann/json.hpp>
+#include "json/json.h"
 
 #include <memory>
 #include <string>
@@ -17,11 +17,11 @@ namespace vantrel::test {
 struct RawReply {
   int status = 0;  // 0: the connection ended without a reply
   QByteArray body;
-  nlohmann::ordered_json json() const;
+  vantrel::Json json() const;
 };
 
 // A registration body with accepted terms and policies of version "1", password "secret1".
-nlohmann::ordered_json registration(const std::string& mobile, const std::string& name = "Asha");
+vantrel::Json registration(const std::string& mobile, const std::string& name = "Asha");
 
 // A vantrel-server process of the test's own, on 127.0.0.1 with a data folder of its own.
 class ServerProcess {
@@ -66,7 +66,7 @@ class ServerProcess {
   // piece, so a huge body needs no memory here; sending stops once the server answers or closes.
   RawReply send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                 const QByteArray& token = {}, qint64 padding = 0) const;
-  RawReply post(const QByteArray& file, const nlohmann::ordered_json& body, const QByteArray& token = {}) const;
+  RawReply post(const QByteArray& file, const vantrel::Json& body, const QByteArray& token = {}) const;
 
  private:
   std::unique_ptr<QTemporaryDir> temporary_;

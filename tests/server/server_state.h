@@ -13,7 +13,7 @@
 
 namespace vantrel::test {
 
-using Json = nlohmann::ordered_json;
+using Json = vantrel::Json;
 
 using ServerUser = server::User;
 using ServerSession = server::Session;

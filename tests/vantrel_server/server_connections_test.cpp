@@ -27,7 +27,7 @@
 namespace vantrel::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = vantrel::Json;
 
 // A plain TCP connection made with the system's calls, closed when it goes.
 class RawConnection {

@@ -1,14 +1,18 @@
 // Requests no program sends: each gets the API's failure, and the accounts stay as they were.
 #include "tests/server/server_process.h"
+#include "tests/support/many_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <thread>
 
 namespace vantrel::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = vantrel::Json;
 
 const char kFirst[] = "+919876543210";
 const char kSecond[] = "+919812345678";
@@ -90,6 +94,36 @@ TEST_F(HostileRequests, EachGetsTheFailureAndTheDataStays) {
       << "the other account's device is still signed in";
   const QByteArray accounts = server.admin({"accounts"}).first;
   EXPECT_TRUE(accounts.contains(kFirst) && accounts.contains(kSecond));
+}
+
+// Sign-ins whose bodies are objects of hundreds of thousands of keys, four at once: each is read in
+// time that grows with its size, so a sign-in sent beside them is answered as usual and all four
+// are answered well within the bound. Read key by key (or by a hash the keys share), each took
+// more than a minute and held a network thread all that time.
+TEST_F(HostileRequests, SignInsOfManyKeysAreReadInTimeOfTheirSize) {
+  const std::string signIn = R"("action":"login","mobile":")" + std::string(kFirst) + R"(","password":"secret1")";
+  const std::vector<std::string> distinct = test::distinctKeys(270000);
+  const std::vector<std::string> colliding = test::keysOfOneStandardHash(95000);
+  ASSERT_EQ(colliding.size(), 95000u) << "the standard library hashes strings in another way";
+  std::vector<QByteArray> bodies;
+  for (const auto* keys : {&distinct, &colliding, &distinct, &colliding})
+    bodies.push_back(QByteArray::fromStdString(test::objectText(signIn, *keys)));
+  for (const QByteArray& body : bodies) ASSERT_LE(body.size(), 3 * 1024 * 1024) << "within the largest body";
+
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<RawReply> replies(bodies.size());
+  std::vector<std::thread> senders;
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    senders.emplace_back([&, i] { replies[i] = server.send("POST", "/vantrel/api/v1/index.php", bodies[i]); });
+  const RawReply plain = server.post("index.php", {{"action", "login"}, {"mobile", kSecond}, {"password", "secret1"}});
+  for (std::thread& sender : senders) sender.join();
+  const qint64 elapsed = clock.elapsed();
+
+  EXPECT_EQ(plain.status, 200) << plain.body.toStdString();
+  for (const RawReply& reply : replies) EXPECT_NE(reply.status, 0) << "answered, with a token or a refusal";
+  EXPECT_LT(elapsed, 30000) << "the four were read in " << elapsed << " ms";
+  EXPECT_TRUE(server.running());
 }
 
 TEST_F(HostileRequests, RepeatedFailedSignInsLockTheNumberForAWhile) {

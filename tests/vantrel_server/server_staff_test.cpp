@@ -13,7 +13,7 @@
 namespace vantrel::test {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = vantrel::Json;
 
 
 unsigned modeOf(const QString& path) {

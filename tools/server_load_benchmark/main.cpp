@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <nlohmann/json.hpp>
+#include "json/json.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,7 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = vantrel::Json;
 
 struct Settings {
   int clients = 200;
