@@ -600,6 +600,39 @@ TEST(ServerConnections, SlowBodiesHoldOnlyWhatHasArrivedAndAreClosedBelowTheFloo
   for (auto& socket : slow) EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
 }
 
+TEST(ServerConnections, ARefusedBodyStillOnItsWayIsTakenToItsEndBeforeTheConnectionCloses) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  // Refused at its head, as an upload the server has no room for is: the client sends on at an
+  // ordinary pace for longer than the server gives a client to close, and then reads. Its
+  // connection must stay until it has sent what it declared, or its writes would meet a reset.
+  std::unique_ptr<QSslSocket> socket = tlsTo(server);
+  ASSERT_TRUE(socket);
+  const qint64 declared = 3 * 1024 * 1024 + 1;
+  socket->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                QByteArray::number(declared) + "\r\n\r\n");
+  const QByteArray piece(32 * 1024, 'a');
+  constexpr int kPieces = 48;  // twelve seconds at eight times the pace floor
+  int sent = 0;
+  QTimer pace;
+  QObject::connect(&pace, &QTimer::timeout, [&] {
+    if (sent < kPieces && socket->state() == QAbstractSocket::ConnectedState) {
+      socket->write(piece);
+      ++sent;
+    }
+  });
+  pace.start(250);
+  EXPECT_TRUE(waitUntil([&] { return sent == kPieces || socket->state() != QAbstractSocket::ConnectedState; }));
+  pace.stop();
+  EXPECT_EQ(sent, kPieces) << "the connection closed while the client was still sending";
+  QByteArray received;
+  const RawReply reply = nextReply(*socket, received);
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(reply.json().value("error", ""), "The request is too large.");
+  // Then, the rest never coming, it is closed.
+  EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
+}
+
 // Appends {i, status} to `replies` for each reply that comes on `socket`, as it comes.
 void collectReplies(QSslSocket* socket, int i, std::vector<std::pair<int, int>>& replies) {
   QObject::connect(socket, &QSslSocket::readyRead, socket, [socket, i, &replies, received = QByteArray()]() mutable {
