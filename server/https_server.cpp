@@ -220,9 +220,7 @@ class Connection : public QObject {
   }
 
   void read() {
-    // A refused request's rest is read and dropped, so closing does not reset the connection
-    // before the client has the answer.
-    if (phase_ == Phase::Closing) socket_.skip(socket_.bytesAvailable());
+    if (phase_ == Phase::Closing) drop();
     while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
       if (phase_ != Phase::Body) {
         if (buffer_.size() <= kMaxHeadBytes)
@@ -238,9 +236,9 @@ class Connection : public QObject {
         if (const auto* refused = std::get_if<HeadRefusal>(&head)) return refuse(refused->status);
         head_ = std::get<RequestHead>(head);
         buffer_.remove(0, head_.size);
-        if (head_.contentLength > kMaxBodyBytes) return refuse(413);
+        if (head_.contentLength > kMaxBodyBytes) return refuse(413, head_.contentLength);
         // Room is taken as the body arrives; one that could not fit now is refused before it comes.
-        if (!shared_.roomFor(head_.contentLength)) return refuse(503);
+        if (!shared_.roomFor(head_.contentLength)) return refuse(503, head_.contentLength);
         if (head_.expectsContinue && head_.contentLength > 0) socket_.write("HTTP/1.1 100 Continue\r\n\r\n");
         body_ = QByteArray();
         phase_ = Phase::Body;
@@ -251,7 +249,7 @@ class Connection : public QObject {
       body_ += QByteArrayView(buffer_).first(fromBuffer);
       buffer_.remove(0, fromBuffer);
       take(socket_, body_, head_.contentLength - body_.size(), head_.contentLength);
-      if (!shared_.reserve(head_.contentLength, body_.size() - reserved_)) return refuse(503);
+      if (!shared_.reserve(head_.contentLength, body_.size() - reserved_)) return refuse(503, head_.contentLength);
       reserved_ = body_.size();
       if (body_.size() == head_.contentLength) return run();
       return;
@@ -259,17 +257,30 @@ class Connection : public QObject {
   }
 
   // A body must bring, in each window, the floor's worth of bytes or all the rest, so a sender far
-  // slower than any client holds its room for a few seconds only.
+  // slower than any client holds its room for a few seconds only. So must the rest of a refused
+  // body while it is dropped.
   void startWindow() {
-    windowFrom_ = body_.size();
+    windowFrom_ = arrived();
     const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();
     timer_.start(static_cast<int>(std::clamp<qint64>(left, 0, shared_.limits.bodyWindowMs)));
   }
 
   bool keptPace() const {
     const qint64 due = std::min(shared_.limits.bodyFloorBytesPerSecond * shared_.limits.bodyWindowMs / 1000,
-                                head_.contentLength - windowFrom_);
-    return body_.size() - windowFrom_ >= due && bodyClock_.elapsed() < shared_.limits.bodyMs;
+                                expected() - windowFrom_);
+    return arrived() - windowFrom_ >= due && bodyClock_.elapsed() < shared_.limits.bodyMs;
+  }
+  qint64 arrived() const { return phase_ == Phase::Body ? body_.size() : dropped_; }
+  qint64 expected() const { return phase_ == Phase::Body ? head_.contentLength : dropping_; }
+  bool dropping() const { return phase_ == Phase::Closing && lingering_ && !shuttingDown_ && dropped_ < dropping_; }
+
+  // After a refusal the client may still be sending the body it declared. Closing with its bytes
+  // unread would reset the connection, and a client still writing would lose the answer: what comes
+  // is read and dropped, up to the most a body may be.
+  void drop() {
+    const bool coming = dropping();
+    dropped_ += std::max<qint64>(socket_.skip(socket_.bytesAvailable()), 0);
+    if (coming && !dropping()) timer_.start(shared_.limits.lingerMs);
   }
 
   void run();
@@ -282,7 +293,12 @@ class Connection : public QObject {
     written();
   }
 
-  void refuse(int status) {
+  // `declared`: the refused request's body, which may still be on its way.
+  void refuse(int status, qint64 declared = 0) {
+    const qint64 arrived = phase_ == Phase::Body ? body_.size() : std::min<qint64>(buffer_.size(), declared);
+    if (phase_ != Phase::Body) bodyClock_.start();
+    dropping_ = std::min<qint64>(declared, kMaxBodyBytes);
+    dropped_ = std::min(arrived, dropping_);
     releaseBody();
     buffer_.clear();
     send(response(refusal(status), true), true);
@@ -295,12 +311,13 @@ class Connection : public QObject {
     if (phase_ == Phase::Draining) wait();
     else if (phase_ == Phase::Closing && !lingering_) {
       lingering_ = true;
-      timer_.start(shared_.limits.lingerMs);
+      if (dropping()) startWindow();
+      else timer_.start(shared_.limits.lingerMs);
     }
   }
 
   void timedOut() {
-    if (phase_ == Phase::Body && keptPace()) return startWindow();
+    if ((phase_ == Phase::Body || dropping()) && keptPace()) return startWindow();
     if (phase_ != Phase::Closing || !lingering_ || shuttingDown_) return end();
     // The client had its moment: close in order, so the answer it may still be reading stays.
     shuttingDown_ = true;
@@ -336,6 +353,8 @@ class Connection : public QObject {
   QElapsedTimer bodyClock_;
   qint64 windowFrom_ = 0;  // the body's size when its pace window began
   bool lingering_ = false;
+  qint64 dropping_ = 0;  // of a refused body's rest, the bytes read and dropped at most
+  qint64 dropped_ = 0;   // of those, what has arrived
   bool shuttingDown_ = false;
 };
 

@@ -21,6 +21,8 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -89,13 +91,19 @@ std::size_t waitUntilEnded(const std::vector<std::unique_ptr<RawConnection>>& co
   return count;
 }
 
-// A TLS connection that trusts the server's authority, its handshake done.
-std::unique_ptr<QSslSocket> tlsTo(const ServerProcess& server) {
+// A TLS connection that trusts the server's authority, its handshake begun.
+std::unique_ptr<QSslSocket> tlsStartedTo(const ServerProcess& server) {
   auto socket = std::make_unique<QSslSocket>();
   QSslConfiguration tls = socket->sslConfiguration();
   tls.addCaCertificates(server.authority());
   socket->setSslConfiguration(tls);
   socket->connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.port());
+  return socket;
+}
+
+// The same, its handshake done.
+std::unique_ptr<QSslSocket> tlsTo(const ServerProcess& server) {
+  std::unique_ptr<QSslSocket> socket = tlsStartedTo(server);
   if (!socket->waitForEncrypted(60000)) return nullptr;
   return socket;
 }
@@ -201,6 +209,39 @@ TEST(ServerConnections, NearItsOpenFileLimitItRefusesTheExcessAndKeepsAccepting)
   EXPECT_EQ(policiesStatus(server), 200) << "still accepting";
 }
 
+// A request whose body waits for the server's 100 Continue, on a connection driven by this
+// thread's event loop: each goes its own way at once, whatever the others are doing.
+struct AskingFirst {
+  std::unique_ptr<QSslSocket> socket;
+  QByteArray received;
+  int first = 0;  // the status of the first reply: 100, or a refusal at once
+  int last = 0;   // the reply after a 100 Continue; 0 while none came
+  bool ended = false;
+
+  AskingFirst(const ServerProcess& server, const QByteArray& head, const QByteArray* body) : socket(tlsStartedTo(server)) {
+    QSslSocket* s = socket.get();
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, head] { s->write(head); });
+    QObject::connect(s, &QSslSocket::readyRead, s, [this, body] { take(body); });
+    QObject::connect(s, &QSslSocket::disconnected, s, [this] { ended = true; });
+    QObject::connect(s, &QSslSocket::errorOccurred, s, [this, s] {
+      take(nullptr);
+      ended = s->state() != QAbstractSocket::ConnectedState;
+    });
+  }
+  void take(const QByteArray* body) {
+    received += socket->readAll();
+    for (RawReply reply = takeReply(received); reply.status != 0; reply = takeReply(received)) {
+      if (first != 0) {
+        last = reply.status;
+      } else if ((first = reply.status) == 100 && body) {
+        socket->write(*body);
+      }
+    }
+  }
+  bool answered() const { return first != 0 || ended; }
+  bool sent() const { return ended || (socket->bytesToWrite() == 0 && socket->encryptedBytesToWrite() == 0); }
+};
+
 TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) {
   ServerProcess server;
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
@@ -211,54 +252,36 @@ TEST(ServerConnections, StalledBodiesStayWithinTheirBoundAndTheirMemoryReturns) 
   const QByteArray head = "POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
                           "Content-Length: " + QByteArray::number(nearLimit + 10) + "\r\n\r\n";
   const QByteArray body(nearLimit, 'a');
-  std::vector<std::unique_ptr<QSslSocket>> stalled;
-  int refused = 0;
-  for (int i = 0; i < 200; ++i) {
-    std::unique_ptr<QSslSocket> socket = tlsTo(server);
-    ASSERT_TRUE(socket) << i;
-    socket->write(head);
-    QByteArray received;
-    const RawReply first = nextReply(*socket, received);
-    if (first.status == 503) {
-      ++refused;
-      continue;
-    }
-    ASSERT_EQ(first.status, 100) << i;
-    stalled.push_back(std::move(socket));
-  }
-  // Bodies go out side by side, as neighbours send them: more than the sum arrives in moments,
-  // long before any of them falls below the pace floor, whatever the load on this machine. The
-  // rest send nothing and are dropped at the floor.
-  const std::size_t sending = std::min<std::size_t>(stalled.size(), 24);
-  for (std::size_t i = 0; i < sending; ++i) stalled[i]->write(body);
-  QDeadlineTimer sent(120000);
-  for (bool writing = true; writing && !sent.hasExpired();) {
-    writing = false;
-    for (std::size_t i = 0; i < sending; ++i) {
-      QSslSocket& socket = *stalled[i];
-      if ((socket.bytesToWrite() > 0 || socket.encryptedBytesToWrite() > 0) &&
-          socket.state() == QAbstractSocket::ConnectedState) {
-        writing = true;
-        socket.waitForBytesWritten(10);
-      }
-    }
-  }
+  auto all = [](const std::vector<std::unique_ptr<AskingFirst>>& connections, auto holds) {
+    return std::all_of(connections.begin(), connections.end(), [holds](const auto& c) { return std::invoke(holds, *c); });
+  };
+  // Bodies go out side by side, each as soon as the server takes it, as neighbours send them:
+  // more than the sum arrives in moments, long before any of them falls below the pace floor. Each
+  // stops 10 bytes short, so it stays in progress until the floor drops it.
+  std::vector<std::unique_ptr<AskingFirst>> asked;
+  for (int i = 0; i < 24; ++i) asked.push_back(std::make_unique<AskingFirst>(server, head, &body));
+  ASSERT_TRUE(waitUntil([&] { return all(asked, &AskingFirst::answered); }));
+  // Many more ask and then send nothing: they take no room for what they only announce.
+  for (int i = 0; i < 176; ++i) asked.push_back(std::make_unique<AskingFirst>(server, head, nullptr));
+  ASSERT_TRUE(waitUntil([&] { return all(asked, &AskingFirst::answered) && all(asked, &AskingFirst::sent); }));
   EXPECT_EQ(policiesStatus(server), 200) << "others are served meanwhile";
   ASSERT_TRUE(server.running()) << server.standardError().toStdString();
-  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << stalled.size() << " bodies asked for";
+  EXPECT_LT(memoryKb(server.pid(), "VmHWM:"), 300 * 1024) << asked.size() << " bodies asked for";
 
   // Room is taken as bodies arrive, so of those let in together the ones past the sum are refused
   // as it fills; each stalled body is dropped after its time limit, and its memory goes back.
-  for (auto& socket : stalled) {
-    QByteArray received;
-    const int status = nextReply(*socket, received).status;
-    refused += status == 503;
-    if (status != 503) {
-      EXPECT_EQ(status, 0) << "dropped without an answer";
+  ASSERT_TRUE(waitUntil([&] { return all(asked, &AskingFirst::ended); }));
+  int refused = 0;
+  for (const auto& connection : asked) {
+    if (connection->first == 503 || connection->last == 503) {
+      ++refused;
+      continue;
     }
+    EXPECT_EQ(connection->first, 100);
+    EXPECT_EQ(connection->last, 0) << "dropped without an answer";
   }
   EXPECT_GT(refused, 0) << "bodies past the sum in progress are refused";
-  stalled.clear();
+  asked.clear();
   EXPECT_LT(memoryKb(server.pid(), "VmRSS:") - before, 32 * 1024);
   EXPECT_TRUE(server.running()) << server.standardError().toStdString();
   EXPECT_EQ(policiesStatus(server), 200);
@@ -575,6 +598,39 @@ TEST(ServerConnections, SlowBodiesHoldOnlyWhatHasArrivedAndAreClosedBelowTheFloo
   EXPECT_LT(sent, body.size()) << "closed before the body was in";
   EXPECT_TRUE(received.isEmpty()) << received.toStdString();
   for (auto& socket : slow) EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
+}
+
+TEST(ServerConnections, ARefusedBodyStillOnItsWayIsTakenToItsEndBeforeTheConnectionCloses) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  // Refused at its head, as an upload the server has no room for is: the client sends on at an
+  // ordinary pace for longer than the server gives a client to close, and then reads. Its
+  // connection must stay until it has sent what it declared, or its writes would meet a reset.
+  std::unique_ptr<QSslSocket> socket = tlsTo(server);
+  ASSERT_TRUE(socket);
+  const qint64 declared = 3 * 1024 * 1024 + 1;
+  socket->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                QByteArray::number(declared) + "\r\n\r\n");
+  const QByteArray piece(32 * 1024, 'a');
+  constexpr int kPieces = 48;  // twelve seconds at eight times the pace floor
+  int sent = 0;
+  QTimer pace;
+  QObject::connect(&pace, &QTimer::timeout, [&] {
+    if (sent < kPieces && socket->state() == QAbstractSocket::ConnectedState) {
+      socket->write(piece);
+      ++sent;
+    }
+  });
+  pace.start(250);
+  EXPECT_TRUE(waitUntil([&] { return sent == kPieces || socket->state() != QAbstractSocket::ConnectedState; }));
+  pace.stop();
+  EXPECT_EQ(sent, kPieces) << "the connection closed while the client was still sending";
+  QByteArray received;
+  const RawReply reply = nextReply(*socket, received);
+  EXPECT_EQ(reply.status, 413);
+  EXPECT_EQ(reply.json().value("error", ""), "The request is too large.");
+  // Then, the rest never coming, it is closed.
+  EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
 }
 
 // Appends {i, status} to `replies` for each reply that comes on `socket`, as it comes.
