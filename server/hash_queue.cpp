@@ -1,8 +1,6 @@
 #include "server/hash_queue.h"
 
-#include <QAbstractSocket>
 #include <QElapsedTimer>
-#include <QHostAddress>
 
 #include <algorithm>
 #include <linux/inet_diag.h>
@@ -21,8 +19,14 @@ constexpr double kFewSeconds = 3.0;
 
 }  // namespace
 
-long clientUser(const QAbstractSocket& socket) {
-  if (socket.peerAddress().protocol() != QAbstractSocket::IPv4Protocol) return -1;
+long clientUser(int descriptor) {
+  sockaddr_in local{};
+  sockaddr_in peer{};
+  socklen_t localSize = sizeof local;
+  socklen_t peerSize = sizeof peer;
+  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+      ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || peer.sin_family != AF_INET)
+    return -1;
   const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
   if (diag < 0) return -1;
   struct {
@@ -36,10 +40,10 @@ long clientUser(const QAbstractSocket& socket) {
   message.request.sdiag_protocol = IPPROTO_TCP;
   message.request.idiag_states = ~0u;
   // The client's end: its own address is the peer's.
-  message.request.id.idiag_sport = htons(socket.peerPort());
-  message.request.id.idiag_dport = htons(socket.localPort());
-  message.request.id.idiag_src[0] = htonl(socket.peerAddress().toIPv4Address());
-  message.request.id.idiag_dst[0] = htonl(socket.localAddress().toIPv4Address());
+  message.request.id.idiag_sport = peer.sin_port;
+  message.request.id.idiag_dport = local.sin_port;
+  message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
+  message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
   message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
   long user = -1;
   if (::send(diag, &message, sizeof message, 0) == static_cast<ssize_t>(sizeof message)) {

@@ -7,13 +7,11 @@
 #include <map>
 #include <mutex>
 
-class QAbstractSocket;
-
 namespace vantrel::server {
 
-// The user whose process holds the client's end of a TCP connection on this machine, or -1 when
-// the system does not say.
-long clientUser(const QAbstractSocket& socket);
+// The user whose process holds the client's end of the TCP connection `descriptor` on this
+// machine, or -1 when the system does not say.
+long clientUser(int descriptor);
 
 // Password hashes waiting for a hashing thread. Every client on this machine shares one address
 // but not its user, so the hashes take turns by user: a neighbour flooding sign-ins waits behind

@@ -3,14 +3,10 @@
 #include "server/hash_queue.h"
 #include "server/http_reader.h"
 #include "server/sqlite_store.h"
+#include "server/tls_stream.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSocketNotifier>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslSocket>
 #include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
@@ -35,23 +31,11 @@ namespace vantrel::server {
 namespace {
 
 constexpr qint64 kSmallBody = 64 * 1024;
-// What a connection takes off the network ahead of its reading. Small: a client that pipelines
-// requests and never reads the answers leaves the rest of them in the system's buffers.
-constexpr qint64 kReadBuffer = 16 * 1024;
-
-QSslConfiguration configuration(const TlsFiles& tls) {
-  QFile keyFile(tls.key);
-  if (!keyFile.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + tls.key.toStdString());
-  const QSslKey key(keyFile.readAll(), QSsl::Ec);
-  const QList<QSslCertificate> chain = QSslCertificate::fromPath(tls.certificate);
-  if (key.isNull() || chain.isEmpty()) throw std::runtime_error("cannot load the server certificate");
-  QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-  config.setLocalCertificateChain(chain);
-  config.setPrivateKey(key);
-  config.setPeerVerifyMode(QSslSocket::VerifyNone);
-  config.setProtocol(QSsl::TlsV1_2OrLater);
-  return config;
-}
+// What a connection takes off the network ahead of its reading while a request is run and
+// answered. Small: a client that pipelines requests and never reads the answers leaves the rest of
+// them in the system's buffers. Reading ahead is also how a client that resets is seen while its
+// request waits.
+constexpr qint64 kReadAhead = 16 * 1024;
 
 QByteArray reasonPhrase(int status) {
   switch (status) {
@@ -82,19 +66,22 @@ QByteArray response(const Reply& reply, bool close, bool withBody = true) {
          (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + (withBody ? reply.body : QByteArray());
 }
 
-// Moves what has arrived, up to `most` bytes, onto the end of `into`. QIODevice::read(n) would
-// allocate n bytes first: for a body that is megabytes on every piece that comes, and the mapping
-// and unmapping of those holds up every thread of the process. `into` grows by doubling, but never
-// past `whole`, so a body declared large but sent slowly takes room only as it comes.
-void take(QSslSocket& socket, QByteArray& into, qint64 most, qint64 whole) {
-  const qint64 size = std::min(most, socket.bytesAvailable());
-  if (size <= 0) return;
-  const qsizetype before = into.size();
-  if (before + size > into.capacity())
-    into.reserve(std::min<qint64>(whole, std::max(before + size, 2 * into.capacity())));
-  into.resize(before + size);
-  const qint64 got = socket.read(into.data() + before, size);
-  into.resize(before + std::max<qint64>(got, 0));
+// Moves what has arrived, up to `most` bytes, onto the end of `into`, a TLS record at a time.
+// `into` grows by doubling, but never past `whole`, so a body declared large but sent slowly takes
+// room only as it comes.
+void take(TlsStream& stream, QByteArray& into, qint64 most, qint64 whole) {
+  constexpr qint64 kRecord = 16 * 1024;
+  while (most > 0) {
+    const qint64 size = std::min(most, kRecord);
+    const qsizetype before = into.size();
+    if (before + size > into.capacity())
+      into.reserve(std::min<qint64>(whole, std::max(before + size, 2 * into.capacity())));
+    into.resize(before + size);
+    const qint64 got = stream.read(into.data() + before, size);
+    into.resize(before + got);
+    if (got == 0) return;
+    most -= got;
+  }
 }
 
 Reply refusal(int status) {
@@ -133,7 +120,7 @@ Reply runOnThisThread(const QString& database, const std::shared_ptr<SignInThrot
 
 struct HttpsServer::Shared {
   QString database;
-  QSslConfiguration tls;
+  std::unique_ptr<TlsContext> tls;
   ServerLimits limits;
   std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>();
   QThreadPool workers;
@@ -170,32 +157,25 @@ class Connection : public QObject {
  public:
   enum class Phase { Handshake, Waiting, Head, Body, Busy, Draining, Closing };
 
-  Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, qintptr descriptor, std::string peer)
-      : shared_(shared), loop_(loop), id_(id), peer_(std::move(peer)) {
+  Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, int descriptor, std::string peer)
+      : shared_(shared),
+        loop_(loop),
+        id_(id),
+        peer_(std::move(peer)),
+        // A failed handshake or a peer that went away ends too; nothing is kept.
+        stream_(*shared.tls, descriptor,
+                {.encrypted = [this] { wait(); },
+                 .readable = [this] { read(); },
+                 .written = [this] { written(); },
+                 .ended = [this] { end(); }}) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { timedOut(); });
-    connect(&socket_, &QSslSocket::encrypted, this, [this] { wait(); });
-    connect(&socket_, &QSslSocket::readyRead, this, [this] { read(); });
-    connect(&socket_, &QSslSocket::encryptedBytesWritten, this, [this] { written(); });
-    connect(&socket_, &QSslSocket::disconnected, this, [this] { end(); });
-    connect(&socket_, &QSslSocket::errorOccurred, this, [this] { end(); });
-    // A failed handshake or a peer that went away ends here too; nothing is kept.
-    socket_.setReadBufferSize(kReadBuffer);
-    socket_.setSslConfiguration(shared_.tls);
-    if (!socket_.setSocketDescriptor(descriptor)) {
-      ::close(static_cast<int>(descriptor));
-      QTimer::singleShot(0, this, [this] { end(); });
-      return;
-    }
     timer_.start(shared_.limits.handshakeMs);
     waitingOnClient(true);
-    socket_.startServerEncryption();
   }
 
   ~Connection() override {
     *gone_ = true;
-    // The socket, destroyed after this body, still signals as it closes; this object is gone then.
-    socket_.disconnect(this);
     releaseBody();
   }
 
@@ -220,26 +200,27 @@ class Connection : public QObject {
   }
 
   void read() {
-    if (phase_ == Phase::Closing) drop();
+    if (phase_ == Phase::Closing) return drop();
     while (phase_ == Phase::Waiting || phase_ == Phase::Head || phase_ == Phase::Body) {
       if (phase_ != Phase::Body) {
         if (buffer_.size() <= kMaxHeadBytes)
-          take(socket_, buffer_, kMaxHeadBytes + 1 - buffer_.size(), kMaxHeadBytes + 1);
-        if (buffer_.isEmpty()) return;
+          take(stream_, buffer_, kMaxHeadBytes + 1 - buffer_.size(), kMaxHeadBytes + 1);
+        if (buffer_.isEmpty()) return idle();
         if (phase_ == Phase::Waiting) {
           phase_ = Phase::Head;
           timer_.start(shared_.limits.headMs);
           waitingOnClient(false);
         }
         const auto head = readHead(buffer_);
-        if (std::holds_alternative<HeadIncomplete>(head)) return;
+        if (std::holds_alternative<HeadIncomplete>(head)) return idle();
         if (const auto* refused = std::get_if<HeadRefusal>(&head)) return refuse(refused->status);
         head_ = std::get<RequestHead>(head);
         buffer_.remove(0, head_.size);
         if (head_.contentLength > kMaxBodyBytes) return refuse(413, head_.contentLength);
         // Room is taken as the body arrives; one that could not fit now is refused before it comes.
         if (!shared_.roomFor(head_.contentLength)) return refuse(503, head_.contentLength);
-        if (head_.expectsContinue && head_.contentLength > 0) socket_.write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (head_.expectsContinue && head_.contentLength > 0 && !stream_.inputEnded())
+          stream_.write("HTTP/1.1 100 Continue\r\n\r\n");
         body_ = QByteArray();
         phase_ = Phase::Body;
         bodyClock_.start();
@@ -248,12 +229,27 @@ class Connection : public QObject {
       const qint64 fromBuffer = std::min<qint64>(buffer_.size(), head_.contentLength - body_.size());
       body_ += QByteArrayView(buffer_).first(fromBuffer);
       buffer_.remove(0, fromBuffer);
-      take(socket_, body_, head_.contentLength - body_.size(), head_.contentLength);
+      take(stream_, body_, head_.contentLength - body_.size(), head_.contentLength);
       if (!shared_.reserve(head_.contentLength, body_.size() - reserved_)) return refuse(503, head_.contentLength);
       reserved_ = body_.size();
       if (body_.size() == head_.contentLength) return run();
-      return;
+      return idle();
     }
+    if (phase_ == Phase::Busy || phase_ == Phase::Draining) readAhead();
+  }
+
+  // What has come is not yet a whole request: more is read as it comes, unless the client has
+  // ended its sending.
+  void idle() {
+    if (stream_.inputEnded()) return closeInOrder();
+    stream_.setReading(true);
+  }
+
+  // While a request is run and answered, a little of what follows is read, so a client that
+  // resets is seen at once, and one that ends its sending is answered and then closed.
+  void readAhead() {
+    if (buffer_.size() < kReadAhead) take(stream_, buffer_, kReadAhead - buffer_.size(), kReadAhead);
+    stream_.setReading(buffer_.size() < kReadAhead);
   }
 
   // A body must bring, in each window, the floor's worth of bytes or all the rest, so a sender far
@@ -279,7 +275,8 @@ class Connection : public QObject {
   // is read and dropped, up to the most a body may be.
   void drop() {
     const bool coming = dropping();
-    dropped_ += std::max<qint64>(socket_.skip(socket_.bytesAvailable()), 0);
+    dropped_ += stream_.discard();
+    if (stream_.inputEnded() && lingering_ && !shuttingDown_) return closeInOrder();
     if (coming && !dropping()) timer_.start(shared_.limits.lingerMs);
   }
 
@@ -287,8 +284,9 @@ class Connection : public QObject {
   void waitingOnClient(bool waiting);
 
   void send(const QByteArray& bytes, bool close) {
-    socket_.write(bytes);
+    stream_.write(bytes);
     phase_ = close ? Phase::Closing : Phase::Draining;
+    if (close) stream_.setReading(true);
     timer_.start(shared_.limits.drainMs);
     written();
   }
@@ -301,17 +299,19 @@ class Connection : public QObject {
     dropped_ = std::min(arrived, dropping_);
     releaseBody();
     buffer_.clear();
+    waitingOnClient(false);
     send(response(refusal(status), true), true);
   }
 
   // Once the answer has gone, the next request may be read, or the client has a moment to take
   // the last one and close.
   void written() {
-    if (socket_.bytesToWrite() > 0 || socket_.encryptedBytesToWrite() > 0) return;
+    if (stream_.bytesToWrite() > 0) return;
     if (phase_ == Phase::Draining) wait();
     else if (phase_ == Phase::Closing && !lingering_) {
       lingering_ = true;
-      if (dropping()) startWindow();
+      if (stream_.inputEnded()) closeInOrder();
+      else if (dropping()) startWindow();
       else timer_.start(shared_.limits.lingerMs);
     }
   }
@@ -320,10 +320,19 @@ class Connection : public QObject {
     if ((phase_ == Phase::Body || dropping()) && keptPace()) return startWindow();
     if (phase_ != Phase::Closing || !lingering_ || shuttingDown_) return end();
     // The client had its moment: close in order, so the answer it may still be reading stays.
-    shuttingDown_ = true;
-    socket_.skip(socket_.bytesAvailable());
+    stream_.discard();
+    closeInOrder();
+  }
+
+  // Sends close_notify and the end of the server's sending after what is queued; the connection
+  // ends once they have gone, or at the drain limit.
+  void closeInOrder() {
+    phase_ = Phase::Closing;
+    lingering_ = shuttingDown_ = true;
+    releaseBody();
+    waitingOnClient(false);
     timer_.start(shared_.limits.drainMs);
-    socket_.disconnectFromHost();
+    stream_.shutdown();
   }
 
   void releaseBody() {
@@ -339,11 +348,11 @@ class Connection : public QObject {
   quint64 id_;
   std::string peer_;
   // Set once the connection has ended, so a request still waiting for its turn is not run for a
-  // client that has gone: a sign-in would hash for no one and leave a session that counts toward
-  // the account's devices.
+  // client that has reset: a sign-in would hash for no one and leave a session that counts
+  // toward the account's devices.
   std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
   std::optional<long> user_;  // whose process holds the client's end
-  QSslSocket socket_;
+  TlsStream stream_;
   QTimer timer_;
   Phase phase_ = Phase::Handshake;
   QByteArray buffer_;
@@ -368,7 +377,7 @@ class HttpsServer::Loop : public QObject {
     for (const auto& [id, connection] : std::exchange(connections_, {})) delete connection;
   }
 
-  void adopt(qintptr descriptor, std::string peer) {
+  void adopt(int descriptor, std::string peer) {
     const quint64 id = ++lastId_;
     connections_[id] = new Connection(*shared_, this, id, descriptor, std::move(peer));
   }
@@ -454,7 +463,7 @@ void Connection::run() {
         Qt::QueuedConnection);
   };
   // Asked once a connection, here: the socket belongs to this thread.
-  if (!user_) user_ = clientUser(socket_);
+  if (!user_) user_ = clientUser(stream_.descriptor());
   (head_.contentLength > kSmallBody ? shared.large : shared.workers)
       .start([&shared, gone = gone_, reply, user = *user_, request = std::move(request)]() mutable {
         if (gone->load()) return;
@@ -473,6 +482,7 @@ void Connection::run() {
         }
         if (!shared.hashing.add(user, {std::move(act), [reply] { reply(refusal(503)); }})) reply(refusal(503));
       });
+  readAhead();
 }
 
 void Connection::waitingOnClient(bool waiting) { loop_->markWaiting(id_, waiting); }
@@ -480,7 +490,7 @@ void Connection::waitingOnClient(bool waiting) { loop_->markWaiting(id_, waiting
 void Connection::end() {
   if (gone_->exchange(true)) return;
   timer_.stop();
-  socket_.abort();
+  stream_.abort();
   releaseBody();
   buffer_ = QByteArray();
   loop_->forget(id_);
@@ -491,7 +501,7 @@ void Connection::end() {
 HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits)
     : shared_(std::make_shared<Shared>()) {
   shared_->database = std::move(database);
-  shared_->tls = configuration(tls);
+  shared_->tls = std::make_unique<TlsContext>(tls);
   shared_->limits = limits;
   const int processors = std::clamp(QThread::idealThreadCount(), 1, 4);
   shared_->workers.setMaxThreadCount(processors);

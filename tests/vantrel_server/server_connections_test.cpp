@@ -13,8 +13,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSslSocket>
+#include <QThread>
 #include <QTimer>
 
+#include <openssl/ssl.h>
+
+#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -159,6 +163,76 @@ int sessionCount(const ServerProcess& server) {
       count = sessions.value(0).toInt();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("count"));
+  return count;
+}
+
+// A TLS client on OpenSSL, which can end its sending and still read: Qt's sockets close whole.
+class HalfClosingClient {
+ public:
+  explicit HalfClosingClient(const ServerProcess& server) : raw_(server.port()) {
+    if (!raw_.connected() || !context_) return;
+    SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_load_verify_locations(context_, QFile::encodeName(server.authority()).constData(), nullptr);
+    ssl_ = SSL_new(context_);
+    SSL_set_fd(ssl_, raw_.fd());
+    SSL_set1_host(ssl_, "127.0.0.1");
+    connected_ = SSL_connect(ssl_) == 1;
+  }
+  ~HalfClosingClient() {
+    SSL_free(ssl_);
+    SSL_CTX_free(context_);
+  }
+  HalfClosingClient(const HalfClosingClient&) = delete;
+  HalfClosingClient& operator=(const HalfClosingClient&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const QByteArray& bytes) {
+    std::size_t wrote = 0;
+    return bytes.isEmpty() || SSL_write_ex(ssl_, bytes.constData(), bytes.size(), &wrote) == 1;
+  }
+  // Ends this side's sending: with close_notify, or with a bare FIN under the TLS records.
+  void endSending(bool closeNotify) {
+    if (closeNotify) SSL_shutdown(ssl_);
+    else ::shutdown(raw_.fd(), SHUT_WR);
+  }
+  // Everything the server sends until it closes; `closed` tells whether it did within two minutes.
+  QByteArray readToEnd(bool& closed) {
+    QByteArray received;
+    pollfd watched{raw_.fd(), POLLIN, 0};
+    QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired()) {
+      char bytes[4096];
+      std::size_t got = 0;
+      if (SSL_pending(ssl_) == 0 && ::poll(&watched, 1, 1000) <= 0) continue;
+      if (SSL_read_ex(ssl_, bytes, sizeof bytes, &got) != 1) {
+        closed = true;
+        return received;
+      }
+      received.append(bytes, static_cast<qsizetype>(got));
+    }
+    closed = false;
+    return received;
+  }
+
+ private:
+  RawConnection raw_;
+  SSL_CTX* context_ = SSL_CTX_new(TLS_client_method());
+  SSL* ssl_ = nullptr;
+  bool connected_ = false;
+};
+
+// The sockets the server process holds open.
+int socketsOf(const ServerProcess& server) {
+  const QByteArray folder = QStringLiteral("/proc/%1/fd").arg(server.pid()).toLocal8Bit();
+  DIR* open = ::opendir(folder.constData());
+  if (!open) return -1;
+  int count = 0;
+  while (const dirent* entry = ::readdir(open)) {
+    char target[64] = {};
+    if (::readlinkat(::dirfd(open), entry->d_name, target, sizeof target - 1) > 0 && qstrncmp(target, "socket:", 7) == 0)
+      ++count;
+  }
+  ::closedir(open);
   return count;
 }
 
@@ -395,6 +469,7 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
     held.setDatabaseName(server.data() + "/vantrel.sqlite");
     ASSERT_TRUE(held.open());
     ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    const int before = socketsOf(server);
     std::vector<std::unique_ptr<QSslSocket>> left;
     for (int i = 0; i < kLeft; ++i) {
       left.push_back(tlsTo(server));
@@ -402,16 +477,17 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
       left.back()->write(login(i));
       while (left.back()->encryptedBytesToWrite() > 0 || left.back()->bytesToWrite() > 0)
         left.back()->waitForBytesWritten(1000);
-      ::shutdown(static_cast<int>(left.back()->socketDescriptor()), SHUT_WR);
     }
-    // Each is closed by the server without an answer: it has seen the client go.
-    QDeadlineTimer deadline(60000);
+    // Each client leaves with a reset, as a process that is killed or gives up does.
     for (auto& socket : left) {
-      while (socket->state() == QAbstractSocket::ConnectedState && !deadline.hasExpired())
-        socket->waitForDisconnected(1000);
-      EXPECT_NE(socket->state(), QAbstractSocket::ConnectedState);
-      EXPECT_TRUE(socket->readAll().isEmpty());
+      const linger now{1, 0};
+      ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+      socket->abort();
     }
+    // The server sees each go: it closes their connections while their sign-ins wait.
+    QDeadlineTimer deadline(60000);
+    while (socketsOf(server) > before && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_LE(socketsOf(server), before) << "the server kept connections whose clients reset";
     ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
     held.close();
   }
@@ -424,6 +500,45 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   const int sessions = sessionCount(server);
   ASSERT_GE(sessions, 1);
   EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
+}
+
+TEST(ServerConnections, RequestsFollowedByTheEndOfTheClientsSendingAreAnsweredAndThenClosed) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  ASSERT_EQ(server.post("index.php", registration("+919876543210")).status, 200);
+  const QByteArray policies = request("POST", "index.php", R"({"action":"policies"})");
+  const QByteArray signIn = request("POST", "index.php", R"({"action":"login","mobile":"+919876543210","password":"secret1"})");
+  struct Case {
+    const char* name;
+    QByteArray sent;
+    bool closeNotify;
+    std::vector<int> statuses;
+  };
+  const Case cases[] = {
+      {"one request, then a FIN", policies, false, {200}},
+      {"one request, then close_notify", policies, true, {200}},
+      {"a sign-in, then a FIN", signIn, false, {200}},
+      {"three pipelined, then a FIN", policies + request("GET", "app-settings.php", {}) + signIn, false, {200, 200, 200}},
+      {"three pipelined, then close_notify", signIn + policies + request("GET", "app-settings.php", {}), true, {200, 200, 200}},
+      {"half a head, then a FIN", policies.left(20), false, {}},
+      {"half a body, then close_notify", policies.chopped(5), true, {}},
+      {"nothing, then a FIN", {}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HalfClosingClient client(server);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send(c.sent));
+    client.endSending(c.closeNotify);
+    bool closed = false;
+    QByteArray received = client.readToEnd(closed);
+    std::vector<int> statuses;
+    for (RawReply reply = takeReply(received); reply.status != 0; reply = takeReply(received)) statuses.push_back(reply.status);
+    EXPECT_EQ(statuses, c.statuses);
+    EXPECT_TRUE(received.isEmpty()) << received.toStdString();
+    EXPECT_TRUE(closed) << "the server closes once it has answered all that came";
+  }
+  EXPECT_EQ(sessionCount(server), 3) << "each sign-in ran";
 }
 
 TEST(ServerConnections, AtItsCapTheLongestIdleConnectionMakesRoomForAnother) {
