@@ -31,7 +31,7 @@ Failure encodingFailure(const ProcessResult& result) { return Failure("Could not
 
 WindowsExport::PartEncoder::PartEncoder(WindowsExport& owner, const Scene& scene, int index, const QString& work,
                                         QSize size, FrameCount& frames, EngineCheck& engine)
-    : owner_(owner), scene_(scene), index_(index), size_(size), frames_(frames), engine_(engine),
+    : owner_(owner), scene_(scene), size_(size), frames_(frames), engine_(engine),
       partFrames_(frameCount(scene)), seconds_(seconds(scene)), audio_(work + QString("/audio-%1.wav").arg(index)),
       output_(videoPath(work, index)), slotCount_(static_cast<int>(scene.layout().media.size())) {}
 

@@ -95,7 +95,6 @@ class WindowsExport::PartEncoder {
 
   WindowsExport& owner_;
   const Scene& scene_;
-  const int index_;
   const QSize size_;
   FrameCount& frames_;
   EngineCheck& engine_;

@@ -352,6 +352,7 @@ TEST(ThemeLayoutTable, CountsAndSpecialRows) {
     maxPanels = std::max(maxPanels, l.panels.size());
   }
   EXPECT_EQ(fields, 569u);
+  EXPECT_EQ(panels, 947u);
   EXPECT_EQ(maxFields, 21u);
   EXPECT_EQ(base(38).fields.size(), 21u);
   EXPECT_EQ(maxPanels, 63u);
