@@ -452,54 +452,59 @@ TEST(ServerConnections, AnEscapedActionNameWaitsWithThePasswordChecks) {
 TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   ServerProcess server;
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
-  constexpr int kLeft = 12;  // three times the password-hashing threads
+  // Few, so that the hashing queue takes them all on a machine of two processors.
+  constexpr int kStaying = 2;
+  constexpr int kLeaving = 6;
   auto mobile = [](int i) { return "+9198000001" + std::to_string(10 + i); };
-  for (int i = 0; i <= kLeft; ++i)
-    ASSERT_EQ(server.post("index.php", registration(mobile(i), "X")).status,
-              200);
+  for (int i = 0; i <= kStaying + kLeaving; ++i) ASSERT_EQ(server.post("index.php", registration(mobile(i), "X")).status, 200);
   auto login = [&](int i) {
     const Json body = {{"action", "login"}, {"mobile", mobile(i)}, {"password", "secret1"}};
     return request("POST", "index.php", QByteArray::fromStdString(body.dump()));
   };
+  std::vector<std::unique_ptr<QSslSocket>> staying;
   {
     // The database held for writing: the sign-ins that get a hashing thread hash and then wait for
-    // the database, so the others wait for their turn while their clients leave, as the program's
-    // do at its time limit.
+    // the database (for 10 s at most), so the others wait for their turn while some clients leave.
     QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
     held.setDatabaseName(server.data() + "/vantrel.sqlite");
     ASSERT_TRUE(held.open());
     ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
     const int before = socketsOf(server);
-    std::vector<std::unique_ptr<QSslSocket>> left;
-    for (int i = 0; i < kLeft; ++i) {
-      left.push_back(tlsTo(server));
-      ASSERT_TRUE(left.back()) << i;
-      left.back()->write(login(i));
-      while (left.back()->encryptedBytesToWrite() > 0 || left.back()->bytesToWrite() > 0)
-        left.back()->waitForBytesWritten(1000);
+    std::vector<std::unique_ptr<QSslSocket>> leaving;
+    for (int i = 0; i < kStaying + kLeaving; ++i) {
+      auto& into = i < kStaying ? staying : leaving;
+      into.push_back(tlsTo(server));
+      ASSERT_TRUE(into.back()) << i;
+      into.back()->write(login(i));
+      while (into.back()->encryptedBytesToWrite() > 0 || into.back()->bytesToWrite() > 0)
+        into.back()->waitForBytesWritten(1000);
     }
-    // Each client leaves with a reset, as a process that is killed or gives up does.
-    for (auto& socket : left) {
+    // The last ones leave with a reset, as a process that is killed or gives up does.
+    for (auto& socket : leaving) {
       const linger now{1, 0};
       ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
       socket->abort();
     }
-    // The server sees each go: it closes their connections while their sign-ins wait.
+    // The server sees each go while their sign-ins wait, so the database is let go while the
+    // first sign-ins still wait for it.
     QDeadlineTimer deadline(60000);
-    while (socketsOf(server) > before && !deadline.hasExpired()) QThread::msleep(20);
-    EXPECT_LE(socketsOf(server), before) << "the server kept connections whose clients reset";
+    while (socketsOf(server) > before + kStaying && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_LE(socketsOf(server), before + kStaying) << "the server kept connections whose clients reset";
     ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
     held.close();
   }
   QSqlDatabase::removeDatabase(QStringLiteral("held"));
 
+  for (std::size_t i = 0; i < staying.size(); ++i) {
+    QByteArray received;
+    EXPECT_EQ(nextReply(*staying[i], received).status, 200) << i;
+  }
   // Queued behind them all: by its answer each of them has had its turn.
-  ASSERT_EQ(server.post("index.php", {{"action", "login"}, {"mobile", mobile(kLeft)}, {"password", "secret1"}}).status, 200);
-  // Only those already hashing when their client left can have signed in; the rest never ran,
-  // so no session of theirs counts toward an account's devices.
-  const int sessions = sessionCount(server);
-  ASSERT_GE(sessions, 1);
-  EXPECT_LE(sessions - 1, 4) << "of " << kLeft;
+  ASSERT_EQ(server.post("index.php", {{"action", "login"}, {"mobile", mobile(kStaying + kLeaving)}, {"password", "secret1"}}).status,
+            200);
+  // Of the clients that left, only those whose sign-in already had a hashing thread (at most four)
+  // can have signed in; the rest never ran, so no session of theirs counts toward a device.
+  EXPECT_LE(sessionCount(server) - kStaying - 1, 4) << "of " << kLeaving;
 }
 
 TEST(ServerConnections, RequestsFollowedByTheEndOfTheClientsSendingAreAnsweredAndThenClosed) {
