@@ -1,8 +1,8 @@
 // Load on a vantrel-server of its own on 127.0.0.1: N simulated programs, each signed in first (not
 // measured), then polling its inbox and now and then signing out and in again, one new TLS
 // connection per request as the program makes them. Prints requests per second, latency
-// percentiles by action, errors and the server's peak memory. With --attacks, measures instead the
-// server's memory under two attacks a neighbour can make.
+// percentiles by action, "busy" answers (tried again), errors and the server's peak memory. With
+// --attacks, measures instead the server's memory under two attacks a neighbour can make.
 //
 //   vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P] [--max-requests R]
 //   vantrel_server_load_benchmark --attacks [--clients N] [--seconds S]
@@ -47,6 +47,7 @@ struct Tally {
   std::map<std::string, std::vector<double>> byAction;
   long requests = 0;
   std::map<std::string, long> errors;
+  std::map<std::string, long> busy;  // "The service is busy" answers, tried again as a person would
 };
 
 class Load {
@@ -71,11 +72,24 @@ class Load {
     clock->start();
     QNetworkReply* reply = clients_[client % clients_.size()]->post(request, QByteArray::fromStdString(body.dump()));
     ++inFlight_;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, clock, counted, done, body] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, clock, counted, done, body, client, token] {
       --inFlight_;
       reply->deleteLater();
       const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
       Json json = Json::parse(reply->readAll().toStdString(), nullptr, false);
+      // The server refuses at once the password checks it could not start within a few seconds.
+      if (status == 503) {
+        const std::string action = body["action"].get<std::string>();
+        if (counted) {
+          ++tally.busy[action];
+          return done(nullptr);
+        }
+        ++inFlight_;  // the setup waits for it still
+        return later([this, client, body, token, done] {
+          --inFlight_;
+          post(client, body, token, false, done);
+        });
+      }
       if (counted) {
         tally.latencyMs.push_back(clock->nsecsElapsed() / 1e6);
         tally.byAction[body["action"].get<std::string>()].push_back(tally.latencyMs.back());
@@ -321,7 +335,8 @@ const char kUsage[] =
     "200), each signed in first, then polling its inbox every MS milliseconds (default 100) and signing\n"
     "out and in again after P polls (default 20), one new TLS connection per request, for S seconds\n"
     "(default 60) or R requests. Prints requests per second, latency percentiles by action (the\n"
-    "inbox polls are the new-connection polls), errors and the server's peak memory. With --server-cpus,\n"
+    "inbox polls are the new-connection polls), errors and the server's peak memory. A \"busy\" answer to\n"
+    "a password check is tried again after the pause, as a person would, and counted apart. With --server-cpus,\n"
     "the server runs on those processors only (a taskset list such as 4-7), so the client can be kept\n"
     "off them.\n"
     "\n"
@@ -421,6 +436,8 @@ int main(int argc, char** argv) {
   for (auto& [action, ms] : load.tally.byAction)
     std::printf("  %-11s %6zu requests, p50 %.1f ms, p99 %.1f ms\n", action.c_str(), ms.size(), percentile(ms, 0.5),
                 percentile(ms, 0.99));
+  for (const auto& [action, count] : load.tally.busy)
+    std::printf("busy answers to %s (tried again, not counted above) %ld\n", action.c_str(), count);
   std::printf("errors %ld\n", errors);
   for (const auto& [what, count] : load.tally.errors) std::printf("  %ld x %s\n", count, what.c_str());
   std::printf("server peak memory %.1f MB\n", memoryKb(server.process.processId(), "VmHWM:") / 1024.0);
