@@ -221,13 +221,18 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   const std::size_t asked = inboxRequests();
   QFuture<void> late = push->refreshUnread();
   ASSERT_TRUE(waitUntil([&] { return inboxRequests() == asked + 1; }));
+  // The user change starts rounds of the new user's own, which may end before or after the late
+  // reply: they hear of 3.
+  f.server.script("push_inbox", ScriptedReply::json(200, {{"unread_count", 3}}), 1000);
   f.server.script("me", ScriptedReply::json(200, {{"user", {{"id", 4242}, {"name", "Ravi"}, {"mobile", "9000000042"}}}}));
   await(f.api.request("me"));
   ASSERT_EQ(f.api.user()->value("id", Json()), Json(4242));
   EXPECT_EQ(push->unread(), 0) << "the new user starts from nothing";
   f.server.releaseHeld();
   await(late);
-  EXPECT_EQ(push->unread(), 0);
+  EXPECT_NE(push->unread(), 9) << "the late reply counts for nobody";
+  await(push->sync());
+  EXPECT_EQ(push->unread(), 3) << "the new user's own count";
 }
 
 TEST_F(PushTest, TheSwitchStoresThePreferenceThenPolls) {
