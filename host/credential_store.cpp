@@ -1,6 +1,6 @@
 #include "host/credential_store.h"
 
-#include <QSettings>
+#include "host/program_settings.h"
 
 #include <qt6keychain/keychain.h>
 
@@ -17,8 +17,6 @@ constexpr char kSessionError[] = "WINDOWS_SESSION";
 // keyring beside the window's placement. A locked keyring whose prompt is cancelled answers as if
 // nothing were saved, and only this tells that apart from a user who never signed in.
 const QString kSavedLoginKey = QStringLiteral("SavedLogin");
-
-QSettings programSettings() { return QSettings(QStringLiteral("Corvail"), QStringLiteral("Vantrel")); }
 
 bool loginWasSaved() { return programSettings().value(kSavedLoginKey, false).toBool(); }
 

@@ -1,8 +1,9 @@
 #include "host/window_placement.h"
 
+#include "host/program_settings.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 #include <QtEndian>
 
@@ -12,8 +13,6 @@ namespace vantrel::host {
 namespace {
 
 const char kSettingsKey[] = "WindowPlacement";
-
-QSettings placementSettings() { return QSettings(QStringLiteral("Corvail"), QStringLiteral("Vantrel")); }
 
 }  // namespace
 
@@ -72,14 +71,14 @@ void saveWindowPlacement(const QWidget& window) {
   p.top = normal.top();
   p.right = normal.left() + normal.width();
   p.bottom = normal.top() + normal.height();
-  placementSettings().setValue(kSettingsKey, p.toRecord());
+  programSettings().setValue(kSettingsKey, p.toRecord());
 }
 
 void showAtSavedPlacement(QWidget& window) {
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->geometry());
   const std::optional<WindowPlacement> p =
-      placementToRestore(placementSettings().value(kSettingsKey).toByteArray(), screens);
+      placementToRestore(programSettings().value(kSettingsKey).toByteArray(), screens);
   if (!p) {
     window.show();
     return;

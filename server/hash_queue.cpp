@@ -58,13 +58,13 @@ long clientUser(int descriptor) {
   return user;
 }
 
-HashQueue::HashQueue(int threads) : threads_(threads) {
+HashQueue::HashQueue(int threads) {
   pool_.setMaxThreadCount(threads);
   pool_.setExpiryTimeout(-1);  // threads keep their database connections
 }
 
 std::size_t HashQueue::room() const {
-  return static_cast<std::size_t>(threads_) * static_cast<std::size_t>(std::clamp(kFewSeconds / secondsPerHash_, 1.0, 256.0));
+  return static_cast<std::size_t>(pool_.maxThreadCount()) * static_cast<std::size_t>(std::clamp(kFewSeconds / secondsPerHash_, 1.0, 256.0));
 }
 
 bool HashQueue::add(long user, Job job) {

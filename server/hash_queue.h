@@ -34,7 +34,6 @@ class HashQueue {
   void runNext();
   std::size_t room() const;
 
-  const int threads_;
   std::mutex mutex_;
   std::map<long, std::deque<Job>> byUser_;
   std::deque<long> turns_;  // the users with jobs waiting, in the order of their next turn

@@ -3,7 +3,6 @@
 #include <QList>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace vantrel::server {
@@ -48,19 +47,10 @@ std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray
   RequestHead head;
   head.size = end + 4;
 
-  // Every line but the last ends in CR: bare line feeds are refused.
-  auto line = [&](qsizetype i) -> std::optional<QByteArray> {
-    const QByteArray& raw = lines[i];
-    if (i + 1 < lines.size()) {
-      if (!raw.endsWith('\r')) return std::nullopt;
-      return raw.chopped(1);
-    }
-    return raw;
-  };
+  // Bare line feeds were refused above: every line but the last ends in CR.
+  auto line = [&](qsizetype i) { return i + 1 < lines.size() ? lines[i].chopped(1) : lines[i]; };
 
-  const std::optional<QByteArray> first = line(0);
-  if (!first) return HeadRefusal{400};
-  const QList<QByteArray> parts = first->split(' ');
+  const QList<QByteArray> parts = line(0).split(' ');
   if (parts.size() != 3 || !isToken(parts[0]) || !parts[1].startsWith('/') || hasControl(parts[1]))
     return HeadRefusal{400};
   if (parts[2] != "HTTP/1.1" && parts[2] != "HTTP/1.0") return HeadRefusal{parts[2].startsWith("HTTP/") ? 505 : 400};
@@ -73,12 +63,11 @@ std::variant<HeadIncomplete, RequestHead, HeadRefusal> readHead(const QByteArray
   bool lengthSeen = false;
   bool hostSeen = false;
   for (qsizetype i = 1; i < lines.size(); ++i) {
-    const std::optional<QByteArray> text = line(i);
-    if (!text) return HeadRefusal{400};
-    const qsizetype colon = text->indexOf(':');
+    const QByteArray text = line(i);
+    const qsizetype colon = text.indexOf(':');
     if (colon <= 0) return HeadRefusal{400};
-    const QByteArray name = text->left(colon).toLower();
-    const QByteArray value = text->mid(colon + 1).trimmed();
+    const QByteArray name = text.left(colon).toLower();
+    const QByteArray value = text.mid(colon + 1).trimmed();
     if (!isToken(name) || hasControl(value)) return HeadRefusal{400};
     if (name == "content-length") {
       if (value.isEmpty() || value.size() > 15 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))

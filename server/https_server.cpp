@@ -84,6 +84,9 @@ void take(TlsStream& stream, QByteArray& into, qint64 most, qint64 whole) {
   }
 }
 
+// At most four: the peak of four password hashes at once stays in bounds.
+int processors() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
+
 Reply refusal(int status) {
   const char* error = status == 413 || status == 431 ? "The request is too large."
                       : status == 503            ? "The service is busy. Please try again."
@@ -126,7 +129,7 @@ struct HttpsServer::Shared {
   QThreadPool workers;
   QThreadPool large;  // bodies over 64 KiB: decoding one takes a while
   // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
-  HashQueue hashing{std::clamp(QThread::idealThreadCount(), 1, 4)};
+  HashQueue hashing{processors()};
   std::atomic<int> open{0};
   std::atomic<qint64> largeBodies{0};
   std::atomic<qint64> smallBodies{0};
@@ -299,7 +302,6 @@ class Connection : public QObject {
     dropped_ = std::min(arrived, dropping_);
     releaseBody();
     buffer_.clear();
-    waitingOnClient(false);
     send(response(refusal(status), true), true);
   }
 
@@ -462,10 +464,10 @@ void Connection::run() {
         target, [target, id, bytes = response(answer, close, withBody)] { target->answer(id, bytes); },
         Qt::QueuedConnection);
   };
-  // Asked once a connection, here: the socket belongs to this thread.
-  if (!user_) user_ = clientUser(stream_.descriptor());
+  // Asked once a connection, here: the socket belongs to this thread. Only a POST can hash.
+  if (!user_ && head_.method == "POST") user_ = clientUser(stream_.descriptor());
   (head_.contentLength > kSmallBody ? shared.large : shared.workers)
-      .start([&shared, gone = gone_, reply, user = *user_, request = std::move(request)]() mutable {
+      .start([&shared, gone = gone_, reply, user = user_.value_or(-1), request = std::move(request)]() mutable {
         if (gone->load()) return;
         Decoded decoded = AccountRules::decode(request);
         request = {};
@@ -503,12 +505,11 @@ HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits lim
   shared_->database = std::move(database);
   shared_->tls = std::make_unique<TlsContext>(tls);
   shared_->limits = limits;
-  const int processors = std::clamp(QThread::idealThreadCount(), 1, 4);
-  shared_->workers.setMaxThreadCount(processors);
+  shared_->workers.setMaxThreadCount(processors());
   shared_->large.setMaxThreadCount(2);
   // Threads keep their database connections.
   for (QThreadPool* pool : {&shared_->workers, &shared_->large}) pool->setExpiryTimeout(-1);
-  for (int i = 0; i < std::max(processors, 2); ++i) {
+  for (int i = 0; i < std::max(processors(), 2); ++i) {
     auto* thread = new QThread;
     auto* loop = new Loop(shared_);
     loop->moveToThread(thread);

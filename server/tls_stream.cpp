@@ -92,7 +92,7 @@ qint64 TlsStream::read(char* into, qint64 most) {
   std::size_t got = 0;
   const int result = SSL_read_ex(ssl_, into, static_cast<std::size_t>(most), &got);
   if (result == 1) {
-    readWaits_ = Wait::Nothing;
+    readWaits_ = Wait::Readable;
     return static_cast<qint64>(got);
   }
   if (SSL_get_error(ssl_, result) == SSL_ERROR_ZERO_RETURN) inputEnded_ = true;
@@ -169,7 +169,7 @@ void TlsStream::arm() {
   if (!over_) {
     if (handshaking_) need(handshakeWaits_);
     if (bytesToWrite() > 0 || closing_) need(writeWaits_);
-    if (reading_ && !inputEnded_ && !handshaking_) need(readWaits_ == Wait::Writable ? Wait::Writable : Wait::Readable);
+    if (reading_ && !inputEnded_ && !handshaking_) need(readWaits_);
   }
   readNotifier_.setEnabled(readable);
   writeNotifier_.setEnabled(writable);

@@ -66,7 +66,7 @@ class TlsStream : public QObject {
   void abort();
 
  private:
-  enum class Wait { Nothing, Readable, Writable };
+  enum class Wait { Readable, Writable };
 
   void ready();
   void handshake();

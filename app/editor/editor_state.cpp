@@ -412,13 +412,11 @@ bool EditorState::copyActivePart() {
 }
 
 void EditorState::movePart(int from, int to) {
-  const int count = int(project_.scenes.size());
-  if (from >= 0 && to >= 0 && from < count && to < count && from != to) {
+  if (parts::movePart(project_, activeScene_, from, to)) {
     const quint64 moved = partKeys_[size_t(from)];
     partKeys_.erase(partKeys_.begin() + from);
     partKeys_.insert(partKeys_.begin() + to, moved);
   }
-  parts::movePart(project_, activeScene_, from, to);
   syncText();
   changed(Change::PartList | Change::ActivePart);
 }

@@ -34,9 +34,12 @@ ExportHandOver::ExportHandOver(EditorState& state, Services services, QObject* p
   connect(&state_, &EditorState::rebuild, this, [this] { followWhenIdle(); });
 }
 
-ExportHandOver::~ExportHandOver() {
-  if (signingIn_) guestSignInFromEditor() = false;
-}
+ExportHandOver::~ExportHandOver() { end(); }
+
+bool ExportHandOver::signedIn() const { return services_.signedIn && services_.signedIn(); }
+
+// Signed in while the editor still holds a guest's project: it is to be moved into the account.
+bool ExportHandOver::holdsGuestWhileSignedIn() const { return state_.accountKey() == kGuest && signedIn(); }
 
 void ExportHandOver::begin(bool signingIn) {
   running_ = true;
@@ -62,14 +65,13 @@ void ExportHandOver::start() {
       return;
     }
     if (running_) return;
-    const bool signedIn = services_.signedIn && services_.signedIn();
-    if (signedIn && state_.accountKey() == kGuest) {
+    if (holdsGuestWhileSignedIn()) {
       // Signed in, but the move into the account failed earlier: this is its retry.
       begin(false);
       moveIntoAccount();
       return;
     }
-    if (signedIn) {
+    if (signedIn()) {
       // A copy: what the export page changes never reaches the open project.
       if (services_.exportProject) services_.exportProject(Project(state_.project()));
       return;
@@ -81,7 +83,7 @@ void ExportHandOver::start() {
 bool ExportHandOver::followSignIn() {
   if (state_.loadError) return false;
   if (running_) return true;  // its own sign-in or move takes the project along
-  if (state_.accountKey() != kGuest || !services_.signedIn || !services_.signedIn()) return false;
+  if (!holdsGuestWhileSignedIn()) return false;
   followPending_ = true;
   followWhenIdle();
   return true;
@@ -90,7 +92,7 @@ bool ExportHandOver::followSignIn() {
 void ExportHandOver::followWhenIdle() {
   if (!followPending_ || !state_.loaded || state_.busy() || running_) return;
   followPending_ = false;
-  if (state_.accountKey() != kGuest || !services_.signedIn || !services_.signedIn()) return;
+  if (!holdsGuestWhileSignedIn()) return;
   begin(false);
   moveIntoAccount();
 }
@@ -99,7 +101,7 @@ void ExportHandOver::signInFirst() {
   if (!services_.accountPage) return;
   begin(true);
   whenSettled(services_.accountPage(true), this, [this](Settled<void> closed) {
-    if (!closed.ok() || !services_.signedIn || !services_.signedIn()) return end();
+    if (!closed.ok() || !signedIn()) return end();
     moveIntoAccount();
   });
 }

@@ -45,6 +45,8 @@ class ExportHandOver : public QObject {
   void movePass(std::shared_ptr<Flow> flow);
   void endMove(bool moved);
   void followWhenIdle();
+  bool signedIn() const;
+  bool holdsGuestWhileSignedIn() const;
 
   EditorState& state_;
   Services services_;

@@ -101,15 +101,16 @@ bool copyActive(Project& project, int& active) {
 
 void moveActive(Project& project, int& active, int delta) { movePart(project, active, active, active + delta); }
 
-void movePart(Project& project, int& active, int from, int to) {
+bool movePart(Project& project, int& active, int from, int to) {
   const int count = int(project.scenes.size());
-  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return;
+  if (from < 0 || to < 0 || from >= count || to >= count || from == to) return false;
   Scene moved = std::move(project.scenes[size_t(from)]);
   project.scenes.erase(project.scenes.begin() + from);
   project.scenes.insert(project.scenes.begin() + to, std::move(moved));
   if (active == from) active = to;
   else if (from < active && to >= active) --active;
   else if (from > active && to <= active) ++active;
+  return true;
 }
 
 void removeActive(Project& project, int& active) { removePart(project, active, active); }

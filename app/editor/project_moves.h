@@ -29,8 +29,9 @@ namespace parts {
 bool copyActive(Project& project, int& active);
 // Moves the active part one place earlier (-1) or later (+1); it stays the active part.
 void moveActive(Project& project, int& active, int delta);
-// Moves part `from` to place `to`; the active index stays on the part it was on.
-void movePart(Project& project, int& active, int from, int to);
+// Moves part `from` to place `to`; the active index stays on the part it was on. False when
+// nothing moved.
+bool movePart(Project& project, int& active, int from, int to);
 // Removes the active part; the first part becomes active. A project keeps at least one part.
 void removeActive(Project& project, int& active);
 // Removes part `index`: when it was the active part the first part becomes active, else the active

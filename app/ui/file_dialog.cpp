@@ -22,7 +22,6 @@ class SuffixedSaveDialog : public QFileDialog {
  public:
   SuffixedSaveDialog(QWidget* parent, const FileRequest& request)
       : QFileDialog(parent, request.title, request.start, request.filter), suffix_(request.suffix) {
-    setAcceptMode(QFileDialog::AcceptSave);
     // A platform dialog would ask its own question, about the name as typed.
     setOptions(options() | QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
   }

@@ -112,19 +112,18 @@ TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
   BottomSheet* themes = sheet();
   ASSERT_TRUE(themes);
   const auto samples = [&] { return themes->findChildren<AnimatedThemePreview*>().size(); };
-  const auto useButton = [&](int theme) { return card(themes, theme); };
   // What is in view comes with the sheet; at most the screen below it follows until a scroll.
-  EXPECT_TRUE(useButton(offered.first()));
+  EXPECT_TRUE(card(themes, offered.first()));
   auto* area = themes->findChild<LazyArea*>();
   ASSERT_TRUE(area);
   area->materializeNear();
   EXPECT_LT(samples(), offered.size() / 2);
-  EXPECT_FALSE(useButton(offered.last()));
+  EXPECT_FALSE(card(themes, offered.last()));
 
   area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   ASSERT_TRUE(test::waitUntil([&] {
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());  // boxes grow as they are built
-    return useButton(offered.last()) != nullptr;
+    return card(themes, offered.last()) != nullptr;
   }));
   EXPECT_LT(samples(), offered.size());
 }

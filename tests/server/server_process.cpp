@@ -5,7 +5,10 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include <QFile>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <stdexcept>
 
@@ -14,6 +17,30 @@ namespace vantrel::test {
 vantrel::Json registration(const std::string& mobile, const std::string& name) {
   return {{"action", "register"}, {"mobile", mobile}, {"password", "secret1"}, {"name", name},
           {"accepted_terms", true}, {"terms_version", "1"}, {"privacy_version", "1"}};
+}
+
+QByteArray request(const QByteArray& method, const QByteArray& file, const QByteArray& body, const QByteArray& extra) {
+  return method + " /vantrel/api/v1/" + file + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
+         extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+RawReply takeReply(QByteArray& received) {
+  RawReply reply;
+  const qsizetype end = received.indexOf("\r\n\r\n");
+  if (end < 0) return reply;
+  qint64 length = 0;
+  for (const QByteArray& line : received.left(end).split('\n'))
+    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+  if (received.size() < end + 4 + length) return reply;
+  reply.status = received.split(' ').value(1).toInt();
+  reply.body = received.mid(end + 4, length);
+  received.remove(0, end + 4 + length);
+  return reply;
+}
+
+unsigned modeOf(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 vantrel::Json RawReply::json() const {

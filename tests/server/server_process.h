@@ -23,6 +23,15 @@ struct RawReply {
 // A registration body with accepted terms and policies of version "1", password "secret1".
 vantrel::Json registration(const std::string& mobile, const std::string& name = "Asha");
 
+// A request for the API's `file` as it goes on the wire, with `extra` header lines.
+QByteArray request(const QByteArray& method, const QByteArray& file, const QByteArray& body, const QByteArray& extra = {});
+
+// Takes one whole reply off the front of `received`; status 0 while it is incomplete.
+RawReply takeReply(QByteArray& received);
+
+// The permission bits of `path`; 0 when it cannot be read.
+unsigned modeOf(const QString& path);
+
 // A vantrel-server process of the test's own, on 127.0.0.1 with a data folder of its own.
 class ServerProcess {
  public:

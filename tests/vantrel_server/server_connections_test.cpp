@@ -13,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSslSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <openssl/ssl.h>
@@ -110,26 +109,6 @@ std::unique_ptr<QSslSocket> tlsTo(const ServerProcess& server) {
   std::unique_ptr<QSslSocket> socket = tlsStartedTo(server);
   if (!socket->waitForEncrypted(60000)) return nullptr;
   return socket;
-}
-
-QByteArray request(const QByteArray& method, const QByteArray& file, const QByteArray& body, const QByteArray& extra = {}) {
-  return method + " /vantrel/api/v1/" + file + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
-         extra + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-// Takes one whole reply off the front of `received`; status 0 while it is incomplete.
-RawReply takeReply(QByteArray& received) {
-  RawReply reply;
-  const qsizetype end = received.indexOf("\r\n\r\n");
-  if (end < 0) return reply;
-  qint64 length = 0;
-  for (const QByteArray& line : received.left(end).split('\n'))
-    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-  if (received.size() < end + 4 + length) return reply;
-  reply.status = received.split(' ').value(1).toInt();
-  reply.body = received.mid(end + 4, length);
-  received.remove(0, end + 4 + length);
-  return reply;
 }
 
 // The next reply on `socket`, waiting up to two minutes for it.
@@ -487,8 +466,7 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
     }
     // The server sees each go while their sign-ins wait, so the database is let go while the
     // first sign-ins still wait for it.
-    QDeadlineTimer deadline(60000);
-    while (socketsOf(server) > before + kStaying && !deadline.hasExpired()) QThread::msleep(20);
+    waitUntil([&] { return socketsOf(server) <= before + kStaying; }, std::chrono::seconds(60));
     EXPECT_LE(socketsOf(server), before + kStaying) << "the server kept connections whose clients reset";
     ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
     held.close();
@@ -788,14 +766,11 @@ TEST(ServerConnections, DecodingLargeBodiesDelaysNoOtherConnection) {
   for (int i = 0; i < kLarge; ++i) collectReplies(sockets[i].get(), i, replies);
   for (auto& socket : sockets) socket->write(whole.right(1));
   for (auto& socket : sockets) socket->flush();
-  auto quick = std::make_unique<QSslSocket>();
-  QSslConfiguration tls = quick->sslConfiguration();
-  tls.addCaCertificates(server.authority());
-  quick->setSslConfiguration(tls);
+  // Its signals come through the event loop, so they can be connected once it has begun.
+  std::unique_ptr<QSslSocket> quick = tlsStartedTo(server);
   collectReplies(quick.get(), kLarge, replies);
   QObject::connect(quick.get(), &QSslSocket::encrypted, quick.get(),
                    [&] { quick->write(request("POST", "index.php", R"({"action":"policies"})")); });
-  quick->connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.port());
   ASSERT_TRUE(waitUntil([&] { return replies.size() == kLarge + 1; }));
   const auto position =
       std::find_if(replies.begin(), replies.end(), [](auto r) { return r.first == kLarge; }) - replies.begin();
@@ -849,7 +824,6 @@ TEST_F(ServerMemory, ClientsThatNeverReadTheirAnswersHoldLittle) {
   std::vector<std::unique_ptr<QSslSocket>> sockets;
   for (int i = 0; i < kClients; ++i) {
     auto socket = std::make_unique<QSslSocket>();
-    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
     socket->setReadBufferSize(4096);
     QSslConfiguration tls = socket->sslConfiguration();
     tls.addCaCertificates(server.authority());
@@ -858,6 +832,9 @@ TEST_F(ServerMemory, ClientsThatNeverReadTheirAnswersHoldLittle) {
     auto topUp = [raw, &batch] {
       if (raw->bytesToWrite() + raw->encryptedBytesToWrite() < batch.size()) raw->write(batch);
     };
+    // The system's buffer is set once there is a socket: Qt drops it when set before.
+    QObject::connect(raw, &QSslSocket::connected, raw,
+                     [raw] { raw->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096); });
     QObject::connect(raw, &QSslSocket::encrypted, raw, topUp);
     QObject::connect(raw, &QSslSocket::encryptedBytesWritten, raw, topUp);
     raw->connectToHostEncrypted(QStringLiteral("127.0.0.1"), server.port());

@@ -50,11 +50,6 @@ TEST(ServerProgram, StartsOnLoopbackWithItsOwnAuthorityAndEndsOnSigterm) {
             (again.url() + ' ' + again.authority() + ' ' + QString::number(again.pid())).toUtf8());
 }
 
-mode_t modeOf(const QString& path) {
-  struct stat file {};
-  return ::stat(QFile::encodeName(path).constData(), &file) == 0 ? file.st_mode & 07777 : 0;
-}
-
 TEST(ServerProgram, ItsDataFolderIsPrivateFromItsFirstMomentAndOnlyItsOwn) {
   struct Case {
     const char* name;
@@ -85,7 +80,7 @@ TEST(ServerProgram, ItsDataFolderIsPrivateFromItsFirstMomentAndOnlyItsOwn) {
       EXPECT_NE(::geteuid(), 0u) << "only a case that needs another user's folder may be left out";
       continue;
     }
-    const mode_t before = modeOf(data);
+    const unsigned before = modeOf(data);
     const ServerProcess::Outcome outcome = ServerProcess::runFully({"--data", data, "accounts"});
     if (!c.refusal) {
       EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();

@@ -16,11 +16,6 @@ namespace {
 using Json = vantrel::Json;
 
 
-unsigned modeOf(const QString& path) {
-  struct stat info {};
-  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
 TEST(ServerStaff, ADataFolderOthersCanWriteToIsRefusedAndLeftAsItWas) {
   QTemporaryDir root;
   const QString shared = root.path() + "/shared";

@@ -7,7 +7,6 @@
 #include "json/json.h"
 #include "tests/support/many_keys.h"
 
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
