@@ -685,6 +685,7 @@ void EditorState::moveToAccount(Project moved, const QString& folder, const QStr
   // No step of its own: the steps before stay, and a redo comes back to the moved project.
   project_.activeScene = activeScene_;
   history_.current = snapshots_.write(project_);
+  rememberPartKeys();
   ++rebuildToken;
   syncText();
   shown(Change::PartList | Change::ActivePart);

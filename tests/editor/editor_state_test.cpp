@@ -196,6 +196,25 @@ TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
   EXPECT_EQ(editor->history().undoStack.size(), 2);
 }
 
+// Moving the project into an account keeps its parts' keys, also for the step undone back to and
+// redone after it.
+TEST_F(EditorFixture, MovingIntoAnAccountKeepsThePartKeysOfItsStep) {
+  auto editor = open(std::nullopt, 102);
+  editor->addPart(Scene(Scene::Args{.theme = 102, .headline = QStringLiteral("B")}));
+  const auto keys = [&] { return std::vector<quint64>{editor->partKey(0), editor->partKey(1)}; };
+  const std::vector<quint64> before = keys();
+  const QString folder = accountWorkspace(documents.path(), QStringLiteral("9876543210")) + "/moved";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  editor->moveToAccount(editor->project(), folder, QStringLiteral("9876543210"));
+  EXPECT_EQ(keys(), before);
+  editor->edit(1, [](Scene& part) { part.headline = "C"; });
+  editor->restoreHistory(false);
+  EXPECT_EQ(editor->project().scenes[1].headline, "B");
+  EXPECT_EQ(keys(), before) << "undone back to the moved project";
+  editor->restoreHistory(true);
+  EXPECT_EQ(keys(), before) << "redone";
+}
+
 // A part's key stays with the part wherever it moves and through undo and redo, and is never given to
 // another part: what the key finds is that part or nothing.
 TEST_F(EditorFixture, APartKeepsItsKeyThroughMovesRemovalsUndoAndRedo) {
