@@ -406,13 +406,14 @@ void ScenePreview::placeNamedAreas() {
     area->setAccessibleName(n.name);
     area->setGeometry(pixelsOf(n.rect, f).toAlignedRect());
   }
-  for (std::vector<QWidget*>* areas : {&tapAreas_, &namedAreas_}) {
-    const size_t used = areas == &tapAreas_ ? taps : plain;
-    while (areas->size() > used) {
-      delete areas->back();
-      areas->pop_back();
+  const auto trim = [](std::vector<QWidget*>& areas, size_t used) {
+    while (areas.size() > used) {
+      delete areas.back();
+      areas.pop_back();
     }
-  }
+  };
+  trim(tapAreas_, taps);
+  trim(namedAreas_, plain);
 }
 
 void ScenePreview::ensurePainter() {
