@@ -126,7 +126,7 @@ TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
     EXPECT_EQ(ui.find<QToolButton>("Change design") != nullptr, width < 600) << width;
   }
 
-  page->state().setBusy(true);
+  page->state().setBusy(this, true);
   ui.settle();
   EXPECT_FALSE(ui.find("Arrange")->isEnabled());
   EXPECT_FALSE(ui.find("1. Photos / video")->isEnabled());
@@ -464,10 +464,10 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   // Texts and busy spells keep the player; busy silences it.
   state.edit(state.activeScene(), [&](Scene& part) { part.headline = "Dam opens"; });
   state.changed();
-  state.setBusy(true);
+  state.setBusy(this, true);
   EXPECT_EQ(preview->videos().at(0), video);
   EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
-  state.setBusy(false);
+  state.setBusy(this, false);
   EXPECT_EQ(players.take(), (QStringList{"volume 1"}));
   state.edit(state.activeScene(), [&](Scene& part) { part.content.set("muteOriginal", "true"); });
   state.changed();
