@@ -19,6 +19,21 @@
 namespace vantrel {
 namespace {
 
+// The new draft folder of account "acct-7" under a fixed clock; its first save waits until the
+// test opens it, or ends.
+struct HeldSave {
+  explicit HeldSave(const QString& documents)
+      : folder(accountWorkspace(documents, "acct-7") + "/saved_projects/1700000000000000") {
+    SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate = gate] { gate->acquire(); });
+  }
+  ~HeldSave() { open(); }
+  void open() const { gate->release(); }
+
+  const ScopedClockSource clock{1700000000000000};
+  const QString folder;
+  const std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+};
+
 struct ExportHandOverTest : test::EditorFixture {
   bool accountUnknown = false;
   EditorServices services() override {
@@ -161,15 +176,9 @@ TEST_F(ExportHandOverTest, AGuestSignsInFirstAndTheProjectMovesIntoTheAccount) {
 
 TEST_F(ExportHandOverTest, WhatIsTypedWhileTheProjectMovesGoesIntoTheAccount) {
   addPhoto();
-  const ScopedClockSource clock(1700000000000000);
-  const QString folder = accountWorkspace(documents.path(), "acct-7") + "/saved_projects/1700000000000000";
   // The first save in the new folder waits until the test has typed.
-  auto gate = std::make_shared<QSemaphore>();
-  struct Open {
-    std::shared_ptr<QSemaphore> gate;
-    ~Open() { gate->release(); }
-  } opensAtTheEnd{gate};
-  SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate] { gate->acquire(); });
+  const HeldSave held(documents.path());
+  const QString& folder = held.folder;
 
   onAccountPage = [&] {
     signedIn = true;
@@ -178,7 +187,7 @@ TEST_F(ExportHandOverTest, WhatIsTypedWhileTheProjectMovesGoesIntoTheAccount) {
   handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return state->busy(); })) << "the editor is busy while its project moves";
   state->edit(state->activeScene(), [](Scene& part) { part.headline = "Typed meanwhile"; });
-  gate->release();
+  held.open();
   ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(state->store()->directory(), folder);
@@ -259,14 +268,8 @@ TEST_F(ExportHandOverTest, TheEditorStaysBusyUntilTheMoveAndTheAudioTaskAreBothD
   // The retry: the audio task starts while "Export" saves, and ends while the project is copied.
   accountUnknown = false;
   key = "acct-7";
-  const ScopedClockSource clock(1700000000000000);
-  const QString folder = accountWorkspace(documents.path(), "acct-7") + "/saved_projects/1700000000000000";
-  auto gate = std::make_shared<QSemaphore>();
-  struct Open {
-    std::shared_ptr<QSemaphore> gate;
-    ~Open() { gate->release(); }
-  } opensAtTheEnd{gate};
-  SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate] { gate->acquire(); });
+  const HeldSave held(documents.path());
+  const QString& folder = held.folder;
   handOver->start();
   startAudio();
   ASSERT_TRUE(test::waitUntil([&] { return QDir(folder + "/media").entryList(QDir::Files).size() == 1; }))
@@ -275,7 +278,7 @@ TEST_F(ExportHandOverTest, TheEditorStaysBusyUntilTheMoveAndTheAudioTaskAreBothD
   EXPECT_TRUE(state->busy()) << "the move still holds the editor";
   state->restoreHistory(false);
   EXPECT_FALSE(state->scene().clips.empty()) << "no undo while the project moves";
-  gate->release();
+  held.open();
   ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
   EXPECT_FALSE(state->busy());
 }
