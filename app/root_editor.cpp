@@ -130,9 +130,7 @@ std::function<QWidget*(EditorState&, QWidget*)> Root::audioStep(const EditorPage
           .onChanged = [editor] {
             if (editor) editor->changed();
           },
-          .onBusy = [editor](bool busy) {
-            if (editor) editor->setBusy(busy);
-          }};
+          .onBusy = state.busyHold()};
       return new AudioPanel(panelServices, binding,
                             [](const QString& title, const QString& text, QWidget* p) -> QWidget* {
                               return new OptionHelp(title, text, p);

@@ -206,8 +206,15 @@ QWidget* AccountPage::buildSignedOut() {
     setFocus();
     state_->submit();
   });
-  connect(createAccount_, &QPushButton::clicked, this, [this] { state_->switchMode(QStringLiteral("register")); });
-  connect(backToSignIn_, &QPushButton::clicked, this, [this] { state_->switchMode(QStringLiteral("login")); });
+  // The button pressed goes with the mode it left; the focus goes to the new form's first field.
+  connect(createAccount_, &QPushButton::clicked, this, [this] {
+    state_->switchMode(QStringLiteral("register"));
+    name_->setFocus(Qt::OtherFocusReason);
+  });
+  connect(backToSignIn_, &QPushButton::clicked, this, [this] {
+    state_->switchMode(QStringLiteral("login"));
+    mobile_->setFocus(Qt::OtherFocusReason);
+  });
   connect(forgot_, &QPushButton::clicked, this, &AccountPage::openHelp);
   connect(guest_, &QPushButton::clicked, this, [this] {
     if (Navigator* navigator = Navigator::of(this)) navigator->close(this);

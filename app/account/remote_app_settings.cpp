@@ -3,7 +3,6 @@
 #include "app/account/plain_label.h"
 #include "app/account/public_feed.h"
 #include "app/core/clock.h"
-#include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
@@ -216,7 +215,7 @@ void RemoteAppSettings::refresh() {
     update();
     return;
   }
-  const QString number = loading_ && !isSupportNumber(supportNumber_) ? QString() : shownSupportNumber();
+  const QString number = shownSupportNumber();
   const bool usable = !number.isEmpty();
   number_->setText(number);
   number_->setVisible(usable);
@@ -230,9 +229,7 @@ void RemoteAppSettings::refresh() {
 }
 
 QString RemoteAppSettings::shownSupportNumber() const {
-  if (isSupportNumber(supportNumber_)) return supportNumber_;
-  const QString own = compactPhone(deployment::supportPhone());
-  return isSupportNumber(own) ? own : QString();
+  return isSupportNumber(supportNumber_) ? supportNumber_ : QString();
 }
 
 void RemoteAppSettings::paintEvent(QPaintEvent*) {

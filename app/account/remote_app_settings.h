@@ -30,9 +30,8 @@ QString compactPhone(const QString& display);
 // The server's app settings, shown as the home screen's notice banner or as the "Help & Support"
 // card. Each shown instance loads on its own (at once, the banner after its window's next frame,
 // every 120 s and when the program returns to the foreground); all share the last good answer in "vantrel-public-settings.json" in the
-// Documents folder, read while nothing is known yet. While the server has given no usable support
-// number, the card offers the program's own (the contact page's), so the help and contact pages
-// never disagree on whether there is one.
+// Documents folder, read while nothing is known yet. Only the server's number is offered: staff
+// withdraw the chat by clearing it.
 class RemoteAppSettings : public QWidget {
   Q_OBJECT
 
@@ -44,7 +43,7 @@ class RemoteAppSettings : public QWidget {
 
   bool banner() const { return banner_; }
   const QString& supportNumber() const { return supportNumber_; }
-  // The number the card offers: the server's when usable, else the program's; empty when neither is.
+  // The number the card offers: the server's when usable, else empty.
   QString shownSupportNumber() const;
   const QString& notice() const { return notice_; }
   bool loading() const { return loading_; }

@@ -39,7 +39,7 @@ BrandImages::BrandImages(EditorState& state, QObject* parent) : QObject(parent),
 
 bool BrandImages::begin() {
   if (state_.busy() || !state_.loaded) return false;
-  state_.setBusy(true);
+  state_.setBusy(this, true);
   return true;
 }
 
@@ -68,7 +68,7 @@ QFuture<void> BrandImages::store(QFuture<QByteArray> cropped, BrandImage kind, c
                !path.isEmpty() && state_.edit(part, [&](Scene& s) { setBrandImage(s, kind, path); })) {
       state_.persist();
     }
-    state_.setBusy(false);
+    state_.setBusy(this, false);
   });
 }
 

@@ -20,7 +20,7 @@ bool ChannelPresetsWorkflow::begin() {
     state_.message(cp::accessFailure);
     return false;
   }
-  state_.setBusy(true);
+  state_.setBusy(this, true);
   return true;
 }
 
@@ -28,10 +28,10 @@ bool ChannelPresetsWorkflow::partGone() const { return part_ >= int(state_.proje
 
 void ChannelPresetsWorkflow::fail() {
   state_.message(cp::accessFailure);
-  state_.setBusy(false);
+  state_.setBusy(this, false);
 }
 
-void ChannelPresetsWorkflow::cancel() { state_.setBusy(false); }
+void ChannelPresetsWorkflow::cancel() { state_.setBusy(this, false); }
 
 QFuture<void> ChannelPresetsWorkflow::save(const QString& name) {
   if (partGone()) {
@@ -43,7 +43,7 @@ QFuture<void> ChannelPresetsWorkflow::save(const QString& name) {
   return whenSettled(saving, this, [this](Settled<QString> saved) {
     if (!saved.ok()) return fail();
     state_.message(QStringLiteral("Channel preset saved"));
-    state_.setBusy(false);
+    state_.setBusy(this, false);
   });
 }
 
@@ -54,7 +54,7 @@ QFuture<void> ChannelPresetsWorkflow::list(std::function<void(std::vector<cp::Li
     if (!listed.ok()) return fail();
     if (listed.value->empty()) {
       state_.message(QStringLiteral("Save your first channel preset from this scene."));
-      state_.setBusy(false);
+      state_.setBusy(this, false);
       return;
     }
     choose(std::move(*listed.value));
@@ -78,7 +78,7 @@ QFuture<void> ChannelPresetsWorkflow::apply(const Json& preset) {
   }
   return whenSettled(state_.persist(), this, [this](Settled<bool>) {
     state_.message(QStringLiteral("Channel preset applied to this scene"));
-    state_.setBusy(false);
+    state_.setBusy(this, false);
   });
 }
 

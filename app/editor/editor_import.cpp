@@ -84,7 +84,7 @@ void EditorImport::start(const ImportRequest& request) {
   const bool multiple = !request.frame && !request.replaceClip;
   const QStringList accepted = dropped.isEmpty() ? mi::dialogExtensions(theme, request.videoOnly)
                                                  : mi::dropExtensions(mi::DropTarget::Media, theme);
-  state_.setBusy(true);
+  state_.setBusy(this, true);
   running_ = run;
   whenSettled(state_.persist(), this, [this, run, dropped, accepted, multiple](Settled<bool> saved) {
     if (!saved.ok() || run->stopped) return;
@@ -107,7 +107,7 @@ void EditorImport::take(std::shared_ptr<Run> run, const QStringList& paths, cons
   }
   if (run->items.isEmpty()) {
     running_.reset();
-    state_.setBusy(false);
+    state_.setBusy(this, false);
     return;
   }
   if (!QDir().mkpath(run->folder)) return finish(run, true);
@@ -217,7 +217,7 @@ void EditorImport::finish(std::shared_ptr<Run> run, bool failed) {
   if (running_ == run) running_.reset();
   if (failed) state_.message(mi::importFailed);
   state_.persist();
-  state_.setBusy(false);
+  state_.setBusy(this, false);
 }
 
 void EditorImport::stop() {

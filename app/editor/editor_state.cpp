@@ -538,7 +538,7 @@ void EditorState::message(const QString& text) { Q_EMIT messageShown(text); }
 void EditorState::syncText() { Q_EMIT textsSynced(); }
 
 void EditorState::restoreHistory(bool redo) {
-  if (busy_) return;
+  if (busy()) return;
   const auto snapshot = history_.restore(redo);
   if (!snapshot) return;
   try {
@@ -556,14 +556,24 @@ void EditorState::restoreHistory(bool redo) {
   changed(Change::PartList | Change::ActivePart);
 }
 
-void EditorState::setBusy(bool value) {
-  if (busy_ == value) return;
-  busy_ = value;
-  shown(Change::Mode);
+void EditorState::setBusy(const void* holder, bool value) {
+  const bool before = busy();
+  const auto at = std::find(busyHolders_.begin(), busyHolders_.end(), holder);
+  if (value && at == busyHolders_.end()) busyHolders_.push_back(holder);
+  if (!value && at != busyHolders_.end()) busyHolders_.erase(at);
+  if (busy() != before) shown(Change::Mode);
+}
+
+std::function<void(bool)> EditorState::busyHold() {
+  // The key lives as long as the hold can be told anything, so no other holder gets its address.
+  auto key = std::make_shared<char>();
+  return [self = QPointer<EditorState>(this), key](bool busy) {
+    if (self) self->setBusy(key.get(), busy);
+  };
 }
 
 bool EditorState::handleShortcut(EditorShortcut shortcut) {
-  if (busy_ || shortcut == EditorShortcut::None) return false;
+  if (busy() || shortcut == EditorShortcut::None) return false;
   switch (shortcut) {
     case EditorShortcut::Save:
       persist();
@@ -642,7 +652,7 @@ void EditorState::lifecycleChanged(Lifecycle state) {
 }
 
 bool EditorState::acceptsDrop() const {
-  return loaded && !busy_ && (!isCurrentPage || isCurrentPage()) && accountUnchanged();
+  return loaded && !busy() && (!isCurrentPage || isCurrentPage()) && accountUnchanged();
 }
 
 void EditorState::filesDropped(const QStringList& paths) {

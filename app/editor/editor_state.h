@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -109,7 +110,8 @@ class EditorState : public QObject {
   QString status = QStringLiteral("Opening project…");
   std::optional<QString> loadError;
   bool loaded = false;
-  bool busy() const { return busy_; }
+  // Busy while any long operation holds it (see setBusy).
+  bool busy() const { return !busyHolders_.empty(); }
   double headlineTick = 0;
   int revision = 0;
   bool placementTargetIsLogo() const { return placementTargetIsLogo_; }
@@ -171,7 +173,12 @@ class EditorState : public QObject {
   void message(const QString& text);
   void syncText();
   void restoreHistory(bool redo);
-  void setBusy(bool busy);
+  // Each long operation (an import, the move into an account, an audio task) holds the editor busy
+  // under a key of its own, so that the end of one never frees the editor while another still
+  // runs; letting go of a hold never taken changes nothing.
+  void setBusy(const void* holder, bool busy);
+  // A hold of its own for a panel that reports busy and idle as one switch (the audio panel).
+  std::function<void(bool)> busyHold();
 
   const Clip* previewClip() const { return previewClipOf(scene()); }
 
@@ -233,7 +240,7 @@ class EditorState : public QObject {
   QString accountKey_;
   std::unique_ptr<ProjectStore> store_;
   std::unique_ptr<PlacementPreferences> placementPrefs_;
-  bool busy_ = false;
+  std::vector<const void*> busyHolders_;
   bool openingStatus_ = false;  // the opening status stays until the first edit
   bool primaryDamaged_ = false;  // opened from the backup; the first save keeps the damaged file
   bool profileLoaded_ = false;

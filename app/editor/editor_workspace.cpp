@@ -39,6 +39,10 @@ double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen) {
 
 
 namespace {
+
+// The side panel keeps the Part's width; a label too long for it takes a second line.
+constexpr int kSideLines = 2;
+
 QFrame* divider(QWidget* parent, bool vertical) {
   auto* line = new QFrame(parent);
   line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
@@ -253,11 +257,11 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->setSpacing(8);
   list->addWidget(parts::text(QStringLiteral("Media & branding"), look::Role::Title, content));
   auto* add = parts::fittingButton(QStringLiteral("add_photo_alternate"), QStringLiteral("Add media"),
-                                   look::Role::FilledButton, content);
+                                   look::Role::FilledButton, content, kSideLines);
   connect(add, &QPushButton::clicked, this, [this] { ops_.importMedia({}); });
   list->addWidget(add);
   auto* theme = parts::fittingButton(QStringLiteral("dashboard"), QStringLiteral("Choose theme"),
-                                     look::Role::OutlinedButton, content);
+                                     look::Role::OutlinedButton, content, kSideLines);
   connect(theme, &QPushButton::clicked, this, [this] {
     if (services_.chooseTheme) services_.chooseTheme(state_);
   });
@@ -281,9 +285,9 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->addWidget(divider(content, false));
   list->addWidget(parts::text(QStringLiteral("Channel presets"), look::Role::Title, content));
   auto* savePreset = parts::fittingButton(QStringLiteral("bookmark_add"), QStringLiteral("Save current branding"),
-                                          look::Role::TextButton, content);
+                                          look::Role::TextButton, content, kSideLines);
   auto* applyPreset = parts::fittingButton(QStringLiteral("bookmarks"), QStringLiteral("Apply saved preset"),
-                                           look::Role::TextButton, content);
+                                           look::Role::TextButton, content, kSideLines);
   connect(savePreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(true); });
   connect(applyPreset, &QPushButton::clicked, this, [this] { ops_.channelPreset(false); });
   list->addWidget(savePreset);
@@ -291,8 +295,8 @@ QWidget* EditorWorkspace::buildSidePanel() {
   list->addWidget(divider(content, false));
   sideStatus_ = parts::text(QString(), look::Role::Caption, content);
   list->addWidget(sideStatus_);
-  auto* saveNow =
-      parts::fittingButton(QStringLiteral("save"), QStringLiteral("Save now"), look::Role::TextButton, content);
+  auto* saveNow = parts::fittingButton(QStringLiteral("save"), QStringLiteral("Save now"), look::Role::TextButton,
+                                       content, kSideLines);
   connect(saveNow, &QPushButton::clicked, this, [this] { state_.persist(true); });
   list->addWidget(saveNow);
   list->addWidget(

@@ -119,7 +119,7 @@ void ExportHandOver::moveIntoAccount() {
   flow->oldWorkspace = accountWorkspace(documents, state_.accountKey());
   flow->store = std::make_shared<ProjectStore>(flow->folder);
   // Nothing else may start meanwhile (an import would bring files the copy has not seen).
-  state_.setBusy(true);
+  state_.setBusy(this, true);
   movePass(std::move(flow));
 }
 
@@ -144,7 +144,7 @@ void ExportHandOver::movePass(std::shared_ptr<Flow> flow) {
 
 void ExportHandOver::endMove(bool moved) {
   end();
-  state_.setBusy(false);
+  state_.setBusy(this, false);
   state_.message(moved ? QStringLiteral("Signed in. Your project is ready to continue editing.")
                        : QStringLiteral("Your guest draft is saved. Could not finish saving to your account; please retry."));
 }

@@ -93,7 +93,8 @@ QWidget* collapsible(PanelMemory& memory, const QString& key, const QString& ico
 
 QPushButton* actionButton(const QString& text, const QString& icon, bool enabled, QWidget* parent,
                           std::function<void()> run) {
-  auto* b = parts::fittingButton(icon, text, look::Role::OutlinedButton, parent);
+  // The cells keep their widths; a label too long for one takes a second line.
+  auto* b = parts::fittingButton(icon, text, look::Role::OutlinedButton, parent, 2);
   b->setEnabled(enabled);
   QObject::connect(b, &QPushButton::clicked, b, std::move(run));
   return b;

@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vantrel {
 
 QString elementLabel(const Scene& scene, const QString& key) {
@@ -190,8 +192,11 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   auto change = [=](auto apply) {
     if (guard && guard->edit(part, [&](Scene& sc) { apply(sc.textStyle(key)); })) show();
   };
-  QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size -= 1; }); });
-  QObject::connect(larger, &QToolButton::clicked, sheet, [=] { change([](TextSettings& s) { s.size += 1; }); });
+  // A press stays within the sizes a project file keeps: one outside would read back as another
+  // size, and the history would take the step it undid to for a new one.
+  auto step = [=](double by) { change([by](TextSettings& s) { s.size = std::clamp(s.size + by, 8.0, 72.0); }); };
+  QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { step(-1); });
+  QObject::connect(larger, &QToolButton::clicked, sheet, [=] { step(1); });
   QObject::connect(font, &QComboBox::currentIndexChanged, sheet, [=](int i) {
     if (i < 0) return;
     const QString value = font->itemData(i).toString();

@@ -25,6 +25,7 @@ class RoundPlayButton final : public QToolButton {
     setFixedSize(kButtonSize, kButtonSize);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Over a picture the video's owner paints, the ring round it would be cut by the video's mask.
     paintsOwnFocus(this);
     showPlaying(false);
   }
@@ -45,12 +46,7 @@ class RoundPlayButton final : public QToolButton {
     painter.setBrush(QColor(0, 0, 0, isDown() ? 170 : underMouse() ? 150 : 120));
     const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
     painter.drawEllipse(disc);
-    if (hasFocus()) {
-      painter.setPen(QPen(QColor(255, 255, 255, 160), 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawEllipse(disc.adjusted(1, 1, -1, -1));
-      painter.setPen(Qt::NoPen);
-    }
+    if (showsOwnFocus(this)) paintFocusLines(painter, disc, disc.width() / 2);
     painter.setBrush(Qt::white);
     const QPointF c = disc.center();
     const double s = width() / 48.0;  // the sign is drawn on a 24-unit icon grid at 2 units a pixel

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace vantrel {
 
@@ -271,7 +272,7 @@ QWidget* ThemeGallery::buildBottomBar() {
 // The featured list is fetched on opening and on each return to the foreground.
 void ThemeGallery::followFeatured() {
   if (context().featured) {
-    connect(context().featured, &FeaturedFeed::changed, this, [this] { rebuild(); });
+    connect(context().featured, &FeaturedFeed::changed, this, [this] { rebuildKeepingView(); });
     context().featured->refresh().onFailed(this, [] {});
   }
   lifecycle_ = new LifecycleWatcher(this, [this](Lifecycle state) {
@@ -424,19 +425,58 @@ void ThemeGallery::rebuild() {
 
   auto* column = static_cast<QVBoxLayout*>(sections_->layout());
   empty(column);
+  shownSections_.clear();
   builtWidth_ = width;
   for (const gallery::Section& section : sections) {
+    QWidget* shown = nullptr;
     if (section.title == QLatin1String("Browse Categories") && mode() == Mode::Home) {
-      column->addWidget(categoryStrip());
+      shown = categoryStrip();
     } else if (section.title == QLatin1String("Festivals") && mode() == Mode::Home) {
-      column->addWidget(festivalSection());
+      shown = festivalSection();
     } else if (!section.themes.isEmpty()) {
-      column->addWidget(cardRow(section, mode() == Mode::Home));
+      shown = cardRow(section, mode() == Mode::Home);
     }
+    if (!shown) continue;
+    column->addWidget(shown);
+    shownSections_.emplace_back(section.title, shown);
   }
   if (grid_) rebuildGrid();
   area_->materializeVisible();
   keepBottomBarLastInTabOrder();
+}
+
+void ThemeGallery::rebuildKeepingView() {
+  QScrollBar* bar = area_->verticalScrollBar();
+  const int view = bar->value();
+  const int top = sections_->y();
+  struct Place {
+    QString title;
+    int y, bottom;
+  };
+  std::vector<Place> before;
+  for (const auto& [title, shown] : shownSections_)
+    if (shown) before.push_back({title, top + shown->y(), top + shown->y() + shown->height()});
+  const int end = top + sections_->height();
+  const int width = builtWidth_;
+  rebuild();
+  // What the view shows above the sections stays where it is anyway.
+  if (view <= top || builtWidth_ != width) return;
+  auto nowAt = [this](const QString& title) -> std::optional<int> {
+    for (const auto& [shownTitle, shown] : shownSections_)
+      if (shown && shownTitle == title) return sections_->y() + shown->y();
+    return std::nullopt;
+  };
+  // The first section that reached below the view's top and is still there keeps its place on
+  // the screen; past every section, the end of the sections does.
+  int target = sections_->y() + sections_->height() + (view - end);
+  for (const Place& place : before) {
+    if (place.bottom <= view) continue;
+    if (const std::optional<int> y = nowAt(place.title)) {
+      target = *y + (view - place.y);
+      break;
+    }
+  }
+  bar->setValue(target);
 }
 
 void ThemeGallery::keepBottomBarLastInTabOrder() {

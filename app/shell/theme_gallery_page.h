@@ -3,7 +3,11 @@
 #include "app/shell/theme_gallery_state.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -67,6 +71,9 @@ class ThemeGallery : public QWidget {
   QWidget* buildBottomBar();
   void followFeatured();
   void rebuild();
+  // Builds the sections again for a new featured list, keeping what the view shows where it was:
+  // the featured row above it may have come, gone or changed its height.
+  void rebuildKeepingView();
   void rebuildGrid();
   std::function<void(int)> choice();
   Routes::ThemeChoice choiceAsRoute();
@@ -80,6 +87,7 @@ class ThemeGallery : public QWidget {
 
   ThemeGalleryState* state_;
   QWidget* sections_ = nullptr;
+  std::vector<std::pair<QString, QPointer<QWidget>>> shownSections_;  // by title, as built
   QWidget* grid_ = nullptr;
   QLabel* noMatch_ = nullptr;
   int builtWidth_ = -1;

@@ -53,11 +53,17 @@ int shrinkable(const QFontMetrics& metrics, const QString& text) {
   return std::max(0, widest - metrics.horizontalAdvance(QStringLiteral("Abc…")));
 }
 
+// Whether `shown` is all of `text`, maybe broken into other lines.
+bool whole(const QString& shown, const QString& text) {
+  const auto oneLine = [](QString t) { return t.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+  return oneLine(shown) == oneLine(text);
+}
+
 // The whole text as a tooltip while it is cut, unless the button has a tooltip of its own.
 void tipWhenCut(QAbstractButton* button, const QString& shown) {
   const QString full = QString(button->text()).replace(QLatin1String("&&"), QLatin1String("&"));
   if (!button->toolTip().isEmpty() && button->toolTip() != full) return;
-  button->setToolTip(shown == button->text() ? QString() : parts::plainToolTip(full));
+  button->setToolTip(whole(shown, button->text()) ? QString() : parts::plainToolTip(full));
 }
 
 }  // namespace
@@ -124,11 +130,28 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
   return y + lineHeight - rect.y() + contentsMargins().bottom();
 }
 
-FittingButton::FittingButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
-  // A push button would otherwise never be laid out narrower than its hint.
+FittingButton::FittingButton(const QString& text, QWidget* parent, int lines)
+    : QPushButton(text, parent), lines_(std::max(1, lines)) {
+  // A push button would otherwise never be laid out narrower than its hint, nor taller.
   QSizePolicy policy = sizePolicy();
   policy.setHorizontalPolicy(QSizePolicy::Preferred);
+  if (lines_ > 1) {
+    policy.setVerticalPolicy(QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+  }
   setSizePolicy(policy);
+}
+
+int FittingButton::heightForWidth(int width) const {
+  // The hint holds the text's own lines; wrapping adds the others.
+  const qsizetype added = shownAt(width).count(QLatin1Char('\n')) - text().count(QLatin1Char('\n'));
+  return sizeHint().height() + int(added) * fontMetrics().lineSpacing();
+}
+
+bool FittingButton::showsWholeText() const { return whole(shownAt(width()), text()); }
+
+QString FittingButton::shownAt(int width) const {
+  return fitText(text(), fontMetrics(), textRoom(QRect(0, 0, width, sizeHint().height())), lines_);
 }
 
 QSize FittingButton::minimumSizeHint() const {
@@ -151,13 +174,13 @@ void FittingButton::paintEvent(QPaintEvent*) {
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
-  option.text = fitText(text(), fontMetrics(), textRoom(rect()));
+  option.text = shownAt(width());
   painter.drawControl(QStyle::CE_PushButton, option);
 }
 
 void FittingButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
-  tipWhenCut(this, fitText(text(), fontMetrics(), textRoom(rect())));
+  tipWhenCut(this, shownAt(width()));
 }
 
 FittingToolButton::FittingToolButton(int lines, QWidget* parent) : QToolButton(parent), lines_(lines) {}

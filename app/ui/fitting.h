@@ -40,11 +40,16 @@ class FlowLayout : public QLayout {
   int gap_;
 };
 
-// A push button that shrinks below its text, which is then cut with an ellipsis.
+// A push button that shrinks below its text, which then wraps into at most `lines` lines (the
+// button growing to hold them), the last cut with an ellipsis.
 class FittingButton : public QPushButton {
  public:
-  explicit FittingButton(const QString& text, QWidget* parent = nullptr);
+  explicit FittingButton(const QString& text, QWidget* parent = nullptr, int lines = 1);
   QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return lines_ > 1; }
+  int heightForWidth(int width) const override;
+  // Whether it shows all of its text at its width, on one line or wrapped.
+  bool showsWholeText() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -52,6 +57,8 @@ class FittingButton : public QPushButton {
 
  private:
   int textRoom(const QRect& rect) const;
+  QString shownAt(int width) const;
+  int lines_;
 };
 
 // A tool button that shrinks below its text, which then wraps into at most `lines` lines per

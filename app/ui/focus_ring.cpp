@@ -51,19 +51,8 @@ class Ring : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
     const QRectF r = rect();
-    const double outer = std::min<double>(look::cardRadius + band, std::min(r.width(), r.height()) / 2);
-    auto line = [&](double inset, double width, const QColor& colour) {
-      const double middle = inset + width / 2;
-      const double radius = std::max(0.0, outer - middle);
-      p.setPen(QPen(colour, width));
-      p.drawRoundedRect(r.adjusted(middle, middle, -middle, -middle), radius, radius);
-    };
-    line(0, edge, Qt::white);
-    line(edge, stroke, look::scheme().primary);
-    line(edge + stroke, edge, Qt::white);
+    paintFocusLines(p, r, std::min<double>(look::cardRadius + band, std::min(r.width(), r.height()) / 2));
   }
 };
 
@@ -86,6 +75,7 @@ class Follower : public QObject {
   }
 
   QWidget* target() const { return ring_ && ring_->isVisible() ? target_.data() : nullptr; }
+  bool keyboard() const { return keyboard_; }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
@@ -160,5 +150,25 @@ void installFocusRing(QApplication& app) {
 void paintsOwnFocus(QWidget* widget) { widget->setProperty(ownFocusProperty, true); }
 
 QWidget* focusRingTarget() { return Follower::instance() ? Follower::instance()->target() : nullptr; }
+
+bool showsOwnFocus(const QWidget* widget) {
+  return widget->hasFocus() && Follower::instance() && Follower::instance()->keyboard();
+}
+
+void paintFocusLines(QPainter& p, const QRectF& outline, double radius) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Qt::NoBrush);
+  auto line = [&](double inset, double width, const QColor& colour) {
+    const double middle = inset + width / 2;
+    const double r = std::max(0.0, radius - middle);
+    p.setPen(QPen(colour, width));
+    p.drawRoundedRect(outline.adjusted(middle, middle, -middle, -middle), r, r);
+  };
+  line(0, edge, Qt::white);
+  line(edge, stroke, look::scheme().primary);
+  line(edge + stroke, edge, Qt::white);
+  p.restore();
+}
 
 }  // namespace vantrel

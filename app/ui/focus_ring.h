@@ -1,6 +1,8 @@
 #pragma once
 
 class QApplication;
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace vantrel {
@@ -16,6 +18,11 @@ void installFocusRing(QApplication& app);
 
 // The widget draws its own focus mark, so the ring leaves it alone.
 void paintsOwnFocus(QWidget* widget);
+// Whether such a widget shows its mark now: it has the focus, and the ring would show.
+bool showsOwnFocus(const QWidget* widget);
+// The ring's lines, drawn just inside `outline` (a rounded rectangle with corners of `radius`),
+// for a widget that draws its own mark where the ring cannot show round it.
+void paintFocusLines(QPainter& painter, const QRectF& outline, double radius);
 
 // The widget the ring is shown round now, or nullptr.
 QWidget* focusRingTarget();

@@ -24,12 +24,12 @@ bool placesBoxes(QWidget* w) {
 void refresh(QWidget* widget) {
   for (QObject* child : widget->children()) {
     auto* w = qobject_cast<QWidget*>(child);
-    if (!w || !placesBoxes(w)) continue;
+    if (!w || w->isWindow()) continue;
     if (w->isHidden()) {
       if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) || !widget->isVisible()) continue;
       w->show();
     }
-    refresh(w);
+    if (placesBoxes(w)) refresh(w);
   }
   if (widget->layout()) {
     widget->layout()->invalidate();

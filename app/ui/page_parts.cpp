@@ -104,8 +104,8 @@ QPushButton* button(const QString& icon, const QString& text, look::Role role, Q
   return dress(new QPushButton(shownText(text), parent), icon, text, role);
 }
 
-QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent) {
-  return dress(new FittingButton(shownText(text), parent), icon, text, role);
+QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent, int lines) {
+  return dress(new FittingButton(shownText(text), parent, lines), icon, text, role);
 }
 
 QToolButton* iconButton(const QString& icon, const QString& text, QWidget* parent, int iconSize) {

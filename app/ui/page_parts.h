@@ -39,8 +39,10 @@ QString plainToolTip(const QString& text);
 // A button in a role of the look, with an optional icon by name; a filled button's icon takes its
 // text colour. The text shows as written ("&" marks no shortcut letter) and names the button.
 QPushButton* button(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
-// The same, but it shrinks below its text in a narrow column, cutting the text with an ellipsis.
-QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr);
+// The same, but it shrinks below its text in a narrow column, wrapping the text into at most
+// `lines` lines and cutting the last with an ellipsis.
+QPushButton* fittingButton(const QString& icon, const QString& text, look::Role role, QWidget* parent = nullptr,
+                           int lines = 1);
 // An icon-only button by icon name; `text` is its tooltip and names it.
 QToolButton* iconButton(const QString& icon, const QString& text, QWidget* parent = nullptr, int iconSize = 22);
 // The row at the foot of a dialog, added to `column`: a text button, then the filled default one,

@@ -7,6 +7,18 @@ Json policyDocument(const std::string& slug, const std::string& title, const std
   return {{"slug", slug}, {"title", title}, {"version", version}, {"body", body}};
 }
 
+namespace {
+
+// The program's own featured list, which it shows until a server's answer arrives: a new server
+// answers with the same, so the home screen's featured row does not change under a new user.
+Json builtInFeatured() {
+  Json themes = Json::array();
+  for (const int id : {120, 96, 73, 29, 100, 92, 84}) themes.push_back({{"theme_id", id}});
+  return themes;
+}
+
+}  // namespace
+
 std::map<std::string, Json> defaultContent() {
   const std::string version = "1";
   const std::string terms =
@@ -18,7 +30,7 @@ std::map<std::string, Json> defaultContent() {
       {"terms", {{"text", terms}, {"version", version}}},
       {"privacy", {{"text", privacy}, {"version", version}}},
       {"app-settings", {{"support_number", ""}, {"notice", ""}}},
-      {"featured", {{"app_id", "vantrel"}, {"themes", Json::array()}}},
+      {"featured", {{"app_id", "vantrel"}, {"themes", builtInFeatured()}}},
       {"help-resources", {{"items", Json::array()}}},
       {"documents",
        {{"documents",

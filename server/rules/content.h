@@ -7,7 +7,8 @@
 namespace vantrel::server {
 
 // What a new server publishes until its staff publish their own: the terms and privacy policy a
-// registration accepts, the policy documents, empty settings, no featured themes, no help.
+// registration accepts, the policy documents, empty settings, the program's built-in featured
+// themes, no help.
 std::map<std::string, Json> defaultContent();
 
 // A policy document as the documents feed lists it.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,6 +175,25 @@ TEST_F(AccountPageTest, RegistrationWaitsForValidPolicies) {
     EXPECT_TRUE(ui.find("Retry loading policies"));
     EXPECT_FALSE(ui.find<QCheckBox>("I agree to the Terms & Conditions and acknowledge the Privacy Policy.")->isEnabled());
     EXPECT_FALSE(ui.find<QPushButton>("Create account")->isEnabled());
+  }
+}
+
+// The button that switches the form goes with the form it left; the keyboard goes on at the new
+// form's first field, not at a button below it.
+TEST_F(AccountPageTest, SwitchingTheFormPutsTheFocusOnItsFirstField) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const std::pair<const char*, const char*> switches[] = {{"Create account", "Your name"},
+                                                          {"Back to sign in", "Mobile number"}};
+  for (const auto& [button, first] : switches) {
+    SCOPED_TRACE(button);
+    auto* pressed = ui.find<QPushButton>(button);
+    ASSERT_TRUE(pressed);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pressed, Qt::Key_Space);
+    ui.settle();
+    EXPECT_FALSE(pressed->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field(first));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "app/account/remote_app_settings.h"
 #include "app/core/clock.h"
-#include "app/core/deployment.h"
 #include "app/core/paths.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/message_bar.h"
@@ -17,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -238,24 +238,32 @@ TEST_F(RemoteSettingsTest, ADamagedCacheIsIgnored) {
     EXPECT_EQ(card->supportNumber(), "");
     EXPECT_EQ(card->notice(), "");
     UiDriver ui(card.get());
-    EXPECT_TRUE(ui.visibleText().contains(compactPhone(deployment::supportPhone()))) << "the program's own number";
+    EXPECT_TRUE(ui.visibleText().contains("Support number is not available yet."));
     EXPECT_EQ(readFile(cache), bytes) << "a failed load writes nothing";
   }
 }
 
-// The contact page shows the program's support number; the help card must not say there is none.
-TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersTheContactPagesNumber) {
+// Only the server's number is offered for chat: without a usable one the card says so once it has
+// loaded, and never offers the contact page's own number.
+TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersNoChat) {
   qputenv("VANTREL_SUPPORT_PHONE", "+44 20 7946 0000");
   struct Case {
     const char* name;
     ScriptedReply reply;
-    const char* shown;
+    const char* offered;  // none: "Support number is not available yet."
   };
   const Case cases[] = {
-      {"offline", ScriptedReply::closed(), "+442079460000"},
-      {"no number", ScriptedReply::json(200, {{"support_number", ""}, {"notice", ""}}), "+442079460000"},
-      {"not international", ScriptedReply::json(200, {{"support_number", "+0123456789"}, {"notice", ""}}), "+442079460000"},
-      {"the server's own", ScriptedReply::json(200, {{"support_number", "+911234567890"}, {"notice", ""}}), "+911234567890"},
+      {"offline", ScriptedReply::closed(), nullptr},
+      {"no number", ScriptedReply::json(200, {{"support_number", ""}, {"notice", ""}}), nullptr},
+      {"not international", ScriptedReply::json(200, {{"support_number", "+0123456789"}, {"notice", ""}}), nullptr},
+      {"the server's own", ScriptedReply::json(200, {{"support_number", "+911234567890"}, {"notice", ""}}),
+       "+911234567890"},
+  };
+  auto statusLine = [](const RemoteAppSettings& card) {
+    QStringList shown;
+    for (const QLabel* label : card.findChildren<QLabel*>())
+      if (label->isVisibleTo(&card) && !label->text().isEmpty()) shown << label->text();
+    return shown;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,13 +274,19 @@ TEST_F(RemoteSettingsTest, WithoutAUsableNumberFromTheServerTheCardOffersTheCont
       chats << phone;
       return QtFuture::makeReadyFuture();
     }, nullptr);
+    EXPECT_TRUE(statusLine(card).contains("Loading support details…"));
     UiDriver ui(&card);
     ASSERT_TRUE(ui.waitFor([&] { return !card.loading(); }));
     server.clearScripts();
-    EXPECT_TRUE(ui.visibleText().contains(c.shown)) << ui.visibleText().join(" | ").toStdString();
-    EXPECT_FALSE(ui.visibleText().contains("Support number is not available yet."));
+    const QStringList text = ui.visibleText();
+    EXPECT_FALSE(text.contains("+442079460000")) << text.join(" | ").toStdString();
+    EXPECT_FALSE(text.contains("Loading support details…"));
+    EXPECT_EQ(text.contains("Support number is not available yet."), c.offered == nullptr);
+    EXPECT_EQ(text.contains("Chat on WhatsApp"), c.offered != nullptr);
+    if (!c.offered) continue;
+    EXPECT_TRUE(text.contains(c.offered));
     ui.click("Chat on WhatsApp");
-    EXPECT_EQ(chats, QStringList{c.shown});
+    EXPECT_EQ(chats, QStringList{c.offered});
   }
   qunsetenv("VANTREL_SUPPORT_PHONE");
 }

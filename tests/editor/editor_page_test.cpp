@@ -126,7 +126,7 @@ TEST_F(EditorPageFixture, LayoutsFollowTheWindowAndTheToolsFollowTheState) {
     EXPECT_EQ(ui.find<QToolButton>("Change design") != nullptr, width < 600) << width;
   }
 
-  page->state().setBusy(true);
+  page->state().setBusy(this, true);
   ui.settle();
   EXPECT_FALSE(ui.find("Arrange")->isEnabled());
   EXPECT_FALSE(ui.find("1. Photos / video")->isEnabled());
@@ -464,10 +464,10 @@ TEST_F(PreviewVideoFixture, AVideoSlotPlaysThroughOnePlayerThatOutlivesEdits) {
   // Texts and busy spells keep the player; busy silences it.
   state.edit(state.activeScene(), [&](Scene& part) { part.headline = "Dam opens"; });
   state.changed();
-  state.setBusy(true);
+  state.setBusy(this, true);
   EXPECT_EQ(preview->videos().at(0), video);
   EXPECT_EQ(players.take(), (QStringList{"volume 0"}));
-  state.setBusy(false);
+  state.setBusy(this, false);
   EXPECT_EQ(players.take(), (QStringList{"volume 1"}));
   state.edit(state.activeScene(), [&](Scene& part) { part.content.set("muteOriginal", "true"); });
   state.changed();
@@ -822,7 +822,8 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_TRUE(buttonOf(sheet, "Theme default")->isChecked());
     EXPECT_FALSE(buttonOf(sheet, "Red")->isChecked());
 
-    // A size between whole numbers moves by exactly one too, not to the next whole number.
+    // A size between whole numbers and less than one from a bound stops at the bound, so the step
+    // reads back as it was written: undoing to it after another edit leaves that edit to redo.
     state.edit(state.activeScene(), [&](Scene& part) { part.textStyle(c.key).size = atLeast ? 8.5 : 71.5; });
     sheet->close();
     page->textOptions(c.key, c.label, c.scrolling);
@@ -830,9 +831,16 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     QAbstractButton* towardBound = buttonOf(sheet, atLeast ? "Reduce font size" : "Increase font size");
     ASSERT_TRUE(towardBound->isEnabled());
     towardBound->click();
-    EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 7.5 : 72.5);
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 8 : 72);
     EXPECT_FALSE(towardBound->isEnabled());
     sheet->close();
+    const QString ticker = "Roads reopen at noon, " + c.label;
+    state.edit(state.activeScene(), [&](Scene& part) { part.ticker = ticker; });
+    state.restoreHistory(false);
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->size, atLeast ? 8 : 72);
+    EXPECT_EQ(state.history().redoStack.size(), 1) << "the ticker edit is there to redo";
+    state.restoreHistory(true);
+    EXPECT_EQ(state.scene().ticker.toStdString(), ticker.toStdString());
   }
 }
 

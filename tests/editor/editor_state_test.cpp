@@ -173,11 +173,11 @@ TEST_F(EditorFixture, UndoAndRedoRestoreWholeProjectsAndWaitWhileBusy) {
   int synced = 0;
   QObject::connect(editor.get(), &EditorState::textsSynced, [&] { ++synced; });
 
-  editor->setBusy(true);
+  editor->setBusy(this, true);
   EXPECT_FALSE(editor->handleShortcut(EditorShortcut::Undo));
   editor->restoreHistory(false);
   EXPECT_EQ(editor->project().scenes.size(), 2u);
-  editor->setBusy(false);
+  editor->setBusy(this, false);
 
   EXPECT_TRUE(editor->handleShortcut(EditorShortcut::Undo));
   EXPECT_EQ(editor->project().scenes.size(), 1u);
@@ -420,9 +420,9 @@ TEST_F(EditorFixture, DroppedFilesReachOnlyTheTopmostIdleEditor) {
     });
   };
   drop("filesDropped", "/a.png");
-  upper->setBusy(true);
+  upper->setBusy(this, true);
   drop("filesDropped", "/busy.png");
-  upper->setBusy(false);
+  upper->setBusy(this, false);
   upperOnTop = false;
   drop("filesDropped", "/covered.png");
   upperOnTop = true;

@@ -8,6 +8,7 @@
 #include "app/core/serial_queue.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/media_import_rules.h"
+#include "app/media/audio_panel_work.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
 #include "tests/editor/editor_fixture.h"
@@ -17,6 +18,21 @@
 
 namespace vantrel {
 namespace {
+
+// The new draft folder of account "acct-7" under a fixed clock; its first save waits until the
+// test opens it, or ends.
+struct HeldSave {
+  explicit HeldSave(const QString& documents)
+      : folder(accountWorkspace(documents, "acct-7") + "/saved_projects/1700000000000000") {
+    SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate = gate] { gate->acquire(); });
+  }
+  ~HeldSave() { open(); }
+  void open() const { gate->release(); }
+
+  const ScopedClockSource clock{1700000000000000};
+  const QString folder;
+  const std::shared_ptr<QSemaphore> gate = std::make_shared<QSemaphore>();
+};
 
 struct ExportHandOverTest : test::EditorFixture {
   bool accountUnknown = false;
@@ -160,15 +176,9 @@ TEST_F(ExportHandOverTest, AGuestSignsInFirstAndTheProjectMovesIntoTheAccount) {
 
 TEST_F(ExportHandOverTest, WhatIsTypedWhileTheProjectMovesGoesIntoTheAccount) {
   addPhoto();
-  const ScopedClockSource clock(1700000000000000);
-  const QString folder = accountWorkspace(documents.path(), "acct-7") + "/saved_projects/1700000000000000";
   // The first save in the new folder waits until the test has typed.
-  auto gate = std::make_shared<QSemaphore>();
-  struct Open {
-    std::shared_ptr<QSemaphore> gate;
-    ~Open() { gate->release(); }
-  } opensAtTheEnd{gate};
-  SerialQueue::forKey(QDir::cleanPath(folder) + "/project.json").enqueue([gate] { gate->acquire(); });
+  const HeldSave held(documents.path());
+  const QString& folder = held.folder;
 
   onAccountPage = [&] {
     signedIn = true;
@@ -177,7 +187,7 @@ TEST_F(ExportHandOverTest, WhatIsTypedWhileTheProjectMovesGoesIntoTheAccount) {
   handOver->start();
   ASSERT_TRUE(test::waitUntil([&] { return state->busy(); })) << "the editor is busy while its project moves";
   state->edit(state->activeScene(), [](Scene& part) { part.headline = "Typed meanwhile"; });
-  gate->release();
+  held.open();
   ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
   EXPECT_FALSE(state->busy());
   EXPECT_EQ(state->store()->directory(), folder);
@@ -225,6 +235,52 @@ TEST_F(ExportHandOverTest, AnAccountThatCannotBeNamedKeepsTheGuestDraft) {
   EXPECT_EQ(signInPages, 1);
   EXPECT_EQ(messages.back(), "Signed in. Your project is ready to continue editing.");
   EXPECT_TRUE(exported.isEmpty());
+}
+
+// The editor stays busy while anyone holds it: an audio task that began before the move is not
+// ended by a move that fails before it holds the editor, and one that ends while the project moves
+// leaves the editor busy until the move ends.
+TEST_F(ExportHandOverTest, TheEditorStaysBusyUntilTheMoveAndTheAudioTaskAreBothDone) {
+  addPhoto();
+  AudioPanelWork audio(AudioPanelServices{.audio = VantrelAudio(), .chooseAudioFile = nullptr, .message = nullptr},
+                       {.owner = state.get(),
+                        .part = [&]() -> const Scene* { return &state->scene(); },
+                        .write = nullptr,
+                        .onChanged = nullptr,
+                        .onBusy = state->busyHold()});
+  AudioPanelWork::Done audioDone;
+  auto startAudio = [&] { audio.run([&](AudioPanelWork::Done done) { audioDone = std::move(done); }); };
+  auto endAudio = [&] { std::exchange(audioDone, nullptr)(nullptr); };
+
+  // The account cannot be named: the move ends before it began.
+  onAccountPage = [&] {
+    signedIn = true;
+    accountUnknown = true;
+    startAudio();
+  };
+  handOver->start();
+  ASSERT_TRUE(test::waitUntil([&] { return !messages.isEmpty(); }));
+  EXPECT_EQ(messages.back(), "Your guest draft is saved. Could not finish saving to your account; please retry.");
+  EXPECT_TRUE(state->busy()) << "the audio task still runs";
+  endAudio();
+  EXPECT_FALSE(state->busy());
+
+  // The retry: the audio task starts while "Export" saves, and ends while the project is copied.
+  accountUnknown = false;
+  key = "acct-7";
+  const HeldSave held(documents.path());
+  const QString& folder = held.folder;
+  handOver->start();
+  startAudio();
+  ASSERT_TRUE(test::waitUntil([&] { return QDir(folder + "/media").entryList(QDir::Files).size() == 1; }))
+      << "the photo is copied, and the save waits";
+  endAudio();
+  EXPECT_TRUE(state->busy()) << "the move still holds the editor";
+  state->restoreHistory(false);
+  EXPECT_FALSE(state->scene().clips.empty()) << "no undo while the project moves";
+  held.open();
+  ASSERT_TRUE(test::waitUntil([&] { return state->accountKey() == "acct-7"; }));
+  EXPECT_FALSE(state->busy());
 }
 
 }  // namespace

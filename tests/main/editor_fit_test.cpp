@@ -1,6 +1,7 @@
 // The editor fits its window: on every step of every kind of part, at the window sizes a desktop
 // has, nothing of the real editor (the root's audio step included) lies beyond the width of the
-// scroll area that shows it, and no such area can slide sideways.
+// scroll area that shows it, and no such area can slide sideways; from 1280 wide no button's label
+// is cut.
 #include "app/main.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "app/editor/editor_navigation.h"
 #include "app/editor/editor_page.h"
 #include "app/editor/editor_state.h"
+#include "app/ui/fitting.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
 #include "tests/support/parts.h"
@@ -79,6 +81,14 @@ QStringList overflow(QWidget* page) {
   return found;
 }
 
+// The buttons whose labels are cut.
+QStringList cutLabels(QWidget* page) {
+  QStringList found;
+  for (auto* button : page->findChildren<FittingButton*>())
+    if (button->isVisible() && !button->showsWholeText()) found << describe(button);
+  return found;
+}
+
 struct PartKind {
   const char* name;
   std::function<int()> theme;
@@ -122,6 +132,9 @@ TEST_P(EditorFit, EveryStepFitsTheWindowFrom1024Wide) {
         for (auto* header : editor->workspace()->panel()->findChildren<QToolButton*>())
           if (header->isVisible() && header->isCheckable() && !header->isChecked()) ui.click(header);
       EXPECT_EQ(overflow(editor).join("\n").toStdString(), "");
+      if (size.width() >= 1280) {
+        EXPECT_EQ(cutLabels(editor).join("\n").toStdString(), "");
+      }
       if (step != 2) continue;
       // The voices load, and a voice is listened to, with the panel rebuilt around each.
       auto settled = [&] {

@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPromise>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include "app/core/account_identity.h"
+#include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
 #include "app/model/profile_store.h"
 #include "app/shell/gallery_controls.h"
@@ -227,6 +229,54 @@ TEST_F(RootTest, TheHomeScreenShowsItsCardsAtEveryWindowSize) {
     }
     EXPECT_GE(cardsInView, 2);
     EXPECT_TRUE(ui.visibleText().contains("Featured themes"));
+  }
+}
+
+// A featured list the test sets.
+struct SetFeatured : FeaturedFeed {
+  std::optional<QList<int>> ids() const override { return list; }
+  QFuture<void> refresh() override { return QtFuture::makeReadyFuture(); }
+  void set(std::optional<QList<int>> ids) {
+    list = std::move(ids);
+    Q_EMIT changed();
+  }
+  std::optional<QList<int>> list;
+};
+
+// When the featured row above the view goes, changes its height or comes back, what the view shows
+// stays where it was on the screen: a row below it, or the all-themes grid past every row.
+TEST_F(RootTest, AFeaturedRowAboveTheViewLeavesWhatTheViewShowsInPlace) {
+  SetFeatured featured;
+  Root root(&content, {&account, &featured, {}});
+  UiDriver ui(&content, {1280, 720});
+  ui.settle();
+  auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
+  ASSERT_NE(home, nullptr);
+  QScrollBar* bar = home->list()->verticalScrollBar();
+  // How far down the view a label reads `text` (a section's title, the grid's heading).
+  auto onScreen = [&](const QString& text) -> std::optional<int> {
+    for (QLabel* label : home->list()->widget()->findChildren<QLabel*>())
+      if (label->isVisible() && label->text() == text) return label->mapTo(home->list()->viewport(), QPoint()).y();
+    return std::nullopt;
+  };
+  for (const char* seen : {"Reels & Shorts", "Explore all themes"}) {
+    SCOPED_TRACE(seen);
+    featured.set(std::nullopt);
+    ui.settle();
+    bar->setValue(0);
+    ui.settle();
+    const std::optional<int> down = onScreen(seen);
+    ASSERT_TRUE(down);
+    bar->setValue(*down - 40);
+    ui.settle();
+    ASSERT_EQ(onScreen(seen), 40);
+    // Gone, a reel first (a taller row), and back.
+    for (const QList<int>& ids : {QList<int>{}, QList<int>{84, 120}, QList<int>{120, 96, 73}}) {
+      featured.set(ids);
+      ui.settle();
+      EXPECT_EQ(onScreen("Featured themes").has_value(), !ids.isEmpty());
+      EXPECT_EQ(onScreen(seen), 40) << ids.size() << " featured";
+    }
   }
 }
 

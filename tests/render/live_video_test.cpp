@@ -1,13 +1,17 @@
 #include "app/render/live_video.h"
+#include "app/ui/look.h"
 #include "tests/render/fake_media_player.h"
 #include "tests/render/pixel_probe.h"
 #include "tests/render/render_media.h"
 #include "tests/support/test_support.h"
+#include "tests/support/ui_driver.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace vantrel;
@@ -215,3 +219,50 @@ TEST(LiveVideoRealTest, PlaysAGeneratedVideoInsideItsTrimRange) {
 }
 
 }  // namespace
+
+// The play button over a frame's picture, which the video's owner paints round it, shows the
+// program's focus lines when the keyboard brings the focus to it, standing out from any picture;
+// a click's focus shows none, as elsewhere.
+TEST(LiveVideoTest, TheKeyboardFocusOnThePlayButtonReadsOnAnyPicture) {
+  look::apply(*qApp);
+  for (const QColor picture : {QColor(Qt::white), QColor(0xFF9E1B20), QColor(Qt::black)}) {
+    SCOPED_TRACE(picture.name().toStdString());
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    QPalette palette = frame.palette();
+    palette.setColor(QPalette::Window, picture);
+    frame.setPalette(palette);
+    ReadyVideo ready(std::nullopt);
+    ready.video->setParent(&frame);
+    ready.video->setOwnerPainted(true);
+    test::UiDriver ui(&frame, {320, 180});
+    ready.video->setGeometry(frame.rect());
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QToolButton* button = ready.button();
+    ASSERT_TRUE(button->isVisible());
+    // The window's activation gave it the focus; the keyboard brings it back.
+    button->clearFocus();
+    const QImage unfocused = frame.grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ui.settle();
+    const QImage focused = frame.grab().toImage();
+    // Across the disc's edge on each side, from just outside it to a quarter of the way in.
+    const QRect disc = button->geometry();
+    const QPoint c = disc.center();
+    const int r = disc.width() / 2;
+    for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+      double best = 1;
+      for (int i = 0; i <= r / 4 + 2; ++i) {
+        const QPoint p = c - step * (r + 1) + step * i;
+        best = std::max(best, test::contrast(focused.pixelColor(p * focused.devicePixelRatio()),
+                                             unfocused.pixelColor(p * unfocused.devicePixelRatio())));
+      }
+      EXPECT_GE(best, 3.0) << step.x() << "," << step.y();
+    }
+    button->clearFocus();
+    button->setFocus(Qt::MouseFocusReason);
+    ui.settle();
+    EXPECT_EQ(frame.grab().toImage(), unfocused) << "a click's focus";
+  }
+}

@@ -17,6 +17,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vantrel::test {
 
 namespace {
@@ -185,6 +188,15 @@ QImage UiDriver::shot(QWidget* widget) const {
 QColor UiDriver::pixel(QWidget* widget, QPoint at) const {
   const QImage image = shot(widget);
   return image.pixelColor(at * image.devicePixelRatio());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace vantrel::test

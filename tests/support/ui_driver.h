@@ -73,6 +73,10 @@ class UiDriver {
   QWidget* root_;
 };
 
+// How far apart two colours read (the contrast ratio of their relative luminances, 1 to 21); a
+// focus mark must stand 3:1 from what it covers.
+double contrast(const QColor& a, const QColor& b);
+
 // A key pressed with the focus on a widget, and how far it moves a page's scroll bar.
 struct PageKey {
   const char* name;

@@ -25,6 +25,7 @@
 namespace vantrel {
 namespace {
 
+using test::contrast;
 using test::UiDriver;
 
 // The colour just outside the widget's left edge, in its parent, where the ring is drawn.
@@ -138,16 +139,6 @@ TEST_F(FocusRing, AFocusedButtonKeepsEveryPixelOfItsLabel) {
     EXPECT_EQ(focusRingTarget(), b);
     EXPECT_EQ(b->grab().toImage(), before) << cases[i].text;
   }
-}
-
-double luminance(const QColor& c) {
-  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Every side of the ring shows, and at least one of its lines stands out from what was there

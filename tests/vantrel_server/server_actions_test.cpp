@@ -199,6 +199,13 @@ TEST_F(ServerActions, DeletedAccountsAreGoneWithTheirSessions) {
 }
 
 TEST_F(ServerActions, StaffPublishTheFeeds) {
+  auto featured = [&] { return server.send("GET", "/vantrel/api/v1/featured.php", {}).json(); };
+  // A new server features what the program shows before any answer, in the same order.
+  EXPECT_EQ(featured(), Json::parse(R"({"app_id":"vantrel","themes":[{"theme_id":120},{"theme_id":96},
+      {"theme_id":73},{"theme_id":29},{"theme_id":100},{"theme_id":92},{"theme_id":84}]})"));
+  EXPECT_EQ(server.admin({"set-featured"}).second, 0);
+  EXPECT_EQ(featured()["themes"], Json::array()) << "staff may feature nothing";
+
   QTemporaryDir files;
   test::writeFile(files.path() + "/terms.txt", "New terms.");
   test::writeFile(files.path() + "/help.json", R"({"items":[{"category":"tutorials","title":"First steps","description":"","url":""}]})");
@@ -210,8 +217,7 @@ TEST_F(ServerActions, StaffPublishTheFeeds) {
 
   const Json terms = server.post("index.php", {{"action", "policies"}}).json()["terms"];
   EXPECT_EQ(terms, Json({{"text", "New terms."}, {"version", "2"}})) << "registrations now accept version 2";
-  EXPECT_EQ(server.send("GET", "/vantrel/api/v1/featured.php", {}).json()["themes"],
-            Json::parse(R"([{"theme_id":7},{"theme_id":3}])"));
+  EXPECT_EQ(featured()["themes"], Json::parse(R"([{"theme_id":7},{"theme_id":3}])"));
   EXPECT_EQ(server.send("GET", "/vantrel/api/v1/app-settings.php", {}).json()["notice"], "Maintenance tonight");
   EXPECT_EQ(server.send("GET", "/vantrel/api/v1/help-resources.php", {}).json()["items"][0]["title"], "First steps");
   bool listed = false;
