@@ -18,6 +18,7 @@
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/app_bar.h"
 #include "tests/render/pixel_probe.h"
+#include "tests/support/palette_pictures.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -256,6 +257,24 @@ TEST(ClipPictures, APhotoKeepsItsShape) {
     SCOPED_TRACE(testing::Message() << c.file.width() << " x " << c.file.height());
     const Clip still = photo(file(QString("shape-%1x%2.png").arg(c.file.width()).arg(c.file.height()), png(Qt::red, c.file)));
     EXPECT_EQ(settledPicture(pictures, still).size(), c.decoded);
+  }
+}
+
+// Palette pictures larger than a thumbnail keep their colours in the clip list, the part pictures and
+// the "Continue editing" card, which all show what ClipPictures decodes.
+TEST(ClipPictures, PalettePicturesKeepTheirColours) {
+  ClipPictures pictures({});
+  for (const test::PalettePicture& picture : test::writePalettePictures(homeDir() + "/thumbs")) {
+    SCOPED_TRACE(picture.what);
+    const Clip still = photo(picture.path);
+    const QImage decoded = settledPicture(pictures, still);
+    EXPECT_EQ(decoded.width(), 256);
+    QImage box(256, 144, QImage::Format_ARGB32_Premultiplied);
+    box.fill(Qt::transparent);
+    QPainter painter(&box);
+    paintClipThumbnail(painter, box.rect(), still, decoded);
+    painter.end();
+    EXPECT_TRUE(test::keptColours(picture, box, QRect(8, 72, 240, 1)));
   }
 }
 
