@@ -755,11 +755,23 @@ TEST(ScenePainter, TheEditorRimsTheFramesOfATwoFrameDesignAndNoOtherPictureDoes)
   double perimeters = 0;
   for (const QRectF& f : frames) perimeters += 2 * (f.width() + f.height());
   EXPECT_GT(rim, perimeters);  // two pixels deep, most of the way round
-  // The left frame's picture stands inside the rim.
+  // The left frame's picture stands inside the rim on every side: across the middle of each edge, the
+  // pixel on the frame's edge is the rim and the first pixel past the rim's two is the picture.
   const QRectF f = frames[0];
-  const QPoint inner(int(f.left() + 2.5), int(f.center().y())), edge(int(f.left() + 0.5), int(f.center().y()));
-  if (rimmed.frame.pixel(edge) == kRim) {
-    EXPECT_TRUE(test::near(rimmed.frame.pixel(inner), 0xFFFF0000, 4)) << std::hex << rimmed.frame.pixel(inner);
+  const int x = int(f.center().x()), y = int(f.center().y());
+  const struct {
+    const char* side;
+    QPoint edge, inner;
+  } sides[] = {
+      {"left", {int(f.left() + 0.5), y}, {int(f.left() + 2.5), y}},
+      {"right", {int(f.right() - 0.5), y}, {int(f.right() - 2.5), y}},
+      {"top", {x, int(f.top() + 0.5)}, {x, int(f.top() + 2.5)}},
+      {"bottom", {x, int(f.bottom() - 0.5)}, {x, int(f.bottom() - 2.5)}},
+  };
+  for (const auto& side : sides) {
+    EXPECT_EQ(rimmed.frame.pixel(side.edge), kRim) << side.side << std::hex << " " << rimmed.frame.pixel(side.edge);
+    EXPECT_TRUE(test::near(rimmed.frame.pixel(side.inner), 0xFFFF0000, 4)) << side.side << std::hex << " "
+                                                                           << rimmed.frame.pixel(side.inner);
   }
 
   for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()}) {
