@@ -1274,7 +1274,7 @@ TEST_F(EditorPageFixture, PalettePicturesKeepTheirColoursInThePreview) {
     EditorState& state = page->state();
     state.edit(state.activeScene(), [&](Scene& part) {
       part.showLogo = false;
-      part.clips = {Clip{.path = picture.path, .name = "picture.png", .seconds = 4, .fillFrame = true}};
+      part.clips = {test::palettePhoto(picture)};
     });
     state.changed();
     ASSERT_TRUE(ui.waitFor([&] {
@@ -1284,10 +1284,7 @@ TEST_F(EditorPageFixture, PalettePicturesKeepTheirColoursInThePreview) {
     }));
     ScenePreview* preview = page->workspace()->preview();
     const QImage shown = preview->render(0);
-    // Along the middle of the slot, which the picture covers.
-    const Rect slot = state.scene().layout().media[0];
-    const QPoint left = at(preview, slot.x, slot.y + slot.h / 2), right = at(preview, slot.x + slot.w, slot.y + slot.h / 2);
-    EXPECT_TRUE(test::keptColours(picture, shown, QRect(left.x() + 4, left.y(), right.x() - left.x() - 8, 1)));
+    EXPECT_TRUE(test::keptColours(picture, shown, test::middleRow(state.scene().layout().media[0], preview->frame())));
   }
 }
 

@@ -185,18 +185,12 @@ TEST_F(FrameRendererTest, PalettePicturesKeepTheirColoursInTheFrame) {
     SCOPED_TRACE(picture.what);
     Scene s = scene(test::themeWithSlots(1));
     s.showLogo = false;
-    Clip photo;
-    photo.path = picture.path;
-    photo.seconds = 3;
-    photo.fillFrame = true;
-    s.clips = {photo};
+    s.clips = {test::palettePhoto(picture)};
     WindowsFrameRenderer renderer;
     renderer.prepare(s, QSize(1280, 720));
-    const QImage frame = renderer.frame({SlotPicture{&s.clips[0], renderer.image(photo.path)}}, 1.0);
+    const QImage frame = renderer.frame({SlotPicture{&s.clips[0], renderer.image(picture.path)}}, 1.0);
     ASSERT_FALSE(frame.isNull());
-    // Along the middle of the slot, which the picture covers.
-    const Rect slot = s.layout().media[0];
-    const QRect row(int(slot.x * 1280) + 4, int((slot.y + slot.h / 2) * 720), int(slot.w * 1280) - 8, 1);
+    const QRect row = test::middleRow(s.layout().media[0], QRectF(0, 0, 1280, 720));
     EXPECT_TRUE(test::keptColours(picture, frame, row));
   }
 }

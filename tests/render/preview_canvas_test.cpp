@@ -199,17 +199,11 @@ TEST(PreviewCanvasTest, PalettePicturesKeepTheirColours) {
     SCOPED_TRACE(picture.what);
     Scene scene(Scene::Args{.theme = test::themeWithSlots(1)});
     scene.showLogo = false;
-    Clip photo;
-    photo.path = picture.path;
-    photo.seconds = 3;
-    photo.fillFrame = true;
-    scene.clips = {photo};
+    scene.clips = {test::palettePhoto(picture)};
     Stage stage(scene);
     const QImage shown = stage.shot(1, {PreviewSlot{&stage.part.clips[0], nullptr}});
     ASSERT_EQ(shown.size(), QSize(720, 405));  // the stage fills the canvas
-    // Along the middle of the slot, which the picture covers.
-    const Rect slot = scene.layout().media[0];
-    const QRect row(int(slot.x * 720) + 4, int((slot.y + slot.h / 2) * 405), int(slot.w * 720) - 8, 1);
+    const QRect row = test::middleRow(scene.layout().media[0], shown.rect());
     EXPECT_TRUE(test::keptColours(picture, shown, row));
   }
 }

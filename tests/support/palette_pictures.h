@@ -3,7 +3,10 @@
 // Palette PNGs, as black-and-white logos, scans and 256-colour graphics often are, each larger than
 // any picture the program shows, so that every user of them shrinks them.
 
+#include "app/model/project.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QRect>
 #include <QSet>
@@ -43,9 +46,29 @@ inline std::vector<PalettePicture> writePalettePictures(const QString& folder) {
     for (int x = 0; x < gradient.width(); ++x) line[x] = uchar(x * 256 / gradient.width());
   }
   const QString red = folder + "/red-1bit.png", ramp = folder + "/gradient-256.png";
-  mono.save(red, "PNG");
-  gradient.save(ramp, "PNG");
+  EXPECT_TRUE(mono.save(red, "PNG"));
+  EXPECT_TRUE(gradient.save(ramp, "PNG"));
+  // Written as palette PNGs, as they are read.
+  EXPECT_EQ(QImage(red).format(), QImage::Format_Mono);
+  EXPECT_EQ(QImage(ramp).format(), QImage::Format_Indexed8);
   return {{"solid red 1-bit", red, true}, {"256-colour gradient", ramp, false}};
+}
+
+// A photo clip of one of them, covering its frame.
+inline Clip palettePhoto(const PalettePicture& picture) {
+  Clip clip;
+  clip.path = picture.path;
+  clip.name = QFileInfo(picture.path).fileName();
+  clip.seconds = 3;
+  clip.fillFrame = true;
+  return clip;
+}
+
+// The row of pixels along the middle of a slot of a frame drawn at `frame`, a few pixels clear of its
+// sides: where a picture covering the slot shows.
+inline QRect middleRow(const Rect& slot, const QRectF& frame) {
+  const double left = frame.x() + slot.x * frame.width(), right = left + slot.w * frame.width();
+  return QRect(int(left) + 4, int(frame.y() + (slot.y + slot.h / 2) * frame.height()), int(right - left) - 8, 1);
 }
 
 // Whether the picture kept its colours along `row`, a line of pixels where it is shown: red stays red
