@@ -1,7 +1,6 @@
 #include "app/account/account_profile_summary.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -14,6 +13,7 @@
 #include "app/account/settings_parts.h"
 #include "app/core/paths.h"
 #include "app/core/promises.h"
+#include "app/render/picture_decode.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
@@ -28,11 +28,7 @@ namespace {
 // A picture of a profile, decoded at a width of 240; null when it cannot be shown.
 QImage decodeAt240(const QString& path) {
   if (path.trimmed().isEmpty()) return {};
-  QImageReader reader(path);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > 240)
-    reader.setScaledSize(QSize(240, std::max(1, size.height() * 240 / size.width())));
-  return reader.read();
+  return decodeUprightFile(path, [](QSize upright) { return atMostWide(upright, 240); });
 }
 
 struct Picture {

@@ -3,6 +3,7 @@
 #include "app/core/paths.h"
 #include "app/core/settled.h"
 #include "app/model/background_task.h"
+#include "app/render/picture_decode.h"
 #include "app/account/plain_label.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,10 +59,9 @@ QString mobileDigits(const QString& typed) {
 // Decoded off the UI thread, at most 256 pixels wide.
 QFuture<QImage> decodePicture(const QString& path) {
   return runInBackground([path] {
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 256) reader.setScaledSize(size.scaled(256, 256 * 8, Qt::KeepAspectRatio));
-    return reader.read();
+    return decodeUprightFile(path, [](QSize upright) {
+      return upright.width() > 256 ? upright.scaled(256, 256 * 8, Qt::KeepAspectRatio) : upright;
+    });
   });
 }
 

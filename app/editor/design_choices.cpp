@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -30,6 +29,7 @@
 #include "app/model/theme_catalogue.h"
 #include "app/model/theme_layout.h"
 #include "app/render/animated_theme_preview.h"
+#include "app/render/picture_decode.h"
 #include "app/ui/bottom_sheet.h"
 #include "app/ui/icons.h"
 #include "app/ui/lazy_area.h"
@@ -326,10 +326,9 @@ void chooseBackground(EditorState& state, QWidget* parent) {
     // Backdrops are decoded at 400 pixels wide off the UI thread and shown when ready.
     // The sheet may close before a picture arrives: the answer goes through the guard.
     whenSettled(runInBackground([file = paths::asset(backdrop.asset())] {
-      QImageReader reader(file);
-      const QSize size = reader.size();
-      if (size.isValid()) reader.setScaledSize(QSize(400, std::max(1, size.height() * 400 / std::max(1, size.width()))));
-      return reader.read();
+      return decodeUprightFile(file, [](QSize upright) {
+        return QSize(400, std::max(1, upright.height() * 400 / std::max(1, upright.width())));
+      });
     }), picture, [picture](Settled<QImage> done) {
       if (done.value) picture->setPicture(*done.value);
     });

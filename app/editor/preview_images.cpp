@@ -1,31 +1,14 @@
 #include "app/editor/preview_images.h"
 
-#include "app/core/paths.h"
 #include "app/core/settled.h"
 #include "app/model/background_task.h"
+#include "app/render/picture_decode.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
 #include <QThread>
 
 namespace vantrel {
-
-namespace {
-QImage decode(const QString& key, int maxWidth) {
-  QString path = key;
-  if (key.startsWith(QLatin1String("asset:"))) path = paths::asset(key.mid(6));
-  const QFileInfo info(path);
-  if (!info.isAbsolute() || !info.isFile()) return {};
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > maxWidth)
-    reader.setScaledSize(QSize(maxWidth, std::max(1, int(size.height() * double(maxWidth) / size.width()))));
-  return reader.read();
-}
-}  // namespace
 
 QImage PreviewImages::get(const QString& key, int maxWidth) {
   if (const auto it = images_.constFind(key); it != images_.constEnd()) return *it;
@@ -33,7 +16,7 @@ QImage PreviewImages::get(const QString& key, int maxWidth) {
   pending_.insert(key);
   ++running_;
   // Decoded on a worker; the answer is dropped when these images go first.
-  whenSettled(runInBackground([key, maxWidth] { return decode(key, maxWidth); }), this, [this, key](Settled<QImage> done) {
+  whenSettled(runInBackground([key, maxWidth] { return decodePictureKey(key, maxWidth); }), this, [this, key](Settled<QImage> done) {
     const QImage image = done.value.value_or(QImage());
     --running_;
     pending_.remove(key);

@@ -134,12 +134,12 @@ ImagePlacement dragPlacement(ImagePlacement placement, double dx, double dy, dou
   return placement;
 }
 
-LayoutHandles::Rects arrangeRects(const Scene& part, double headlineTick) {
+LayoutHandles::Rects arrangeRects(const Scene& part, double headlineTick, double scale) {
   Scene s = part;
   const ThemeLayout layout = s.layout();
   LayoutHandles::Rects rects;
   for (size_t i = 0; i < layout.media.size(); ++i) rects.emplace_back(QStringLiteral("media%1").arg(i), layout.media[i]);
-  rects.emplace_back(QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(headlineTick)));
+  rects.emplace_back(QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(headlineTick), scale));
   rects.emplace_back(QStringLiteral("ticker"), layout.ticker);
   for (const LayoutField& field : layout.fields) rects.emplace_back(field.key, field.rect);
   for (const LabelBox& label : s.overlays()) rects.emplace_back(label.key, label.rect);
@@ -307,7 +307,7 @@ void ScenePreview::syncHandles() {
     handles_->onSelect = [this](const QString& key) { state_.setSelectedElement(key); };
     state_.handles = handles_;
   }
-  handles_->rects = arrangeRects(state_.scene(), state_.headlineTick);
+  handles_->rects = arrangeRects(state_.scene(), state_.headlineTick, paintedSize().width() / 360.0);
 }
 
 void ScenePreview::placeFrameButtons() {
@@ -367,8 +367,7 @@ void ScenePreview::placeNamedAreas() {
     const ThemeLayout layout = s.layout();
     const QString edit = QStringLiteral("Edit ");
     const auto text = [](const QString& key) { return Press{Press::Tap, false, QStringLiteral("text:") + key}; };
-    named.push_back({edit + QStringLiteral("headline"), headlineRectFor(s, s.headlineAt(state_.headlineTick)),
-                     text(QStringLiteral("headline"))});
+    named.push_back({edit + QStringLiteral("headline"), headlineCard(), text(QStringLiteral("headline"))});
     named.push_back({edit + QStringLiteral("scrolling ticker"), layout.ticker, text(QStringLiteral("ticker"))});
     for (const LayoutField& field : layout.fields)
       if (!isAdvertisementField(field.key)) named.push_back({edit + field.label, field.rect, text(field.key)});
@@ -416,9 +415,18 @@ void ScenePreview::placeNamedAreas() {
   trim(namedAreas_, plain);
 }
 
-void ScenePreview::ensurePainter() {
+QSize ScenePreview::paintedSize() const {
   const QRectF f = frame();
-  const QSize size(std::max(1, int(std::round(f.width()))), std::max(1, int(std::round(f.height()))));
+  return QSize(std::max(1, int(std::round(f.width()))), std::max(1, int(std::round(f.height()))));
+}
+
+Rect ScenePreview::headlineCard() const {
+  const Scene& s = state_.scene();
+  return headlineRectFor(s, s.headlineAt(state_.headlineTick), paintedSize().width() / 360.0);
+}
+
+void ScenePreview::ensurePainter() {
+  const QSize size = paintedSize();
   const Scene& s = state_.scene();
   if (painter_ && painterFresh_ && painter_->size() == size && painter_->scene() == s) return;
   auto widthFor = [&s](const QString& k) {
@@ -556,7 +564,7 @@ ScenePreview::Press ScenePreview::hit(QPointF point) {
     return {Press::Tap, false, QStringLiteral("text:") + it->key};
   }
   if (inside(layout.ticker)) return {Press::Tap, false, QStringLiteral("text:ticker")};
-  if (inside(headlineRectFor(s, s.headlineAt(state_.headlineTick)))) return {Press::Tap, false, QStringLiteral("text:headline")};
+  if (inside(headlineCard())) return {Press::Tap, false, QStringLiteral("text:headline")};
   const bool twoFrames = layoutFor(s.theme).media.size() == 2;
   for (size_t i = 0; i < layout.media.size(); ++i) {
     if (!inside(layout.media[i]) || state_.busy()) continue;

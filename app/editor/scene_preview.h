@@ -36,9 +36,10 @@ std::vector<const Clip*> slotClips(const Scene& scene);
 // the running one.
 QString slotVideoIdentity(const Scene& scene, size_t slot, const Clip& clip);
 
-// The elements arrange mode offers, in drawing order, with their rectangles. Reads a copy of the part,
-// since the headline card's rectangle fills in default text settings.
-LayoutHandles::Rects arrangeRects(const Scene& scene, double headlineTick);
+// The elements arrange mode offers, in drawing order, with their rectangles, for a frame drawn at
+// `scale` pixels per frame unit. Reads a copy of the part, since the headline card's rectangle fills in
+// default text settings.
+LayoutHandles::Rects arrangeRects(const Scene& scene, double headlineTick, double scale = 1);
 
 // The interactive picture of the active part: the part as the live preview draws it, with tap areas
 // that open the element's sheets, a draggable logo and reporter photo, and the arrange layer.
@@ -71,6 +72,9 @@ class ScenePreview : public QWidget {
  private:
   void stateChanged();
   void ensurePainter();
+  // The size the painter draws the frame at, and the headline card as it draws it.
+  QSize paintedSize() const;
+  Rect headlineCard() const;
   void paintFrame(QPainter& painter, const FrameTimes& times);
   void placeFrameButtons();
   void placeNamedAreas();

@@ -5,9 +5,9 @@
 #include "app/render/direct_player.h"
 #include "app/render/live_project_preview_page.h"
 #include "app/render/media_placeholder.h"
+#include "app/render/picture_decode.h"
 #include "app/render/scene_painter.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 namespace vantrel {
@@ -64,12 +64,10 @@ void NarrationMediaPreview::setTime(const Scene& scene, double time) {
         connect(cell.player.get(), &DirectPlayer::changed, this, qOverload<>(&QWidget::update));
       } else if (shown.clip) {
         // Decoded once per clip, at about the cell's size.
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QSize full = reader.size();
-        if (full.isValid() && full.height() > kHeight * 2)
-          reader.setScaledSize(full.scaled(QSize(8 * kHeight, kHeight * 2), Qt::KeepAspectRatio));
-        cell.picture = reader.read();
+        cell.picture = decodeUprightFile(path, [](QSize upright) {
+          return upright.height() > kHeight * 2 ? upright.scaled(QSize(8 * kHeight, kHeight * 2), Qt::KeepAspectRatio)
+                                                : upright;
+        });
       }
     } else if (cell.player) {
       DirectPlayer::Description d = cell.player->description();

@@ -3,13 +3,13 @@
 #include "app/core/paths.h"
 #include "app/core/promises.h"
 #include "app/core/settled.h"
+#include "app/render/picture_decode.h"
 
 #include <QCoreApplication>
 #include <QHash>
 
 #include <memory>
 #include <vector>
-#include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
 
@@ -25,13 +25,9 @@ namespace vantrel {
 namespace {
 
 QImage decode(const QString& file, int width) {
-  QImageReader reader(file);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid() && size.width() > 0) {
-    reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(size.height()) * width / size.width())))));
-  }
-  QImage image = reader.read();
+  QImage image = decodeUprightFile(file, [width](QSize upright) {
+    return QSize(width, std::max(1, int(std::lround(double(upright.height()) * width / upright.width()))));
+  });
   if (image.isNull()) return {};
   return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

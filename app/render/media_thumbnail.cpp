@@ -11,7 +11,6 @@
 #include "app/ui/look.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -42,10 +41,7 @@ QSize within(QSize size, int width) {
 }
 
 QImage decodedPhoto(const QString& path) {
-  if (!usableFile(path)) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QImage image = decodeUpright(file.readAll(), [](QSize upright) {
+  QImage image = decodeUprightFile(path, [](QSize upright) {
     // 256 wide; a photo taller than four times that is made smaller as a whole, keeping its shape.
     const double scale = std::min(double(photoWidth) / upright.width(), 4.0 * photoWidth / upright.height());
     return QSize(std::max(1, int(std::lround(upright.width() * scale))),
@@ -277,10 +273,7 @@ class PhotoView : public QWidget {
     column->addWidget(unavailable_);
     unavailable_->hide();
     whenSettled(runPictureJob([path] {
-                  if (!usableFile(path)) return QImage();
-                  QFile file(path);
-                  if (!file.open(QIODevice::ReadOnly)) return QImage();
-                  return decodeUpright(file.readAll(), [](QSize upright) {
+                  return decodeUprightFile(path, [](QSize upright) {
                     return upright.scaled(upright.boundedTo(QSize(3840, 3840)), Qt::KeepAspectRatio);
                   });
                 }),

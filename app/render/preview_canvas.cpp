@@ -6,13 +6,11 @@
 #include "app/render/direct_player.h"
 #include "app/render/media_placeholder.h"
 #include "app/render/paint_layer.h"
+#include "app/render/picture_decode.h"
 #include "app/render/video_surface.h"
 #include "app/ui/ui_settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThreadPool>
@@ -29,21 +27,8 @@ namespace {
 constexpr int kPictureWidth = 1920;
 
 QImage decodePicture(const QString& key) {
-  const QString assetPrefix = QStringLiteral("asset:");
-  const bool asset = key.startsWith(assetPrefix);
-  const QString file = asset ? paths::asset(key.mid(assetPrefix.size())) : key;
-  // Only absolute paths of regular files: a project file could name a device or a pipe.
-  const QFileInfo info(file);
-  if (!info.isAbsolute() || !info.isFile()) return {};
-  QImageReader reader(file);
-  reader.setAutoTransform(true);
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  if (image.width() > kPictureWidth) {
-    const int height = std::max(1, int(std::lround(double(image.height()) * kPictureWidth / image.width())));
-    image = image.scaled(kPictureWidth, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-  image.convertTo(kLayerFormat);
+  QImage image = decodePictureKey(key, kPictureWidth);
+  if (!image.isNull()) image.convertTo(kLayerFormat);
   return image;
 }
 

@@ -498,7 +498,8 @@ void ScenePainter::makeHeadlines(const Maker& maker) {
   const QStringList messages = rotating ? s.headlineMessages() : QStringList{s.headline};
   for (const QString& message : messages) {
     Headline h;
-    h.inputs = {message, maker.pixels(headlineRectFor(s, message)), headlineSettings, layout.titleTextColor, inset, layout.center};
+    const HeadlineCard card = headlineCardFor(s, message, unit_);
+    h.inputs = {message, maker.pixels(card.rect), headlineSettings, layout.titleTextColor, inset, layout.center};
     h.card = h.inputs.card;
     const auto same = old ? std::find_if(old->headlines_.begin(), old->headlines_.end(),
                                          [&](const auto& entry) { return entry.second.inputs == h.inputs; })
@@ -506,8 +507,14 @@ void ScenePainter::makeHeadlines(const Maker& maker) {
     if (old && same != old->headlines_.end()) {
       h.text = same->second.text;
     } else {
-      h.text = TextBlock::make(message, headlineStyle, h.card.adjusted(inset, inset, -inset, -inset),
-                               maker.textOptions(layout.center, 6, headlineSettings.animation));
+      QRectF box = h.card.adjusted(inset, inset, -inset, -inset);
+      // The frame is whole pixels high, the card a fraction of it: a card made to hold its lines keeps
+      // room for them, or they would shrink and might rewrap.
+      if (card.linesHeight && box.height() < *card.linesHeight) {
+        box.setHeight(*card.linesHeight);
+        box.moveCenter(h.card.center());
+      }
+      h.text = TextBlock::make(message, headlineStyle, box, maker.textOptions(layout.center, 6, headlineSettings.animation));
     }
     headlines_.emplace_back(message, std::move(h));
   }
@@ -763,6 +770,11 @@ double textPhase(const FrameTimes& times, const QString& id, double t, double pe
 const ScenePainter::Headline* ScenePainter::headlineAt(double tick) const {
   if (headlines_.empty()) return nullptr;
   return &headlines_[size_t(Scene::headlineIndexAt(tick, headlinePeriod_, qsizetype(headlines_.size())))].second;
+}
+
+QRectF ScenePainter::headlineCard(double headlineTick) const {
+  const Headline* headline = headlineAt(headlineTick);
+  return headline ? headline->card : QRectF();
 }
 
 std::vector<AnimatedText> ScenePainter::animatedTexts(double headlineTick) const {

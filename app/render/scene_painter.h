@@ -155,6 +155,8 @@ class ScenePainter {
   std::vector<AnimatedText> animatedTexts(double headlineTick) const;
   // The ticker line as laid out for this frame size (empty without a band).
   const TickerCrawl& ticker() const { return ticker_; }
+  // Where the card of the headline shown at `headlineTick` is drawn; empty without a headline.
+  QRectF headlineCard(double headlineTick) const;
 
   // Where slot `slot` draws `clip`'s pictures; hand it to fitIntoSlot to scale a picture once.
   SlotFitting fitting(int slot, const Clip& clip) const;

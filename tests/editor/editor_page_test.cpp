@@ -13,6 +13,7 @@
 #include "tests/editor/editor_fixture.h"
 #include "tests/editor/page_loaded.h"
 #include "tests/render/fake_media_player.h"
+#include "tests/support/palette_pictures.h"
 #include "tests/support/parts.h"
 #include "tests/support/ui_driver.h"
 
@@ -1268,6 +1269,30 @@ TEST_F(EditorPageFixture, AClipOpensFullSizeFromItsRowAndFromOpenClip) {
     ui.click("Back");
     EXPECT_EQ(navigator.top(), page);
     EXPECT_EQ(state.scene().clips.size(), 2u);  // looking changes nothing
+  }
+}
+
+// The editor's preview shows palette pictures larger than the frame in their colours.
+TEST_F(EditorPageFixture, PalettePicturesKeepTheirColoursInThePreview) {
+  for (const test::PalettePicture& picture : test::writePalettePictures(documents.path() + "/Pictures")) {
+    SCOPED_TRACE(picture.what);
+    auto page = openPage(test::themeWithSlots(1));
+    UiDriver ui(page.get(), {1280, 860});
+    loaded(ui, *page);
+    EditorState& state = page->state();
+    state.edit(state.activeScene(), [&](Scene& part) {
+      part.showLogo = false;
+      part.clips = {test::palettePhoto(picture)};
+    });
+    state.changed();
+    ASSERT_TRUE(ui.waitFor([&] {
+      page->images().waitForAll();
+      ui.settle();
+      return !page->images().get(picture.path).isNull();
+    }));
+    ScenePreview* preview = page->workspace()->preview();
+    const QImage shown = preview->render(0);
+    EXPECT_TRUE(test::keptColours(picture, shown, test::middleRow(state.scene().layout().media[0], preview->frame())));
   }
 }
 

@@ -2,8 +2,9 @@
 #include "app/export/windows_frame_renderer.h"
 #include "app/model/demo_advertisement.h"
 #include "app/model/project.h"
-#include "tests/support/test_support.h"
+#include "tests/support/palette_pictures.h"
 #include "tests/support/parts.h"
+#include "tests/support/test_support.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -175,6 +176,23 @@ TEST_F(FrameRendererTest, FrameIsOpaqueRgbaOfTheExportSizeWithCachedPhotos) {
   EXPECT_EQ(frame.format(), QImage::Format_RGBA8888);
   renderer.dispose();
   EXPECT_TRUE(renderer.frame({}, 0).isNull());
+}
+
+// A palette picture larger than the frame is shrunk in full colour: a 1-bit one is no black-and-white
+// noise, a 256-colour one keeps its shades.
+TEST_F(FrameRendererTest, PalettePicturesKeepTheirColoursInTheFrame) {
+  for (const test::PalettePicture& picture : test::writePalettePictures(dir.path() + "/media")) {
+    SCOPED_TRACE(picture.what);
+    Scene s = scene(test::themeWithSlots(1));
+    s.showLogo = false;
+    s.clips = {test::palettePhoto(picture)};
+    WindowsFrameRenderer renderer;
+    renderer.prepare(s, QSize(1280, 720));
+    const QImage frame = renderer.frame({SlotPicture{&s.clips[0], renderer.image(picture.path)}}, 1.0);
+    ASSERT_FALSE(frame.isNull());
+    const QRect row = test::middleRow(s.layout().media[0], QRectF(0, 0, 1280, 720));
+    EXPECT_TRUE(test::keptColours(picture, frame, row));
+  }
 }
 
 TEST_F(FrameRendererTest, FramesPaintedOnSeveralThreadsMatchFramesPaintedInTurn) {

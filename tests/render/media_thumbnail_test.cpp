@@ -18,6 +18,7 @@
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/app_bar.h"
 #include "tests/render/pixel_probe.h"
+#include "tests/support/palette_pictures.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
 
@@ -99,6 +100,15 @@ QImage settledPicture(ClipPictures& pictures, const Clip& clip) {
   std::optional<QImage> shown;
   EXPECT_TRUE(test::waitUntil([&] { return (shown = pictures.clip(clip, &receiver, [] {})).has_value(); }));
   return shown.value_or(QImage());
+}
+
+// A clip's thumbnail painted into a box of its own.
+QImage thumbnailIn(QSize size, const Clip& clip, const QImage& shown) {
+  QImage box(size, QImage::Format_ARGB32_Premultiplied);
+  box.fill(Qt::transparent);
+  QPainter painter(&box);
+  paintClipThumbnail(painter, box.rect(), clip, shown);
+  return box;
 }
 
 // Lets every picture job end and its answer arrive, answers that start more jobs included.
@@ -189,11 +199,7 @@ TEST(ClipPictures, OnlyAnAbsoluteRegularFileReachesTheFrameMakerAndBadBytesShowT
   EXPECT_TRUE(shown.isNull());
 
   // The fallback tile: its colour, a light icon in the middle, corners rounded off.
-  QImage tile(120, 90, QImage::Format_ARGB32_Premultiplied);
-  tile.fill(Qt::transparent);
-  QPainter painter(&tile);
-  paintClipThumbnail(painter, tile.rect(), garbled, shown);
-  painter.end();
+  const QImage tile = thumbnailIn(QSize(120, 90), garbled, shown);
   EXPECT_TRUE(near(pixelAt(tile, 10, 45), kThumbnailFallback));
   EXPECT_EQ(qAlpha(pixelAt(tile, 0, 0)), 0);
   const QRect icon = test::differingBounds(tile.copy(30, 15, 60, 60), QColor::fromRgba(kThumbnailFallback), 60);
@@ -210,11 +216,7 @@ TEST(ClipPictures, AVideoFrameIsNeverEnlargedAndAPhotoCoversItsBox) {
   frames.answer(0, png(Qt::red, {160, 90}));
   const QImage frame = settledPicture(pictures, clip);
 
-  QImage box(400, 400, QImage::Format_ARGB32_Premultiplied);
-  box.fill(Qt::transparent);
-  QPainter painter(&box);
-  paintClipThumbnail(painter, box.rect(), clip, frame);
-  painter.end();
+  const QImage box = thumbnailIn(QSize(400, 400), clip, frame);
   EXPECT_EQ(test::inkBounds(box), QRect(120, 155, 160, 90));
   EXPECT_TRUE(near(pixelAt(box, 200, 200), 0xFFFF0000));
 
@@ -232,11 +234,7 @@ TEST(ClipPictures, AVideoFrameIsNeverEnlargedAndAPhotoCoversItsBox) {
   const Clip still = photo(file("portrait.png", encoded));
   const QImage decoded = settledPicture(pictures, still);
   EXPECT_EQ(decoded.width(), 256);
-  QImage wide(300, 100, QImage::Format_ARGB32_Premultiplied);
-  wide.fill(Qt::transparent);
-  QPainter p(&wide);
-  paintClipThumbnail(p, wide.rect(), still, decoded);
-  p.end();
+  const QImage wide = thumbnailIn(QSize(300, 100), still, decoded);
   for (const QPoint at : {QPoint(150, 4), QPoint(150, 50), QPoint(150, 96), QPoint(20, 50), QPoint(280, 50)})
     EXPECT_TRUE(near(pixelAt(wide, at.x(), at.y()), 0xFF0000FF, 12)) << at.x() << "," << at.y();
   EXPECT_TRUE(frames.calls.size() == 1u);  // photos never ask the frame maker
@@ -256,6 +254,19 @@ TEST(ClipPictures, APhotoKeepsItsShape) {
     SCOPED_TRACE(testing::Message() << c.file.width() << " x " << c.file.height());
     const Clip still = photo(file(QString("shape-%1x%2.png").arg(c.file.width()).arg(c.file.height()), png(Qt::red, c.file)));
     EXPECT_EQ(settledPicture(pictures, still).size(), c.decoded);
+  }
+}
+
+// Palette pictures larger than a thumbnail keep their colours in the clip list, the part pictures and
+// the "Continue editing" card, which all show what ClipPictures decodes.
+TEST(ClipPictures, PalettePicturesKeepTheirColours) {
+  ClipPictures pictures({});
+  for (const test::PalettePicture& picture : test::writePalettePictures(homeDir() + "/thumbs")) {
+    SCOPED_TRACE(picture.what);
+    const Clip still = photo(picture.path);
+    const QImage decoded = settledPicture(pictures, still);
+    EXPECT_EQ(decoded.width(), 256);
+    EXPECT_TRUE(test::keptColours(picture, thumbnailIn(QSize(256, 144), still, decoded), QRect(8, 72, 240, 1)));
   }
 }
 

@@ -3,6 +3,8 @@
 #include "app/render/preview_canvas.h"
 #include "tests/render/fake_media_player.h"
 #include "tests/render/pixel_probe.h"
+#include "tests/support/palette_pictures.h"
+#include "tests/support/parts.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,21 @@ TEST(PreviewCanvasTest, PhotosComeFromFilesReadOffTheUiThread) {
   EXPECT_LT(qGreen(p), 40);
   const QImage unreadable = stage.shot(4, {PreviewSlot{&stage.part.clips[1], nullptr}});
   EXPECT_GT(qGreen(stage.at(unreadable, 0.7, 0.3)), 200) << "an unreadable photo shows no picture";
+}
+
+// The live preview shows palette pictures larger than the frame in their colours.
+TEST(PreviewCanvasTest, PalettePicturesKeepTheirColours) {
+  for (const test::PalettePicture& picture : test::writePalettePictures(test::homeDir() + "/pictures")) {
+    SCOPED_TRACE(picture.what);
+    Scene scene(Scene::Args{.theme = test::themeWithSlots(1)});
+    scene.showLogo = false;
+    scene.clips = {test::palettePhoto(picture)};
+    Stage stage(scene);
+    const QImage shown = stage.shot(1, {PreviewSlot{&stage.part.clips[0], nullptr}});
+    ASSERT_EQ(shown.size(), QSize(720, 405));  // the stage fills the canvas
+    const QRect row = test::middleRow(scene.layout().media[0], shown.rect());
+    EXPECT_TRUE(test::keptColours(picture, shown, row));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/render/headline_layout.h"
 #include "app/render/paint_layer.h"
 #include "app/render/scene_painter.h"
+#include "app/render/styled_text.h"
 #include "tests/render/pixel_probe.h"
 #include "tests/support/parts.h"
 
@@ -282,6 +283,54 @@ TEST(ScenePainter, HeadlineCardAt85PercentOrTransparent) {
   EXPECT_GE(seen[1], 20);
 }
 
+// The headline card is as tall as the lines drawn in it, in the export and on screen: a headline about
+// one line long never gets a card a line taller (or shorter) than its text. Lines are counted as the bands
+// of rows that hold the text's ink.
+TEST(ScenePainter, TheHeadlineCardIsAsTallAsTheLinesDrawnInIt) {
+  constexpr QRgb kInk = 0xFFFF00FF;
+  const QString sentence = "Flood waters rise in the northern districts as rescue teams reach stranded villages";
+  int drawnOn[3] = {0, 0, 0};  // grown cards by the lines drawn in them: one, two, more
+  for (int theme = 0; theme < kThemeCount; ++theme) {
+    Scene scene = plainScene(theme);
+    scene.textStyle("headline").color = kInk;
+    const ThemeLayout layout = scene.layout();
+    const StudioTextStyle style = studioTextStyle(scene.textStyleOrDefault("headline"));
+    for (const auto& [width, options] :
+         {std::pair{1280, ScenePaintOptions::exportFrame()}, std::pair{640, ScenePaintOptions::preview()}}) {
+      const QSize size(width, qRound(width / scene.aspect()));
+      const double u = width / 360.0, pixelSize = style.size * u, inset = layout.headlineInset * u;
+      const double lineWidth = (layout.title.w * 360 - 12) * u;
+      const double lineHeight = measureStudioText("X", style, pixelSize, INFINITY, 1).height();
+      // A card this high is as high as it may grow; the text shrinks into it.
+      const double highest = headlineRectFor(scene, sentence.repeated(6), u).h * size.height();
+      for (int n = 1; n <= sentence.size(); ++n) {
+        scene.headline = sentence.left(n);
+        const double natural = measureStudioText(scene.headline, style, pixelSize, INFINITY, 1).width();
+        if (natural < 0.94 * lineWidth || natural > 1.06 * lineWidth) continue;
+        SCOPED_TRACE(testing::Message() << "theme " << theme << ", " << width << " wide, \"" << scene.headline.toStdString() << "\"");
+        const Painted p = paintScene(scene, 0, {}, {}, options, size);
+        const QRectF card = p.painter.headlineCard(0);
+        std::vector<std::pair<int, int>> lines;  // first and last row of each band of ink
+        for (int y = 0; y < p.frame.height(); ++y) {
+          const QRgb* row = reinterpret_cast<const QRgb*>(p.frame.constScanLine(y));
+          if (std::find(row, row + p.frame.width(), kInk) == row + p.frame.width()) continue;
+          if (!lines.empty() && lines.back().second == y - 1) lines.back().second = y;
+          else lines.push_back({y, y});
+        }
+        if (lines.empty()) continue;  // the card lies under something drawn later
+        EXPECT_GE(lines.front().first, card.top() - 1);
+        EXPECT_LE(lines.back().second, card.bottom() + 1);
+        if (!layout.headlineGrows || card.height() > highest - 1) continue;
+        const double holding = std::max(lines.size() * lineHeight + 2 * inset, 0.035 * size.height());
+        EXPECT_NEAR(card.height(), holding, 1.0) << lines.size() << " lines drawn";
+        ++drawnOn[std::min<size_t>(lines.size(), 3) - 1];
+      }
+    }
+  }
+  EXPECT_GT(drawnOn[0], 20);
+  EXPECT_GT(drawnOn[1], 20);
+}
+
 // Where a headline card has grown above its title area it reaches over the theme's advertisement fields;
 // their pictures must not hide its first line. Without advertisements the same frame shows what the card
 // alone shows there; with them the grown part may differ only by what shows through the card.
@@ -315,7 +364,7 @@ TEST(ScenePainter, AGrownHeadlineCardStaysAboveTheAdvertisements) {
       const Painted p = paintScene(advertised, 0, {}, advertisements);
       const Painted without = paintScene(bare);
       const double w = p.frame.width(), h = p.frame.height();
-      const Rect card = headlineRectFor(advertised);
+      const Rect card = headlineRectFor(advertised, std::nullopt, p.u);
       const Rect title = advertised.layout().title;
       if (card.y >= title.y) continue;
       const QRect grown =
@@ -662,7 +711,7 @@ TEST(ScenePainter, TheEditorDrawsItsBadgeNameBoxesCardAndReporterPhotoInItsOwnWa
   // An opaque headline card has rounded corners only here.
   const int theme = firstTheme([](const ThemeLayout& l) { return !l.transparentTitle && l.media.size() == 1; });
   const Scene titled = plainScene(theme);
-  const Rect card = headlineRectFor(titled);
+  const Rect card = headlineRectFor(titled, std::nullopt, 1440 / 360.0);
   const QPointF corner(card.x + 1.0 / 1440, card.y + 1.0 / 1440 * titled.aspect());
   const Painted square = paintScene(titled, 0, {}, {}, ScenePaintOptions::preview(), QSize(1440, 0));
   const Painted rounded = paintScene(titled, 0, {}, {}, ScenePaintOptions::editor(), QSize(1440, 0));
@@ -706,11 +755,23 @@ TEST(ScenePainter, TheEditorRimsTheFramesOfATwoFrameDesignAndNoOtherPictureDoes)
   double perimeters = 0;
   for (const QRectF& f : frames) perimeters += 2 * (f.width() + f.height());
   EXPECT_GT(rim, perimeters);  // two pixels deep, most of the way round
-  // The left frame's picture stands inside the rim.
+  // The left frame's picture stands inside the rim on every side: across the middle of each edge, the
+  // pixel on the frame's edge is the rim and the first pixel past the rim's two is the picture.
   const QRectF f = frames[0];
-  const QPoint inner(int(f.left() + 2.5), int(f.center().y())), edge(int(f.left() + 0.5), int(f.center().y()));
-  if (rimmed.frame.pixel(edge) == kRim) {
-    EXPECT_TRUE(test::near(rimmed.frame.pixel(inner), 0xFFFF0000, 4)) << std::hex << rimmed.frame.pixel(inner);
+  const int x = int(f.center().x()), y = int(f.center().y());
+  const struct {
+    const char* side;
+    QPoint edge, inner;
+  } sides[] = {
+      {"left", {int(f.left() + 0.5), y}, {int(f.left() + 2.5), y}},
+      {"right", {int(f.right() - 0.5), y}, {int(f.right() - 2.5), y}},
+      {"top", {x, int(f.top() + 0.5)}, {x, int(f.top() + 2.5)}},
+      {"bottom", {x, int(f.bottom() - 0.5)}, {x, int(f.bottom() - 2.5)}},
+  };
+  for (const auto& side : sides) {
+    EXPECT_EQ(rimmed.frame.pixel(side.edge), kRim) << side.side << std::hex << " " << rimmed.frame.pixel(side.edge);
+    EXPECT_TRUE(test::near(rimmed.frame.pixel(side.inner), 0xFFFF0000, 4)) << side.side << std::hex << " "
+                                                                           << rimmed.frame.pixel(side.inner);
   }
 
   for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()}) {
