@@ -9,6 +9,7 @@
 #include "app/model/placement_preferences.h"
 #include "app/render/headline_layout.h"
 #include "app/render/media_placeholder.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
@@ -398,6 +399,7 @@ void ScenePreview::placeNamedAreas() {
       if (plain == namedAreas_.size()) {
         auto* widget = new QWidget(this);
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        accessible::picture(widget);
         namedAreas_.push_back(widget);
         showUnder(widget);
       }
