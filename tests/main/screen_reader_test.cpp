@@ -13,7 +13,6 @@
 
 #include "app/editor/editor_page.h"
 #include "app/shell/theme_gallery_page.h"
-#include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
 #include "tests/main/journey_helpers.h"
 #include "tests/support/parts.h"
@@ -78,16 +77,12 @@ TEST(ScreenReader, HomeTheThemesPageTheMenuAndTheEditorAreHeardInWords) {
 // Tab into the open menu, then Down twice: the third entry has the focus, and the home behind the
 // menu has not moved.
 TEST(ScreenReader, TheArrowsMoveThroughTheMenusEntries) {
-  QWidget content;
-  Root root(&content, {});
-  UiDriver ui(&content, {1280, 720});
-  content.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
-  QWindow* window = content.windowHandle();
-  auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
-  ASSERT_TRUE(home);
-  QScrollBar* bar = home->list()->verticalScrollBar();
-  ASSERT_TRUE(ui.waitFor([&] { return bar->maximum() > 0; }));
+  ActiveHome active;
+  ASSERT_TRUE(active.open());
+  UiDriver& ui = active.ui;
+  QWindow* window = active.window;
+  ThemeGallery* home = active.home;
+  QScrollBar* bar = active.bar;
   ui.click("Open menu");
   QWidget* drawer = nullptr;
   ASSERT_TRUE(ui.waitFor([&] { return (drawer = home->findChild<QWidget*>("drawer")) && drawer->isVisible(); }));
