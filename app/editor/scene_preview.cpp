@@ -55,7 +55,8 @@ void drawIcon(QPainter& painter, const QRectF& box, const QString& name, int pix
 }
 
 // An element of the picture that a tap edits, for the keyboard and assistive technology: a button with
-// the element's name, which does what a tap on it does. It draws nothing; the mouse reaches the preview.
+// the element's name, which does what a tap on it does. It draws nothing (the program's focus ring
+// marks it when the keyboard reaches it); the mouse reaches the preview.
 class TapArea : public QAbstractButton {
  public:
   explicit TapArea(QWidget* parent) : QAbstractButton(parent) {

@@ -6,8 +6,8 @@
 #include "app/ui/navigator.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vantrel {

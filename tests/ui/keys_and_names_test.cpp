@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/accessible_roles.h"
+#include "app/ui/app_bar.h"
 #include "app/ui/entry_list.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/icons.h"
@@ -137,6 +138,28 @@ TEST(AccessibleRoles, ACardIsAButtonAndAnIconBesideItsTextSaysNothing) {
   EXPECT_FALSE(n->state().invisible);
   EXPECT_EQ(n->text(QAccessible::Name), "Signed in");
   EXPECT_EQ(n->role(), QAccessible::Graphic);
+}
+
+// A page is heard as a pane by the title of the bar it shows (an editor shows its loading, failed
+// and loaded frames in turn), unless it has a name of its own.
+TEST(AccessibleRoles, APageIsHeardByTheBarItShows) {
+  QWidget page;
+  auto* column = new QVBoxLayout(&page);
+  auto* failed = new AppBar("Vantrel", &page);
+  auto* loaded = new AppBar("Edit video", &page);
+  column->addWidget(failed);
+  column->addWidget(loaded);
+  failed->hide();
+  UiDriver ui(&page, {400, 300});
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&page);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->role(), QAccessible::Pane);
+  EXPECT_EQ(a->text(QAccessible::Name), "Edit video");
+  loaded->hide();
+  failed->show();
+  EXPECT_EQ(a->text(QAccessible::Name), "Vantrel");
+  page.setAccessibleName("Home");
+  EXPECT_EQ(a->text(QAccessible::Name), "Home");
 }
 
 }  // namespace
