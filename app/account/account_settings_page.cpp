@@ -10,6 +10,7 @@
 #include "app/account/contact_page.h"
 #include "app/account/plain_label.h"
 #include "app/account/settings_parts.h"
+#include "app/ui/entry_list.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
@@ -89,6 +90,7 @@ AccountSettingsPage::AccountSettingsPage(AccountApi& api, Routes routes, Message
        route(routes_.storagePage)},
   }));
   body->addStretch();
+  moveFocusWithArrows(body->parentWidget());
   connect(&api_, &AccountApi::changed, this, &AccountSettingsPage::refresh);
   refresh();
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/account/plain_label.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
@@ -18,6 +19,7 @@ ChannelVerificationTile::ChannelVerificationTile(std::function<QFuture<Json>()> 
                                                  std::function<QFuture<void>()> openPage, QWidget* parent)
     : QWidget(parent), channelStatus_(std::move(channelStatus)), openPage_(std::move(openPage)) {
   setFocusPolicy(Qt::StrongFocus);
+  accessible::actsAsButton(this, [this] { open(); });
   setCursor(Qt::PointingHandCursor);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

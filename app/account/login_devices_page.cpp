@@ -113,7 +113,9 @@ void LoginDevicesPage::refresh() {
     auto* column = new QVBoxLayout(card);
     auto* row = new QHBoxLayout;
     const bool active = isActive(device);
-    row->addWidget(icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E)));
+    auto* dot = icons::label(QStringLiteral("circle"), 16, active ? QColor(0xFF2E7D32) : QColor(0xFF9E9E9E));
+    dot->setAccessibleName(active ? QStringLiteral("Signed in") : QStringLiteral("Signed out"));  // what its colour says
+    row->addWidget(dot);
     auto* name = parts::text(LoginDevicesState::deviceName(device), look::Role::Body);
     look::setFont(name, 16, QFont::Bold);
     row->addWidget(name, 1);

@@ -7,6 +7,7 @@
 #include "app/core/promises.h"
 #include "app/core/settled.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/entry_list.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -220,6 +221,7 @@ QWidget* PublishedPoliciesPage::buildIndex() {
     rows->addWidget(card);
   }
   rows->addStretch();
+  moveFocusWithArrows(rows->parentWidget());
   return holder;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/count_text.h"
 #include "app/account/push_notifications_state.h"
 #include "app/core/promises.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/lifecycle.h"
@@ -131,6 +132,7 @@ class Card : public QFrame {
  public:
   Card(std::function<void()> open, QWidget* parent = nullptr) : QFrame(parent), open_(std::move(open)) {
     look::setRole(this, look::Role::Card);
+    if (open_) accessible::actsAsButton(this, open_);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
   }

@@ -23,6 +23,7 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -345,7 +346,17 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const EditorShortcut shortcut =
       editorShortcut(key->key(), key->modifiers(), key->isAutoRepeat(), inTextInput(watched));
-  return state_->handleShortcut(shortcut);
+  if (state_->handleShortcut(shortcut)) return true;
+  // Space is the preview's key here, so Enter presses the focused button (the preview's tap areas
+  // too) once it has come up to the workspace untaken: a button with a use of its own keeps it.
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (!enter || watched != workspace_ || key->isAutoRepeat() ||
+      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    return false;
+  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  if (!button || !workspace_->isAncestorOf(button)) return false;
+  button->click();
+  return true;
 }
 
 void EditorPage::editPreviewText(const QString& key) { openTextEditSheet(*state_, *this, this, key); }

@@ -13,6 +13,7 @@
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_painter.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/page_parts.h"
 
@@ -72,6 +73,7 @@ class ClipRow : public QFrame {
  public:
   ClipRow(std::function<void()> open, QWidget* parent) : QFrame(parent), open_(std::move(open)) {
     setFocusPolicy(Qt::StrongFocus);
+    accessible::actsAsButton(this, open_);
     setCursor(Qt::PointingHandCursor);
   }
 

@@ -56,6 +56,7 @@ QScrollArea* scrollOf(QWidget* content, QWidget* parent) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFocusPolicy(Qt::NoFocus);  // what it holds are the Tab stops, and it scrolls to them
   scroll->setWidget(content);
   return scroll;
 }

@@ -9,6 +9,7 @@
 #include "app/model/placement_preferences.h"
 #include "app/render/headline_layout.h"
 #include "app/render/media_placeholder.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/page_parts.h"
 #include "app/ui/ui_settings.h"
 
@@ -54,7 +55,8 @@ void drawIcon(QPainter& painter, const QRectF& box, const QString& name, int pix
 }
 
 // An element of the picture that a tap edits, for the keyboard and assistive technology: a button with
-// the element's name, which does what a tap on it does. It draws nothing; the mouse reaches the preview.
+// the element's name, which does what a tap on it does. It draws nothing (the program's focus ring
+// marks it when the keyboard reaches it); the mouse reaches the preview.
 class TapArea : public QAbstractButton {
  public:
   explicit TapArea(QWidget* parent) : QAbstractButton(parent) {
@@ -397,6 +399,7 @@ void ScenePreview::placeNamedAreas() {
       if (plain == namedAreas_.size()) {
         auto* widget = new QWidget(this);
         widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        accessible::picture(widget);
         namedAreas_.push_back(widget);
         showUnder(widget);
       }

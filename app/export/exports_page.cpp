@@ -3,6 +3,7 @@
 
 #include "app/export/export_sentences.h"
 #include "app/export/exports_state.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -34,6 +35,7 @@ class VideoCard : public QFrame {
  public:
   VideoCard(std::function<void()> open, QWidget* parent) : QFrame(parent), open_(std::move(open)) {
     look::setRole(this, look::Role::Card);
+    accessible::actsAsButton(this, open_);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
   }

@@ -7,6 +7,7 @@
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
 #include "app/render/theme_artwork.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/ui_settings.h"
 
 #include <QCoreApplication>
@@ -92,6 +93,7 @@ class PreviewClock : public QObject {
 
 AnimatedThemePreview::AnimatedThemePreview(const GalleryTheme& theme, bool animate, QWidget* parent)
     : QWidget(parent), theme_(theme), animate_(animate) {
+  accessible::picture(this);
   setAccessibleName(theme_.title + QStringLiteral(" layout preview"));
   connect(&UiSettings::notifier(), &UiSettings::changed, this, &AnimatedThemePreview::followClock);
   load();

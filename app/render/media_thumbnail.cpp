@@ -6,6 +6,7 @@
 #include "app/render/picture_decode.h"
 #include "app/render/render_sentences.h"
 #include "app/render/scene_painter.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -242,6 +243,7 @@ void paintClipThumbnail(QPainter& painter, const QRectF& box, const Clip& clip, 
 
 MediaThumbnail::MediaThumbnail(const Clip& clip, ClipPictures& pictures, QWidget* parent)
     : QWidget(parent), clip_(clip), pictures_(pictures) {
+  accessible::picture(this);
   setAccessibleName(clip.name);
 }
 

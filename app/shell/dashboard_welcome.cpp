@@ -7,6 +7,7 @@
 #include "app/model/project_store.h"
 #include "app/shell/app_brand.h"
 #include "app/shell/shell_sentences.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -121,6 +122,7 @@ DashboardWelcome::DashboardWelcome(DashboardWelcomeState* state, Services servic
   setObjectName(QStringLiteral("continueEditing"));
   look::setRole(this, look::Role::Card);
   setFocusPolicy(Qt::StrongFocus);
+  accessible::actsAsButton(this, [this] { open(); });
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(tr(shell_sentences::kContinueEditing));
   auto* row = new QHBoxLayout(this);

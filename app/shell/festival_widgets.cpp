@@ -7,6 +7,7 @@
 #include "app/shell/category_themes_page.h"
 #include "app/shell/gallery_layout.h"
 #include "app/model/theme_catalogue.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
@@ -180,6 +181,7 @@ FestivalCard::FestivalCard(const QString& festival, ShellContext context, ThemeC
     : QWidget(parent), festival_(festival), context_(context), onSelect_(std::move(onSelect)) {
   setFocusPolicy(Qt::StrongFocus);
   paintsOwnFocus(this);
+  accessible::actsAsButton(this, [this] { open(); });
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(festival);
   setToolTip(festival);

@@ -5,6 +5,7 @@
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/shell/shell_sentences.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/pull_refresh.h"
 #include "app/ui/app_bar.h"
 #include "app/ui/icons.h"
@@ -79,6 +80,7 @@ class SavedDraftCard : public QFrame {
   SavedDraftCard(const DraftEntry& entry, ClipPictures& pictures, Actions actions, QWidget* parent)
       : QFrame(parent), actions_(std::move(actions)), current_(entry.current), unreadable_(!entry.failure.isEmpty()) {
     setFocusPolicy(Qt::StrongFocus);
+    accessible::actsAsButton(this, [this] { actions_.activate(); });
     paintsOwnFocus(this);
     setCursor(Qt::PointingHandCursor);
     setMouseTracking(true);

@@ -5,6 +5,7 @@
 #include "app/render/paint_layer.h"
 #include "app/shell/gallery_layout.h"
 #include "app/model/theme_catalogue.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/look.h"
 #include "app/ui/ui_settings.h"
 #include "app/ui/focus_ring.h"
@@ -33,6 +34,9 @@ ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* rout
   setFixedSize(int(std::lround(width)), int(std::lround(gallery::cardHeight(width, aspect, s))));
   setFocusPolicy(Qt::StrongFocus);
   paintsOwnFocus(this);
+  accessible::actsAsButton(this, [this] {
+    if (onTap_) onTap_();
+  });
   setCursor(Qt::PointingHandCursor);
   setAccessibleName(theme.title);
   setAccessibleDescription(requirements_);

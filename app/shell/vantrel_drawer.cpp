@@ -8,6 +8,7 @@
 #include "app/shell/profile_account_badge.h"
 #include "app/shell/shell_sentences.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/entry_list.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
@@ -118,6 +119,7 @@ VantrelDrawer::VantrelDrawer(VantrelDrawerServices services, QWidget* page) : QW
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFocusPolicy(Qt::NoFocus);  // its entries are the Tab stops, and it scrolls to them
   auto* body = new QWidget;
   body->setObjectName(QStringLiteral("drawerBody"));
   body->setStyleSheet(QStringLiteral("QWidget#drawerBody { background: transparent; }"));
@@ -142,6 +144,7 @@ VantrelDrawer::VantrelDrawer(VantrelDrawerServices services, QWidget* page) : QW
   list->addStretch();
   scroll->setWidget(body);
   column->addWidget(scroll);
+  moveFocusWithArrows(body);
 
   buildHeader();
   buildEntries();

@@ -1,11 +1,13 @@
 #include "app/ui/app_bar.h"
 
+#include "app/ui/accessible_roles.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 namespace vantrel {
@@ -35,6 +37,12 @@ AppBar::AppBar(const QString& title, QWidget* page) : QWidget(page), page_(page)
   actions_ = new QHBoxLayout;
   actions_->setSpacing(4);
   row->addLayout(actions_);
+  // A page that shows several bars in turn (loading, failed, loaded) is heard by the one it shows.
+  if (page_) {
+    accessible::page(page_, [bar = QPointer<AppBar>(this)] {
+      return bar && bar->isVisibleTo(bar->page_) ? bar->title() : QString();
+    });
+  }
 }
 
 void AppBar::setTitle(const QString& title) { title_->setText(title); }

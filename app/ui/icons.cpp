@@ -1,6 +1,7 @@
 #include "app/ui/icons.h"
 
 #include "app/core/promises.h"
+#include "app/ui/accessible_roles.h"
 #include "app/ui/look.h"
 
 #include <QFile>
@@ -192,7 +193,8 @@ class GlyphLabel : public QLabel {
 QLabel* label(const QString& name, int size, const QColor& color, QWidget* parent) {
   auto* glyph = new GlyphLabel(name, size, color, parent);
   glyph->setFixedSize(size, size);
-  glyph->setAccessibleName(name);
+  // Its ligature is no word to hear: unnamed, it is passed over beside its text.
+  accessible::picture(glyph);
   return glyph;
 }
 

@@ -15,7 +15,8 @@ namespace vantrel {
 //   button->setIcon(icons::icon("favorite_border"));
 //   auto* glyph = icons::label("notifications", 24);  // a QLabel showing the glyph
 //
-// The icon takes the widget's text colour unless a colour is given; disabled icons are faded.
+// The icon takes the widget's text colour unless a colour is given; disabled icons are faded. A
+// label's glyph decorates: assistive technology passes over it unless it is given a name in words.
 namespace icons {
 
 // The family of the icon font, registered on first use; empty when the font is missing.

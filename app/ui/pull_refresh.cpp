@@ -20,7 +20,8 @@ PullRefresh::PullRefresh(std::function<QFuture<void>()> onRefresh, QAbstractScro
   child_->viewport()->installEventFilter(this);
   ring_ = new Spinner(this, 40, true);
   ring_->hide();
-  setFocusPolicy(Qt::StrongFocus);
+  // No focus of its own, having nothing to say of itself: F5 comes up from what has the focus in it.
+  setFocusPolicy(Qt::NoFocus);
 }
 
 // A page that goes while a reload runs still completes whoever waits on it.

@@ -7,6 +7,7 @@
 #include "app/model/project_store.h"
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
+#include "app/ui/focus_ring.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
@@ -65,6 +66,13 @@ void answerNextDialog(const QString& text, int tries = 100) {
 
 struct EditorPageFixture : test::EditorFixture {
   QStringList picked;
+  std::function<QFuture<void>(const Project&)> openLivePreview;  // none: the editor has no live preview
+
+  EditorServices services() override {
+    EditorServices s = EditorFixture::services();
+    if (openLivePreview) s.openLivePreview = openLivePreview;
+    return s;
+  }
 
   std::unique_ptr<EditorPage> openPage(std::optional<int> theme) {
     EditorPageServices pageServices;
@@ -568,13 +576,26 @@ TEST_F(EditorPageFixture, ThePreviewsElementsCarryTheirAccessibleNames) {
 }
 
 // The areas a tap edits are buttons to assistive technology and the keyboard: named by what they
-// edit, reached with Tab, and pressed (Space, or the press action) as a tap on them would be.
+// edit, reached with Tab and ringed there, and pressed (Enter, or the press action) as a tap on them
+// would be. Space stays the key of the live preview while the project has a length.
 TEST_F(EditorPageFixture, ThePreviewsTapAreasAreButtonsThatOpenWhatATapOpens) {
   const QString logo = writePhoto(documents.path() + "/Pictures", "logo.png", QColor(0, 0, 250));
+  const QString photo = writePhoto(documents.path() + "/Pictures", "field.png", QColor(20, 160, 90));
+  int livePreviews = 0;
+  openLivePreview = [&](const Project&) {
+    ++livePreviews;
+    return QtFuture::makeReadyFuture();
+  };
+  look::apply(*qApp);  // with the focus ring
   auto page = openPage(102);
   UiDriver ui(page.get());
   loaded(ui, *page);
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
   EditorState& state = page->state();
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips.push_back(test::photoClip(photo, 4)); });
+  ui.settle();
+  ASSERT_GT(state.project().seconds(), 0);
   ScenePreview* preview = page->workspace()->preview();
   const auto area = [&](const QString& name) -> QWidget* {
     for (QWidget* w : preview->findChildren<QWidget*>())
@@ -607,15 +628,34 @@ TEST_F(EditorPageFixture, ThePreviewsTapAreasAreButtonsThatOpenWhatATapOpens) {
   };
   struct Case {
     QString name, title;
-    bool byKeyboard;
-  } cases[] = {{"Edit scrolling ticker", "Scrolling ticker", true}, {"Edit City", "City", false}};
+    Qt::Key key;  // none: the press action
+  } cases[] = {{"Edit scrolling ticker", "Scrolling ticker", Qt::Key_Return},
+               {"Edit headline", "Headline", Qt::Key_Enter},
+               {"Edit City", "City", Qt::Key_unknown}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     QWidget* w = area(c.name);
     ASSERT_TRUE(w);
-    if (c.byKeyboard) {
+    if (c.key != Qt::Key_unknown) {
       w->setFocus(Qt::TabFocusReason);
+      ui.settle();
+      EXPECT_EQ(focusRingTarget(), w);
+      // The ring's primary line runs just inside its outer white one, round the area.
+      QWidget* ring = preview->findChild<QWidget*>("focusRing");
+      ASSERT_TRUE(ring && ring->isVisible());
+      EXPECT_TRUE(ring->geometry().contains(w->geometry().adjusted(2, 2, -2, -2)));
+      const QColor line = ui.pixel(preview, ring->geometry().topLeft() + QPoint(2, ring->height() / 2));
+      EXPECT_LT(std::abs(line.red() - look::scheme().primary.red()) + std::abs(line.green() - look::scheme().primary.green()) +
+                    std::abs(line.blue() - look::scheme().primary.blue()),
+                60)
+          << line.name().toStdString();
+      const int before = livePreviews;
       QTest::keyClick(w, Qt::Key_Space);
+      ASSERT_TRUE(ui.waitFor([&] { return livePreviews == before + 1 && !state.playingFullVideo; }));
+      ui.settle();
+      for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(top->isVisible() && qobject_cast<QDialog*>(top));
+      ASSERT_EQ(QApplication::focusWidget(), w);
+      QTest::keyClick(w, c.key);
     } else {
       QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
@@ -623,7 +663,8 @@ TEST_F(EditorPageFixture, ThePreviewsTapAreasAreButtonsThatOpenWhatATapOpens) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->windowTitle(), c.title);
     sheet->close();
-    ui.settle();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
   }
 }
 

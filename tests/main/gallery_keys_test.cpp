@@ -15,6 +15,7 @@
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
+#include "tests/main/journey_helpers.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -23,14 +24,12 @@ namespace {
 using test::UiDriver;
 
 TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
-  QWidget content;
-  Root root(&content, {});
-  UiDriver ui(&content, {1280, 720});
-  content.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
-  QWindow* window = content.windowHandle();
-  auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
-  ASSERT_TRUE(home);
+  test::ActiveHome active;
+  ASSERT_TRUE(active.open());
+  UiDriver& ui = active.ui;
+  Root& root = active.root;
+  QWindow* window = active.window;
+  ThemeGallery* home = active.home;
   ui.click("Themes");
   auto* themes = qobject_cast<ThemeGallery*>(root.navigator().top());
   ASSERT_TRUE(themes && themes != home);

@@ -8,12 +8,16 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QScrollBar>
+#include <QTest>
 
 #include "app/core/paths.h"
 #include "app/editor/editor_page.h"
 #include "app/main.h"
 #include "app/model/account_workspace.h"
 #include "app/model/project_store.h"
+#include "app/shell/theme_gallery_page.h"
+#include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
@@ -88,5 +92,26 @@ inline EditorPage* openDraft(Root& root, const Project& project) {
   if (!editor || !UiDriver::waitFor([&] { return editor->state().loaded; })) return nullptr;
   return editor;
 }
+
+// The real root's home in an active 1280 × 720 window, its list long enough to scroll.
+struct ActiveHome {
+  QWidget content;
+  Root root{&content, {}};
+  UiDriver ui{&content, {1280, 720}};
+  QWindow* window = nullptr;
+  ThemeGallery* home = nullptr;
+  QScrollBar* bar = nullptr;
+
+  // False when the window never became active or the home never filled.
+  bool open() {
+    content.activateWindow();
+    if (!QTest::qWaitForWindowActive(&content)) return false;
+    window = content.windowHandle();
+    home = qobject_cast<ThemeGallery*>(root.navigator().home());
+    if (!home) return false;
+    bar = home->list()->verticalScrollBar();
+    return ui.waitFor([&] { return bar->maximum() > 3 * bar->pageStep(); });
+  }
+};
 
 }  // namespace vantrel::test

@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+
+namespace vantrel {
+
+// Makes `list` a vertical list of entries (a menu, a column of settings rows): Up and Down move the
+// keyboard focus to the entry above or below it, in Tab order, and keep it in view. Entries that
+// have a use for the arrows themselves (a drop-down, a text box of several lines, radio buttons)
+// keep them. At the first and the last entry the focus stays, and nothing behind the list scrolls.
+void moveFocusWithArrows(QWidget* list);
+
+}  // namespace vantrel
