@@ -75,7 +75,6 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
     : QWidget(parent) {
   look::setRole(this, look::Role::Page);
   setObjectName(QStringLiteral("livePreview"));
-  setAccessibleName(QString(render_sentences::kLivePreview));
   const QPointer<MessageBar> bar(messages);
   const bool empty = project.scenes.empty();
   const std::vector<Scene> parts = project.scenes;
@@ -90,6 +89,8 @@ LiveProjectPreview::LiveProjectPreview(Project project, MessageBar* messages, QW
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(new AppBar(QString(render_sentences::kLivePreview), this));
+  // Named once its bar has made it a page: naming it earlier fixes its role as a plain filler.
+  setAccessibleName(QString(render_sentences::kLivePreview));
   if (empty) {
     auto* line = new QLabel(QStringLiteral("Add a scene first."), this);
     line->setAlignment(Qt::AlignCenter);

@@ -138,10 +138,11 @@ TEST(JsonDepth, NestingBeyondTheLimitIsRefusedAndBracketsInStringsDoNotCount) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     EXPECT_EQ(jsonDepthWithin(c.text), c.within);
-    if (c.within && Json::accept(c.text))
+    if (c.within && Json::accept(c.text)) {
       EXPECT_NO_THROW(parseJson(c.text));
-    else if (!c.within)
+    } else if (!c.within) {
       EXPECT_THROW(parseJson(c.text), Json::parse_error);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/editor/editor_page.h"
+#include "app/render/live_project_preview_page.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
 #include "tests/main/journey_helpers.h"
@@ -72,6 +73,16 @@ TEST(ScreenReader, HomeTheThemesPageTheMenuAndTheEditorAreHeardInWords) {
   ASSERT_TRUE(editor);
   ui.settle();
   EXPECT_EQ(faultsHeard(&content), QStringList()) << "editor";
+
+  ui.click("Preview");
+  LiveProjectPreview* live = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] { return (live = qobject_cast<LiveProjectPreview*>(nav.top())) != nullptr; }));
+  ui.settle();
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(live);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->role(), QAccessible::Pane);
+  EXPECT_EQ(page->text(QAccessible::Name), QStringLiteral("Live preview"));
+  EXPECT_EQ(faultsHeard(&content), QStringList()) << "live preview";
 }
 
 // Tab into the open menu, then Down twice: the third entry has the focus, and the home behind the
