@@ -97,6 +97,7 @@ class StoragePagesTest : public ::testing::Test {
     auto* page = new StorageFilesPage(storage, kind, &messages);
     navigator.push(page);
     EXPECT_TRUE(ui.waitFor([&] { return !page->state().loading(); }));
+    test::deliverPosted();  // rows added to a shown page show on the next turn
     return page;
   }
   // What a person sees: a visible label or button with this text.
