@@ -137,6 +137,13 @@ class SavedSessionTest : public ::testing::Test {
     const std::string* text = reply.value.as<std::string>();
     return text ? *text : "<not text>";
   }
+  // The same with the keyring locked, which is opened again afterwards.
+  std::string readWhileLocked() {
+    Keyring::lock();
+    const std::string outcome = readOutcome();
+    Keyring::unlock();
+    return outcome;
+  }
 
  private:
   engine::MessageLink link_;
@@ -224,29 +231,19 @@ TEST_F(SavedSessionTest, ALockedKeyringKeepsTheLoginUnreadableUntilItOpensWithou
   const std::string unreadable = "WINDOWS_SESSION: Could not read the saved login.";
   const std::string login = "d41d8cd98f00b204e9800998ecf8427e-login";
   EXPECT_EQ(readOutcome(), "null") << "nobody signed in";
-  Keyring::lock();
-  EXPECT_EQ(readOutcome(), "null") << "nobody signed in, keyring locked";
-  Keyring::unlock();
+  EXPECT_EQ(readWhileLocked(), "null") << "nobody signed in, keyring locked";
 
   ASSERT_EQ(write(login).kind, MethodReply::Kind::Success);
-  Keyring::lock();
-  EXPECT_EQ(readOutcome(), unreadable) << "kept in the locked keyring";
-  Keyring::unlock();
+  EXPECT_EQ(readWhileLocked(), unreadable) << "kept in the locked keyring";
   EXPECT_EQ(readOutcome(), login);
 
   Keyring::deleteLogin();
-  Keyring::lock();
-  EXPECT_EQ(readOutcome(), unreadable) << "deleted, but the keyring is locked";
-  Keyring::unlock();
+  EXPECT_EQ(readWhileLocked(), unreadable) << "deleted, but the keyring is locked";
   EXPECT_EQ(readOutcome(), "null") << "the open keyring holds no login";
-  Keyring::lock();
-  EXPECT_EQ(readOutcome(), "null") << "the login gone is no longer expected";
-  Keyring::unlock();
+  EXPECT_EQ(readWhileLocked(), "null") << "the login gone is no longer expected";
 
-  // A new sign-in is expected again.
   ASSERT_EQ(write(login).kind, MethodReply::Kind::Success);
-  Keyring::lock();
-  EXPECT_EQ(readOutcome(), unreadable);
+  EXPECT_EQ(readWhileLocked(), unreadable) << "a new sign-in is expected again";
 }
 
 }  // namespace
