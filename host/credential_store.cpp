@@ -2,7 +2,18 @@
 
 #include "host/program_settings.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QMap>
+
 #include <qt6keychain/keychain.h>
+
+#include <deque>
+#include <optional>
 
 namespace vantrel::host {
 namespace {
@@ -14,8 +25,8 @@ const QString kUser = QStringLiteral("Vantrel");
 constexpr char kSessionError[] = "WINDOWS_SESSION";
 
 // Whether a login was saved for this desktop user: the fact, never the login, kept outside the
-// keyring beside the window's placement. A locked keyring whose prompt is cancelled answers as if
-// nothing were saved, and only this tells that apart from a user who never signed in.
+// keyring beside the window's placement. A locked keyring whose prompt is cancelled gives nothing
+// back, as an empty one does, and only this tells that apart from a user who never signed in.
 const QString kSavedLoginKey = QStringLiteral("SavedLogin");
 
 bool loginWasSaved() { return programSettings().value(kSavedLoginKey, false).toBool(); }
@@ -37,35 +48,122 @@ JobType* newJob() {
   return job;
 }
 
-class KeychainStore : public CredentialStore {
+// The Secret Service's answer to one call, or none when it gave an error or none in time.
+void askSecrets(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments,
+                std::function<void(std::optional<QVariantList>)> answered) {
+  QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), path, interface, method);
+  call.setArguments(arguments);
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 10000));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, answered = std::move(answered)] {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage) return answered(std::nullopt);
+    answered(reply.arguments());
+  });
+}
+
+using Read = CredentialStore::Read;
+const QString kSecrets = QStringLiteral("/org/freedesktop/secrets");
+const QString kSecretsInterface = QStringLiteral("org.freedesktop.Secret.Service");
+
+// Whether the default collection, where logins are saved, is open: then the keyring holds no login.
+void askDefaultCollectionOpen(std::function<void(Read)> done) {
+  askSecrets(kSecrets, kSecretsInterface, QStringLiteral("ReadAlias"), {QStringLiteral("default")},
+             [done = std::move(done)](std::optional<QVariantList> alias) {
+               if (!alias || alias->size() != 1) return done(Read::Withheld);
+               const QString collection = qdbus_cast<QDBusObjectPath>(alias->at(0)).path();
+               if (collection == QLatin1String("/")) return done(Read::Missing);  // no keyring made yet
+               askSecrets(collection, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                          {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")},
+                          [done](std::optional<QVariantList> locked) {
+                            if (!locked || locked->size() != 1) return done(Read::Withheld);
+                            const QVariant value = qdbus_cast<QDBusVariant>(locked->at(0)).variant();
+                            done(value.typeId() == QMetaType::Bool && !value.toBool() ? Read::Missing : Read::Withheld);
+                          });
+             });
+}
+
+// Where the keychain read no login: whether the keyring is open and holds none, or keeps it locked
+// away (a dismissed prompt reads as nothing too). A locked keyring still lists its items, so any
+// item under the login's attributes means it is there. Whatever cannot be asked counts as locked.
+void checkWhyNothingWasRead(std::function<void(Read)> done) {
+  static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
+  Q_UNUSED(registered);
+  // The attributes the keychain saves the login under.
+  const QMap<QString, QString> attributes{{QStringLiteral("server"), kService}, {QStringLiteral("user"), kUser}};
+  askSecrets(kSecrets, kSecretsInterface, QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)},
+             [done = std::move(done)](std::optional<QVariantList> found) {
+               if (!found || found->size() != 2) return done(Read::Withheld);
+               for (const QVariant& items : *found)
+                 if (!qdbus_cast<QList<QDBusObjectPath>>(items).isEmpty()) return done(Read::Withheld);
+               askDefaultCollectionOpen(done);
+             });
+}
+
+class KeychainStore : public CredentialStore, public std::enable_shared_from_this<KeychainStore> {
  public:
-  void read(std::function<void(bool, QByteArray)> done) override {
-    auto* job = newJob<QKeychain::ReadPasswordJob>();
-    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job* finished) {
-      const auto* reading = static_cast<QKeychain::ReadPasswordJob*>(finished);
-      if (finished->error() == QKeychain::EntryNotFound) return done(true, {});
-      if (finished->error() != QKeychain::NoError) return done(false, {});
-      done(true, reading->binaryData());
+  void read(std::function<void(Read, QByteArray)> done) override {
+    enqueue([done = std::move(done)](std::function<void()> next) {
+      auto* job = newJob<QKeychain::ReadPasswordJob>();
+      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
+        const auto* reading = static_cast<QKeychain::ReadPasswordJob*>(finished);
+        if (finished->error() == QKeychain::EntryNotFound)
+          return checkWhyNothingWasRead([done, next](Read read) {
+            done(read, {});
+            next();
+          });
+        if (finished->error() != QKeychain::NoError)
+          done(Read::Failed, {});
+        else
+          done(Read::Found, reading->binaryData());
+        next();
+      });
+      job->start();
     });
-    job->start();
   }
 
   void write(QByteArray value, std::function<void(bool)> done) override {
-    auto* job = newJob<QKeychain::WritePasswordJob>();
-    job->setBinaryData(value);
-    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job* finished) {
-      done(finished->error() == QKeychain::NoError);
+    enqueue([value = std::move(value), done = std::move(done)](std::function<void()> next) {
+      auto* job = newJob<QKeychain::WritePasswordJob>();
+      job->setBinaryData(value);
+      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
+        done(finished->error() == QKeychain::NoError);
+        next();
+      });
+      job->start();
     });
-    job->start();
   }
 
   void remove(std::function<void(bool)> done) override {
-    auto* job = newJob<QKeychain::DeletePasswordJob>();
-    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job* finished) {
-      done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
+    enqueue([done = std::move(done)](std::function<void()> next) {
+      auto* job = newJob<QKeychain::DeletePasswordJob>();
+      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
+        done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
+        next();
+      });
+      job->start();
     });
-    job->start();
   }
+
+ private:
+  using Operation = std::function<void(std::function<void()> next)>;
+
+  // One call at a time, so a read still asking why it found nothing is never overtaken by a later
+  // write whose saved fact it would then undo.
+  void enqueue(Operation operation) {
+    waiting_.push_back(std::move(operation));
+    if (waiting_.size() == 1) startNext();
+  }
+  void startNext() {
+    if (waiting_.empty()) return;
+    const Operation operation = std::move(waiting_.front());
+    operation([self = shared_from_this()] {
+      self->waiting_.pop_front();
+      self->startNext();
+    });
+  }
+
+  std::deque<Operation> waiting_;  // the front one runs
 };
 
 }  // namespace
@@ -73,9 +171,12 @@ class KeychainStore : public CredentialStore {
 std::shared_ptr<CredentialStore> CredentialStore::keychain() { return std::make_shared<KeychainStore>(); }
 
 void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result) {
-  store->read([result](bool ok, const QByteArray& value) {
-    if (!ok || (value.isEmpty() && loginWasSaved()))
+  store->read([result](CredentialStore::Read read, const QByteArray& value) {
+    using Read = CredentialStore::Read;
+    if (read == Read::Failed || (read == Read::Withheld && loginWasSaved()))
       return result.error(kSessionError, "Could not read the saved login.");
+    // Gone from an open keyring (reset, or deleted in a keyring manager): nothing to wait for.
+    if (read == Read::Missing) rememberSavedLogin(false);
     if (value.isEmpty()) return result.success();
     result.success(value.toStdString());
   });

@@ -15,8 +15,13 @@ class CredentialStore {
  public:
   virtual ~CredentialStore() = default;
 
-  // `ok` is false when the store could not be read; an empty value means nothing is saved.
-  virtual void read(std::function<void(bool ok, QByteArray value)> done) = 0;
+  enum class Read {
+    Found,     // the value was read (an empty value: nothing is saved)
+    Missing,   // the store is open and readable and holds no value
+    Withheld,  // no value came back, but the store is locked (its prompt dismissed or never shown)
+    Failed,    // the store could not be reached or failed
+  };
+  virtual void read(std::function<void(Read read, QByteArray value)> done) = 0;
   virtual void write(QByteArray value, std::function<void(bool ok)> done) = 0;
   // Removing what is not there succeeds.
   virtual void remove(std::function<void(bool ok)> done) = 0;
@@ -30,8 +35,9 @@ class CredentialStore {
 inline constexpr qsizetype kMaxSavedSessionBytes = 2560;
 
 // "read" and "write" of "vantrel/session". They answer once the store has finished, which may be
-// after they return. A "read" that finds nothing where a login was saved and not erased since
-// fails as an unreadable store does: a locked keyring whose prompt was cancelled answers so.
+// after they return. A "read" that is withheld where a login was saved and not erased since fails
+// as an unreadable store does; one that finds the store open and empty forgets that a login was
+// saved and answers that none is.
 void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result);
 void writeSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodCall& call,
                        const engine::MethodResult& result);

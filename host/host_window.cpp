@@ -19,7 +19,10 @@ HostWindow::HostWindow(engine::Messenger& messenger, QWidget* parent)
       drop_(std::make_unique<engine::MethodChannel>(messenger, kDropChannel)) {
   setWindowTitle(QStringLiteral("Vantrel"));
   setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
-  setGeometry(10, 10, 1280, 720);
+  // The origin is the window's outer corner: a moved window is placed by its frame, where
+  // setGeometry would place its inside and push the title bar off the top of the screen.
+  resize(1280, 720);
+  move(10, 10);
   setCentralWidget(content_);
   setAcceptDrops(true);
 }

@@ -35,6 +35,13 @@ void syncFolderOf(const QString& path) {
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
+// Forces a file written by someone else's code (a copy) to disk. Non-blocking, so a named pipe in
+// its place cannot hang the open; its sync then fails.
+void syncFile(const QString& path) {
+  FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0 || ::fsync(fd.get()) != 0) throw Failure(sentence("write", path, errno));
+}
+
 }  // namespace
 
 FileDescriptor::~FileDescriptor() {
@@ -156,6 +163,8 @@ void writeThroughRename(const QString& target, const QString& pending,
   const FileWriteLock lock(target);
   try {
     fill(pending);
+    // Renamed unflushed, a crash or an unplugged stick could leave a short file under the final name.
+    syncFile(pending);
     renameOver(pending, target);
   } catch (...) {
     QFile::remove(pending);

@@ -5,7 +5,6 @@
 #include "app/core/json_file.h"
 #include "app/core/json_values.h"
 #include "app/core/paths.h"
-#include "app/model/project_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,12 +168,10 @@ Json WindowsStorage::inventory() const {
 
   bool referencesChecked = true;
   std::unordered_set<std::string> referenced;
-  for (const QString& path : all) {
-    if (!path.endsWith(".json")) continue;
-    // A copy kept of a file that did not read still protects what it names when it reads now, but
-    // one that does not read restricts nothing: it is no saved project.
-    if (!readReferences(path, referenced) && !isKeptCopy(QFileInfo(path).fileName())) referencesChecked = false;
-  }
+  // Kept copies of damaged files count like any other: a damaged primary may be the only file
+  // that names a clip added after its backup.
+  for (const QString& path : all)
+    if (path.endsWith(".json") && !readReferences(path, referenced)) referencesChecked = false;
 
   const QDateTime cutOff = now().addSecs(-3600);
   const QString exportsKey = caselessKey(support_) + "/exports";

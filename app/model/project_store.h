@@ -60,8 +60,8 @@ inline constexpr const char* kDamagedProjectFile = "project.damaged.json";
 
 // Whether a file name is one of the copies kept of files that did not read: "project.damaged.json"
 // and its timestamped twins, the "project[.backup|.pending].unreadable-<time>.json" of a draft set
-// aside, and the favourites backup of earlier versions. They are no project and no saved data whose
-// damage matters: a scan of saved references never stops at one.
+// aside, and the favourites backup of earlier versions. Draft deletion passes over them; the storage
+// inventory does not, as they may be the only files naming newer media.
 bool isKeptCopy(const QString& fileName);
 
 // The sentence of a project folder whose files all failed to read.

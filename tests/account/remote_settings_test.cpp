@@ -128,6 +128,37 @@ TEST_F(RemoteSettingsTest, CardsRefreshingTogetherAllSucceed) {
   EXPECT_FALSE(ui.visibleText().contains("Unable to refresh support details. Try again."));
 }
 
+// Until its first answer a card with nothing cached says it is loading and holds its refresh off;
+// one that finds a number in the cache shows that number from the start instead.
+TEST_F(RemoteSettingsTest, ACardWithNothingCachedSaysItIsLoadingUntilTheAnswer) {
+  ScriptedReply held = ScriptedReply::json(200, {{"support_number", "+911234567890"}, {"notice", ""}});
+  held.held = true;
+  server.script("app-settings.php", held);
+  RemoteAppSettings card(false, nullptr, nullptr);
+  UiDriver ui(&card);
+  ASSERT_TRUE(ui.waitFor([&] { return server.requests("app-settings.php").size() == 1; }));
+  EXPECT_TRUE(ui.visibleText().contains("Loading support details…")) << ui.visibleText().join(" | ").toStdString();
+  EXPECT_FALSE(ui.visibleText().contains("Chat on WhatsApp"));
+  ASSERT_TRUE(ui.find<QPushButton>("Refresh"));
+  EXPECT_FALSE(ui.find<QPushButton>("Refresh")->isEnabled());
+  server.releaseHeld();
+  ASSERT_TRUE(ui.waitFor([&] { return !card.loading(); }));
+  EXPECT_FALSE(ui.visibleText().contains("Loading support details…"));
+  EXPECT_TRUE(ui.visibleText().contains("+911234567890"));
+  EXPECT_TRUE(ui.find<QPushButton>("Refresh")->isEnabled());
+
+  ASSERT_TRUE(QFile::exists(cache));
+  server.script("app-settings.php", held);
+  RemoteAppSettings cached(false, nullptr, nullptr);
+  UiDriver again(&cached);
+  ASSERT_TRUE(again.waitFor([&] { return server.requests("app-settings.php").size() == 2; }));
+  EXPECT_TRUE(cached.loading());
+  EXPECT_TRUE(again.visibleText().contains("+911234567890"));
+  EXPECT_FALSE(again.visibleText().contains("Loading support details…"));
+  server.releaseHeld();
+  EXPECT_TRUE(again.waitFor([&] { return !cached.loading(); }));
+}
+
 // The help, sign-in or settings page closed while a slow answer was on its way: the answer is
 // shown nowhere, but it is cached, and the next card starts from it.
 TEST_F(RemoteSettingsTest, AnAnswerThatArrivesAfterTheCardWentIsStillCached) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vantrel {
 namespace {
@@ -286,6 +289,14 @@ TEST_F(JsonFileTest, AFailedWriteThroughRenameLeavesTheTargetAndNoPendingFile) {
                                     throw Failure("Could not copy.");
                                   }),
                Failure);
+  EXPECT_EQ(read(target), "old");
+  EXPECT_FALSE(exists(pending));
+  // The pending file is forced to disk before it takes the name: one that cannot be (a named pipe
+  // left in its place) never does.
+  EXPECT_THROW(writeThroughRename(target, pending,
+                                  [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }),
+               Failure);
+  ASSERT_TRUE(QFileInfo(target).isFile()) << "a pipe took the name";
   EXPECT_EQ(read(target), "old");
   EXPECT_FALSE(exists(pending));
   writeThroughRename(target, pending, [](const QString& p) { test::writeFile(p, "new"); });

@@ -22,7 +22,10 @@ TEST_F(HostWindowTest, OpensTitledAtTheDefaultSizeAndKeepsItsMinimum) {
   HostWindow window(link.host());
   showAtSavedPlacement(window);
   EXPECT_EQ(window.windowTitle(), "Vantrel");
-  EXPECT_EQ(window.geometry(), QRect(10, 10, 1280, 720));
+  // The corner given is the frame's, so the title bar shows whole; offscreen windows have frames too.
+  EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
+  EXPECT_EQ(window.size(), QSize(1280, 720));
+  EXPECT_LT(window.frameGeometry().top(), window.geometry().top()) << "no frame: nothing told apart";
   window.resize(300, 200);
   EXPECT_EQ(window.size(), QSize(800, 600));
   EXPECT_EQ(window.centralWidget(), window.content());

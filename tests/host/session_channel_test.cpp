@@ -131,11 +131,15 @@ TEST_F(SessionChannelTest, UnknownMethodsAreNotImplemented) {
   }
 }
 
-// A keyring holding one value that answers at once. Locked, it gives nothing for every read, as a
-// locked keyring does when its prompt is cancelled; refusing, it fails every write and removal.
+// A keyring holding one value that answers at once. Locked, it withholds every read, as a locked
+// keyring does when its prompt is cancelled; open and empty, it has nothing; refusing, it fails
+// every write and removal.
 class LockableKeyring : public CredentialStore {
  public:
-  void read(std::function<void(bool, QByteArray)> done) override { done(true, locked ? QByteArray() : value); }
+  void read(std::function<void(Read, QByteArray)> done) override {
+    if (locked) return done(Read::Withheld, {});
+    done(value.isEmpty() ? Read::Missing : Read::Found, value);
+  }
   void write(QByteArray written, std::function<void(bool)> done) override {
     if (!refusing) value = std::move(written);
     done(!refusing);
@@ -201,6 +205,16 @@ TEST(SavedLoginFact, ALoginSavedEarlierThatTheKeyringWithholdsIsAFailedRead) {
   ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
   ASSERT_EQ(save("").kind, MethodReply::Kind::Success);
   EXPECT_EQ(lockedRead(), "") << "an empty value is no login";
+
+  // Deleted from the keyring behind the program's back: while locked that cannot be told from a
+  // login kept locked away; once it opens empty, the login is gone for good.
+  ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
+  keyring->value.clear();
+  EXPECT_EQ(lockedRead(), unreadable);
+  const MethodReply gone = callSession(keyring, "read");
+  EXPECT_EQ(gone.kind, MethodReply::Kind::Success);
+  EXPECT_TRUE(gone.value.isNull());
+  EXPECT_EQ(lockedRead(), "") << "a login found gone is no longer expected";
 
   ASSERT_EQ(save(login).kind, MethodReply::Kind::Success);
   QDirIterator files(test::homeDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

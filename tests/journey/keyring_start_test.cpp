@@ -35,7 +35,7 @@ namespace {
 // A keyring whose read waits until the test answers for the user at its prompt.
 class PromptingKeyring : public host::CredentialStore {
  public:
-  void read(std::function<void(bool ok, QByteArray value)> done) override { pending = std::move(done); }
+  void read(std::function<void(Read read, QByteArray value)> done) override { pending = std::move(done); }
   void write(QByteArray value, std::function<void(bool ok)> done) override {
     stored = std::move(value);
     done(true);
@@ -44,7 +44,7 @@ class PromptingKeyring : public host::CredentialStore {
     stored.clear();
     done(true);
   }
-  std::function<void(bool ok, QByteArray value)> pending;
+  std::function<void(Read read, QByteArray value)> pending;
   QByteArray stored;
 };
 
@@ -94,7 +94,7 @@ TEST(KeyringStart, ALoginReadAfterTheHomeShowedSignsInAndRefreshesTheUser) {
   ASSERT_TRUE(program.keyring->pending);
   EXPECT_EQ(root->accountKey(), "guest");
 
-  program.keyring->pending(true, saved);
+  program.keyring->pending(host::CredentialStore::Read::Found, saved);
   const QString key = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
   ASSERT_TRUE(UiDriver::waitFor([&] { return root->accountKey() == key; }));
   EXPECT_TRUE(UiDriver::waitFor([&] { return !earlier.server.requests("me").empty(); }))
@@ -129,7 +129,7 @@ TEST(KeyringStart, ALoginReadWhileAGuestEditsKeepsTheEditorAndMovesTheWorkIntoTh
   ASSERT_TRUE(editor);
   ASSERT_TRUE(typeAtHeadlineEnd(ui, " tonight"));
 
-  program.keyring->pending(true, saved);
+  program.keyring->pending(host::CredentialStore::Read::Found, saved);
   const QString key = ProfileStore::accountKey(AccountUser{{"mobile", kMobile}});
   ASSERT_TRUE(ui.waitFor([&] { return !editor || (editor->state().accountKey() == key && !editor->state().busy()); }));
   ASSERT_TRUE(editor) << "the editor stays open";
@@ -153,7 +153,7 @@ TEST(KeyringStart, ALoginThatCannotBeReadIsSaidAndTheUserCanSignIn) {
   ASSERT_TRUE(root);
   ASSERT_TRUE(program.keyring->pending);
 
-  program.keyring->pending(false, {});  // the prompt was cancelled
+  program.keyring->pending(host::CredentialStore::Read::Failed, {});
   ASSERT_TRUE(UiDriver::waitFor([&] { return root->messages().text() == "Could not read the saved login."; }));
   EXPECT_EQ(root->accountKey(), "guest");
   EXPECT_TRUE(program.keyring->stored.isEmpty()) << "nothing written over the login that could not be read";

@@ -1,5 +1,6 @@
 #include "app/media/windows_storage.h"
 
+#include "tests/model/drafts_fixture.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -169,40 +170,54 @@ TEST_F(StorageTest, ADeeplyNestedFileProtectsEverything) {
   }
 }
 
-// The copies kept of files that did not read are no saved project: a damaged one restricts
-// nothing, and one that reads still protects what it names.
-TEST_F(StorageTest, KeptCopiesOfDamagedFilesNeverBlockTheCleanUp) {
-  const QString old = test::writeFileAged(root + "/accounts/guest/media/old.png", 10);
-  const QString named = test::writeFileAged(root + "/accounts/guest/media/named.png", 20);
+// A damaged primary passed over for its backup is kept as "project.damaged.json", and an unreadable
+// draft set aside as "project.unreadable-<time>.json": each may be the only file naming a clip, so
+// a kept copy that does not read protects every file, as any other JSON file does.
+TEST_F(StorageTest, KeptCopiesThatDoNotReadProtectEveryFile) {
   const QString draft = root + "/accounts/guest/saved_projects/1712345678901234";
-  const struct {
-    QString file;
-    bool restricts;
-  } cases[] = {
-      {draft + "/project.damaged.json", false},
-      {draft + "/project.damaged-1712345678901299.json", false},
-      {draft + "/project.unreadable-1712345678901299.json", false},
-      {draft + "/project.backup.unreadable-1712345678901299.json", false},
-      {draft + "/project.pending.unreadable-1712345678901299.json", false},
-      {root + "/accounts/guest/favorites.backup.json", false},
-      {draft + "/project.json", true},
-      {draft + "/project.backup.json", true},
-      {draft + "/project.damaged.json.old.json", true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.file.toStdString());
-    test::writeFile(c.file, "{\"name\": \"half");
-    json inv = storage().inventory();
-    EXPECT_EQ(inv["referencesChecked"].get<bool>(), !c.restricts);
-    EXPECT_EQ(status(inv, old), c.restricts ? "Protected: saved references could not be checked" : kUnused);
+  const QString older = test::writeFileAged(draft + "/media/older.mp4", 10);
+  const QString newer = test::writeFileAged(draft + "/media/newer.mp4", 20);
+  const QString setAside = test::writeFileAged(root + "/accounts/guest/media/set-aside.mp4", 30);
+  const QString unnamed = test::writeFileAged(root + "/accounts/guest/media/unnamed.mp4", 40);
+  ProjectStore::writeFolder(draft, test::projectWithMedia("Older", {older}).toJsonText());
+  ProjectStore::writeFolder(draft, test::projectWithMedia("Older", {older}).toJsonText());  // the backup too
+  // The newer primary, cut short on the disk, is the only file that names the newer clip.
+  const QByteArray newerText = test::projectWithMedia("Newer", {older, newer}).toJsonText();
+  const QByteArray cut = newerText.left(newerText.size() - 3);
+  ASSERT_TRUE(cut.contains(newer.toUtf8()));
+  test::writeFile(draft + "/project.json", cut);
+  ProjectStore store(draft);
+  const ProjectStore::Opened opened = test::awaited(store.open());
+  ASSERT_TRUE(opened.primaryDamaged);
+  store.save(*opened.project).waitForFinished();
+  ASSERT_TRUE(QFileInfo::exists(draft + "/project.damaged.json"));
+  const QString unreadable = root + "/accounts/guest/project.unreadable-1712345678901299.json";
+  test::writeFile(unreadable, "{\"clips\": [{\"path\": \"" + setAside.toUtf8() + "\"");
 
-    test::writeFile(c.file, QByteArray::fromStdString(json{{"clips", json::array({json{{"path", named.toStdString()}}})}}.dump()));
-    inv = storage().inventory();
-    EXPECT_TRUE(inv["referencesChecked"].get<bool>());
-    EXPECT_EQ(status(inv, named), kUsed) << "a recovery copy that reads protects its media";
-    EXPECT_EQ(status(inv, old), kUnused);
-    QFile::remove(c.file);
-  }
+  const auto protectsAll = [&](const char* why) {
+    SCOPED_TRACE(why);
+    const json inv = storage().inventory();
+    EXPECT_FALSE(inv["referencesChecked"].get<bool>());
+    for (const QString& clip : {newer, setAside, unnamed})
+      EXPECT_EQ(status(inv, clip), "Protected: saved references could not be checked") << clip.toStdString();
+    EXPECT_EQ(storage().usage(0)["unused"], 0);
+    EXPECT_EQ(storage().remove({newer, setAside, unnamed}, false).freed, 0);
+    for (const QString& clip : {newer, setAside, unnamed}) EXPECT_TRUE(QFile::exists(clip)) << clip.toStdString();
+  };
+  protectsAll("both kept copies");
+  QFile::remove(unreadable);
+  protectsAll("the damaged primary alone");
+  QFile::remove(draft + "/project.damaged.json");
+  test::writeFile(unreadable, "{\"clips\": [{\"path\": \"" + setAside.toUtf8() + "\"");
+  protectsAll("the set-aside draft alone");
+
+  // A kept copy that reads protects what it names and restricts nothing else.
+  test::writeFile(unreadable, QByteArray::fromStdString(json{{"clips", json::array({json{{"path", setAside.toStdString()}}})}}.dump()));
+  const json inv = storage().inventory();
+  EXPECT_TRUE(inv["referencesChecked"].get<bool>());
+  EXPECT_EQ(status(inv, setAside), kUsed);
+  EXPECT_EQ(status(inv, older), kUsed);
+  EXPECT_EQ(status(inv, unnamed), kUnused);
 }
 
 // Names that differ only in case are two files here: deleting one never deletes the other.

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDirIterator>
 #include <QProcess>
 
@@ -12,6 +18,85 @@
 
 namespace vantrel::host {
 namespace {
+
+// A secret as the Secret Service passes it: (session, parameters, value, content type).
+struct Secret {
+  QDBusObjectPath session;
+  QByteArray parameters;
+  QByteArray value;
+  QString contentType;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const Secret& secret) {
+  out.beginStructure();
+  out << secret.session << secret.parameters << secret.value << secret.contentType;
+  out.endStructure();
+  return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, Secret& secret) {
+  in.beginStructure();
+  in >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+  in.endStructure();
+  return in;
+}
+
+}  // namespace
+}  // namespace vantrel::host
+
+Q_DECLARE_METATYPE(vantrel::host::Secret)
+
+namespace vantrel::host {
+namespace {
+
+// This test's own keyring, as a person's desktop would lock it, unlock it with its password
+// ("vantrel", see tests/support/with_keyring) and delete an item in a keyring manager.
+class Keyring {
+ public:
+  static QDBusMessage call(const QString& path, const QString& interface, const QString& method,
+                           const QVariantList& arguments = {}) {
+    QDBusMessage message = QDBusMessage::createMethodCall("org.freedesktop.secrets", path, interface, method);
+    message.setArguments(arguments);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(message);
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString() << ": " << reply.errorMessage().toStdString();
+    return reply;
+  }
+  static QDBusObjectPath defaultCollection() {
+    const QDBusMessage reply = call(kService, "org.freedesktop.Secret.Service", "ReadAlias", {QStringLiteral("default")});
+    return reply.arguments().isEmpty() ? QDBusObjectPath() : qdbus_cast<QDBusObjectPath>(reply.arguments().at(0));
+  }
+  static bool locked() {
+    const QDBusMessage reply = call(defaultCollection().path(), "org.freedesktop.DBus.Properties", "Get",
+                                    {QStringLiteral("org.freedesktop.Secret.Collection"), QStringLiteral("Locked")});
+    return !reply.arguments().isEmpty() && qdbus_cast<QDBusVariant>(reply.arguments().at(0)).variant().toBool();
+  }
+  static void lock() {
+    call(kService, "org.freedesktop.Secret.Service", "Lock",
+         {QVariant::fromValue(QList<QDBusObjectPath>{defaultCollection()})});
+    ASSERT_TRUE(locked());
+  }
+  // With the password, as the desktop's login does: no prompt.
+  static void unlock() {
+    qDBusRegisterMetaType<Secret>();
+    const QDBusMessage opened = call(kService, "org.freedesktop.Secret.Service", "OpenSession",
+                                     {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    ASSERT_EQ(opened.arguments().size(), 2);
+    const Secret password{qdbus_cast<QDBusObjectPath>(opened.arguments().at(1)), {}, "vantrel", "text/plain"};
+    call(kService, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+         {QVariant::fromValue(defaultCollection()), QVariant::fromValue(password)});
+    ASSERT_FALSE(locked());
+  }
+  // The program's item deleted, as a keyring manager does.
+  static void deleteLogin() {
+    QProcess tool;
+    tool.start("secret-tool", {"clear", "server", "Corvail/Vantrel/session"});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  }
+
+ private:
+  static inline const QString kService = QStringLiteral("/org/freedesktop/secrets");
+};
 
 using engine::EncodableList;
 using engine::EncodableMap;
@@ -22,7 +107,10 @@ using engine::MethodReply;
 class SavedSessionTest : public ::testing::Test {
  protected:
   SavedSessionTest() : channel_(openSessionChannel(link_.host())) {}
-  ~SavedSessionTest() override { call("write", EncodableMap{{"value", EncodableValue()}}); }
+  ~SavedSessionTest() override {
+    if (Keyring::locked()) Keyring::unlock();
+    call("write", EncodableMap{{"value", EncodableValue()}});
+  }
 
   MethodReply call(const std::string& method, const EncodableValue& arguments = EncodableValue()) {
     std::optional<MethodReply> reply;
@@ -39,6 +127,22 @@ class SavedSessionTest : public ::testing::Test {
     const MethodReply reply = call("read");
     EXPECT_EQ(reply.kind, MethodReply::Kind::Success) << reply.errorMessage;
     return reply.value;
+  }
+
+  // What a read answers: "null", the value, or "CODE: message".
+  std::string readOutcome() {
+    const MethodReply reply = call("read");
+    if (reply.kind == MethodReply::Kind::Error) return reply.errorCode + ": " + reply.errorMessage;
+    if (reply.value.isNull()) return "null";
+    const std::string* text = reply.value.as<std::string>();
+    return text ? *text : "<not text>";
+  }
+  // The same with the keyring locked, which is opened again afterwards.
+  std::string readWhileLocked() {
+    Keyring::lock();
+    const std::string outcome = readOutcome();
+    Keyring::unlock();
+    return outcome;
   }
 
  private:
@@ -117,6 +221,29 @@ TEST_F(SavedSessionTest, LivesInTheKeyringOnly) {
       EXPECT_FALSE(test::readFile(path).contains(QByteArray::fromStdString(marker))) << path.toStdString();
     }
   }
+}
+
+// A login kept in a locked keyring cannot be read (the prompt that would open it cannot show here,
+// as when a person dismisses it), and while the keyring is locked a login deleted from it cannot
+// be told from one kept: both are said. Once the keyring is open and holds none, the login is gone
+// for good: nothing is said, then or at a later start with the keyring locked again.
+TEST_F(SavedSessionTest, ALockedKeyringKeepsTheLoginUnreadableUntilItOpensWithoutIt) {
+  const std::string unreadable = "WINDOWS_SESSION: Could not read the saved login.";
+  const std::string login = "d41d8cd98f00b204e9800998ecf8427e-login";
+  EXPECT_EQ(readOutcome(), "null") << "nobody signed in";
+  EXPECT_EQ(readWhileLocked(), "null") << "nobody signed in, keyring locked";
+
+  ASSERT_EQ(write(login).kind, MethodReply::Kind::Success);
+  EXPECT_EQ(readWhileLocked(), unreadable) << "kept in the locked keyring";
+  EXPECT_EQ(readOutcome(), login);
+
+  Keyring::deleteLogin();
+  EXPECT_EQ(readWhileLocked(), unreadable) << "deleted, but the keyring is locked";
+  EXPECT_EQ(readOutcome(), "null") << "the open keyring holds no login";
+  EXPECT_EQ(readWhileLocked(), "null") << "the login gone is no longer expected";
+
+  ASSERT_EQ(write(login).kind, MethodReply::Kind::Success);
+  EXPECT_EQ(readWhileLocked(), unreadable) << "a new sign-in is expected again";
 }
 
 }  // namespace
