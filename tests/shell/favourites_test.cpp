@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QHBoxLayout>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(Favourites, AHeartTogglesTheStoreSaysWhatItDidAndEveryHeartOfTheThemeFoll
   for (const auto& press : presses) {
     SCOPED_TRACE(press.message.toStdString());
     ASSERT_TRUE(ui.waitFor([&] { return heart->isFavorite() == press.before && twin->isFavorite() == press.before; }));
-    ui.click(heart);
+    // No events run between the press and the checks, so the store's answer cannot have come yet.
+    QTest::mouseClick(heart, Qt::LeftButton);
     // Disabled while the store works; the heart itself does not flip before the store saved.
     EXPECT_TRUE(heart->busy());
     EXPECT_FALSE(heart->isEnabled());
