@@ -347,6 +347,8 @@ Answer AccountRules::registerUser(const Json& body, const std::string& peer, std
   if (throttle_->locked(byNumber, at) || (byAddress && throttle_->locked(*byAddress, at)) ||
       (byUser && throttle_->locked(*byUser, at)))
     return failure(429, "Too many attempts. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
+  // Counted before the hash, so registrations sent side by side do not all pass the check.
+  if (byUser) throttle_->failed(*byUser, at, options_.freeRegistrationsByUser, options_);
   User user;
   user.mobile = mobile;
   user.name = name;
@@ -356,7 +358,6 @@ Answer AccountRules::registerUser(const Json& body, const std::string& peer, std
     if ((taken = store_.userByMobile(mobile).has_value())) return;
     store_.addUser(user);
   });
-  if (byUser) throttle_->failed(*byUser, at, options_.freeRegistrationsByUser, options_);
   if (taken) {
     throttle_->failed(byNumber, at, options_.freeRegistrationFailures, options_);
     if (byAddress) throttle_->failed(*byAddress, at, options_.freeRegistrationFailuresFromAddress, options_);
