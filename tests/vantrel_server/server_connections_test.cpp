@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vantrel::test {
@@ -221,6 +222,36 @@ int socketsOf(const ServerProcess& server) {
   ::closedir(open);
   return count;
 }
+
+// The server's database held for writing until it is let go: a password check that gets a hashing
+// thread hashes and then waits for it (10 s at most), so those behind it wait for their turn.
+class HeldDatabase {
+ public:
+  explicit HeldDatabase(const ServerProcess& server) {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+    database.setDatabaseName(server.data() + "/vantrel.sqlite");
+    held_ = database.open() && QSqlQuery(database).exec(QStringLiteral("BEGIN IMMEDIATE"));
+  }
+  ~HeldDatabase() {
+    letGo();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  HeldDatabase(const HeldDatabase&) = delete;
+  HeldDatabase& operator=(const HeldDatabase&) = delete;
+
+  bool held() const { return held_; }
+  // False when it was not held.
+  bool letGo() {
+    QSqlDatabase database = QSqlDatabase::database(kName, false);
+    const bool done = std::exchange(held_, false) && QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+    database.close();
+    return done;
+  }
+
+ private:
+  static inline const QString kName = QStringLiteral("held");
+  bool held_ = false;
+};
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
 
@@ -451,10 +482,8 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   {
     // The database held for writing: the sign-ins that get a hashing thread hash and then wait for
     // the database (for 10 s at most), so the others wait for their turn while some clients leave.
-    QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
-    held.setDatabaseName(server.data() + "/vantrel.sqlite");
-    ASSERT_TRUE(held.open());
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    HeldDatabase held(server);
+    ASSERT_TRUE(held.held());
     const int before = socketsOf(server);
     std::vector<std::unique_ptr<QSslSocket>> leaving;
     for (int i = 0; i < kStaying + kLeaving; ++i) {
@@ -475,10 +504,8 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
     // first sign-ins still wait for it.
     waitUntil([&] { return socketsOf(server) <= before + kStaying; }, std::chrono::seconds(60));
     EXPECT_LE(socketsOf(server), before + kStaying) << "the server kept connections whose clients reset";
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
-    held.close();
+    ASSERT_TRUE(held.letGo());
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("held"));
 
   for (std::size_t i = 0; i < staying.size(); ++i) {
     QByteArray received;
@@ -510,10 +537,8 @@ TEST(ServerConnections, ASignInWhoseClientClosedBeforeItsTurnIsNotRunButOneThatO
   std::vector<std::unique_ptr<QSslSocket>> first;
   std::unique_ptr<HalfClosingClient> halfClosing;
   {
-    QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
-    held.setDatabaseName(server.data() + "/vantrel.sqlite");
-    ASSERT_TRUE(held.open());
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    HeldDatabase held(server);
+    ASSERT_TRUE(held.held());
     for (int i = 0; i < registering; ++i) {
       first.push_back(tlsTo(server));
       ASSERT_TRUE(first.back()) << i;
@@ -532,10 +557,8 @@ TEST(ServerConnections, ASignInWhoseClientClosedBeforeItsTurnIsNotRunButOneThatO
     ASSERT_TRUE(halfClosing->connected());
     ASSERT_TRUE(halfClosing->send(signIn(kHalfClosing)));
     halfClosing->endSending(false);
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
-    held.close();
+    ASSERT_TRUE(held.letGo());
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("held"));
 
   for (std::size_t i = 0; i < first.size(); ++i) {
     QByteArray received;
