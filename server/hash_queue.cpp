@@ -3,13 +3,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vantrel::server {
 namespace {
@@ -18,45 +12,6 @@ namespace {
 constexpr double kFewSeconds = 3.0;
 
 }  // namespace
-
-long clientUser(int descriptor) {
-  sockaddr_in local{};
-  sockaddr_in peer{};
-  socklen_t localSize = sizeof local;
-  socklen_t peerSize = sizeof peer;
-  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
-      ::getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || peer.sin_family != AF_INET)
-    return -1;
-  const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (diag < 0) return -1;
-  struct {
-    nlmsghdr header;
-    inet_diag_req_v2 request;
-  } message{};
-  message.header.nlmsg_len = sizeof message;
-  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-  message.header.nlmsg_flags = NLM_F_REQUEST;
-  message.request.sdiag_family = AF_INET;
-  message.request.sdiag_protocol = IPPROTO_TCP;
-  message.request.idiag_states = ~0u;
-  // The client's end: its own address is the peer's.
-  message.request.id.idiag_sport = peer.sin_port;
-  message.request.id.idiag_dport = local.sin_port;
-  message.request.id.idiag_src[0] = peer.sin_addr.s_addr;
-  message.request.id.idiag_dst[0] = local.sin_addr.s_addr;
-  message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
-  long user = -1;
-  if (::send(diag, &message, sizeof message, 0) == static_cast<ssize_t>(sizeof message)) {
-    alignas(nlmsghdr) char reply[1024];
-    const ssize_t got = ::recv(diag, reply, sizeof reply, 0);
-    const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
-    if (got > 0 && NLMSG_OK(header, static_cast<std::size_t>(got)) && header->nlmsg_type == SOCK_DIAG_BY_FAMILY &&
-        header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg)))
-      user = static_cast<const inet_diag_msg*>(NLMSG_DATA(header))->idiag_uid;
-  }
-  ::close(diag);
-  return user;
-}
 
 HashQueue::HashQueue(int threads) {
   pool_.setMaxThreadCount(threads);

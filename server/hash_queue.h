@@ -9,10 +9,6 @@
 
 namespace vantrel::server {
 
-// The user whose process holds the client's end of the TCP connection `descriptor` on this
-// machine, or -1 when the system does not say.
-long clientUser(int descriptor);
-
 // Password hashes waiting for a hashing thread. Every client on this machine shares one address
 // but not its user, so the hashes take turns by user: a neighbour flooding sign-ins waits behind
 // its own. What could not start within a few seconds is refused at once, not left to run into

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -135,9 +136,24 @@ struct HttpsServer::Shared {
   std::atomic<qint64> smallBodies{0};
   std::atomic<bool> freed{false};  // a request or connection has ended since memory was last given back
 
+  // Large bodies by the user whose client sends them, where every user is served.
+  std::mutex largeByUserMutex;
+  std::unordered_map<long, qint64> largeByUser;
+
   // Takes room for `size` more bytes of a body declared `whole` bytes long; false when the bodies
-  // in progress leave none.
-  bool reserve(qint64 whole, qint64 size) {
+  // in progress leave none, or `user`'s leave none of that user's share.
+  bool reserve(long user, qint64 whole, qint64 size) {
+    if (sharedByUser(whole)) {
+      const std::lock_guard lock(largeByUserMutex);
+      qint64& mine = largeByUser[user];
+      if (mine + size > limits.largeBodiesPerUserBytes || largeBodies.load() + size > limits.largeBodiesBytes) {
+        if (mine == 0) largeByUser.erase(user);
+        return false;
+      }
+      mine += size;
+      largeBodies += size;
+      return true;
+    }
     std::atomic<qint64>& sum = whole > kSmallBody ? largeBodies : smallBodies;
     qint64 now = sum.load();
     do {
@@ -146,10 +162,25 @@ struct HttpsServer::Shared {
     return true;
   }
   // Whether a body of `whole` bytes would fit beside those in progress now.
-  bool roomFor(qint64 whole) const {
+  bool roomFor(long user, qint64 whole) {
+    if (sharedByUser(whole)) {
+      const std::lock_guard lock(largeByUserMutex);
+      const auto mine = largeByUser.find(user);
+      if ((mine == largeByUser.end() ? 0 : mine->second) + whole > limits.largeBodiesPerUserBytes) return false;
+    }
     return (whole > kSmallBody ? largeBodies : smallBodies).load() + whole <= bound(whole);
   }
-  void release(qint64 whole, qint64 size) { (whole > kSmallBody ? largeBodies : smallBodies) -= size; }
+  void release(long user, qint64 whole, qint64 size) {
+    if (size == 0) return;
+    if (sharedByUser(whole)) {
+      const std::lock_guard lock(largeByUserMutex);
+      if (const auto mine = largeByUser.find(user); mine != largeByUser.end() && (mine->second -= size) <= 0)
+        largeByUser.erase(mine);
+    }
+    (whole > kSmallBody ? largeBodies : smallBodies) -= size;
+  }
+  // One user of several must not hold the whole sum for large bodies; small ones are soon in.
+  bool sharedByUser(qint64 whole) const { return limits.serveAllUsers && whole > kSmallBody; }
   qint64 bound(qint64 whole) const { return whole > kSmallBody ? limits.largeBodiesBytes : limits.smallBodiesBytes; }
 };
 
@@ -160,11 +191,15 @@ class Connection : public QObject {
  public:
   enum class Phase { Handshake, Waiting, Head, Body, Busy, Draining, Closing };
 
-  Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, int descriptor, std::string peer)
+  Connection(HttpsServer::Shared& shared, HttpsServer::Loop* loop, quint64 id, int descriptor, std::string peer,
+             const Endpoints& ends, std::optional<SocketOwner> owner)
       : shared_(shared),
         loop_(loop),
         id_(id),
         peer_(std::move(peer)),
+        ends_(ends),
+        owner_(owner),
+        user_(owner && owner->held() ? owner->user : -1),
         // A failed handshake or a peer that went away ends too; nothing is kept.
         stream_(*shared.tls, descriptor,
                 {.encrypted = [this] { wait(); },
@@ -194,6 +229,11 @@ class Connection : public QObject {
     send(bytes, !head_.keepAlive);
   }
 
+  // Its request was not run, for its client had gone: nothing is left to answer.
+  void abandon() {
+    if (phase_ == Phase::Busy) end();
+  }
+
  private:
   void wait() {
     phase_ = Phase::Waiting;
@@ -221,7 +261,7 @@ class Connection : public QObject {
         buffer_.remove(0, head_.size);
         if (head_.contentLength > kMaxBodyBytes) return refuse(413, head_.contentLength);
         // Room is taken as the body arrives; one that could not fit now is refused before it comes.
-        if (!shared_.roomFor(head_.contentLength)) return refuse(503, head_.contentLength);
+        if (!shared_.roomFor(user_, head_.contentLength)) return refuse(503, head_.contentLength);
         if (head_.expectsContinue && head_.contentLength > 0 && !stream_.inputEnded())
           stream_.write("HTTP/1.1 100 Continue\r\n\r\n");
         body_ = QByteArray();
@@ -233,7 +273,7 @@ class Connection : public QObject {
       body_ += QByteArrayView(buffer_).first(fromBuffer);
       buffer_.remove(0, fromBuffer);
       take(stream_, body_, head_.contentLength - body_.size(), head_.contentLength);
-      if (!shared_.reserve(head_.contentLength, body_.size() - reserved_)) return refuse(503, head_.contentLength);
+      if (!shared_.reserve(user_, head_.contentLength, body_.size() - reserved_)) return refuse(503, head_.contentLength);
       reserved_ = body_.size();
       if (body_.size() == head_.contentLength) return run();
       return idle();
@@ -338,7 +378,7 @@ class Connection : public QObject {
   }
 
   void releaseBody() {
-    shared_.release(head_.contentLength, reserved_);
+    shared_.release(user_, head_.contentLength, reserved_);
     reserved_ = 0;
     body_ = QByteArray();
   }
@@ -353,7 +393,9 @@ class Connection : public QObject {
   // client that has reset: a sign-in would hash for no one and leave a session that counts
   // toward the account's devices.
   std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
-  std::optional<long> user_;  // whose process holds the client's end
+  Endpoints ends_;
+  std::optional<SocketOwner> owner_;  // who held the client's end when it was accepted
+  long user_;                         // whose turns and share it takes; -1 when none was found
   TlsStream stream_;
   QTimer timer_;
   Phase phase_ = Phase::Handshake;
@@ -379,15 +421,20 @@ class HttpsServer::Loop : public QObject {
     for (const auto& [id, connection] : std::exchange(connections_, {})) delete connection;
   }
 
-  void adopt(int descriptor, std::string peer) {
+  void adopt(int descriptor, std::string peer, const Endpoints& ends, std::optional<SocketOwner> owner) {
     const quint64 id = ++lastId_;
-    connections_[id] = new Connection(*shared_, this, id, descriptor, std::move(peer));
+    connections_[id] = new Connection(*shared_, this, id, descriptor, std::move(peer), ends, owner);
   }
 
   void answer(quint64 id, const QByteArray& bytes) {
     const auto it = connections_.find(id);
     if (it != connections_.end()) it->second->answer(bytes);
     shared_->freed = true;
+  }
+
+  void abandon(quint64 id) {
+    const auto it = connections_.find(id);
+    if (it != connections_.end()) it->second->abandon();
   }
 
   void forget(quint64 id) {
@@ -455,7 +502,8 @@ void Connection::run() {
                   .query = head_.query,
                   .body = std::exchange(body_, QByteArray()),
                   .authorization = head_.authorization,
-                  .peer = peer_};
+                  .peer = peer_,
+                  .user = shared_.limits.serveAllUsers ? std::optional<long>(user_) : std::nullopt};
   HttpsServer::Shared& shared = shared_;
   // The answer goes out on the connection's own thread, if the connection is still there.
   auto reply = [target = loop_, id = id_, close = !head_.keepAlive,
@@ -464,17 +512,27 @@ void Connection::run() {
         target, [target, id, bytes = response(answer, close, withBody)] { target->answer(id, bytes); },
         Qt::QueuedConnection);
   };
-  // Asked once a connection, here: the socket belongs to this thread. Only a POST can hash.
-  if (!user_ && head_.method == "POST") user_ = clientUser(stream_.descriptor());
+  auto abandon = [target = loop_, id = id_] {
+    QMetaObject::invokeMethod(target, [target, id] { target->abandon(id); }, Qt::QueuedConnection);
+  };
   (head_.contentLength > kSmallBody ? shared.large : shared.workers)
-      .start([&shared, gone = gone_, reply, user = user_.value_or(-1), request = std::move(request)]() mutable {
+      .start([&shared, gone = gone_, reply, abandon, ends = ends_, owner = owner_, user = user_,
+              request = std::move(request)]() mutable {
         if (gone->load()) return;
         Decoded decoded = AccountRules::decode(request);
         request = {};
         if (decoded.answer) return reply(*decoded.answer);
         const bool hashes = AccountRules::hashesPassword(decoded.action);
-        auto act = [&shared, gone, reply, decoded = std::move(decoded)] {
+        auto act = [&shared, gone, reply, abandon, ends, owner, decoded = std::move(decoded)] {
           if (gone->load()) return false;
+          // A client that closed after sending holds its end no more (the kernel keeps it a while,
+          // as nobody's): its password would be checked for no one, and a sign-in would leave a
+          // session that counts toward the account's devices. One that only ended its sending
+          // still holds it, and is answered. Where owners cannot be learned, it cannot be told.
+          if (owner && !stillHeld(ends, *owner)) {
+            abandon();
+            return false;
+          }
           reply(runOnThisThread(shared.database, shared.throttle, decoded));
           return true;
         };
@@ -550,6 +608,7 @@ quint16 HttpsServer::start(quint16 port) {
   if (::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listening_, 4096) != 0 ||
       ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
     return 0;
+  address_ = address;
   spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read);
   connect(notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
@@ -606,6 +665,13 @@ void HttpsServer::acceptAll() {
       }
       return;
     }
+    const Endpoints ends{address_, peer};
+    const std::optional<SocketOwner> owner = clientOwner(ends);
+    if (!shared_->limits.serveAllUsers && !(owner && owner->held() && owner->user == static_cast<long>(::geteuid()))) {
+      ::close(descriptor);
+      closedUnserved(owner);
+      continue;
+    }
     if (shared_->open.load() >= shared_->limits.connections && !makeRoom()) {
       ::close(descriptor);
       continue;
@@ -614,9 +680,27 @@ void HttpsServer::acceptAll() {
     char text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
     Loop* loop = loops_[next_++ % loops_.size()];
-    QMetaObject::invokeMethod(loop, [loop, descriptor, address = std::string(text)] { loop->adopt(descriptor, address); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        loop, [loop, descriptor, address = std::string(text), ends, owner] { loop->adopt(descriptor, address, ends, owner); },
+        Qt::QueuedConnection);
   }
+}
+
+// Says so at once, and then at most once a minute with the number closed since.
+void HttpsServer::closedUnserved(const std::optional<SocketOwner>& owner) {
+  if (unservedSaid_.isValid() && unservedSaid_.elapsed() < 60000) {
+    ++unserved_;
+    return;
+  }
+  unservedSaid_.start();
+  const std::string whose = owner && owner->held() ? "of user " + std::to_string(owner->user) : "whose user could not be found";
+  const std::string since = unserved_ > 0 ? " (and " + std::to_string(unserved_) + " more since the last such line)" : "";
+  std::fprintf(stderr,
+               "vantrel-server: closed unanswered a connection %s%s: only user %ld, who started this server, is served "
+               "(--serve-all-users serves every user)\n",
+               whose.c_str(), since.c_str(), static_cast<long>(::geteuid()));
+  std::fflush(stderr);
+  unserved_ = 0;
 }
 
 }  // namespace vantrel::server

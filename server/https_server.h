@@ -2,12 +2,15 @@
 
 #include "server/certificates.h"
 #include "server/rules/account_rules.h"
+#include "server/socket_owner.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QThreadPool>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSocketNotifier;
@@ -28,6 +31,10 @@ struct ServerLimits {
   int bodyMs = 60000;                               // from the head to the whole body
   int drainMs = 30000;                              // for the client to take an answer
   int lingerMs = 2000;                              // after a last answer, for the client to close
+  // Every user of this machine is served, not only the one who started the server; then each
+  // user's bodies over 64 KiB hold at most this much of their sum.
+  bool serveAllUsers = false;
+  qint64 largeBodiesPerUserBytes = 12 * 1024 * 1024;
 };
 
 // The account API and the feeds over HTTPS on 127.0.0.1.
@@ -38,6 +45,7 @@ struct ServerLimits {
 // moves bytes: requests are decoded and run, and their answers put in wire form, on worker threads,
 // each with the rules over a database connection of its own. Bodies over 64 KiB and actions that
 // hash a password have threads of their own, so requests waiting for them never hold up the others.
+// Unless it serves every user, a connection whose client end another user holds is closed unread.
 class HttpsServer : public QObject {
  public:
   HttpsServer(QString database, const TlsFiles& tls, ServerLimits limits = {});
@@ -51,6 +59,7 @@ class HttpsServer : public QObject {
  private:
   void acceptAll();
   bool makeRoom();
+  void closedUnserved(const std::optional<SocketOwner>& owner);
 
   std::shared_ptr<Shared> shared_;
   int listening_ = -1;
@@ -59,6 +68,10 @@ class HttpsServer : public QObject {
   std::vector<QThread*> threads_;
   std::vector<Loop*> loops_;
   std::size_t next_ = 0;
+  sockaddr_in address_{};  // listened on
+  // Connections of other users closed since the log last said so, and when it did.
+  int unserved_ = 0;
+  QElapsedTimer unservedSaid_;
 };
 
 }  // namespace vantrel::server

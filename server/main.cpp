@@ -2,6 +2,7 @@
 #include "server/admin.h"
 #include "server/certificates.h"
 #include "server/https_server.h"
+#include "server/socket_owner.h"
 #include "server/sqlite_store.h"
 
 #include <QCoreApplication>
@@ -30,16 +31,20 @@ namespace {
 using namespace vantrel::server;
 
 const char kUsage[] =
-    "Usage: vantrel-server [--data DIR] [--port N]\n"
+    "Usage: vantrel-server [--data DIR] [--port N] [--log] [--serve-all-users]\n"
     "       vantrel-server [--data DIR] COMMAND [ARGUMENTS...]\n"
     "\n"
     "Serves the Vantrel account API and feeds over HTTPS on 127.0.0.1 and prints one line,\n"
     "\"ready URL CA-FILE\", once it accepts connections. Point the program at it with\n"
-    "VANTREL_SERVER_URL=URL and VANTREL_SERVER_CA=CA-FILE. SIGTERM ends it.\n"
+    "VANTREL_SERVER_URL=URL and VANTREL_SERVER_CA=CA-FILE. SIGTERM ends it. It serves only the\n"
+    "user who started it: a connection of another user of this computer is closed unanswered.\n"
     "\n"
     "  --data DIR  its data folder (default: $XDG_DATA_HOME/vantrel-server)\n"
     "  --port N    the port to listen on (default 0: any free port)\n"
     "  --log       write its output to server.log in its data folder\n"
+    "  --serve-all-users\n"
+    "              serve every user of this computer, for one server its users share; each\n"
+    "              user then has a share of its hashing, large uploads and registrations\n"
     "\n";
 
 int signalPipe[2] = {-1, -1};
@@ -54,11 +59,20 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// Said at start, where no connection's owner can be learned.
+std::string ownersUnknown(bool serveAllUsers) {
+  return std::string("vantrel-server: cannot learn which user of this computer holds a connection (the kernel's "
+                     "sock_diag and /proc/net/tcp both refused): ") +
+         (serveAllUsers ? "every user's password checks and uploads share one turn and one budget"
+                        : "every connection will be closed unanswered; --serve-all-users serves them all");
+}
+
 // Room for as many connections as the open-file limit allows, beside the files and threads of the
 // server itself.
-ServerLimits limits() {
+ServerLimits limits(bool serveAllUsers) {
   rlimit files{};
   ServerLimits limits;
+  limits.serveAllUsers = serveAllUsers;
   if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return limits;
   files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
   ::setrlimit(RLIMIT_NOFILE, &files);
@@ -103,7 +117,7 @@ std::optional<std::string> logToData(const QString& data) {
   return std::nullopt;
 }
 
-int serve(const QString& data, quint16 port) {
+int serve(const QString& data, quint16 port, bool serveAllUsers, const std::optional<std::string>& warning) {
   QLockFile lock(data + "/server.lock");
   lock.setStaleLockTime(0);
   if (!lock.tryLock(0)) {
@@ -119,7 +133,11 @@ int serve(const QString& data, quint16 port) {
     SqliteStore store(data + "/vantrel.sqlite");
     if (const std::optional<std::string> damage = store.damage()) return fail(*damage);
   }
-  HttpsServer server(data + "/vantrel.sqlite", tls, limits());
+  if (warning) {
+    std::fprintf(stderr, "%s\n", warning->c_str());
+    std::fflush(stderr);
+  }
+  HttpsServer server(data + "/vantrel.sqlite", tls, limits(serveAllUsers));
   const quint16 listening = server.start(port);
   if (listening == 0) return fail("cannot listen on 127.0.0.1 port " + std::to_string(port));
 
@@ -155,6 +173,7 @@ int main(int argc, char** argv) {
   QString data;
   long port = 0;
   bool log = false;
+  bool serveAllUsers = false;
   QStringList command;
   const QStringList arguments = QCoreApplication::arguments().mid(1);
   for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -168,6 +187,8 @@ int main(int argc, char** argv) {
       data = arguments[++i];
     } else if (a == "--log") {
       log = true;
+    } else if (a == "--serve-all-users") {
+      serveAllUsers = true;
     } else if (a == "--port" && i + 1 < arguments.size()) {
       bool ok = false;
       port = arguments[++i].toLong(&ok);
@@ -182,10 +203,16 @@ int main(int argc, char** argv) {
   if (data.isEmpty()) data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vantrel-server";
   if (const std::optional<std::string> refused = prepareData(data)) return fail(*refused);
   data = QDir(data).absolutePath();
+  // Said on the terminal that starts it, and again in its log.
+  std::optional<std::string> warning;
+  if (command.isEmpty() && !ownersKnown()) {
+    warning = ownersUnknown(serveAllUsers);
+    if (log) std::fprintf(stderr, "%s\n", warning->c_str());
+  }
   if (log)
     if (const std::optional<std::string> failed = logToData(data)) return fail(*failed);
   try {
-    if (command.isEmpty()) return serve(data, static_cast<quint16>(port));
+    if (command.isEmpty()) return serve(data, static_cast<quint16>(port), serveAllUsers, warning);
     SqliteStore store(data + "/vantrel.sqlite");
     return runAdminCommand(store, command, stdout, stderr);
   } catch (const std::exception& e) {

@@ -175,6 +175,7 @@ Decoded AccountRules::decode(const Request& request) {
   static const QByteArray base = "/vantrel/api/v1/";
   Decoded decoded;
   decoded.peer = request.peer;
+  decoded.user = request.user;
   const QByteArray file = request.path.mid(base.size());
   if (!request.path.startsWith(base) || file.isEmpty() || file.contains('/')) {
     decoded.answer = jsonReply(failure(404, "Not found."));
@@ -202,14 +203,14 @@ Decoded AccountRules::decode(const Request& request) {
 Reply AccountRules::run(const Decoded& request) {
   if (request.answer) return *request.answer;
   if (!request.feed.empty()) return feed(request.feed, request.query);
-  return jsonReply(handle(request.action, request.body, request.token, request.peer));
+  return jsonReply(handle(request.action, request.body, request.token, request.peer, request.user));
 }
 
 Answer AccountRules::handle(const std::string& action, const Json& body, const std::string& bearerToken,
-                            const std::string& peer) {
+                            const std::string& peer, std::optional<long> systemUser) {
   if (!body.is_object()) return failure(400, "Invalid request.");
   try {
-    return dispatch(action, body, bearerToken, peer);
+    return dispatch(action, body, bearerToken, peer, systemUser);
   } catch (const BadRequest&) {
     return failure(400, "Invalid request.");
   } catch (const DamagedStore&) {
@@ -220,9 +221,9 @@ Answer AccountRules::handle(const std::string& action, const Json& body, const s
 }
 
 Answer AccountRules::dispatch(const std::string& action, const Json& body, const std::string& bearerToken,
-                              const std::string& peer) {
+                              const std::string& peer, std::optional<long> systemUser) {
   if (action == "login") return login(body);
-  if (action == "register") return registerUser(body, peer);
+  if (action == "register") return registerUser(body, peer, systemUser);
   if (action == "policies") return {200, {{"terms", store_.published("terms")}, {"privacy", store_.published("privacy")}}};
   if (action == "delete_external") return deleteExternal(body);
   if (bearerToken.empty() || bearerToken.size() > 128) return sessionInvalid();
@@ -318,7 +319,7 @@ Answer AccountRules::login(const Json& body) {
   return answer;
 }
 
-Answer AccountRules::registerUser(const Json& body, const std::string& peer) {
+Answer AccountRules::registerUser(const Json& body, const std::string& peer, std::optional<long> systemUser) {
   const std::string mobile = text(body, "mobile");
   const std::string password = text(body, "password", kMaxPasswordChars);
   const std::string name = trimmed(text(body, "name"));
@@ -334,13 +335,20 @@ Answer AccountRules::registerUser(const Json& body, const std::string& peer) {
     return failure(422, "Accept the current Terms and Privacy Policy.");
   // Registrations that meet a taken number are limited by number and by address, and a taken
   // number costs the same hash as a new one, so neither the answer's pace nor its time lists them.
-  // Every client on this machine shares a loopback address: locking it would lock out everyone.
+  // Every client on this machine shares a loopback address: locking it would lock out everyone, so
+  // there each user of the machine has a limit of its own.
   const std::string byNumber = "register " + mobile;
   const std::optional<std::string> byAddress =
       isLoopback(peer) ? std::nullopt : std::optional<std::string>("register from " + peer);
+  const std::optional<std::string> byUser =
+      isLoopback(peer) && systemUser ? std::optional<std::string>("register by user " + std::to_string(*systemUser))
+                                     : std::nullopt;
   const std::int64_t at = clock();
-  if (throttle_->locked(byNumber, at) || (byAddress && throttle_->locked(*byAddress, at)))
+  if (throttle_->locked(byNumber, at) || (byAddress && throttle_->locked(*byAddress, at)) ||
+      (byUser && throttle_->locked(*byUser, at)))
     return failure(429, "Too many attempts. Please try again in a few minutes.", "TOO_MANY_ATTEMPTS");
+  // Counted before the hash, so registrations sent side by side do not all pass the check.
+  if (byUser) throttle_->failed(*byUser, at, options_.freeRegistrationsByUser, options_);
   User user;
   user.mobile = mobile;
   user.name = name;

@@ -33,6 +33,8 @@ struct Request {
   QByteArray body;
   QByteArray authorization;  // the header's value
   std::string peer;          // the client's address
+  // The user of this machine whose client sent it, where the server serves several.
+  std::optional<long> user = std::nullopt;
 };
 
 struct Reply {
@@ -51,6 +53,7 @@ struct Decoded {
   Json body;
   std::string token;
   std::string peer;
+  std::optional<long> user = std::nullopt;
 };
 
 
@@ -66,6 +69,9 @@ struct RulesOptions {
   // (not a loopback one, which every local client shares) is locked like a sign-in.
   int freeRegistrationFailures = 5;
   int freeRegistrationFailuresFromAddress = 20;
+  // Registrations, made or not, by one user of this machine, where the server serves several: they
+  // share the loopback address, and each account may keep a document on the server's disk.
+  int freeRegistrationsByUser = 5;
   std::int64_t sessionSeconds = 2592000;  // 30 days, as long as the program keeps a sign-in
 };
 
@@ -102,7 +108,7 @@ class AccountRules {
   // Whether the action checks or makes a password hash, which takes a moment and 64 MB.
   static bool hashesPassword(const std::string& action);
   Answer handle(const std::string& action, const Json& body, const std::string& bearerToken,
-               const std::string& peer = {});
+               const std::string& peer = {}, std::optional<long> systemUser = {});
   Reply feed(const std::string& file, const QByteArray& query);
 
   RulesOptions& options() { return options_; }
@@ -114,9 +120,10 @@ class AccountRules {
   static Json userJson(const User& user);
 
  private:
-  Answer dispatch(const std::string& action, const Json& body, const std::string& bearerToken, const std::string& peer);
+  Answer dispatch(const std::string& action, const Json& body, const std::string& bearerToken, const std::string& peer,
+                  std::optional<long> systemUser);
   Answer login(const Json& body);
-  Answer registerUser(const Json& body, const std::string& peer);
+  Answer registerUser(const Json& body, const std::string& peer, std::optional<long> systemUser);
   Answer deleteExternal(const Json& body);
   Answer authorised(const std::string& action, const Json& body, User& user, Session& session);
   Answer loginDevices(const Json& body, const User& user, const Session& current);

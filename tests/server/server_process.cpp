@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <stdexcept>
@@ -43,6 +45,12 @@ unsigned modeOf(const QString& path) {
   return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
+void runAs(QProcess& process, unsigned id) {
+  process.setChildProcessModifier([id] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(126);
+  });
+}
+
 vantrel::Json RawReply::json() const {
   return vantrel::Json::parse(body.toStdString(), nullptr, false);
 }
@@ -59,13 +67,14 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::start() {
-  if (openFiles_ > 0) {
-    process_.setChildProcessModifier([files = rlim_t(openFiles_)] {
+  process_.setChildProcessModifier([files = rlim_t(openFiles_), setUp = setUp_] {
+    if (files > 0) {
       const rlimit limit{files, files};
       ::setrlimit(RLIMIT_NOFILE, &limit);
-    });
-  }
-  process_.start(QStringLiteral(VANTREL_SERVER_PROGRAM), {"--data", data_, "--port", "0"});
+    }
+    if (setUp) setUp();
+  });
+  process_.start(QStringLiteral(VANTREL_SERVER_PROGRAM), QStringList{"--data", data_, "--port", "0"} + arguments_);
   if (!process_.waitForStarted(30000)) return false;
   QByteArray line;
   QDeadlineTimer deadline(120000);

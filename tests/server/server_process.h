@@ -8,6 +8,7 @@
 
 #include "json/json.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ RawReply takeReply(QByteArray& received);
 // The permission bits of `path`; 0 when it cannot be read.
 unsigned modeOf(const QString& path);
 
+// Makes `process`, when it starts, run as the user and group `id` of this machine (which takes root).
+void runAs(QProcess& process, unsigned id);
+
 // A vantrel-server process of the test's own, on 127.0.0.1 with a data folder of its own.
 class ServerProcess {
  public:
@@ -41,6 +45,10 @@ class ServerProcess {
 
   // The open-file limit of the server processes started from now on; 0 leaves it as it is.
   void limitOpenFiles(int files) { openFiles_ = files; }
+  // Options given to the server processes started from now on, beside its folder and port.
+  void addArguments(const QStringList& arguments) { arguments_ += arguments; }
+  // Runs in the server's process before the program starts (system calls only).
+  void setUpProcess(std::function<void()> setUp) { setUp_ = std::move(setUp); }
   // Starts the server and waits for its ready line; false when it ended first.
   bool start();
   // SIGTERM, then the exit code (-1 when it did not end normally).
@@ -84,6 +92,8 @@ class ServerProcess {
   QString url_;
   QString authority_;
   int openFiles_ = 0;
+  QStringList arguments_;
+  std::function<void()> setUp_;
   QByteArray errors_;
 };
 

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSslSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <openssl/ssl.h>
@@ -21,12 +22,12 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vantrel::test {
@@ -52,6 +53,11 @@ class RawConnection {
 
   bool connected() const { return connected_; }
   void send(const QByteArray& bytes) const { [[maybe_unused]] const auto sent = ::send(fd_, bytes.constData(), bytes.size(), MSG_NOSIGNAL); }
+  // Ends in order, with nothing left unread.
+  void close() {
+    ::close(fd_);
+    fd_ = -1;
+  }
   // Ends at once with a reset, as a client that vanished would.
   void reset() {
     const linger now{1, 0};
@@ -174,6 +180,8 @@ class HalfClosingClient {
     if (closeNotify) SSL_shutdown(ssl_);
     else ::shutdown(raw_.fd(), SHUT_WR);
   }
+  // Closes the connection whole, as a program that gives up does.
+  void close() { raw_.close(); }
   // Everything the server sends until it closes; `closed` tells whether it did within two minutes.
   QByteArray readToEnd(bool& closed) {
     QByteArray received;
@@ -214,6 +222,36 @@ int socketsOf(const ServerProcess& server) {
   ::closedir(open);
   return count;
 }
+
+// The server's database held for writing until it is let go: a password check that gets a hashing
+// thread hashes and then waits for it (10 s at most), so those behind it wait for their turn.
+class HeldDatabase {
+ public:
+  explicit HeldDatabase(const ServerProcess& server) {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kName);
+    database.setDatabaseName(server.data() + "/vantrel.sqlite");
+    held_ = database.open() && QSqlQuery(database).exec(QStringLiteral("BEGIN IMMEDIATE"));
+  }
+  ~HeldDatabase() {
+    letGo();
+    QSqlDatabase::removeDatabase(kName);
+  }
+  HeldDatabase(const HeldDatabase&) = delete;
+  HeldDatabase& operator=(const HeldDatabase&) = delete;
+
+  bool held() const { return held_; }
+  // False when it was not held.
+  bool letGo() {
+    QSqlDatabase database = QSqlDatabase::database(kName, false);
+    const bool done = std::exchange(held_, false) && QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
+    database.close();
+    return done;
+  }
+
+ private:
+  static inline const QString kName = QStringLiteral("held");
+  bool held_ = false;
+};
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
 
@@ -444,10 +482,8 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   {
     // The database held for writing: the sign-ins that get a hashing thread hash and then wait for
     // the database (for 10 s at most), so the others wait for their turn while some clients leave.
-    QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
-    held.setDatabaseName(server.data() + "/vantrel.sqlite");
-    ASSERT_TRUE(held.open());
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("BEGIN IMMEDIATE")));
+    HeldDatabase held(server);
+    ASSERT_TRUE(held.held());
     const int before = socketsOf(server);
     std::vector<std::unique_ptr<QSslSocket>> leaving;
     for (int i = 0; i < kStaying + kLeaving; ++i) {
@@ -468,10 +504,8 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
     // first sign-ins still wait for it.
     waitUntil([&] { return socketsOf(server) <= before + kStaying; }, std::chrono::seconds(60));
     EXPECT_LE(socketsOf(server), before + kStaying) << "the server kept connections whose clients reset";
-    ASSERT_TRUE(QSqlQuery(held).exec(QStringLiteral("ROLLBACK")));
-    held.close();
+    ASSERT_TRUE(held.letGo());
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("held"));
 
   for (std::size_t i = 0; i < staying.size(); ++i) {
     QByteArray received;
@@ -483,6 +517,61 @@ TEST(ServerConnections, ASignInWhoseClientLeftBeforeItsTurnIsNotRun) {
   // Of the clients that left, only those whose sign-in already had a hashing thread (at most four)
   // can have signed in; the rest never ran, so no session of theirs counts toward a device.
   EXPECT_LE(sessionCount(server) - kStaying - 1, 4) << "of " << kLeaving;
+}
+
+TEST(ServerConnections, ASignInWhoseClientClosedBeforeItsTurnIsNotRunButOneThatOnlyEndedItsSendingIs) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  const char kClosing[] = "+919800000201";
+  const char kHalfClosing[] = "+919800000202";
+  for (const char* mobile : {kClosing, kHalfClosing}) ASSERT_EQ(server.post("index.php", registration(mobile)).status, 200);
+  auto signIn = [](const char* mobile) {
+    return request("POST", "index.php",
+                   QByteArray::fromStdString(Json({{"action", "login"}, {"mobile", mobile}, {"password", "secret1"}}).dump()));
+  };
+  // Twice as many registrations as the server has hashing threads go first: the first ones take
+  // every thread, hash, and wait for the database held here, so the sign-ins behind them wait for
+  // their turn while their clients close.
+  const int registering = 2 * std::clamp(QThread::idealThreadCount(), 1, 4);
+  const int before = socketsOf(server);
+  std::vector<std::unique_ptr<QSslSocket>> first;
+  std::unique_ptr<HalfClosingClient> halfClosing;
+  {
+    HeldDatabase held(server);
+    ASSERT_TRUE(held.held());
+    for (int i = 0; i < registering; ++i) {
+      first.push_back(tlsTo(server));
+      ASSERT_TRUE(first.back()) << i;
+      first.back()->write(request("POST", "index.php",
+                                  QByteArray::fromStdString(registration("+9198000003" + std::to_string(10 + i)).dump())));
+      while (first.back()->encryptedBytesToWrite() > 0 || first.back()->bytesToWrite() > 0)
+        first.back()->waitForBytesWritten(1000);
+    }
+    for (int i = 0; i < 4; ++i) {
+      HalfClosingClient closing(server);
+      ASSERT_TRUE(closing.connected());
+      ASSERT_TRUE(closing.send(signIn(kClosing)));
+      closing.close();
+    }
+    halfClosing = std::make_unique<HalfClosingClient>(server);
+    ASSERT_TRUE(halfClosing->connected());
+    ASSERT_TRUE(halfClosing->send(signIn(kHalfClosing)));
+    halfClosing->endSending(false);
+    ASSERT_TRUE(held.letGo());
+  }
+
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    QByteArray received;
+    EXPECT_EQ(nextReply(*first[i], received).status, 200) << i;
+  }
+  first.clear();
+  bool closed = false;
+  QByteArray received = halfClosing->readToEnd(closed);
+  EXPECT_EQ(takeReply(received).status, 200) << "answered though its client ended its sending";
+  EXPECT_TRUE(closed);
+  // Every connection gone: each sign-in has had its turn.
+  EXPECT_TRUE(waitUntil([&] { return socketsOf(server) <= before; })) << socketsOf(server) << " of " << before;
+  EXPECT_EQ(sessionCount(server), 1) << "only the sign-in whose client still held its end ran";
 }
 
 TEST(ServerConnections, RequestsFollowedByTheEndOfTheClientsSendingAreAnsweredAndThenClosed) {
@@ -610,17 +699,14 @@ TEST(ServerConnections, HeadsAreReadAsHttpSays) {
 
 TEST(ServerConnections, APersonSignsInWhileANeighbourFloodsThePasswordHashing) {
   ServerProcess server;
+  server.addArguments({"--serve-all-users"});  // a server its users share: another's flood reaches it
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
   const char kMobile[] = "+919876543210";
   ASSERT_EQ(server.post("index.php", registration(kMobile)).status, 200);
   // The neighbour is another user of this machine, where this test may start one.
   const bool anotherUser = ::geteuid() == 0;
   QProcess flood;
-  if (anotherUser) {
-    flood.setChildProcessModifier([] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(126);
-    });
-  }
+  if (anotherUser) runAs(flood, 65534);
   flood.start(QStringLiteral(VANTREL_SIGN_IN_FLOOD), {QString::number(server.port()), "500"});
   QByteArray said;
   QDeadlineTimer deadline(120000);

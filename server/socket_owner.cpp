@@ -1,0 +1,152 @@
+#include "server/socket_owner.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantrel::server {
+namespace {
+
+enum class Asked { Found, Missing, Refused };
+
+// The kernel's answer over sock_diag for the client's end of `ends`.
+Asked askKernel(const Endpoints& ends, SocketOwner& owner) {
+  const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (diag < 0) return Asked::Refused;
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = ~0u;
+  // The client's end: its own address is the peer's.
+  message.request.id.idiag_sport = ends.peer.sin_port;
+  message.request.id.idiag_dport = ends.local.sin_port;
+  message.request.id.idiag_src[0] = ends.peer.sin_addr.s_addr;
+  message.request.id.idiag_dst[0] = ends.local.sin_addr.s_addr;
+  message.request.id.idiag_cookie[0] = message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  Asked asked = Asked::Refused;
+  if (::send(diag, &message, sizeof message, 0) == static_cast<ssize_t>(sizeof message)) {
+    // The kernel answers within the send, so nothing is waited for here.
+    alignas(nlmsghdr) char reply[1024];
+    const ssize_t got = ::recv(diag, reply, sizeof reply, MSG_DONTWAIT);
+    const auto* header = reinterpret_cast<const nlmsghdr*>(reply);
+    if (got > 0 && NLMSG_OK(header, static_cast<std::size_t>(got))) {
+      if (header->nlmsg_type == NLMSG_ERROR && header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr))) {
+        if (static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error == -ENOENT) asked = Asked::Missing;
+      } else if (header->nlmsg_type == SOCK_DIAG_BY_FAMILY && header->nlmsg_len >= NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+        const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+        // Where no connection has these ends the kernel may name a listener on the client's port.
+        asked = Asked::Missing;
+        if (found->idiag_state != TCP_LISTEN && found->id.idiag_sport == ends.peer.sin_port &&
+            found->id.idiag_dport == ends.local.sin_port) {
+          owner = {static_cast<long>(found->idiag_uid), found->idiag_inode};
+          asked = Asked::Found;
+        }
+      }
+    }
+  }
+  ::close(diag);
+  return asked;
+}
+
+// An address and port as the kernel's TCP tables write them.
+std::string tableAddress(const sockaddr_in& address, bool six) {
+  char text[48];
+  const unsigned port = ntohs(address.sin_port);
+  if (!six) {
+    std::snprintf(text, sizeof text, "%08X:%04X", address.sin_addr.s_addr, port);
+  } else {
+    // A client on an IPv6 socket reaches 127.0.0.1 from its address mapped into IPv6.
+    in6_addr mapped{};
+    mapped.s6_addr[10] = mapped.s6_addr[11] = 0xff;
+    std::memcpy(&mapped.s6_addr[12], &address.sin_addr.s_addr, 4);
+    std::uint32_t words[4];
+    std::memcpy(words, mapped.s6_addr, sizeof words);
+    std::snprintf(text, sizeof text, "%08X%08X%08X%08X:%04X", words[0], words[1], words[2], words[3], port);
+  }
+  return text;
+}
+
+Asked readTable(const char* path, const Endpoints& ends, bool six, SocketOwner& owner) {
+  std::FILE* table = std::fopen(path, "re");
+  if (!table) return Asked::Refused;
+  const std::string client = tableAddress(ends.peer, six);
+  const std::string server = tableAddress(ends.local, six);
+  Asked asked = Asked::Missing;
+  char line[512];
+  while (asked == Asked::Missing && std::fgets(line, sizeof line, table)) {
+    char local[64];
+    char remote[64];
+    unsigned long user = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(line, " %*[^:]: %63s %63s %*x %*s %*s %*s %lu %*d %llu", local, remote, &user, &inode) == 4 &&
+        client == local && server == remote) {
+      owner = {static_cast<long>(user), inode};
+      asked = Asked::Found;
+    }
+  }
+  std::fclose(table);
+  return asked;
+}
+
+}  // namespace
+
+std::optional<SocketOwner> clientOwner(const Endpoints& ends) {
+  SocketOwner owner;
+  switch (askKernel(ends, owner)) {
+    case Asked::Found: return owner;
+    case Asked::Missing: return std::nullopt;
+    case Asked::Refused: break;
+  }
+  if (readTable("/proc/net/tcp", ends, false, owner) == Asked::Found ||
+      readTable("/proc/net/tcp6", ends, true, owner) == Asked::Found)
+    return owner;
+  return std::nullopt;
+}
+
+bool stillHeld(const Endpoints& ends, const SocketOwner& then) {
+  const std::optional<SocketOwner> now = clientOwner(ends);
+  return then.held() && now == then;
+}
+
+bool ownersKnown() {
+  const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  Endpoints ends;
+  ends.local.sin_family = AF_INET;
+  ends.local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof ends.local;
+  int accepted = -1;
+  if (listening >= 0 && client >= 0 &&
+      ::bind(listening, reinterpret_cast<sockaddr*>(&ends.local), sizeof ends.local) == 0 &&
+      ::listen(listening, 1) == 0 && ::getsockname(listening, reinterpret_cast<sockaddr*>(&ends.local), &size) == 0 &&
+      ::connect(client, reinterpret_cast<sockaddr*>(&ends.local), sizeof ends.local) == 0) {
+    size = sizeof ends.peer;
+    accepted = ::accept4(listening, reinterpret_cast<sockaddr*>(&ends.peer), &size, SOCK_CLOEXEC);
+  }
+  bool known = false;
+  struct stat own {};
+  if (accepted >= 0 && ::fstat(client, &own) == 0) {
+    const std::optional<SocketOwner> owner = clientOwner(ends);
+    known = owner && owner->user == static_cast<long>(::geteuid()) && owner->inode == own.st_ino;
+  }
+  for (const int descriptor : {accepted, client, listening})
+    if (descriptor >= 0) ::close(descriptor);
+  return known;
+}
+
+}  // namespace vantrel::server
