@@ -1,7 +1,5 @@
 #include "server/hash_queue.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <optional>
 
@@ -61,11 +59,12 @@ void HashQueue::runNext() {
     if (jobs->second.empty()) byUser_.erase(jobs);
     else turns_.push_back(user);
   }
-  QElapsedTimer clock;
-  clock.start();
-  if (!job->run()) return;
+  // Only hashes count: a job answered without one (its client gone, its number locked) says
+  // nothing of how long the next one waits.
+  const double seconds = job->run();
+  if (seconds <= 0) return;
   const std::lock_guard lock(mutex_);
-  secondsPerHash_ = 0.8 * secondsPerHash_ + 0.2 * static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  secondsPerHash_ = 0.8 * secondsPerHash_ + 0.2 * seconds;
 }
 
 }  // namespace vantrel::server

@@ -16,7 +16,7 @@ namespace vantrel::server {
 class HashQueue {
  public:
   struct Job {
-    std::function<bool()> run;       // false when it had nothing to do (its client had gone)
+    std::function<double()> run;     // the seconds it spent hashing: 0 when it hashed nothing
     std::function<void()> refuse;    // answers "busy" when it is dropped to make room
   };
 

@@ -2,6 +2,7 @@
 
 #include "server/hash_queue.h"
 #include "server/http_reader.h"
+#include "server/rules/secrets.h"
 #include "server/sqlite_store.h"
 #include "server/tls_stream.h"
 
@@ -217,9 +218,10 @@ class Connection : public QObject {
     releaseBody();
   }
 
-  // Closes the connection to make room for another, if it is still waiting on its client.
+  // Closes the connection to make room for another, if it is still waiting on its client: for its
+  // handshake, its request, the rest of a refused body, or to take its answer.
   void shed() {
-    if (phase_ == Phase::Handshake || phase_ == Phase::Waiting) end();
+    if (phase_ != Phase::Busy) end();
   }
 
   // The answer to the request run, as it goes on the wire.
@@ -238,7 +240,6 @@ class Connection : public QObject {
   void wait() {
     phase_ = Phase::Waiting;
     timer_.start(shared_.limits.idleMs);
-    waitingOnClient(true);
     read();
   }
 
@@ -252,7 +253,6 @@ class Connection : public QObject {
         if (phase_ == Phase::Waiting) {
           phase_ = Phase::Head;
           timer_.start(shared_.limits.headMs);
-          waitingOnClient(false);
         }
         const auto head = readHead(buffer_);
         if (std::holds_alternative<HeadIncomplete>(head)) return idle();
@@ -300,15 +300,17 @@ class Connection : public QObject {
   // body while it is dropped.
   void startWindow() {
     windowFrom_ = arrived();
-    const qint64 left = shared_.limits.bodyMs - bodyClock_.elapsed();
+    const qint64 left = timeAllowed() - bodyClock_.elapsed();
     timer_.start(static_cast<int>(std::clamp<qint64>(left, 0, shared_.limits.bodyWindowMs)));
   }
 
   bool keptPace() const {
     const qint64 due = std::min(shared_.limits.bodyFloorBytesPerSecond * shared_.limits.bodyWindowMs / 1000,
                                 expected() - windowFrom_);
-    return arrived() - windowFrom_ >= due && bodyClock_.elapsed() < shared_.limits.bodyMs;
+    return arrived() - windowFrom_ >= due && bodyClock_.elapsed() < timeAllowed();
   }
+  // A refused body's rest is dropped for a few seconds only: its client has its answer.
+  qint64 timeAllowed() const { return phase_ == Phase::Body ? shared_.limits.bodyMs : shared_.limits.dropMs; }
   qint64 arrived() const { return phase_ == Phase::Body ? body_.size() : dropped_; }
   qint64 expected() const { return phase_ == Phase::Body ? head_.contentLength : dropping_; }
   bool dropping() const { return phase_ == Phase::Closing && lingering_ && !shuttingDown_ && dropped_ < dropping_; }
@@ -327,6 +329,7 @@ class Connection : public QObject {
   void waitingOnClient(bool waiting);
 
   void send(const QByteArray& bytes, bool close) {
+    waitingOnClient(true);
     stream_.write(bytes);
     phase_ = close ? Phase::Closing : Phase::Draining;
     if (close) stream_.setReading(true);
@@ -337,7 +340,7 @@ class Connection : public QObject {
   // `declared`: the refused request's body, which may still be on its way.
   void refuse(int status, qint64 declared = 0) {
     const qint64 arrived = phase_ == Phase::Body ? body_.size() : std::min<qint64>(buffer_.size(), declared);
-    if (phase_ != Phase::Body) bodyClock_.start();
+    bodyClock_.start();
     dropping_ = std::min<qint64>(declared, kMaxBodyBytes);
     dropped_ = std::min(arrived, dropping_);
     releaseBody();
@@ -372,7 +375,6 @@ class Connection : public QObject {
     phase_ = Phase::Closing;
     lingering_ = shuttingDown_ = true;
     releaseBody();
-    waitingOnClient(false);
     timer_.start(shared_.limits.drainMs);
     stream_.shutdown();
   }
@@ -452,13 +454,25 @@ class HttpsServer::Loop : public QObject {
     if (it != connections_.end()) it->second->shed();
   }
 
+  // The server is stopping: no request is run from now, and every connection that is not waiting
+  // for an answer closes.
+  void stop() {
+    stopped_ = true;
+    std::vector<quint64> ids;
+    for (const auto& [id, connection] : connections_) ids.push_back(id);
+    for (const quint64 id : ids) shed(id);
+  }
+  bool stopped() const { return stopped_; }
+
   // Since when (steady nanoseconds) and which connection has waited on its client longest.
   using Waiting = std::pair<qint64, quint64>;
 
-  // Called on this loop's thread: the connection waits on its client from now, or no longer.
+  // Called on this loop's thread: the connection waits on its client from now, unless it already
+  // did, or no longer.
   void markWaiting(quint64 id, bool waiting) {
     const std::lock_guard lock(waitingMutex_);
     if (const auto it = waitingSince_.find(id); it != waitingSince_.end()) {
+      if (waiting) return;
       waiting_.erase({it->second, id});
       waitingSince_.erase(it);
     }
@@ -487,6 +501,7 @@ class HttpsServer::Loop : public QObject {
   std::shared_ptr<Shared> shared_;
   std::unordered_map<quint64, Connection*> connections_;
   quint64 lastId_ = 0;
+  bool stopped_ = false;
   std::mutex waitingMutex_;
   std::set<Waiting> waiting_;
   std::unordered_map<quint64, qint64> waitingSince_;
@@ -495,7 +510,9 @@ class HttpsServer::Loop : public QObject {
 namespace {
 
 void Connection::run() {
+  if (loop_->stopped()) return end();
   phase_ = Phase::Busy;
+  waitingOnClient(false);
   timer_.stop();
   Request request{.method = head_.method,
                   .path = head_.path,
@@ -524,17 +541,18 @@ void Connection::run() {
         if (decoded.answer) return reply(*decoded.answer);
         const bool hashes = AccountRules::hashesPassword(decoded.action);
         auto act = [&shared, gone, reply, abandon, ends, owner, decoded = std::move(decoded)] {
-          if (gone->load()) return false;
+          if (gone->load()) return 0.0;
           // A client that closed after sending holds its end no more (the kernel keeps it a while,
           // as nobody's): its password would be checked for no one, and a sign-in would leave a
           // session that counts toward the account's devices. One that only ended its sending
           // still holds it, and is answered. Where owners cannot be learned, it cannot be told.
           if (owner && !stillHeld(ends, *owner)) {
             abandon();
-            return false;
+            return 0.0;
           }
+          const double before = hashingSeconds();
           reply(runOnThisThread(shared.database, shared.throttle, decoded));
-          return true;
+          return hashingSeconds() - before;
         };
         if (!hashes) {
           act();
@@ -581,7 +599,9 @@ HttpsServer::~HttpsServer() {
   delete notifier_;
   if (listening_ >= 0) ::close(listening_);
   if (spare_ >= 0) ::close(spare_);
-  // Workers finish first: their answers are posted to the loops, which still exist.
+  // The loops stop handing out requests before the workers are waited for, so no work starts
+  // after; the workers then finish while the loops they post their answers to still exist.
+  for (Loop* loop : loops_) QMetaObject::invokeMethod(loop, [loop] { loop->stop(); }, Qt::BlockingQueuedConnection);
   // Large bodies and the ordinary workers may still hand work to the hashing threads.
   shared_->large.waitForDone();
   shared_->workers.waitForDone();
@@ -622,10 +642,10 @@ quint16 HttpsServer::start(quint16 port) {
   return ntohs(address.sin_port);
 }
 
-// Every slot taken: the connection that has waited longest on its client (for its handshake or its
-// next request) is closed for the newcomer, so a neighbour holding every slot with idle
-// connections does not shut others out. False when none waits, or so many are being closed that
-// the descriptors beside the slots would run short.
+// Every slot taken: the connection that has waited longest on its client (since it came, or since
+// its last answer) is closed for the newcomer, whatever it waits for, so a neighbour holding every
+// slot with slow or stalled connections does not shut others out. False when none waits, or so
+// many are being closed that the descriptors beside the slots would run short.
 bool HttpsServer::makeRoom() {
   constexpr int kClosingAtOnce = 16;
   if (shared_->open.load() >= shared_->limits.connections + kClosingAtOnce) return false;

@@ -20,7 +20,7 @@ namespace vantrel::server {
 
 // What the server holds to, whatever its clients do.
 struct ServerLimits {
-  int connections = 1024;                           // open at once; past it the longest idle makes room
+  int connections = 1024;                           // open at once; past it the longest waiting makes room
   qint64 largeBodiesBytes = 48 * 1024 * 1024;       // what has arrived of bodies over 64 KiB, in sum
   qint64 smallBodiesBytes = 16 * 1024 * 1024;       // what has arrived of bodies up to 64 KiB, in sum
   int handshakeMs = 5000;                           // from accepting to the end of the TLS handshake
@@ -29,6 +29,7 @@ struct ServerLimits {
   int bodyWindowMs = 5000;                          // a body's pace is checked once in each of these
   qint64 bodyFloorBytesPerSecond = 16 * 1024;       // its slowest pace (or all the rest within a window)
   int bodyMs = 60000;                               // from the head to the whole body
+  int dropMs = 5000;                                // reading and dropping the rest of a refused body
   int drainMs = 30000;                              // for the client to take an answer
   int lingerMs = 2000;                              // after a last answer, for the client to close
   // Every user of this machine is served, not only the one who started the server; then each

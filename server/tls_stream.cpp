@@ -5,11 +5,66 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace vantrel::server {
+namespace {
+
+// What one wake-up may take off a connection's socket: a client that sends without pause, even
+// records that carry no data, holds its network thread for a moment only.
+constexpr int kBytesPerWakeUp = 64 * 1024;
+// Records after the handshake that carry no data (key updates, alerts): a client needs a few at
+// most, so one sending more is closed.
+constexpr int kMostControlRecords = 16;
+
+}  // namespace
+
+// Between OpenSSL and the socket: stops reading once the stream's share of this wake-up is used,
+// as if nothing more had come, so the notifier brings the rest in a later turn.
+struct TlsStream::Metered {
+  static BIO_METHOD* method() {
+    static BIO_METHOD* const made = [] {
+      BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_FILTER, "metered");
+      BIO_meth_set_read(m, read);
+      BIO_meth_set_write(m, write);
+      BIO_meth_set_ctrl(m, control);
+      return m;
+    }();
+    return made;
+  }
+  static int read(BIO* bio, char* into, int size) {
+    auto* stream = static_cast<TlsStream*>(BIO_get_data(bio));
+    BIO_clear_retry_flags(bio);
+    if (stream->allowance_ <= 0 || stream->controlRecords_ > kMostControlRecords) {
+      BIO_set_retry_read(bio);
+      return -1;
+    }
+    const int got = BIO_read(BIO_next(bio), into, std::min(size, stream->allowance_));
+    BIO_copy_next_retry(bio);
+    if (got > 0) stream->allowance_ -= got;
+    return got;
+  }
+  static int write(BIO* bio, const char* from, int size) {
+    BIO_clear_retry_flags(bio);
+    const int wrote = BIO_write(BIO_next(bio), from, size);
+    BIO_copy_next_retry(bio);
+    return wrote;
+  }
+  static long control(BIO* bio, int command, long number, void* pointer) {
+    return BIO_next(bio) ? BIO_ctrl(BIO_next(bio), command, number, pointer) : 0;
+  }
+  // Counts the records after the handshake whose content is not data: their header's type under
+  // TLS 1.2, their inner type under TLS 1.3.
+  static void seen(int sent, int, int type, const void* bytes, std::size_t size, SSL*, void* stream) {
+    auto* self = static_cast<TlsStream*>(stream);
+    if (sent || self->handshaking_ || size < 1 || (type != SSL3_RT_HEADER && type != SSL3_RT_INNER_CONTENT_TYPE))
+      return;
+    if (*static_cast<const unsigned char*>(bytes) != SSL3_RT_APPLICATION_DATA) ++self->controlRecords_;
+  }
+};
 
 TlsContext::TlsContext(const TlsFiles& files) : context_(SSL_CTX_new(TLS_server_method())) {
   if (!QFile(files.key).open(QIODevice::ReadOnly)) {
@@ -29,11 +84,12 @@ TlsContext::TlsContext(const TlsFiles& files) : context_(SSL_CTX_new(TLS_server_
   // A FIN without close_notify ends the client's sending like close_notify does: each request's
   // own length says whether it came whole.
   SSL_CTX_set_options(context_, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION | SSL_OP_IGNORE_UNEXPECTED_EOF |
-                                    SSL_OP_CIPHER_SERVER_PREFERENCE);
+                                    SSL_OP_CIPHER_SERVER_PREFERENCE | SSL_OP_NO_TICKET);
   // Idle connections give their record buffers back.
   SSL_CTX_set_mode(context_, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER |
                                  SSL_MODE_RELEASE_BUFFERS);
-  // The program makes a new connection for every request: kept sessions would only hold memory.
+  // The program makes a new connection for every request: kept sessions would only hold memory,
+  // and no session is resumed, by the cache or by a ticket of either TLS version.
   SSL_CTX_set_session_cache_mode(context_, SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(context_, 0);
 }
@@ -49,8 +105,20 @@ TlsStream::TlsStream(const TlsContext& context, int descriptor, Events events)
   writeNotifier_.setEnabled(false);
   connect(&readNotifier_, &QSocketNotifier::activated, this, [this] { ready(); });
   connect(&writeNotifier_, &QSocketNotifier::activated, this, [this] { ready(); });
-  if (ssl_ && SSL_set_fd(ssl_, descriptor) == 1) SSL_set_accept_state(ssl_);
-  else fail();
+  BIO* socket = BIO_new_socket(descriptor, BIO_NOCLOSE);
+  BIO* metered = BIO_new(Metered::method());
+  if (!ssl_ || !socket || !metered) {
+    BIO_free(socket);
+    BIO_free(metered);
+    fail();
+    return;
+  }
+  BIO_set_data(metered, this);
+  BIO_set_init(metered, 1);
+  SSL_set_bio(ssl_, BIO_push(metered, socket), metered);
+  SSL_set_msg_callback(ssl_, Metered::seen);
+  SSL_set_msg_callback_arg(ssl_, this);
+  SSL_set_accept_state(ssl_);
 }
 
 TlsStream::~TlsStream() {
@@ -68,6 +136,7 @@ bool TlsStream::waitFor(int result, Wait& into) {
 
 void TlsStream::ready() {
   if (over_) return;
+  allowance_ = kBytesPerWakeUp;
   if (handshaking_) return handshake();
   if (bytesToWrite() > 0 || closing_) flush(true);
   if (over_) return;
@@ -94,6 +163,10 @@ qint64 TlsStream::read(char* into, qint64 most) {
   if (result == 1) {
     readWaits_ = Wait::Readable;
     return static_cast<qint64>(got);
+  }
+  if (controlRecords_ > kMostControlRecords) {
+    fail();
+    return 0;
   }
   if (SSL_get_error(ssl_, result) == SSL_ERROR_ZERO_RETURN) inputEnded_ = true;
   else if (!waitFor(result, readWaits_)) return 0;

@@ -33,6 +33,9 @@ class TlsContext {
 // The client's close_notify, or its FIN, ends only its own sending: what it asked before is still
 // answered on the same connection, as HTTP lets a client that has finished asking. (Qt's sockets
 // close the whole connection at that point.) A reset or any other failure ends the connection.
+//
+// Each wake-up takes a bounded share off the socket, so no client holds the thread, and a client
+// that sends more records without data (key updates, alerts) than any client needs is closed.
 class TlsStream : public QObject {
  public:
   struct Events {
@@ -67,6 +70,7 @@ class TlsStream : public QObject {
 
  private:
   enum class Wait { Readable, Writable };
+  struct Metered;
 
   void ready();
   void handshake();
@@ -92,6 +96,8 @@ class TlsStream : public QObject {
   Wait handshakeWaits_ = Wait::Readable;
   Wait readWaits_ = Wait::Readable;
   Wait writeWaits_ = Wait::Writable;
+  int allowance_ = 0;       // of this wake-up's bytes from the socket
+  int controlRecords_ = 0;  // received since the handshake
 };
 
 }  // namespace vantrel::server

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace vantrel::server {
@@ -11,6 +12,17 @@ void startSodium() {
   static const bool ready = sodium_init() >= 0;
   if (!ready) throw std::runtime_error("libsodium could not start");
 }
+
+thread_local double secondsHashing = 0;
+
+// Adds the time from its making to its end to the thread's hashing time.
+class HashTime {
+ public:
+  ~HashTime() { secondsHashing += std::chrono::duration<double>(std::chrono::steady_clock::now() - from_).count(); }
+
+ private:
+  std::chrono::steady_clock::time_point from_ = std::chrono::steady_clock::now();
+};
 
 std::string hex(const unsigned char* bytes, std::size_t size) {
   std::string text(size * 2 + 1, '\0');
@@ -29,6 +41,7 @@ HashCost HashCost::least() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_M
 
 std::string hashPassword(const std::string& password, HashCost cost) {
   startSodium();
+  const HashTime counted;
   char out[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str_alg(out, password.data(), password.size(), cost.ops, cost.memory,
                             crypto_pwhash_ALG_ARGON2ID13) != 0)
@@ -39,8 +52,11 @@ std::string hashPassword(const std::string& password, HashCost cost) {
 bool passwordMatches(const std::string& password, const std::string& hash) {
   startSodium();
   if (hash.empty() || hash.size() >= crypto_pwhash_STRBYTES) return false;
+  const HashTime counted;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
+
+double hashingSeconds() { return secondsHashing; }
 
 std::string newToken() {
   startSodium();

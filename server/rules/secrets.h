@@ -15,6 +15,8 @@ struct HashCost {
 // A salted Argon2id hash in its standard text form.
 std::string hashPassword(const std::string& password, HashCost cost);
 bool passwordMatches(const std::string& password, const std::string& hash);
+// The seconds the calling thread has spent in the two above, in all.
+double hashingSeconds();
 
 // 256 random bits as 64 lower-case hexadecimal characters.
 std::string newToken();

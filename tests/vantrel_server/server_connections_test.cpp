@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QFile>
@@ -25,8 +26,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -151,16 +154,21 @@ int sessionCount(const ServerProcess& server) {
   return count;
 }
 
-// A TLS client on OpenSSL, which can end its sending and still read: Qt's sockets close whole.
+// A TLS client on OpenSSL, which can end its sending and still read (Qt's sockets close whole),
+// and speak TLS as Qt's sockets do not.
 class HalfClosingClient {
  public:
-  explicit HalfClosingClient(const ServerProcess& server) : raw_(server.port()) {
+  // `version`: the newest TLS version it offers, 0 for any; `resume`: a session it offers again.
+  explicit HalfClosingClient(const ServerProcess& server, int version = 0, SSL_SESSION* resume = nullptr)
+      : raw_(server.port()) {
     if (!raw_.connected() || !context_) return;
     SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_load_verify_locations(context_, QFile::encodeName(server.authority()).constData(), nullptr);
+    if (version != 0) SSL_CTX_set_max_proto_version(context_, version);
     ssl_ = SSL_new(context_);
     SSL_set_fd(ssl_, raw_.fd());
     SSL_set1_host(ssl_, "127.0.0.1");
+    if (resume) SSL_set_session(ssl_, resume);
     connected_ = SSL_connect(ssl_) == 1;
   }
   ~HalfClosingClient() {
@@ -171,6 +179,7 @@ class HalfClosingClient {
   HalfClosingClient& operator=(const HalfClosingClient&) = delete;
 
   bool connected() const { return connected_; }
+  SSL* ssl() const { return ssl_; }
   bool send(const QByteArray& bytes) {
     std::size_t wrote = 0;
     return bytes.isEmpty() || SSL_write_ex(ssl_, bytes.constData(), bytes.size(), &wrote) == 1;
@@ -254,6 +263,24 @@ class HeldDatabase {
 };
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
+
+// Threads that play a neighbour beside a test until it ends, however it ends.
+class Beside {
+ public:
+  ~Beside() {
+    over = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  template <typename F>
+  void run(F&& work) {
+    threads_.emplace_back(std::forward<F>(work));
+  }
+
+  std::atomic<bool> over{false};
+
+ private:
+  std::vector<std::thread> threads_;
+};
 
 TEST(ServerConnections, DroppedAndSilentConnectionsNeverStopItAnswering) {
   ServerProcess server;
@@ -784,37 +811,38 @@ TEST(ServerConnections, SlowBodiesHoldOnlyWhatHasArrivedAndAreClosedBelowTheFloo
   for (auto& socket : slow) EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
 }
 
-TEST(ServerConnections, ARefusedBodyStillOnItsWayIsTakenToItsEndBeforeTheConnectionCloses) {
+TEST(ServerConnections, ARefusedBodyStillOnItsWayIsDroppedForAFewSecondsBeforeTheConnectionCloses) {
   ServerProcess server;
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
   // Refused at its head, as an upload the server has no room for is: the client sends on at an
   // ordinary pace for longer than the server gives a client to close, and then reads. Its
-  // connection must stay until it has sent what it declared, or its writes would meet a reset.
+  // connection must stay meanwhile, or its writes would meet a reset.
   std::unique_ptr<QSslSocket> socket = tlsTo(server);
   ASSERT_TRUE(socket);
-  const qint64 declared = 3 * 1024 * 1024 + 1;
+  const qint64 declared = 3 * 1024 * 1024;
   socket->write("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                QByteArray::number(declared) + "\r\n\r\n");
+                QByteArray::number(declared + 1) + "\r\n\r\n");
   const QByteArray piece(32 * 1024, 'a');
-  constexpr int kPieces = 48;  // twelve seconds at eight times the pace floor
+  const int whole = static_cast<int>(declared / piece.size());  // 24 seconds at eight times the pace floor
+  constexpr int kBeforeReading = 10;                             // two and a half seconds
   int sent = 0;
   QTimer pace;
   QObject::connect(&pace, &QTimer::timeout, [&] {
-    if (sent < kPieces && socket->state() == QAbstractSocket::ConnectedState) {
+    if (sent < whole && socket->state() == QAbstractSocket::ConnectedState) {
       socket->write(piece);
       ++sent;
     }
   });
   pace.start(250);
-  EXPECT_TRUE(waitUntil([&] { return sent == kPieces || socket->state() != QAbstractSocket::ConnectedState; }));
-  pace.stop();
-  EXPECT_EQ(sent, kPieces) << "the connection closed while the client was still sending";
+  EXPECT_TRUE(waitUntil([&] { return sent == kBeforeReading || socket->state() != QAbstractSocket::ConnectedState; }));
+  EXPECT_EQ(sent, kBeforeReading) << "the connection closed while the client was still sending";
   QByteArray received;
   const RawReply reply = nextReply(*socket, received);
   EXPECT_EQ(reply.status, 413);
   EXPECT_EQ(reply.json().value("error", ""), "The request is too large.");
-  // Then, the rest never coming, it is closed.
-  EXPECT_TRUE(waitUntil([&] { return socket->state() != QAbstractSocket::ConnectedState; }));
+  // Sent on at the same pace, the rest is dropped for a few seconds only: the client has its answer.
+  EXPECT_TRUE(waitUntil([&] { return sent == whole || socket->state() != QAbstractSocket::ConnectedState; }));
+  EXPECT_LT(sent, whole) << "the server read on to the end of the body";
 }
 
 // Appends {i, status} to `replies` for each reply that comes on `socket`, as it comes.
@@ -937,6 +965,170 @@ TEST_F(ServerMemory, ClientsThatNeverReadTheirAnswersHoldLittle) {
   EXPECT_EQ(policiesStatus(server), 200);
   sockets.clear();
   EXPECT_TRUE(memoryReturns());
+}
+
+// Clients that renew their keys without pause, a record at a time, half of them asking the server
+// to renew its own as well; each opens a new connection when the server closes one.
+TEST(ServerConnections, KeyUpdateFloodsHoldNoNetworkThreadAndAreClosed) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  constexpr int kFlooders = 4;
+  std::atomic<int> connections{0};
+  std::atomic<int> closed{0};
+  Beside flood;
+  for (int i = 0; i < kFlooders; ++i)
+    flood.run([&, kind = i % 2 ? SSL_KEY_UPDATE_REQUESTED : SSL_KEY_UPDATE_NOT_REQUESTED] {
+      while (!flood.over) {
+        HalfClosingClient client(server);
+        if (!client.connected()) continue;
+        ++connections;
+        // Each round sends one KeyUpdate; it fails once the server has closed the connection.
+        while (!flood.over && SSL_key_update(client.ssl(), kind) == 1 && SSL_do_handshake(client.ssl()) == 1) {
+        }
+        if (!flood.over) ++closed;
+      }
+    });
+  ASSERT_TRUE(waitUntil([&] { return connections >= kFlooders; }));
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(policiesStatus(server), 200) << i;
+    // Generous for a busy machine of two processors, far below what the flood held it for.
+    EXPECT_LT(clock.elapsed(), 1000) << i << ": a plain request waited for the flood";
+  }
+  EXPECT_TRUE(waitUntil([&] { return closed >= kFlooders; }, std::chrono::seconds(60)))
+      << "a client sending more key updates than any client needs is closed";
+}
+
+TEST(ServerConnections, NoSessionIsResumedUnderEitherTlsVersion) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+    SCOPED_TRACE(version == TLS1_2_VERSION ? "TLS 1.2" : "TLS 1.3");
+    SSL_SESSION* session = nullptr;
+    {
+      HalfClosingClient first(server, version);
+      ASSERT_TRUE(first.connected());
+      ASSERT_EQ(SSL_version(first.ssl()), version);
+      // By the end of an answer, whatever the server sends after its handshake has come.
+      ASSERT_TRUE(first.send(request("POST", "index.php", R"({"action":"policies"})")));
+      first.endSending(true);
+      bool closed = false;
+      QByteArray received = first.readToEnd(closed);
+      EXPECT_EQ(takeReply(received).status, 200);
+      session = SSL_get1_session(first.ssl());
+    }
+    ASSERT_TRUE(session);
+    EXPECT_FALSE(SSL_SESSION_has_ticket(session)) << "the server sent a session ticket";
+    HalfClosingClient second(server, version, session);
+    EXPECT_TRUE(second.connected());
+    EXPECT_FALSE(SSL_session_reused(second.ssl())) << "the session was resumed";
+    SSL_SESSION_free(session);
+  }
+}
+
+// A neighbour holds every slot, and a few more, with connections stalled in a request: bodies
+// refused for their size that it sends on above the pace floor, or heads it never ends. It opens
+// a new connection for each one closed.
+TEST(ServerConnections, AtItsCapConnectionsStalledInARequestMakeRoomForAPlainClient) {
+  constexpr int kCap = 160;
+  struct Case {
+    const char* name;
+    QByteArray opening;
+    QByteArray piece;  // sent on each connection every tenth of a second
+  };
+  const Case cases[] = {
+      {"bodies refused for their size, still coming",
+       "POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4194304\r\n\r\n", QByteArray(2048, 'a')},
+      {"half heads", "POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Note: ", "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerProcess server;
+    server.limitOpenFiles(256);  // room for 160 connections beside its own files
+    ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+    std::atomic<int> rounds{0};
+    Beside neighbour;
+    neighbour.run([&] {
+      std::vector<std::unique_ptr<HalfClosingClient>> held(kCap + 8);
+      while (!neighbour.over) {
+        for (auto& client : held) {
+          if (client && client->send(c.piece)) continue;
+          client = std::make_unique<HalfClosingClient>(server);
+          if (client->connected()) client->send(c.opening);
+        }
+        ++rounds;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the trickle's pace
+      }
+    });
+    for (int client = 0; client < 10; ++client) {
+      // Every slot the neighbour lost is taken again first.
+      const int seen = rounds;
+      ASSERT_TRUE(waitUntil([&] { return rounds >= seen + 2; }));
+      int status = 0;
+      try {
+        status = policiesStatus(server);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_EQ(status, 200) << "plain client " << client;
+    }
+  }
+}
+
+// Sign-ins on a locked number are answered without a hash. The hashing queue's length still
+// comes from what hashes take, so sign-ins past about three seconds of hashing are refused at once.
+TEST(ServerConnections, SignInsAnsweredWithoutAHashLeaveTheHashingQueueItsBound) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);  // the server's hashing threads
+  auto mobile = [](int i) { return QStringLiteral("+9197%1").arg(i, 8, 10, QLatin1Char('0')).toStdString(); };
+  auto login = [](const std::string& number, const char* password) {
+    return Json{{"action", "login"}, {"mobile", number}, {"password", password}};
+  };
+  for (int i = 0; i < threads; ++i) ASSERT_EQ(server.post("index.php", registration(mobile(i))).status, 200);
+  const std::string locked = mobile(100);
+  int status = 0;
+  for (int i = 0; i < 20 && status != 429; ++i) status = server.post("index.php", login(locked, "wrong1")).status;
+  ASSERT_EQ(status, 429) << "locked by its wrong passwords";
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(server.post("index.php", login(locked, "wrong1")).status, 429) << i;
+
+  std::vector<std::unique_ptr<QSslSocket>> sockets;
+  std::vector<std::pair<int, int>> replies;
+  auto ask = [&](const Json& body) {
+    sockets.push_back(tlsStartedTo(server));
+    QSslSocket* socket = sockets.back().get();
+    collectReplies(socket, static_cast<int>(sockets.size()) - 1, replies);
+    QObject::connect(socket, &QSslSocket::encrypted, socket, [socket, body] {
+      socket->write(request("POST", "index.php", QByteArray::fromStdString(body.dump())));
+    });
+  };
+  {
+    HeldDatabase held(server);
+    ASSERT_TRUE(held.held());
+    // Each hashing thread takes one of these, hashes, and then waits for the database, so no hash
+    // ends while the sign-ins below queue up.
+    for (int i = 0; i < threads; ++i) ask(login(mobile(i), "secret1"));
+    ASSERT_TRUE(waitUntil([&] {
+      return std::all_of(sockets.begin(), sockets.end(), [](const auto& socket) {
+        return socket->isEncrypted() && socket->bytesToWrite() == 0 && socket->encryptedBytesToWrite() == 0;
+      });
+    }));
+    // Far more than three seconds of hashing, whatever a hash takes on this machine, and far less
+    // than the most the queue would ever hold.
+    const int burst = threads * 120;
+    for (int i = 0; i < burst; ++i) ask(login(mobile(1000 + i), "wrong1"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return std::any_of(replies.begin(), replies.end(), [](const auto& reply) { return reply.second == 503; }); },
+        std::chrono::seconds(8)))
+        << "none was refused at once";
+    ASSERT_TRUE(held.letGo());
+  }
+  ASSERT_TRUE(waitUntil([&] { return replies.size() == sockets.size(); }));
+  for (const auto& [i, answer] : replies) {
+    if (i < threads) EXPECT_EQ(answer, 200) << i;
+    else EXPECT_TRUE(answer == 401 || answer == 503) << i << ": " << answer;
+  }
 }
 
 }  // namespace
