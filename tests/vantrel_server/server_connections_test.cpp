@@ -974,10 +974,10 @@ TEST(ServerConnections, KeyUpdateFloodsHoldNoNetworkThreadAndAreClosed) {
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
   constexpr int kFlooders = 4;
   std::atomic<int> connections{0};
-  std::atomic<int> closed{0};
+  std::atomic<int> closed[kFlooders] = {};  // of each flooder, by the server
   Beside flood;
   for (int i = 0; i < kFlooders; ++i)
-    flood.run([&, kind = i % 2 ? SSL_KEY_UPDATE_REQUESTED : SSL_KEY_UPDATE_NOT_REQUESTED] {
+    flood.run([&, i, kind = i % 2 ? SSL_KEY_UPDATE_REQUESTED : SSL_KEY_UPDATE_NOT_REQUESTED] {
       while (!flood.over) {
         HalfClosingClient client(server);
         if (!client.connected()) continue;
@@ -985,7 +985,7 @@ TEST(ServerConnections, KeyUpdateFloodsHoldNoNetworkThreadAndAreClosed) {
         // Each round sends one KeyUpdate; it fails once the server has closed the connection.
         while (!flood.over && SSL_key_update(client.ssl(), kind) == 1 && SSL_do_handshake(client.ssl()) == 1) {
         }
-        if (!flood.over) ++closed;
+        if (!flood.over) ++closed[i];
       }
     });
   ASSERT_TRUE(waitUntil([&] { return connections >= kFlooders; }));
@@ -996,7 +996,8 @@ TEST(ServerConnections, KeyUpdateFloodsHoldNoNetworkThreadAndAreClosed) {
     // Generous for a busy machine of two processors, far below what the flood held it for.
     EXPECT_LT(clock.elapsed(), 1000) << i << ": a plain request waited for the flood";
   }
-  EXPECT_TRUE(waitUntil([&] { return closed >= kFlooders; }, std::chrono::seconds(60)))
+  auto eachClosed = [&] { return std::all_of(std::begin(closed), std::end(closed), [](const auto& c) { return c > 0; }); };
+  EXPECT_TRUE(waitUntil(eachClosed, std::chrono::seconds(60)))
       << "a client sending more key updates than any client needs is closed";
 }
 
