@@ -48,6 +48,7 @@ void step(QWidget* list, bool down) {
 
 // A button would move the focus through the whole window on an arrow, so its arrows are taken
 // before it sees them; any other entry has them first, and those it leaves come up to the list.
+// Enter chooses the entry a button is, as in any menu (Qt's buttons answer only Space).
 class ArrowKeys : public QObject {
  public:
   using QObject::QObject;
@@ -56,13 +57,20 @@ class ArrowKeys : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = key->key() == Qt::Key_Down;
-    if ((!down && key->key() != Qt::Key_Up) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((!down && !enter && key->key() != Qt::Key_Up) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* list = widget;
     while (list && !list->property(listProperty).toBool()) list = list->parentWidget();
     if (!list) return false;
     auto* button = qobject_cast<QAbstractButton*>(widget);
     const bool plainButton = button && !button->autoExclusive() && !button->group();
+    if (enter) {
+      if (!plainButton || key->isAutoRepeat()) return false;
+      button->click();
+      return true;
+    }
     if (widget != list && !plainButton) return false;
     step(list, down);
     key->accept();

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
@@ -95,7 +96,7 @@ TEST(ScreenReader, TheArrowsMoveThroughTheMenusEntries) {
   ThemeGallery* home = active.home;
   QScrollBar* bar = active.bar;
   ui.click("Open menu");
-  QWidget* drawer = nullptr;
+  QPointer<QWidget> drawer;
   ASSERT_TRUE(ui.waitFor([&] { return (drawer = home->findChild<QWidget*>("drawer")) && drawer->isVisible(); }));
   const auto focused = [&] {
     QWidget* focus = QApplication::focusWidget();
@@ -110,6 +111,12 @@ TEST(ScreenReader, TheArrowsMoveThroughTheMenusEntries) {
   QTest::keyClick(window, Qt::Key_Up);
   EXPECT_EQ(focused(), "My Account");
   EXPECT_EQ(bar->value(), scrolled);
+
+  // Enter chooses the entry, as a click does: the menu closes and its page opens.
+  QTest::keyClick(window, Qt::Key_Down);
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor([&] { return active.root.navigator().depth() == 2; }));
+  EXPECT_TRUE(ui.waitFor([&] { return !drawer || !drawer->isVisible(); }));
 }
 
 }  // namespace
