@@ -67,6 +67,7 @@ void answerNextDialog(const QString& text, int tries = 100) {
 struct EditorPageFixture : test::EditorFixture {
   QStringList picked;
   std::function<QFuture<void>(const Project&)> openLivePreview;  // none: the editor has no live preview
+  ClipPictures* sharedPictures = nullptr;  // none: the page keeps its own
 
   EditorServices services() override {
     EditorServices s = EditorFixture::services();
@@ -78,6 +79,7 @@ struct EditorPageFixture : test::EditorFixture {
     EditorPageServices pageServices;
     pageServices.openFiles = [this](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
     pageServices.showMessage = [this](const QString& m) { messages << m; };
+    pageServices.pictures = sharedPictures;
     auto page = std::make_unique<EditorPage>(services(), pageServices, std::nullopt, theme);
     return page;
   }
@@ -1046,11 +1048,14 @@ TEST_F(EditorPageFixture, PartCardsAndClipRowsShowTheirOwnPictures) {
 // their order can be read back.
 struct ManyPartsFixture : EditorPageFixture {
   static constexpr int kParts = 30;
+  // The cards' pictures, handed in so a test can wait until none is still on its way.
+  ClipPictures pictures{VideoFrames()};
   std::unique_ptr<EditorPage> page;
   std::unique_ptr<UiDriver> ui;
   EditorParts* strip = nullptr;
 
   void SetUp() override {
+    sharedPictures = &pictures;
     page = openPage(102);
     ui = std::make_unique<UiDriver>(page.get());
     loaded(*ui, *page);
@@ -1243,9 +1248,9 @@ TEST_F(ManyPartsFixture, CardsAreSelectedMovedAndRemovedAcrossCardsNotBuiltYet) 
 // later shows its part as it is then.
 TEST_F(ManyPartsFixture, AnEditRedrawsOnlyTheCardOfItsPart) {
   // The cards ahead are built and drawn before the paints are counted.
-  ASSERT_TRUE(ui->waitFor([&] { return !parts()->strip()->buildingAhead(); }));
+  ASSERT_TRUE(ui->waitFor([&] { return !parts()->strip()->buildingAhead() && this->pictures.waiting() == 0; }));
   page->images().waitForAll();
-  ui->settle();
+  ui->settle();  // arrivals are put in a few a turn
   QList<SceneThumbnail*> pictures;
   for (int i = 0; i < 2; ++i) pictures << parts()->card(i)->findChild<SceneThumbnail*>();
   struct Paints : QObject {
