@@ -224,7 +224,16 @@ TEST(LiveVideoRealTest, PlaysAGeneratedVideoInsideItsTrimRange) {
 // program's focus lines when the keyboard brings the focus to it, standing out from any picture;
 // a click's focus shows none, as elsewhere.
 TEST(LiveVideoTest, TheKeyboardFocusOnThePlayButtonReadsOnAnyPicture) {
-  look::apply(*qApp);
+  // The program's look, for this test alone: the folder's other pictures are taken without it.
+  struct WithTheLook {
+    const QPalette palette = qApp->palette();
+    const QString sheet = qApp->styleSheet();
+    WithTheLook() { look::apply(*qApp); }
+    ~WithTheLook() {
+      qApp->setStyleSheet(sheet);
+      qApp->setPalette(palette);
+    }
+  } withTheLook;
   for (const QColor picture : {QColor(Qt::white), QColor(0xFF9E1B20), QColor(Qt::black)}) {
     SCOPED_TRACE(picture.name().toStdString());
     QWidget frame;

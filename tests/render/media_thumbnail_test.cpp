@@ -425,7 +425,9 @@ TEST(MediaThumbnail, ALateFrameForAnEarlierClipIsNotShown) {
   FakeFrames frames;
   ClipPictures pictures(frames.source());
   const Clip first = video(file("first.mp4"));
-  auto* thumbnail = new MediaThumbnail(first, pictures);
+  // Goes before the cache it paints from.
+  const auto owned = std::make_unique<MediaThumbnail>(first, pictures);
+  MediaThumbnail* thumbnail = owned.get();
   test::UiDriver ui(thumbnail, {160, 90});
   ASSERT_TRUE(calledTimes(frames, 1));
   thumbnail->setClip(video(file("second.mp4")));
@@ -441,7 +443,8 @@ TEST(MediaThumbnail, ALateFrameForAnEarlierClipIsNotShown) {
 
 TEST(ClipPreview, APhotoThatIsGoneSaysSoUnderTheClipName) {
   const Clip gone = photo(homeDir() + "/thumbs/deleted.jpg");
-  auto* page = new ClipPreview(gone);
+  const auto owned = std::make_unique<ClipPreview>(gone);
+  ClipPreview* page = owned.get();
   test::UiDriver ui(page);
   ASSERT_TRUE(ui.waitFor([&] { return ui.visibleText().contains("Image unavailable"); }));
   EXPECT_EQ(page->findChild<AppBar*>()->title(), "deleted.jpg");
@@ -451,7 +454,8 @@ TEST(ClipPreview, APhotoThatIsGoneSaysSoUnderTheClipName) {
   QDir().mkpath(homeDir() + "/thumbs");
   const QString path = homeDir() + "/thumbs/shown.png";
   ASSERT_TRUE(picture.save(path));
-  auto* shown = new ClipPreview(photo(path));
+  const auto ownedShown = std::make_unique<ClipPreview>(photo(path));
+  ClipPreview* shown = ownedShown.get();
   test::UiDriver view(shown);
   ASSERT_TRUE(view.waitFor([&] { return near(view.pixel(shown, {640, 430}).rgba(), 0xFF0000FF); }));
   EXPECT_FALSE(view.visibleText().contains("Image unavailable"));
