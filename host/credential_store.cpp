@@ -87,8 +87,7 @@ void askDefaultCollectionOpen(std::function<void(Read)> done) {
 // away (a dismissed prompt reads as nothing too). A locked keyring still lists its items, so any
 // item under the login's attributes means it is there. Whatever cannot be asked counts as locked.
 void checkWhyNothingWasRead(std::function<void(Read)> done) {
-  static const QMetaType registered = qDBusRegisterMetaType<QMap<QString, QString>>();
-  Q_UNUSED(registered);
+  qDBusRegisterMetaType<QMap<QString, QString>>();
   // The attributes the keychain saves the login under.
   const QMap<QString, QString> attributes{{QStringLiteral("server"), kService}, {QStringLiteral("user"), kUser}};
   askSecrets(kSecrets, kSecretsInterface, QStringLiteral("SearchItems"), {QVariant::fromValue(attributes)},
@@ -103,50 +102,60 @@ void checkWhyNothingWasRead(std::function<void(Read)> done) {
 class KeychainStore : public CredentialStore, public std::enable_shared_from_this<KeychainStore> {
  public:
   void read(std::function<void(Read, QByteArray)> done) override {
-    enqueue([done = std::move(done)](std::function<void()> next) {
-      auto* job = newJob<QKeychain::ReadPasswordJob>();
-      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
-        const auto* reading = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        if (finished->error() == QKeychain::EntryNotFound)
-          return checkWhyNothingWasRead([done, next](Read read) {
+    inTurn(newJob<QKeychain::ReadPasswordJob>(), [done = std::move(done)](QKeychain::Job* finished) -> Later {
+      if (finished->error() == QKeychain::EntryNotFound) {
+        // Where no login was ever saved the keyring cannot be holding one back: spare the questions.
+        if (!loginWasSaved()) {
+          done(Read::Missing, {});
+          return {};
+        }
+        return [done](std::function<void()> answered) {
+          checkWhyNothingWasRead([done, answered](Read read) {
             done(read, {});
-            next();
+            answered();
           });
-        if (finished->error() != QKeychain::NoError)
-          done(Read::Failed, {});
-        else
-          done(Read::Found, reading->binaryData());
-        next();
-      });
-      job->start();
+        };
+      }
+      if (finished->error() != QKeychain::NoError)
+        done(Read::Failed, {});
+      else
+        done(Read::Found, static_cast<QKeychain::ReadPasswordJob*>(finished)->binaryData());
+      return {};
     });
   }
 
   void write(QByteArray value, std::function<void(bool)> done) override {
-    enqueue([value = std::move(value), done = std::move(done)](std::function<void()> next) {
-      auto* job = newJob<QKeychain::WritePasswordJob>();
-      job->setBinaryData(value);
-      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
-        done(finished->error() == QKeychain::NoError);
-        next();
-      });
-      job->start();
+    auto* job = newJob<QKeychain::WritePasswordJob>();
+    job->setBinaryData(value);
+    inTurn(job, [done = std::move(done)](QKeychain::Job* finished) -> Later {
+      done(finished->error() == QKeychain::NoError);
+      return {};
     });
   }
 
   void remove(std::function<void(bool)> done) override {
-    enqueue([done = std::move(done)](std::function<void()> next) {
-      auto* job = newJob<QKeychain::DeletePasswordJob>();
-      QObject::connect(job, &QKeychain::Job::finished, [done, next](QKeychain::Job* finished) {
-        done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
-        next();
-      });
-      job->start();
+    inTurn(newJob<QKeychain::DeletePasswordJob>(), [done = std::move(done)](QKeychain::Job* finished) -> Later {
+      done(finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
+      return {};
     });
   }
 
  private:
   using Operation = std::function<void(std::function<void()> next)>;
+  // A step that answers the caller later, after asking more, and then calls `answered`.
+  using Later = std::function<void(std::function<void()> answered)>;
+
+  // Starts `job` in its turn. `finished` answers the caller at once, or returns the step that will;
+  // the next call starts only once the caller has its answer.
+  void inTurn(QKeychain::Job* job, std::function<Later(QKeychain::Job* finished)> finished) {
+    enqueue([job, finished = std::move(finished)](std::function<void()> next) {
+      QObject::connect(job, &QKeychain::Job::finished, [finished, next](QKeychain::Job* ended) {
+        if (const Later later = finished(ended)) return later(next);
+        next();
+      });
+      job->start();
+    });
+  }
 
   // One call at a time, so a read still asking why it found nothing is never overtaken by a later
   // write whose saved fact it would then undo.
@@ -172,7 +181,6 @@ std::shared_ptr<CredentialStore> CredentialStore::keychain() { return std::make_
 
 void readSavedSession(const std::shared_ptr<CredentialStore>& store, const engine::MethodResult& result) {
   store->read([result](CredentialStore::Read read, const QByteArray& value) {
-    using Read = CredentialStore::Read;
     if (read == Read::Failed || (read == Read::Withheld && loginWasSaved()))
       return result.error(kSessionError, "Could not read the saved login.");
     // Gone from an open keyring (reset, or deleted in a keyring manager): nothing to wait for.

@@ -17,8 +17,9 @@ class CredentialStore {
 
   enum class Read {
     Found,     // the value was read (an empty value: nothing is saved)
-    Missing,   // the store is open and readable and holds no value
-    Withheld,  // no value came back, but the store is locked (its prompt dismissed or never shown)
+    Missing,   // the store is open and readable and holds no value, or no value was ever saved in it
+    Withheld,  // no value came back, but the store is locked (its prompt dismissed or never shown), or it
+               // could not be asked
     Failed,    // the store could not be reached or failed
   };
   virtual void read(std::function<void(Read read, QByteArray value)> done) = 0;
