@@ -75,9 +75,9 @@ class ScriptedStorage : public StorageActions {
   std::vector<std::function<void()>> held;
 };
 
-class StoragePagesTest : public ::testing::Test {
+class StoragePageWidgets : public ::testing::Test {
  protected:
-  StoragePagesTest() { navigator.setHome(new QWidget); }
+  StoragePageWidgets() { navigator.setHome(new QWidget); }
 
   // The pages fill the window, as in the program, so a click lands where the button is drawn.
   QWidget* laidOut() {
@@ -121,7 +121,7 @@ class StoragePagesTest : public ::testing::Test {
   UiDriver ui{laidOut()};
 };
 
-TEST_F(StoragePagesTest, TheCleanUpIsOfferedOnlyWithSomethingToCleanAndEveryButtonWaitsWhileBusy) {
+TEST_F(StoragePageWidgets, TheCleanUpIsOfferedOnlyWithSomethingToCleanAndEveryButtonWaitsWhileBusy) {
   struct Case {
     const char* name;
     std::int64_t cleanable;
@@ -155,7 +155,7 @@ TEST_F(StoragePagesTest, TheCleanUpIsOfferedOnlyWithSomethingToCleanAndEveryButt
 }
 
 // Back from a file list or from the saved projects, the figures are asked for again.
-TEST_F(StoragePagesTest, ReturningFromAFileListOrTheSavedProjectsRefreshesTheFigures) {
+TEST_F(StoragePageWidgets, ReturningFromAFileListOrTheSavedProjectsRefreshesTheFigures) {
   auto saved = promises::make<void>();
   Routes routes;
   routes.onOpenSaved = [&saved] { return saved->future(); };
@@ -182,7 +182,7 @@ TEST_F(StoragePagesTest, ReturningFromAFileListOrTheSavedProjectsRefreshesTheFig
   EXPECT_TRUE(ui.waitFor([&] { return storage.usageAsked == asked + 1; }));
 }
 
-TEST_F(StoragePagesTest, AFileListSelectsOnlyWhatMayGoAndAsksBeforeDeleting) {
+TEST_F(StoragePageWidgets, AFileListSelectsOnlyWhatMayGoAndAsksBeforeDeleting) {
   storage.inventory.items = {
       {"/d/media/new.mp4", "new.mp4", 9 * 1048576, "media", false, "Protected: recently created"},
       {"/d/media/old.mp4", "old.mp4", 3 * 1048576, "media", true, "Unused app copy"},
@@ -235,7 +235,7 @@ TEST_F(StoragePagesTest, AFileListSelectsOnlyWhatMayGoAndAsksBeforeDeleting) {
 }
 
 // Saved references that could not be checked: the list says deletion is off and no row can be ticked.
-TEST_F(StoragePagesTest, AListWhoseReferencesCouldNotBeCheckedOffersNothing) {
+TEST_F(StoragePageWidgets, AListWhoseReferencesCouldNotBeCheckedOffersNothing) {
   storage.inventory = {{{"/d/media/old.mp4", "old.mp4", 1048576, "media", false,
                          "Protected: saved references could not be checked"}},
                        false};

@@ -62,7 +62,7 @@ class Keyring {
     return reply;
   }
   static QDBusObjectPath defaultCollection() {
-    const QDBusMessage reply = call(kService, "org.freedesktop.Secret.Service", "ReadAlias", {QStringLiteral("default")});
+    const QDBusMessage reply = call(kSecrets, "org.freedesktop.Secret.Service", "ReadAlias", {QStringLiteral("default")});
     return reply.arguments().isEmpty() ? QDBusObjectPath() : qdbus_cast<QDBusObjectPath>(reply.arguments().at(0));
   }
   static bool locked() {
@@ -71,18 +71,18 @@ class Keyring {
     return !reply.arguments().isEmpty() && qdbus_cast<QDBusVariant>(reply.arguments().at(0)).variant().toBool();
   }
   static void lock() {
-    call(kService, "org.freedesktop.Secret.Service", "Lock",
+    call(kSecrets, "org.freedesktop.Secret.Service", "Lock",
          {QVariant::fromValue(QList<QDBusObjectPath>{defaultCollection()})});
     ASSERT_TRUE(locked());
   }
   // With the password, as the desktop's login does: no prompt.
   static void unlock() {
     qDBusRegisterMetaType<Secret>();
-    const QDBusMessage opened = call(kService, "org.freedesktop.Secret.Service", "OpenSession",
+    const QDBusMessage opened = call(kSecrets, "org.freedesktop.Secret.Service", "OpenSession",
                                      {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
     ASSERT_EQ(opened.arguments().size(), 2);
     const Secret password{qdbus_cast<QDBusObjectPath>(opened.arguments().at(1)), {}, "vantrel", "text/plain"};
-    call(kService, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
+    call(kSecrets, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface", "UnlockWithMasterPassword",
          {QVariant::fromValue(defaultCollection()), QVariant::fromValue(password)});
     ASSERT_FALSE(locked());
   }
@@ -95,7 +95,7 @@ class Keyring {
   }
 
  private:
-  static inline const QString kService = QStringLiteral("/org/freedesktop/secrets");
+  static inline const QString kSecrets = QStringLiteral("/org/freedesktop/secrets");
 };
 
 using engine::EncodableList;
