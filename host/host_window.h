@@ -13,8 +13,9 @@ namespace vantrel::host {
 inline constexpr char kDropChannel[] = "vantrel/desktop_drop";
 
 // The program's one window: titled "Vantrel", 1280 x 720 inside with its frame's corner at (10, 10)
-// until a saved placement says otherwise, never smaller than 800 x 600. It opens the session and drop channels on the host's
-// end of the link, hands the module its content area and remembers its placement on close.
+// until a saved placement says otherwise, never smaller than 800 x 600. It opens the session and
+// drop channels on the host's end of the link, hands the module its content area and remembers its
+// placement on close.
 class HostWindow : public QMainWindow {
   Q_OBJECT
 

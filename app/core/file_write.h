@@ -70,8 +70,9 @@ class FileWriteLock {
 };
 
 // Makes `target` through `pending` and a rename, so the name never holds half a file: `fill` writes
-// the pending file (throwing on failure), which is forced to disk before the rename. On any failure the pending file is removed and the target
-// is as it was. Writes of one target run one after another.
+// the pending file (throwing on failure), which is forced to disk before the rename. On any failure
+// the pending file is removed and the target is as it was. Writes of one target run one after
+// another.
 void writeThroughRename(const QString& target, const QString& pending,
                         const std::function<void(const QString& pending)>& fill);
 
