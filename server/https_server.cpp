@@ -520,7 +520,7 @@ void Connection::run() {
                   .body = std::exchange(body_, QByteArray()),
                   .authorization = head_.authorization,
                   .peer = peer_,
-                  .user = shared_.limits.serveAllUsers ? std::optional<long>(user_) : std::nullopt};
+                  .user = shared_.limits.serveAllUsers && user_ >= 0 ? std::optional<long>(user_) : std::nullopt};
   HttpsServer::Shared& shared = shared_;
   // The answer goes out on the connection's own thread, if the connection is still there.
   auto reply = [target = loop_, id = id_, close = !head_.keepAlive,
@@ -539,7 +539,10 @@ void Connection::run() {
         Decoded decoded = AccountRules::decode(request);
         request = {};
         if (decoded.answer) return reply(*decoded.answer);
-        const bool hashes = AccountRules::hashesPassword(decoded.action);
+        if (!AccountRules::hashesPassword(decoded.action)) {
+          if (!gone->load()) reply(runOnThisThread(shared.database, shared.throttle, decoded));
+          return;
+        }
         auto act = [&shared, gone, reply, abandon, ends, owner, decoded = std::move(decoded)] {
           if (gone->load()) return 0.0;
           // A client that closed after sending holds its end no more (the kernel keeps it a while,
@@ -554,10 +557,6 @@ void Connection::run() {
           reply(runOnThisThread(shared.database, shared.throttle, decoded));
           return hashingSeconds() - before;
         };
-        if (!hashes) {
-          act();
-          return;
-        }
         if (!shared.hashing.add(user, {std::move(act), [reply] { reply(refusal(503)); }})) reply(refusal(503));
       });
   readAhead();
