@@ -86,7 +86,7 @@ void take(TlsStream& stream, QByteArray& into, qint64 most, qint64 whole) {
   }
 }
 
-// At most four: the peak of four password hashes at once stays in bounds.
+// How many threads of each kind the server runs: one per processor, at most four.
 int processors() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
 
 Reply refusal(int status) {
@@ -130,7 +130,7 @@ struct HttpsServer::Shared {
   std::shared_ptr<SignInThrottle> throttle = std::make_shared<SignInThrottle>();
   QThreadPool workers;
   QThreadPool large;  // bodies over 64 KiB: decoding one takes a while
-  // Each password hash takes 64 MB for its moment; four at once keep the peak in bounds.
+  // Each password hash takes 64 MB for its moment; at most four at once keep the peak in bounds.
   HashQueue hashing{processors()};
   std::atomic<int> open{0};
   std::atomic<qint64> largeBodies{0};
@@ -454,8 +454,8 @@ class HttpsServer::Loop : public QObject {
     if (it != connections_.end()) it->second->shed();
   }
 
-  // The server is stopping: no request is run from now, and every connection that is not waiting
-  // for an answer closes.
+  // The server is stopping: no request starts from now (those already queued still run), and every
+  // connection that is not waiting for an answer closes.
   void stop() {
     stopped_ = true;
     std::vector<quint64> ids;
@@ -520,7 +520,7 @@ void Connection::run() {
                   .body = std::exchange(body_, QByteArray()),
                   .authorization = head_.authorization,
                   .peer = peer_,
-                  .user = shared_.limits.serveAllUsers ? std::optional<long>(user_) : std::nullopt};
+                  .user = shared_.limits.serveAllUsers && user_ >= 0 ? std::optional<long>(user_) : std::nullopt};
   HttpsServer::Shared& shared = shared_;
   // The answer goes out on the connection's own thread, if the connection is still there.
   auto reply = [target = loop_, id = id_, close = !head_.keepAlive,
@@ -539,7 +539,10 @@ void Connection::run() {
         Decoded decoded = AccountRules::decode(request);
         request = {};
         if (decoded.answer) return reply(*decoded.answer);
-        const bool hashes = AccountRules::hashesPassword(decoded.action);
+        if (!AccountRules::hashesPassword(decoded.action)) {
+          if (!gone->load()) reply(runOnThisThread(shared.database, shared.throttle, decoded));
+          return;
+        }
         auto act = [&shared, gone, reply, abandon, ends, owner, decoded = std::move(decoded)] {
           if (gone->load()) return 0.0;
           // A client that closed after sending holds its end no more (the kernel keeps it a while,
@@ -554,10 +557,6 @@ void Connection::run() {
           reply(runOnThisThread(shared.database, shared.throttle, decoded));
           return hashingSeconds() - before;
         };
-        if (!hashes) {
-          act();
-          return;
-        }
         if (!shared.hashing.add(user, {std::move(act), [reply] { reply(refusal(503)); }})) reply(refusal(503));
       });
   readAhead();

@@ -1,6 +1,7 @@
 #include "server/socket_owner.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,8 +21,16 @@ enum class Asked { Found, Missing, Refused };
 
 // The kernel's answer over sock_diag for the client's end of `ends`.
 Asked askKernel(const Endpoints& ends, SocketOwner& owner) {
+  // A sandbox or kernel that refuses netlink once always will: later lookups go to the tables at once.
+  static std::atomic<bool> refused{false};
+  if (refused.load(std::memory_order_relaxed)) return Asked::Refused;
   const int diag = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-  if (diag < 0) return Asked::Refused;
+  if (diag < 0) {
+    // Running short of descriptors or memory passes; these do not.
+    if (errno == EPERM || errno == EACCES || errno == EAFNOSUPPORT || errno == EPROTONOSUPPORT || errno == EINVAL)
+      refused.store(true, std::memory_order_relaxed);
+    return Asked::Refused;
+  }
   struct {
     nlmsghdr header;
     inet_diag_req_v2 request;

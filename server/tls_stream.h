@@ -49,8 +49,6 @@ class TlsStream : public QObject {
   TlsStream(const TlsContext& context, int descriptor, Events events);
   ~TlsStream() override;  // closes the socket at once
 
-  int descriptor() const { return descriptor_; }
-
   // Up to `most` bytes of what the client sent; 0 when nothing more has come yet, or nothing
   // more will (inputEnded()).
   qint64 read(char* into, qint64 most);
