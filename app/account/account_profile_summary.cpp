@@ -27,7 +27,6 @@ namespace {
 
 // A picture of a profile, decoded at a width of 240; null when it cannot be shown.
 QImage decodeAt240(const QString& path) {
-  if (path.trimmed().isEmpty()) return {};
   return decodeUprightFile(path, [](QSize upright) { return atMostWide(upright, 240); });
 }
 

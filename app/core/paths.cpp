@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace vantrel::paths {
@@ -23,6 +24,11 @@ QString appSupport() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (dir.isEmpty()) dir = QDir::homePath() + "/.local/share/Corvail/Vantrel";
   return dir;
+}
+
+bool isAbsoluteFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isAbsolute() && info.isFile();
 }
 
 }  // namespace vantrel::paths

@@ -19,6 +19,7 @@
 #include "app/model/project_store.h"
 #include "app/render/media_thumbnail.h"
 #include "app/ui/app_bar.h"
+#include "app/ui/entry_list.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
@@ -349,10 +350,7 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
   if (state_->handleShortcut(shortcut)) return true;
   // Space is the preview's key here, so Enter presses the focused button (the preview's tap areas
   // too) once it has come up to the workspace untaken: a button with a use of its own keeps it.
-  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  if (!enter || watched != workspace_ || key->isAutoRepeat() ||
-      (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-    return false;
+  if (watched != workspace_ || !isPlainEnter(key)) return false;
   auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
   if (!button || !workspace_->isAncestorOf(button)) return false;
   button->click();

@@ -341,6 +341,7 @@ void ScenePreview::placeFrameButtons() {
 
 void ScenePreview::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (state_.loaded) syncHandles();
   placeFrameButtons();
   if (state_.loaded) syncVideos();
   placeNamedAreas();

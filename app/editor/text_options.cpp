@@ -174,8 +174,8 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
     const std::optional<TextSettings> s = settings();
     if (!s) return;
     sizeText->setText(QString::number(qRound(s->size)));
-    smaller->setEnabled(s->size > 8);
-    larger->setEnabled(s->size < 72);
+    smaller->setEnabled(s->size > TextSettings::kMinSize);
+    larger->setEnabled(s->size < TextSettings::kMaxSize);
     const QSignalBlocker b1(font), b2(bold);
     font->setCurrentIndex(std::max(0, font->findData(s->font)));
     bold->setChecked(s->bold);
@@ -194,7 +194,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
   };
   // A press stays within the sizes a project file keeps: one outside would read back as another
   // size, and the history would take the step it undid to for a new one.
-  auto step = [=](double by) { change([by](TextSettings& s) { s.size = std::clamp(s.size + by, 8.0, 72.0); }); };
+  auto step = [=](double by) { change([by](TextSettings& s) { s.size = std::clamp(s.size + by, TextSettings::kMinSize, TextSettings::kMaxSize); }); };
   QObject::connect(smaller, &QToolButton::clicked, sheet, [=] { step(-1); });
   QObject::connect(larger, &QToolButton::clicked, sheet, [=] { step(1); });
   QObject::connect(font, &QComboBox::currentIndexChanged, sheet, [=](int i) {

@@ -197,7 +197,7 @@ Json TextSettings::toJson() const {
 TextSettings TextSettings::fromJson(const Json& json) {
   requireObject(json, "textSettings");
   TextSettings out;
-  out.size = std::clamp(optionalNumber(json, "size").value_or(14.0), 8.0, 72.0);
+  out.size = std::clamp(optionalNumber(json, "size").value_or(14.0), kMinSize, kMaxSize);
   const auto oneOf = [&](const char* key, const QStringList& names) {
     const auto it = json.find(key);
     if (it != json.end() && it->is_string()) {

@@ -59,6 +59,10 @@ struct TextSettings {
   QString animation = QStringLiteral("None");
   bool bold = false;
 
+  // The sizes a project file keeps; a size outside reads back as the nearer bound.
+  static constexpr double kMinSize = 8;
+  static constexpr double kMaxSize = 72;
+
   static const QStringList& fonts();       // "sans-serif", "serif", "monospace"
   static const QStringList& animations();  // "None", "Fade", "Slide", "Rise", "Drop", "Pulse", "Bounce"
 

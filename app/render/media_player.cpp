@@ -1,5 +1,6 @@
 #include "app/render/media_player.h"
 
+#include "app/core/paths.h"
 #include "app/core/thread_priority.h"
 #include "app/render/video_picture.h"
 
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace vantrel {
-
-bool isPlayableMediaPath(const QString& path) {
-  if (path.isEmpty()) return false;
-  const QFileInfo info(path);
-  return info.isAbsolute() && info.isFile();
-}
 
 namespace {
 
@@ -149,7 +144,7 @@ class QtMediaPlayer final : public MediaPlayer {
     if (opening_ || player_) return;
     opening_ = true;
     openDone_ = std::move(done);
-    if (!isPlayableMediaPath(path_)) {
+    if (!paths::isAbsoluteFile(path_)) {
       finishOpen(false);
       return;
     }

@@ -58,10 +58,6 @@ class MediaPlayer : public QObject {
 // Makes a player for a file; the previews take one so tests can hand in a fake.
 using MediaPlayerFactory = std::function<std::unique_ptr<MediaPlayer>(const QString& path)>;
 
-// True for an absolute path of an existing regular file: the only kind of path a player is given. Any
-// other path from a project counts as missing media.
-bool isPlayableMediaPath(const QString& path);
-
 // Players of Qt Multimedia: frames through a video sink, sound only where an output device exists.
 MediaPlayerFactory platformMediaPlayers();
 

@@ -1,5 +1,6 @@
 #include "app/render/media_thumbnail.h"
 
+#include "app/core/paths.h"
 #include "app/core/settled.h"
 #include "app/render/asset_images.h"
 #include "app/render/live_video.h"
@@ -11,8 +12,6 @@
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,13 +26,6 @@ namespace {
 
 constexpr int photoWidth = 256;
 constexpr int maxFrameWidth = 640;  // the service makes 320; anything larger is only shrunk
-
-// Outside input reaches a decoder or a frame program only as an existing regular file.
-bool usableFile(const QString& path) {
-  if (path.isEmpty() || !QDir::isAbsolutePath(path)) return false;
-  const QFileInfo info(path);
-  return info.exists() && info.isFile();
-}
 
 // At most `width` wide and four times that high, in proportion.
 QSize within(QSize size, int width) {
@@ -138,7 +130,7 @@ void ClipPictures::start(const Key& key) {
     finish(key, image);
     startQueuedFrames();
   };
-  whenSettled(runPictureJob([path = key.path] { return usableFile(path); }), this, [=, this](Settled<bool> usable) {
+  whenSettled(runPictureJob([path = key.path] { return paths::isAbsoluteFile(path); }), this, [=, this](Settled<bool> usable) {
     if (!usable.value.value_or(false) || !frames_) return endProgram({});
     ++started_;
     QFuture<QByteArray> png;

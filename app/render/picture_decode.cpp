@@ -1,11 +1,9 @@
 #include "app/render/picture_decode.h"
 
 #include "app/core/paths.h"
-#include "app/render/scene_painter.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -50,8 +48,7 @@ QImage decodeUpright(QByteArray bytes, const std::function<QSize(QSize upright)>
 }
 
 QImage decodeUprightFile(const QString& path, const std::function<QSize(QSize upright)>& target) {
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.isAbsolute() || !info.isFile()) return {};
+  if (!paths::isAbsoluteFile(path)) return {};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return decodeUpright(file.readAll(), target);
@@ -63,7 +60,7 @@ QSize atMostWide(QSize upright, int width) {
 }
 
 QImage decodePictureKey(const QString& key, int maxWidth) {
-  const QString assetPrefix = assetImageKey(QString());
+  const QLatin1String assetPrefix(kAssetKeyPrefix);
   const QString file = key.startsWith(assetPrefix) ? paths::asset(key.mid(assetPrefix.size())) : key;
   return decodeUprightFile(file, [maxWidth](QSize upright) { return atMostWide(upright, maxWidth); });
 }

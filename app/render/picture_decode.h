@@ -9,15 +9,19 @@
 
 namespace vantrel {
 
+// The start of a picture key that names a bundled asset by its asset path (a file's key is its path).
+inline constexpr char kAssetKeyPrefix[] = "asset:";
+
 // The one decoder of every picture a user brings (photos, logos, reporter photos, advertisements,
 // profile pictures) and of the bundled pictures shown beside them.
 //
 // Decodes the bytes of a picture file turned upright by its camera tag, at the size `target` gives
 // for its upright size. A picture larger than its target is decoded at that size by the format's own
 // reduced decoding where it has one (JPEG), so a phone photo of 200 megapixels needs no more memory
-// than its target and stays under the reader's allocation limit. A palette picture (1-bit logos and
-// scans, 256-colour PNGs) is turned into full colour before it is scaled: Qt shrinks it within its
-// palette, a 1-bit one into black-and-white noise. Null when the bytes are no picture.
+// than its target and stays under the reader's allocation limit. Palette pictures (1-bit logos and
+// scans, 256-colour PNGs) are the exception: they are read whole and turned into full colour before
+// they are shrunk, because Qt shrinks them within their palette, a 1-bit one into black-and-white
+// noise. Null when the bytes are no picture.
 QImage decodeUpright(QByteArray bytes, const std::function<QSize(QSize upright)>& target);
 
 // The same for a file: only an absolute path of an existing regular file is read (a path from a

@@ -1,6 +1,7 @@
 #include "app/render/scene_painter.h"
 
 #include "app/render/headline_layout.h"
+#include "app/render/picture_decode.h"
 #include "app/render/render_sentences.h"
 #include "app/render/text_animation_option.h"
 #include "app/render/vantrel_logo.h"
@@ -43,7 +44,7 @@ ScenePaintOptions ScenePaintOptions::editor() {
   return o;
 }
 
-QString assetImageKey(const QString& assetPath) { return QStringLiteral("asset:") + assetPath; }
+QString assetImageKey(const QString& assetPath) { return QLatin1String(kAssetKeyPrefix) + assetPath; }
 
 void drawFittedImage(QPainter& painter, const QImage& image, const QRectF& destination, ImageFit fit,
                      const std::optional<Rect>& crop) {

@@ -9,7 +9,6 @@
 #include "app/ui/look.h"
 #include "app/ui/rounded_picture.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace vantrel {
@@ -26,10 +25,8 @@ struct Logo {
 
 // Off the UI thread: the logo file when it exists, decoded small.
 Logo readLogo(const QString& path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {path, {}};
-  QImage picture = decodeUpright(file.readAll(), [](QSize upright) {
+  if (!QFileInfo(path).isFile()) return {};
+  const QImage picture = decodeUprightFile(path, [](QSize upright) {
     return upright.scaled(decodeSize, decodeSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
   });
   return {path, picture};

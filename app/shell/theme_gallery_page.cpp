@@ -455,7 +455,7 @@ void ThemeGallery::rebuildKeepingView() {
   };
   std::vector<Place> before;
   for (const auto& [title, shown] : shownSections_)
-    if (shown) before.push_back({title, top + shown->y(), top + shown->y() + shown->height()});
+    before.push_back({title, top + shown->y(), top + shown->y() + shown->height()});
   const int end = top + sections_->height();
   const int width = builtWidth_;
   rebuild();
@@ -463,7 +463,7 @@ void ThemeGallery::rebuildKeepingView() {
   if (view <= top || builtWidth_ != width) return;
   auto nowAt = [this](const QString& title) -> std::optional<int> {
     for (const auto& [shownTitle, shown] : shownSections_)
-      if (shown && shownTitle == title) return sections_->y() + shown->y();
+      if (shownTitle == title) return sections_->y() + shown->y();
     return std::nullopt;
   };
   // The first section that reached below the view's top and is still there keeps its place on

@@ -3,7 +3,6 @@
 #include "app/shell/theme_gallery_state.h"
 
 #include <QFuture>
-#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -87,7 +86,7 @@ class ThemeGallery : public QWidget {
 
   ThemeGalleryState* state_;
   QWidget* sections_ = nullptr;
-  std::vector<std::pair<QString, QPointer<QWidget>>> shownSections_;  // by title, as built
+  std::vector<std::pair<QString, QWidget*>> shownSections_;  // by title, as built; cleared as they go
   QWidget* grid_ = nullptr;
   QLabel* noMatch_ = nullptr;
   int builtWidth_ = -1;

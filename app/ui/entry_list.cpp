@@ -13,12 +13,14 @@ namespace {
 
 constexpr char listProperty[] = "vantrelEntryList";
 
+bool unmodified(const QKeyEvent* key) { return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
+
 // The list's Tab stops that can take the focus now, in Tab order.
 QList<QWidget*> entriesOf(QWidget* list) {
   QList<QWidget*> entries;
   for (QWidget* w = list->nextInFocusChain(); w && w != list; w = w->nextInFocusChain()) {
     if (list->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-        !w->focusProxy() && !entries.contains(w))
+        !w->focusProxy())
       entries.push_back(w);
   }
   return entries;
@@ -57,18 +59,16 @@ class ArrowKeys : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = key->key() == Qt::Key_Down;
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if ((!down && !enter && key->key() != Qt::Key_Up) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-      return false;
+    const bool enter = isPlainEnter(key);
+    if (!enter && ((!down && key->key() != Qt::Key_Up) || !unmodified(key))) return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* list = widget;
     while (list && !list->property(listProperty).toBool()) list = list->parentWidget();
     if (!list) return false;
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    const bool plainButton = button && !button->autoExclusive() && !button->group();
+    const bool plainButton = isPlainButton(widget);
     if (enter) {
-      if (!plainButton || key->isAutoRepeat()) return false;
-      button->click();
+      if (!plainButton) return false;
+      static_cast<QAbstractButton*>(widget)->click();
       return true;
     }
     if (widget != list && !plainButton) return false;
@@ -79,6 +79,15 @@ class ArrowKeys : public QObject {
 };
 
 }  // namespace
+
+bool isPlainEnter(const QKeyEvent* key) {
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() && unmodified(key);
+}
+
+bool isPlainButton(QObject* widget) {
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  return button && !button->autoExclusive() && !button->group();
+}
 
 void moveFocusWithArrows(QWidget* list) {
   static ArrowKeys* keys = [] {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace vantrel {
@@ -10,5 +12,12 @@ namespace vantrel {
 // keep them. At the first and the last entry the focus stays, and nothing behind the list scrolls.
 // Enter or Return chooses the focused entry.
 void moveFocusWithArrows(QWidget* list);
+
+// Enter or Return pressed once (not held), with no modifier but the keypad's.
+bool isPlainEnter(const QKeyEvent* key);
+
+// A button that does not move among buttons of its own with the arrows (no radio button, no
+// group), so Up or Down on it would take the focus through the whole window.
+bool isPlainButton(QObject* widget);
 
 }  // namespace vantrel

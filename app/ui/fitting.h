@@ -46,7 +46,6 @@ class FittingButton : public QPushButton {
  public:
   explicit FittingButton(const QString& text, QWidget* parent = nullptr, int lines = 1);
   QSize minimumSizeHint() const override;
-  bool hasHeightForWidth() const override { return lines_ > 1; }
   int heightForWidth(int width) const override;
   // Whether it shows all of its text at its width, on one line or wrapped.
   bool showsWholeText() const;

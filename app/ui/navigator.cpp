@@ -1,8 +1,8 @@
 #include "app/ui/navigator.h"
 
 #include "app/core/promises.h"
+#include "app/ui/entry_list.h"
 
-#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,8 +79,7 @@ bool passesPageKey(QObject* receiver, const QKeyEvent* key) {
     const QScrollBar* bar = area->verticalScrollBar();
     return bar->maximum() <= bar->minimum();
   }
-  auto* button = qobject_cast<QAbstractButton*>(receiver);
-  if (!button || button->autoExclusive() || button->group()) return false;
+  if (!isPlainButton(receiver)) return false;
   return step == PageStep::LineUp || step == PageStep::LineDown;
 }
 

@@ -22,15 +22,15 @@ TEST(AccountKey, SignedOutByDefaultThenTheAccountOfTheSessionTheHostKeeps) {
   host.stored = Json{{"token", std::string(64, 'a')}, {"user", user}, {"expiresAt", 4102444800}}.dump();
   hostchannel::setMessenger(&host.module());
   test::await(api.restoreSession());
-  const QString key = ProfileStore::accountKey(AccountApi::instance().user());
-  EXPECT_TRUE(AccountApi::instance().signedIn());
+  const QString key = ProfileStore::accountKey(api.user());
+  EXPECT_TRUE(api.signedIn());
   EXPECT_EQ(key, ProfileStore::accountKey(AccountUser(user)));
   EXPECT_NE(key, QStringLiteral("guest"));
 
-  AccountApi::instance().clearSession();
+  api.clearSession();
   test::await(api.sessionWrites());
   hostchannel::setMessenger(nullptr);
-  EXPECT_EQ(ProfileStore::accountKey(AccountApi::instance().user()), QStringLiteral("guest"));
+  EXPECT_EQ(ProfileStore::accountKey(api.user()), QStringLiteral("guest"));
   EXPECT_EQ(host.stored, std::nullopt) << "signing out erases the kept session";
 }
 

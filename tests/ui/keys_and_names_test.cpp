@@ -18,7 +18,6 @@
 #include "app/ui/entry_list.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/icons.h"
-#include "app/ui/look.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
