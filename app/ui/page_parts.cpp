@@ -168,6 +168,8 @@ QScrollArea* scrollingArea(QWidget* page, int maxWidth, QVBoxLayout*& rows, int 
   auto* scroll = new QScrollArea(page);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // What it holds are the Tab stops, and it scrolls to them; the page's keys scroll it from anywhere.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto* content = new QWidget;
   auto* centre = new QHBoxLayout(content);
   auto* body = new QWidget(content);

@@ -59,7 +59,12 @@ TEST(ScreenReader, HomeTheThemesPageTheMenuAndTheEditorAreHeardInWords) {
   ui.click("Open menu");
   ASSERT_TRUE(ui.waitFor([&] { return ui.find("My Projects") != nullptr; }));
   EXPECT_EQ(faultsHeard(&content), QStringList()) << "the menu";
-  QTest::keyClick(content.windowHandle(), Qt::Key_Escape);
+  ui.click("Accounts & Settings");
+  ASSERT_TRUE(ui.waitFor([&] { return nav.depth() == 2; }));
+  ui.settle();
+  EXPECT_EQ(faultsHeard(&content), QStringList()) << "accounts and settings";
+  ui.click("Back");
+  ASSERT_TRUE(ui.waitFor([&] { return nav.depth() == 1; }));
 
   ui.click("Themes");
   ASSERT_TRUE(ui.waitFor([&] { return nav.depth() == 2; }));
