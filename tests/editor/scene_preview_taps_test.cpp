@@ -137,6 +137,20 @@ TEST_F(PreviewTapsFixture, EveryAreaATapReachesIsAButtonThatAsksForTheSame) {
       EXPECT_TRUE(byKey.count(kind)) << kind.toStdString();
       EXPECT_TRUE(byMouse.count(kind)) << kind.toStdString();
     }
+
+    // While the editor is busy, the areas that import are off for the mouse and the keyboard alike.
+    state->setBusy(&ops, true);
+    ui.settle();
+    for (QAbstractButton* area : tapAreas(preview)) {
+      const bool imports = area->accessibleName().startsWith("Add ");
+      EXPECT_EQ(area->isEnabled(), !imports) << area->accessibleName().toStdString();
+      const auto point = freePoint(preview, area);
+      if (!imports || !point) continue;
+      ops.asked.clear();
+      QTest::mouseClick(preview, Qt::LeftButton, {}, *point);
+      EXPECT_TRUE(ops.asked.isEmpty()) << area->accessibleName().toStdString();
+    }
+    state->setBusy(&ops, false);
   }
 }
 
