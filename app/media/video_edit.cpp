@@ -59,9 +59,9 @@ bool rangeAllowed(double duration, double start, double end) {
 
 double steppedTime(double seconds, int tenths) {
   if (tenths == 0) return seconds;
-  // A hair of tolerance, so a time read back as 4.999999 counts as the tenth it stands for.
+  // A time within a hundredth of a millisecond of a tenth (4.999999) counts as that tenth.
   const double scaled = seconds * 10;
-  const double from = tenths > 0 ? std::floor(scaled + 1e-6) : std::ceil(scaled - 1e-6);
+  const double from = tenths > 0 ? std::floor(scaled + 1e-4) : std::ceil(scaled - 1e-4);
   return (from + tenths) / 10;
 }
 

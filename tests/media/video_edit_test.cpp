@@ -75,7 +75,7 @@ TEST(VideoEdit, KeyboardStepsLandOnWholeTenths) {
     int tenths;
     double to;
   } cases[] = {
-      {5.0, 1, 5.1}, {5.0, -1, 4.9}, {1.234, 1, 1.3}, {1.234, -1, 1.2}, {4.99999999, 1, 5.1}, {0.30000000000000004, -1, 0.2},
+      {5.0, 1, 5.1}, {5.0, -1, 4.9}, {1.234, 1, 1.3}, {1.234, -1, 1.2}, {4.999999, 1, 5.1}, {5.000001, -1, 4.9}, {0.30000000000000004, -1, 0.2},
   };
   for (const auto& c : cases) EXPECT_EQ(video_edit::steppedTime(c.from, c.tenths), c.to) << c.from << " " << c.tenths;
   double t = 5;
