@@ -281,6 +281,7 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
   row->addWidget(position);
   sheet->body()->addLayout(row);
   auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::FilledButton, sheet);
+  done->setDefault(true);  // Enter in the one-line input is "Done", not "Style / animation"
   sheet->body()->addWidget(done);
   auto answer = std::make_shared<QString>();
   QObject::connect(style, &QPushButton::clicked, sheet, [sheet, answer] {
