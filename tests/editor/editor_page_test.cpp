@@ -19,6 +19,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
@@ -894,6 +895,76 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_EQ(state.history().redoStack.size(), 1) << "the ticker edit is there to redo";
     state.restoreHistory(true);
     EXPECT_EQ(state.scene().ticker.toStdString(), ticker.toStdString());
+  }
+}
+
+// A step chosen by keyboard, by its button or by "Next", takes the keyboard on to its own first
+// control: the next Tab does not start again at the page's "Back".
+TEST_F(EditorPageFixture, ANewStepTakesTheKeyboardToItsFirstControl) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  const struct {
+    const char* press;
+    int step;
+    const char* lands;
+  } cases[] = {{"2. Text", 1, "Masthead"},
+               {"Next: voice & music", 2, "Next: branding"},  // no audio panel in this window
+               {"4. Branding", 3, "Upload logo"},
+               {"1. Photos / video", 0, "Select photos or videos"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
+    QWidget* button = ui.find(c.press);
+    ASSERT_TRUE(button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->windowHandle(), Qt::Key_Return);
+    ui.settle();
+    EXPECT_EQ(page->state().step(), c.step);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->accessibleName().toStdString(), c.lands);
+    EXPECT_TRUE(page->workspace()->panel()->isAncestorOf(focus));
+  }
+}
+
+// A size button pressed by keyboard up to its bound turns itself off: the focus goes to the other
+// size button, so the next Space steps back instead of opening the font list.
+TEST_F(EditorPageFixture, ASizeButtonAtItsBoundHandsTheFocusToTheOtherOne) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  const struct {
+    double size;
+    const char* pressed;
+    const char* other;
+    double bound;
+  } cases[] = {{9, "Reduce font size", "Increase font size", 8}, {71, "Increase font size", "Reduce font size", 72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    state.edit(state.activeScene(), [&](Scene& part) { part.textStyle("ticker").size = c.size; });
+    page->textOptions("ticker", "Scrolling text", true);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr; }));
+    QAbstractButton* pressed = nullptr;
+    QAbstractButton* other = nullptr;
+    for (auto* b : sheet->findChildren<QAbstractButton*>()) {
+      if (b->accessibleName() == c.pressed) pressed = b;
+      if (b->accessibleName() == c.other) other = b;
+    }
+    ASSERT_TRUE(pressed && other);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(state.scene().textSettings.find("ticker")->size, c.bound);
+    EXPECT_FALSE(pressed->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(state.scene().textSettings.find("ticker")->size, c.size);
+    for (auto* combo : sheet->findChildren<QComboBox*>()) EXPECT_FALSE(combo->view()->isVisible());
+    sheet->close();
+    ui.settle();
   }
 }
 
