@@ -83,7 +83,7 @@ class EditorPage : public QWidget, public EditorOps {
   void showMessage(const QString& text);
   // The dialogs, sheets and pages the import asks through.
   EditorImport::Services importServices();
-  QFuture<PhotoChoice> askPhoto();
+  QFuture<PhotoChoice> askPhoto(const Clip& photo, int number, int count);
   QFuture<std::optional<double>> askDuration(const Clip& photo);
   void dropBrandImage(const QString& file, const QString& target);
   // The one-picture dialog handed in, or the system's.

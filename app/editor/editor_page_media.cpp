@@ -11,10 +11,13 @@
 #include "app/editor/media_import_rules.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
+#include "app/render/media_thumbnail.h"
+#include "app/ui/fitting.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -110,7 +113,7 @@ EditorImport::Services EditorPage::importServices() {
     };
   };
   services.trim = [this](const Clip& clip) { return openTrimPage(clip, std::nullopt); };
-  services.askPhoto = [this](const Clip&) { return askPhoto(); };
+  services.askPhoto = [this](const Clip& photo, int number, int count) { return askPhoto(photo, number, count); };
   services.crop = [this](const Clip& photo) {
     return cropImageFile(this, services_.messages, photo.path, QStringLiteral("photo"), CropShape::rectangle);
   };
@@ -131,9 +134,29 @@ QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::opt
   });
 }
 
-QFuture<PhotoChoice> EditorPage::askPhoto() {
+QFuture<PhotoChoice> EditorPage::askPhoto(const Clip& photo, int number, int count) {
   auto* sheet = new ew::Sheet(this);
   sheet->setObjectName(QStringLiteral("photoSheet"));
+  // The photo it asks about, by its picture, its name and its place among several.
+  const QString place = count > 1 ? QStringLiteral("Photo %1 of %2").arg(number).arg(count) : QString();
+  sheet->setAccessibleName(place.isEmpty() ? photo.name : photo.name + QStringLiteral(", ") + place);
+  auto* about = new QHBoxLayout;
+  about->setSpacing(12);
+  about->setContentsMargins(0, 0, 0, 8);
+  auto* picture = new MediaThumbnail(photo, *services_.pictures, sheet);
+  picture->setFixedSize(56, 56);
+  about->addWidget(picture);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addStretch();
+  auto* name = new OneLineLabel(photo.name, sheet);
+  name->setObjectName(QStringLiteral("photoName"));
+  look::setRole(name, look::Role::Title);
+  texts->addWidget(name);
+  if (!place.isEmpty()) texts->addWidget(parts::text(place, look::Role::Caption, sheet));
+  texts->addStretch();
+  about->addLayout(texts, 1);
+  sheet->body()->addLayout(about);
   auto answer = promises::make<PhotoChoice>();
   auto choice = std::make_shared<PhotoChoice>(PhotoChoice::Skip);
   const std::pair<const char*, PhotoChoice> options[] = {

@@ -7,6 +7,8 @@
 #include "app/model/placement_preferences.h"
 #include "app/model/project_store.h"
 #include "app/render/image_crop_page.h"
+#include "app/render/media_thumbnail.h"
+#include "app/ui/fitting.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
@@ -18,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -177,6 +180,46 @@ TEST_F(ImportPageFixture, ChosenPhotosAndAVideoAreStoredTrimmedAndPlacedInOrder)
   EXPECT_TRUE(messages.contains("Could not read notes.txt. Check that the file is available locally and plays on this computer."));
   EXPECT_TRUE(messages.contains("Could not read gone.jpg. Check that the file is available locally and plays on this computer."));
   EXPECT_TRUE(ui.waitFor([&] { return onDisk(draftFile()).contains("Street.MP4"); }));
+}
+
+// Photos imported together: each sheet shows its photo, names it and tells its place among them;
+// a photo alone has no place to tell.
+TEST_F(ImportPageFixture, EachPhotoSheetSaysWhichPhotoItAsksAbout) {
+  openPage(102);
+  const QString pictures = documents.path() + "/Pictures";
+  const struct {
+    const char* what;
+    QStringList names;
+    QStringList sheets;  // what each sheet says: its name and its place
+  } cases[] = {
+      {"three at once", {"north.png", "Town hall steps.png", "south.png"},
+       {"north.png / Photo 1 of 3", "Town hall steps.png / Photo 2 of 3", "south.png / Photo 3 of 3"}},
+      {"one alone", {"alone.png"}, {"alone.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    picked.clear();
+    for (const QString& name : c.names) picked << writePhoto(pictures, name, Qt::darkCyan);
+    page->importMedia({});
+    QStringList said;
+    for (int i = 0; i < c.sheets.size(); ++i) {
+      ASSERT_TRUE(ui.waitFor([] { return openDialog() && openDialog()->objectName() == "photoSheet"; }));
+      QDialog* sheet = openDialog();
+      auto* name = sheet->findChild<OneLineLabel*>("photoName");
+      ASSERT_TRUE(name);
+      QStringList words{name->fullText()};
+      for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith("Photo ")) words << label->text();
+      said << words.join(" / ");
+      auto* picture = sheet->findChild<MediaThumbnail*>();
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->clip().name, name->fullText());
+      EXPECT_TRUE(picture->isVisible());
+      ASSERT_TRUE(press("Use original photo"));
+    }
+    EXPECT_EQ(said.join(" | ").toStdString(), c.sheets.join(" | ").toStdString());
+    ASSERT_TRUE(idle());
+  }
 }
 
 TEST_F(ImportPageFixture, ABrokenVideoIsReportedAndTheNextFileStillComes) {
