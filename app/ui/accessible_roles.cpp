@@ -168,7 +168,12 @@ void page(QWidget* page, std::function<QString()> title) {
 
 void alert(QWidget* widget) { mark(widget, AlertKind); }
 
-void announce(QWidget* alert) {
+void announce(QWidget* alert, bool wasShown) {
+  // Readers here say an alert as it shows; one already shown is shown to them anew.
+  if (wasShown) {
+    QAccessibleEvent shown(alert, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+  }
   QAccessibleEvent said(alert, QAccessible::Alert);
   QAccessible::updateAccessibility(&said);
 }

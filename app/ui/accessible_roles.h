@@ -25,9 +25,9 @@ void picture(QWidget* widget);
 void page(QWidget* page, std::function<QString()> title);
 
 // A message that comes and goes over the page (the message bar): an alert, named by its message.
-// `announce` has readers say it when it shows or changes.
+// `announce` has readers say it once it shows, or once its message changed while it was shown.
 void alert(QWidget* widget);
-void announce(QWidget* alert);
+void announce(QWidget* alert, bool wasShown);
 
 // Makes every drop-down heard by its label (its accessible name, else its buddy label) and its
 // choice as its value; Qt on this platform names it by its choice. Called once the application

@@ -101,6 +101,7 @@ void MessageBar::showSuccess(const QString& text, std::chrono::milliseconds dura
 void MessageBar::present(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
                          std::function<void()> onAction, bool success) {
   const bool dismissable = duration == untilDismissed;
+  const bool wasShown = isVisible();
   fill(parts_, text, actionLabel, dismissable, success);
   onAction_ = std::move(onAction);
   duration_ = duration;
@@ -110,7 +111,10 @@ void MessageBar::present(const QString& text, std::chrono::milliseconds duration
   raise();
   showOverModal(text, actionLabel, dismissable, success);
   // Said once, where the user is looking.
-  accessible::announce(overModal_ ? overModal_.data() : this);
+  if (overModal_)
+    accessible::announce(overModal_, false);
+  else
+    accessible::announce(this, wasShown);
   if (dismissable)
     timer_->stop();
   else
