@@ -65,15 +65,16 @@ void ThemeFavoriteButton::press() {
 
 void ThemeFavoriteButton::display() {
   setEnabled(!busy_);
+  const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
   // Heard apart from the card, a heart says which theme it keeps.
   const GalleryTheme* theme = galleryTheme(themeId_);
-  const QString title = theme ? theme->title + QLatin1Char(' ') : QString();
-  setAccessibleName(isFavorite_ ? tr("Remove %1from favorites").arg(title) : tr("Save %1to favorites").arg(title));
+  setAccessibleName(!theme         ? tip
+                    : isFavorite_ ? tr("Remove %1 from favorites").arg(theme->title)
+                                  : tr("Save %1 to favorites").arg(theme->title));
   // Every card's heart is told when the favourites were read: only a heart that changed is
   // styled again.
   if (shown_ == isFavorite_) return;
   shown_ = isFavorite_;
-  const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
   setIcon(icons::icon(isFavorite_ ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
                       isFavorite_ ? look::scheme().primary : look::scheme().onSurfaceVariant));
   setToolTip(tip);

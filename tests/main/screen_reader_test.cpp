@@ -209,6 +209,8 @@ const Screen screens[] = {
      "the trim page's focus and names"},
 };
 
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+
 class ScreenWalk : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(ScreenWalk, EveryControlIsHeardInWordsAndEveryDropDownByItsLabel) {
