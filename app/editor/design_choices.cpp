@@ -95,6 +95,7 @@ class ThemeList : public QWidget {
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
     area_ = new LazyArea;
+    area_->setFocusPolicy(Qt::NoFocus);  // its cards are the Tab stops, and it scrolls to them
     area_->setWidget(this);
     rebuild();
   }
@@ -257,6 +258,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
   sheet->resize(parent->window()->width(), int(parent->window()->height() * 0.75));
   auto* search = new SearchField;
   search->setPlaceholderText(QStringLiteral("Search themes"));
+  search->setAccessibleName(search->placeholderText());
   search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
   sheet->body()->addWidget(search);
   auto* chips = new QHBoxLayout;
@@ -278,6 +280,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
   chipScroll->setWidget(chipRow);
   chipScroll->setWidgetResizable(true);
   chipScroll->setFrameShape(QFrame::NoFrame);
+  chipScroll->setFocusPolicy(Qt::NoFocus);
   chipScroll->setFixedHeight(chipRow->sizeHint().height() + 16);
   sheet->body()->addWidget(chipScroll);
   QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) { list->setSearch(text); });
@@ -361,6 +364,7 @@ void chooseBackground(EditorState& state, QWidget* parent) {
   scroll->setWidget(holder);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // its backdrops are the Tab stops, and it scrolls to them
   sheet->body()->addWidget(scroll, 1);
   QPointer<EditorState> guard(&state);
   QObject::connect(sheet, &QDialog::finished, &state, [guard, chosen](int) {

@@ -36,6 +36,7 @@ void OptionHelp::showHelp() {
   auto* scroll = new QScrollArea(dialog);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the text is read, not a stop of its own
   scroll->setWidget(parts::text(body_, look::Role::Body, scroll));
   layout->addWidget(scroll);
   auto* gotIt = parts::fittingButton(QString(), QStringLiteral("Got it"), look::Role::TextButton, dialog);
