@@ -382,8 +382,8 @@ class Connection : public QObject {
   }
 
   // Sends close_notify and the end of the server's sending after what is queued; the connection
-  // ends once they have gone, or at the drain limit.
-  // Nothing more is read: a client sending on meanwhile is closed with a reset.
+  // ends once they have gone, or at the drain limit. Nothing more is read: a client that sends on
+  // meanwhile meets a reset.
   void closeInOrder() {
     phase_ = Phase::Closing;
     lingering_ = shuttingDown_ = true;

@@ -43,8 +43,8 @@ struct ServerLimits {
 //
 // The main thread only accepts; a thread of its own learns who holds the client's end of what was
 // accepted, a batch at a time, and admits them; connections, their TLS handshakes and their HTTP
-// live on a few network threads. A connection takes one request at a time: the next one is read only once the
-// answer to this one has gone, so pipelined requests are answered in order. A network thread only
+// live on a few network threads. A connection takes one request at a time: the next one is read
+// only once the answer to this one has gone, so pipelined requests are answered in order. A network thread only
 // moves bytes: requests are decoded and run, and their answers put in wire form, on worker threads,
 // each with the rules over a database connection of its own. Bodies over 64 KiB and actions that
 // hash a password have threads of their own, so requests waiting for them never hold up the others.

@@ -10,11 +10,11 @@
 #include <linux/sock_diag.h>
 #include <netinet/tcp.h>
 #include <string>
-#include <unordered_map>
-#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace vantrel::server {
 namespace {
@@ -94,8 +94,8 @@ std::string tableAddress(const sockaddr_in& address, bool six) {
 
 // Finds in the table at `path` the owners of the client ends in `wanted` (indices into `ends`),
 // reading it once and only as far as the last of them, and takes those found out of `wanted`;
-// false when it cannot be read. A stranger can fill the table with tens of thousands of lines, so only a line whose client
-// end is asked for is parsed whole.
+// false when it cannot be read. A stranger can fill the table with tens of thousands of lines, so
+// only a line whose client end is asked for is parsed whole.
 bool readTable(const char* path, bool six, const std::vector<Endpoints>& ends,
                std::unordered_map<std::string, std::size_t>& wanted, std::vector<std::optional<SocketOwner>>& owners) {
   std::FILE* table = std::fopen(path, "re");

@@ -1140,7 +1140,8 @@ TEST(ServerConnections, RequestsSentAByteARecordHoldNoNetworkThread) {
   ServerProcess server;
   ASSERT_TRUE(server.start()) << server.standardError().toStdString();
   constexpr int kSenders = 32;
-  const QByteArray asked = request("POST", "index.php", R"({"action":"policies","note":")" + QByteArray(60 * 1024, 'a') + "\"}");
+  const QByteArray asked =
+      request("POST", "index.php", R"({"action":"policies","note":")" + QByteArray(60 * 1024, 'a') + "\"}");
   std::atomic<int> sending{0};
   Beside flood;
   for (int i = 0; i < kSenders; ++i)
@@ -1173,7 +1174,8 @@ TEST(ServerConnections, ARefusedBodysRestIsDroppedUpToTheMostABodyMayBeAndThenTh
   ASSERT_TRUE(client.connected());
   const timeval limit{20, 0};  // a server that stops reading without closing holds a write this long
   ::setsockopt(SSL_get_fd(client.ssl()), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-  ASSERT_TRUE(client.send("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4194304\r\n\r\n"));
+  ASSERT_TRUE(
+      client.send("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4194304\r\n\r\n"));
   const QByteArray piece(64 * 1024, 'a');
   constexpr qint64 kMost = 256 * 1024 * 1024;
   qint64 sent = 0;

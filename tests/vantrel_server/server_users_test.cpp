@@ -154,7 +154,8 @@ class FilledTables {
     over_ = true;
     for (const char* name : {"tcp", "tcp6"}) {
       // A feeder waiting for a reader is let go.
-      const int reader = ::open(QFile::encodeName(folder_.filePath(QString::fromLatin1(name))).constData(), O_RDONLY | O_NONBLOCK);
+      const QByteArray path = QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+      const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
       if (reader >= 0) ::close(reader);
     }
     for (std::thread& feeder : feeders_) feeder.join();
