@@ -280,6 +280,17 @@ class HeldDatabase {
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
 
+// The same beside a neighbour that holds every slot: a connection that fails is a failure of the
+// test, not its end.
+int plainClientStatus(const ServerProcess& server) {
+  try {
+    return policiesStatus(server);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return 0;
+  }
+}
+
 // Threads that play a neighbour beside a test until it ends, however it ends.
 class Beside {
  public:
@@ -1082,13 +1093,7 @@ TEST(ServerConnections, AtItsCapConnectionsStalledInARequestMakeRoomForAPlainCli
       // Every slot the neighbour lost is taken again first.
       const int seen = rounds;
       ASSERT_TRUE(waitUntil([&] { return rounds >= seen + 2; }));
-      int status = 0;
-      try {
-        status = policiesStatus(server);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-      }
-      EXPECT_EQ(status, 200) << "plain client " << client;
+      EXPECT_EQ(plainClientStatus(server), 200) << "plain client " << client;
     }
   }
 }
@@ -1124,13 +1129,7 @@ TEST(ServerConnections, AtItsCapKeptAliveClientsAskingTogetherLeaveRoomForAPlain
   for (int client = 0; client < 10; ++client) {
     const int seen = fewest();
     ASSERT_TRUE(waitUntil([&] { return fewest() > seen; }, std::chrono::seconds(60)));
-    int status = 0;
-    try {
-      status = policiesStatus(server);
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << e.what();
-    }
-    EXPECT_EQ(status, 200) << "plain client " << client;
+    EXPECT_EQ(plainClientStatus(server), 200) << "plain client " << client;
   }
 }
 
