@@ -14,21 +14,21 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <iterator>
 #include <functional>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
 #include <sched.h>
-#include <sys/stat.h>
-#include <thread>
-#include <vector>
-#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vantrel::test {
 namespace {
@@ -152,13 +152,14 @@ class FilledTables {
   }
   ~FilledTables() {
     over_ = true;
-    for (const char* name : {"tcp", "tcp6"}) {
-      // A feeder waiting for a reader is let go.
-      const QByteArray path = QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
-      const int reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-      if (reader >= 0) ::close(reader);
-    }
+    // A reader of this end lets a feeder waiting for one go, until it has seen it is over.
+    std::vector<int> readers;
+    for (const char* name : {"tcp", "tcp6"})
+      readers.push_back(::open(QFile::encodeName(folder_.filePath(QString::fromLatin1(name))).constData(),
+                               O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     for (std::thread& feeder : feeders_) feeder.join();
+    for (const int reader : readers)
+      if (reader >= 0) ::close(reader);
   }
   bool ready() const { return ready_; }
   int reads() const { return reads_; }
@@ -228,7 +229,7 @@ TEST(ServerUsers, FilledTablesAreReadOnceForABurstOfConnections) {
   QElapsedTimer clock;
   clock.start();
   EXPECT_EQ(askedAs(server), 200);
-  // Generous for a busy machine: a read of the tables for each connection took 30 s and more.
+  // Generous for a busy machine: a read of the tables for each connection took 26 s here.
   EXPECT_LT(clock.elapsed(), 10000) << "the owner waited behind the burst";
   EXPECT_LT(tables.reads() - before, 20) << "a read of the tables for each connection";
   for (const int client : burst) ::close(client);

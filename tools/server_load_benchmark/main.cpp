@@ -477,8 +477,9 @@ const char kUsage[] =
     "\n"
     "With --small-records, N clients (default 32) send requests with 60 KiB bodies in TLS records of B\n"
     "bytes each (--record-bytes, default 1), one after another on a connection kept open, for S seconds\n"
-    "(default 20), while plain requests, each on a new connection, are timed one after another. It prints\n"
-    "their latency percentiles and how many of the clients' own requests were answered.\n";
+    "(default 20), while plain requests, each on a new connection, are timed one after another, on the\n"
+    "last processor the benchmark may use (the senders on the others). It prints their latency\n"
+    "percentiles and how many of the clients' own requests were answered.\n";
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
