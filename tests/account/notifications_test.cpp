@@ -230,10 +230,12 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   await(f.api.request("me"));
   ASSERT_EQ(f.api.user()->value("id", Json()), Json(4242));
   EXPECT_EQ(push->unread(), 0) << "the new user starts from nothing";
+  std::vector<int> shown;
+  QObject::connect(push.get(), &VantrelPush::unreadChanged, [&](int count) { shown.push_back(count); });
   f.server.releaseHeld();
   await(late);
-  EXPECT_NE(push->unread(), 9) << "the late reply counts for nobody";
   await(push->sync());
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 9), 0) << "the late reply counts for nobody";
   EXPECT_EQ(push->unread(), 3) << "the new user's own count";
 }
 

@@ -120,23 +120,24 @@ TEST_F(DesignChoicesTest, AChangeOfDesignIsConfirmedAndCanBeUndone) {
   const int other = offered.first();
   const QByteArray before = state->project().toJsonText();
 
-  for (const char* answer : {"Keep current", "Change design"}) {
-    SCOPED_TRACE(answer);
+  const auto answer = [&](const QString& button) {
     chooseTheme(*state, &page, links);
     BottomSheet* themes = sheet();
     ASSERT_TRUE(themes);
     readToTheEnd(themes);
     ASSERT_TRUE(card(themes, other));
     tapPicture(card(themes, other));
-    ASSERT_TRUE(test::UiDriver::pressInDialog(answer));
-    ASSERT_TRUE(test::waitUntil([&] { return !test::UiDriver::dialogButton(answer); }));
+    ASSERT_TRUE(test::UiDriver::pressInDialog(button));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::UiDriver::dialogButton(button); }));
     QApplication::processEvents();
-  }
-  // Only the second answer changed the part.
-  EXPECT_EQ(state->history().undoStack.size(), 2);
+  };
+  answer("Keep current");
+  EXPECT_EQ(state->project().toJsonText(), before) << "nothing changed";
+  answer("Change design");
   EXPECT_EQ(state->scene().theme, other);
   EXPECT_EQ(state->scene().headline, "Bridge opens");
   EXPECT_NE(state->scene().textStyleOrDefault("headline").size, 30) << "styles reset to fit the new design";
+  EXPECT_EQ(state->history().undoStack.size(), 2) << "one step for the headline, one for the design";
 
   state->handleShortcut(EditorShortcut::Undo);
   EXPECT_EQ(state->scene().theme, 15);
