@@ -92,6 +92,8 @@ TEST(ThemeGalleryPage, AFeaturedRowBuiltAgainKeepsTheFocusOnTheSameThemesCardAnd
       {"a pull with F5 on the card", 96, false, Change::Pull, builtIn, 96},
       {"the theme moved to the front", 73, false, Change::NewList, {73, 120, 96}, 73},
       {"the theme left: the card now in its place", 96, false, Change::NewList, {120, 73, 29}, 73},
+      // Its heart, on its picture, is nearer than the card's middle.
+      {"the theme left: a narrow card in its place", 96, false, Change::NewList, {120, 84, 29}, 84},
       {"the heart of a card", 96, true, Change::NewList, {29, 96}, 96},
       {"the row went", 96, false, Change::NewList, {}, 0},
   };
