@@ -14,18 +14,19 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/featured_feed.h"
 #include "app/editor/editor_page.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
 #include "tests/main/journey_helpers.h"
+#include "tests/support/set_featured.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
 namespace {
 
+using test::SetFeatured;
 using test::UiDriver;
 
 TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
@@ -67,17 +68,6 @@ TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
   }
 }
 
-// A featured list the test sets; a refresh changes nothing.
-struct SetFeatured : FeaturedFeed {
-  std::optional<QList<int>> ids() const override { return list; }
-  QFuture<void> refresh() override { return QtFuture::makeReadyFuture(); }
-  void set(QList<int> ids) {
-    list = std::move(ids);
-    Q_EMIT changed();
-  }
-  std::optional<QList<int>> list;
-};
-
 // A theme opened from the featured row by keys: back on home the focus is on its card, and stays
 // on it, with the list where it was, when the featured list changes and when F5 reloads.
 TEST(GalleryKeys, AFeaturedCardKeepsTheFocusWhenTheRowIsBuiltAgain) {
@@ -115,7 +105,7 @@ TEST(GalleryKeys, AFeaturedCardKeepsTheFocusWhenTheRowIsBuiltAgain) {
   EXPECT_EQ(focusedTheme(), 96);
 
   QPointer<QWidget> old = QApplication::focusWidget();
-  featured.set({73, 96, 120});  // the start-up fetch or a resume brings a new list
+  featured.set(QList<int>{73, 96, 120});  // the start-up fetch or a resume brings a new list
   ASSERT_TRUE(ui.waitFor([&] { return !old; }));
   ui.settle();
   EXPECT_EQ(focusedTheme(), 96);

@@ -2,12 +2,12 @@
 // built again, and the profile button of both bars.
 #include "app/shell/theme_gallery_page.h"
 
-#include "app/core/featured_feed.h"
 #include "app/shell/header_profile_icon.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_favorite_button.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
+#include "tests/support/set_featured.h"
 #include "tests/support/ui_driver.h"
 
 #include <QApplication>
@@ -23,18 +23,8 @@
 namespace vantrel {
 namespace {
 
+using test::SetFeatured;
 using test::UiDriver;
-
-// A featured list the test sets; a refresh changes nothing.
-struct SetFeatured : FeaturedFeed {
-  std::optional<QList<int>> ids() const override { return list; }
-  QFuture<void> refresh() override { return QtFuture::makeReadyFuture(); }
-  void set(QList<int> ids) {
-    list = std::move(ids);
-    Q_EMIT changed();
-  }
-  std::optional<QList<int>> list;
-};
 
 // A page in an active window, with the cards' hearts.
 struct GalleryWindow {
