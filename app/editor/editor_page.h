@@ -88,6 +88,10 @@ class EditorPage : public QWidget, public EditorOps {
   void dropBrandImage(const QString& file, const QString& target);
   // The one-picture dialog handed in, or the system's.
   OpenImageDialog imageDialog() const;
+  // Runs `start`; when what it started keeps the editor busy (an import or a crop, through pages and
+  // dialogs of its own), the focus goes back to the control that started it once it is over.
+  // Answers whether it started.
+  bool returningFocus(const std::function<bool()>& start);
   // The trim page over this page; the future gives the page's clip, or none.
   QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
 

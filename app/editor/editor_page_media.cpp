@@ -86,7 +86,20 @@ class ImportProgress : public QDialog {
 
 }  // namespace
 
-void EditorPage::importMedia(const ImportRequest& request) { import_->start(request); }
+void EditorPage::importMedia(const ImportRequest& request) {
+  returningFocus([&] {
+    import_->start(request);
+    return state_->busy();
+  });
+}
+
+bool EditorPage::returningFocus(const std::function<bool()>& start) {
+  if (!workspace_ || state_->busy()) return start();
+  const EditorWorkspace::FocusReturn from = workspace_->focusNow();
+  const bool started = start();
+  if (started && workspace_ && state_->busy()) workspace_->returnFocusWhenIdle(from);
+  return started;
+}
 
 EditorImport::Services EditorPage::importServices() {
   EditorImport::Services services;
@@ -268,7 +281,7 @@ void EditorPage::receiveDesktopFiles(const QStringList& paths) {
 }
 
 void EditorPage::dropBrandImage(const QString& file, const QString& target) {
-  if (!brandImages_->begin()) return;
+  if (!returningFocus([this] { return brandImages_->begin(); })) return;
   const bool advertisement = target == mi::label(mi::DropTarget::Advertisement);
   const bool logo = target == mi::label(mi::DropTarget::Logo);
   std::optional<double> aspect;
@@ -342,9 +355,9 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
   }
   if (!opened || !opened->video) return;
   const Clip before = *opened;
-  whenSettled(openTrimPage(before, aspect), this, [this, part, frame, index, before](Settled<std::optional<Clip>> done) {
-    if (!done.ok()) return;
-    const std::optional<Clip>& trimmed = *done.value;
+  // The trim page's way back lands on the control that opened it, not on the page's first.
+  const EditorWorkspace::FocusReturn from = workspace_ ? workspace_->focusNow() : EditorWorkspace::FocusReturn{};
+  auto apply = [this, part, frame, index, before](const std::optional<Clip>& trimmed) {
     if (!trimmed || part >= int(state_->project().scenes.size())) return;
     const Scene& current = state_->project().scenes[size_t(part)];
     // The clip that was opened, where it stood, if it is still there.
@@ -357,6 +370,10 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
       target.clips[size_t(index)] = *trimmed;
       if (target.previewPath == before.path) target.previewPath = trimmed->path;
     });
+  };
+  whenSettled(openTrimPage(before, aspect), this, [this, apply, from](Settled<std::optional<Clip>> done) {
+    if (done.ok()) apply(*done.value);
+    if (workspace_) workspace_->returnFocus(from);
   });
 }
 
