@@ -44,9 +44,11 @@ QStringList faultsHeard(QWidget* root) {
     QString where = path;
     if (QObject* object = node->object()) where += QStringLiteral("/") + QString::fromLatin1(object->metaObject()->className());
     if (ligature.match(name).hasMatch()) faults << where + QStringLiteral(" is named by a ligature: ") + name;
-    const bool focusable = node->state().focusable || node->state().focused;
-    if (focusable && name.trimmed().isEmpty()) faults << where + QStringLiteral(" is focusable without a name");
     auto* widget = qobject_cast<QWidget*>(node->object());
+    // A scroll area's viewport shares its area's focus; it is heard as the area, which is walked too.
+    const bool proxied = widget && widget->focusProxy();
+    const bool focusable = !proxied && (node->state().focusable || node->state().focused);
+    if (focusable && name.trimmed().isEmpty()) faults << where + QStringLiteral(" is focusable without a name");
     const bool tabStop = widget && (widget->focusPolicy() & Qt::TabFocus);
     const QAccessible::Role role = node->role();
     if (tabStop && (role == QAccessible::Client || role == QAccessible::Pane || role == QAccessible::NoRole))
@@ -163,9 +165,6 @@ struct Screen {
   const char* name;
   // Goes to the screen as a user would; false when it never showed.
   std::function<bool(Program&)> reach;
-  // Whose change is to mend the faults still heard there: the case is skipped while they are, and
-  // fails once they are gone, so that the mark goes with them.
-  const char* mendedBy = nullptr;
 };
 
 const Screen screens[] = {
@@ -205,8 +204,7 @@ const Screen screens[] = {
          return false;
        p.ui.settle();
        return true;
-     },
-     "the trim page's focus and names"},
+     }},
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
@@ -217,10 +215,6 @@ TEST_P(ScreenWalk, EveryControlIsHeardInWordsAndEveryDropDownByItsLabel) {
   Program program;
   ASSERT_TRUE(GetParam().reach(program));
   const QStringList faults = program.heard.value_or(faultsOnScreen());
-  if (const char* mendedBy = GetParam().mendedBy) {
-    if (faults.isEmpty()) FAIL() << "nothing left for " << mendedBy << ": drop the mark";
-    GTEST_SKIP() << "left for " << mendedBy << ": " << faults.join("; ").toStdString();
-  }
   EXPECT_EQ(faults, QStringList());
 }
 
