@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include <optional>
 #include <vector>
 
 #include "app/editor/editor_page.h"

@@ -68,7 +68,9 @@ TEST(ThemeGalleryPage, AFeaturedRowBuiltAgainKeepsTheFocusOnTheSameThemesCardAnd
         found = card;
     return found;
   };
-  auto onScreen = [&](QWidget* w) { return view->rect().contains(QRect(w->mapTo(view, QPoint()), w->size()).center()); };
+  auto onScreen = [&](QWidget* w) {
+    return view->rect().contains(QRect(w->mapTo(view, QPoint()), w->size()).center());
+  };
 
   enum class Change { Pull, NewList };
   const struct {
