@@ -87,13 +87,16 @@ void EditorImport::start(const ImportRequest& request) {
   state_.setBusy(this, true);
   running_ = run;
   whenSettled(state_.persist(), this, [this, run, dropped, accepted, multiple](Settled<bool> saved) {
-    if (!saved.ok() || run->stopped) return;
+    if (run->stopped) return;
+    if (!saved.ok()) return finish(run, true);
     if (!dropped.isEmpty() || !services_.chooseFiles) return take(run, dropped, accepted);
     const FileRequest request{.title = QString(editor_sentences::kSelectPhotosOrVideos),
                               .filter = mi::nameFilter(accepted),
                               .multiple = multiple};
     whenSettled(services_.chooseFiles(request), this, [this, run, accepted](Settled<QStringList> chosen) {
-      if (!run->stopped) take(run, chosen.ok() ? *chosen.value : QStringList(), accepted);
+      if (run->stopped) return;
+      if (!chosen.ok()) return finish(run, true);  // a file dialog that could not open
+      take(run, *chosen.value, accepted);
     });
   });
 }

@@ -148,6 +148,16 @@ TEST_F(EditorImportTest, AFailedImportSaysSoAndKeepsWhatWasPlaced) {
   ASSERT_TRUE(test::waitUntil([&] { return !state->busy(); }));
   EXPECT_EQ(messages, QStringList{failed});
   EXPECT_EQ(state->scene().clips.size(), 1u);
+
+  messages.clear();
+  services.chooseFiles = [](const FileRequest&) {
+    return promises::failed<QStringList>(std::make_exception_ptr(std::runtime_error("no file dialog")));
+  };
+  EditorImport withoutDialog(*state, services);
+  withoutDialog.start({});
+  ASSERT_TRUE(test::waitUntil([&] { return !state->busy(); }));
+  EXPECT_EQ(messages, QStringList{failed}) << "a dialog that could not open is no empty choice";
+  EXPECT_EQ(state->scene().clips.size(), 1u);
 }
 
 TEST_F(EditorImportTest, NothingChosenFreesTheEditorAndAClipReplacedMeanwhileIsLeftAlone) {
