@@ -2,6 +2,7 @@
 
 #include "app/ui/combo_popup.h"
 #include "app/ui/focus_ring.h"
+#include "app/ui/keys.h"
 #include "app/ui/ui_settings.h"
 #include "app/ui/wheel_guard.h"
 
@@ -338,6 +339,7 @@ void apply(QApplication& app) {
   app.installEventFilter(new FontFollower(&app));
   installWheelGuard(app);
   installFocusRing(app);
+  installButtonKeys(app);
   installComboPopupFit(app);
   QObject::connect(&UiSettings::notifier(), &UiSettings::changed, &app, [&app] {
     static double styled = 0;  // a change of the motion setting alone restyles nothing
