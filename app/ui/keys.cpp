@@ -23,13 +23,15 @@ class ButtonKeys : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || !unmodified(key)) return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (!button || !button->isEnabled() || !button->isVisible() || dialogField(button)) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (isPlainEnter(key)) {
+      button->click();
+      return true;
+    }
     // A held key presses once; its repeats are taken too, or they would reach the dialog's default.
-    if (!key->isAutoRepeat()) button->click();
-    return true;
+    return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && unmodified(key);
   }
 };
 
