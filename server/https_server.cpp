@@ -33,6 +33,9 @@ namespace vantrel::server {
 namespace {
 
 constexpr qint64 kSmallBody = 64 * 1024;
+// Accepted connections whose owners are not yet learned, at most: a table read that a stranger made
+// slow serves this many at once.
+constexpr std::size_t kMostAwaitingOwners = 1024;
 // What a connection takes off the network ahead of its reading while a request is run and
 // answered. Small: a client that pipelines requests and never reads the answers leaves the rest of
 // them in the system's buffers. Reading ahead is also how a client that resets is seen while its
@@ -67,6 +70,9 @@ QByteArray response(const Reply& reply, bool close, bool withBody = true) {
          "\r\nContent-Type: " + reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
          (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + (withBody ? reply.body : QByteArray());
 }
+
+// `answer`, put in wire form for a connection kept open, told that the connection closes after it.
+QByteArray closing(QByteArray answer) { return answer.insert(answer.indexOf("\r\n\r\n"), "\r\nConnection: close"); }
 
 // Moves what has arrived, up to `most` bytes, onto the end of `into`, a TLS record at a time.
 // `into` grows by doubling, but never past `whole`, so a body declared large but sent slowly takes
@@ -218,16 +224,19 @@ class Connection : public QObject {
     releaseBody();
   }
 
-  // Closes the connection to make room for another, if it is still waiting on its client: for its
-  // handshake, its request, the rest of a refused body, or to take its answer.
+  // Closes the connection to make room for another: at once while it waits on its client (for its
+  // handshake, its request, the rest of a refused body, or to take its answer), else with the
+  // answer to the request it runs. A kept-alive client is often chosen just as it asks again.
   void shed() {
-    if (phase_ != Phase::Busy) end();
+    if (phase_ != Phase::Busy) return end();
+    shed_ = true;
   }
 
   // The answer to the request run, as it goes on the wire.
   void answer(const QByteArray& bytes) {
     if (phase_ != Phase::Busy) return;
     releaseBody();
+    if (shed_ && head_.keepAlive) return send(closing(bytes), true);
     send(bytes, !head_.keepAlive);
   }
 
@@ -317,11 +326,14 @@ class Connection : public QObject {
 
   // After a refusal the client may still be sending the body it declared. Closing with its bytes
   // unread would reset the connection, and a client still writing would lose the answer: what comes
-  // is read and dropped, up to the most a body may be.
+  // is read and dropped, up to the most a body may be. Past that, and a little a client may send
+  // before it reads its answer, the connection closes at once.
   void drop() {
     const bool coming = dropping();
-    dropped_ += stream_.discard();
+    const qint64 most = dropping_ + kReadAhead;
+    dropped_ += stream_.discard(most - dropped_ + 1);
     if (stream_.inputEnded() && lingering_ && !shuttingDown_) return closeInOrder();
+    if (dropped_ > most) return closeInOrder();
     if (coming && !dropping()) timer_.start(shared_.limits.lingerMs);
   }
 
@@ -349,13 +361,13 @@ class Connection : public QObject {
   }
 
   // Once the answer has gone, the next request may be read, or the client has a moment to take
-  // the last one and close.
+  // the last one and close; one chosen to make room is closed at once.
   void written() {
     if (stream_.bytesToWrite() > 0) return;
     if (phase_ == Phase::Draining) wait();
     else if (phase_ == Phase::Closing && !lingering_) {
       lingering_ = true;
-      if (stream_.inputEnded()) closeInOrder();
+      if (stream_.inputEnded() || shed_) closeInOrder();
       else if (dropping()) startWindow();
       else timer_.start(shared_.limits.lingerMs);
     }
@@ -370,12 +382,14 @@ class Connection : public QObject {
   }
 
   // Sends close_notify and the end of the server's sending after what is queued; the connection
-  // ends once they have gone, or at the drain limit.
+  // ends once they have gone, or at the drain limit. Nothing more is read: a client that sends on
+  // meanwhile meets a reset.
   void closeInOrder() {
     phase_ = Phase::Closing;
     lingering_ = shuttingDown_ = true;
     releaseBody();
     timer_.start(shared_.limits.drainMs);
+    stream_.setReading(false);
     stream_.shutdown();
   }
 
@@ -411,6 +425,7 @@ class Connection : public QObject {
   qint64 dropping_ = 0;  // of a refused body's rest, the bytes read and dropped at most
   qint64 dropped_ = 0;   // of those, what has arrived
   bool shuttingDown_ = false;
+  bool shed_ = false;  // chosen to make room while it ran a request: it closes after the answer
 };
 
 }  // namespace
@@ -582,6 +597,7 @@ HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits lim
   shared_->limits = limits;
   shared_->workers.setMaxThreadCount(processors());
   shared_->large.setMaxThreadCount(2);
+  owners_.setMaxThreadCount(1);
   // Threads keep their database connections.
   for (QThreadPool* pool : {&shared_->workers, &shared_->large}) pool->setExpiryTimeout(-1);
   for (int i = 0; i < std::max(processors(), 2); ++i) {
@@ -596,8 +612,11 @@ HttpsServer::HttpsServer(QString database, const TlsFiles& tls, ServerLimits lim
 
 HttpsServer::~HttpsServer() {
   delete notifier_;
+  notifier_ = nullptr;
   if (listening_ >= 0) ::close(listening_);
   if (spare_ >= 0) ::close(spare_);
+  // What was accepted is admitted before the loops stop, which closes it.
+  owners_.waitForDone();
   // The loops stop handing out requests before the workers are waited for, so no work starts
   // after; the workers then finish while the loops they post their answers to still exist.
   for (Loop* loop : loops_) QMetaObject::invokeMethod(loop, [loop] { loop->stop(); }, Qt::BlockingQueuedConnection);
@@ -684,25 +703,57 @@ void HttpsServer::acceptAll() {
       }
       return;
     }
-    const Endpoints ends{address_, peer};
-    const std::optional<SocketOwner> owner = clientOwner(ends);
-    if (!shared_->limits.serveAllUsers && !(owner && owner->held() && owner->user == static_cast<long>(::geteuid()))) {
-      ::close(descriptor);
-      closedUnserved(owner);
-      continue;
+    bool start = false;
+    bool full = false;
+    {
+      const std::lock_guard lock(acceptedMutex_);
+      accepted_.push_back({descriptor, peer});
+      start = !std::exchange(lookingUp_, true);
+      full = accepted_.size() >= kMostAwaitingOwners;
     }
-    if (shared_->open.load() >= shared_->limits.connections && !makeRoom()) {
-      ::close(descriptor);
-      continue;
-    }
-    ++shared_->open;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
-    Loop* loop = loops_[next_++ % loops_.size()];
-    QMetaObject::invokeMethod(
-        loop, [loop, descriptor, address = std::string(text), ends, owner] { loop->adopt(descriptor, address, ends, owner); },
-        Qt::QueuedConnection);
+    if (start) owners_.start([this] { lookUpOwners(); });
+    // The rest wait in the listening queue until these are looked up.
+    if (full) return notifier_->setEnabled(false);
   }
+}
+
+void HttpsServer::lookUpOwners() {
+  for (;;) {
+    std::vector<Accepted> batch;
+    {
+      const std::lock_guard lock(acceptedMutex_);
+      if (accepted_.empty()) {
+        lookingUp_ = false;
+        return;
+      }
+      batch.swap(accepted_);
+    }
+    QMetaObject::invokeMethod(this, [this] {
+      if (notifier_ && !notifier_->isEnabled()) notifier_->setEnabled(true);
+    }, Qt::QueuedConnection);
+    std::vector<Endpoints> ends;
+    for (const Accepted& accepted : batch) ends.push_back({address_, accepted.peer});
+    const std::vector<std::optional<SocketOwner>> owners = clientOwners(ends);
+    for (std::size_t i = 0; i < batch.size(); ++i) admit(batch[i].descriptor, ends[i], owners[i]);
+  }
+}
+
+void HttpsServer::admit(int descriptor, const Endpoints& ends, const std::optional<SocketOwner>& owner) {
+  if (!shared_->limits.serveAllUsers && !(owner && owner->held() && owner->user == static_cast<long>(::geteuid()))) {
+    ::close(descriptor);
+    return closedUnserved(owner);
+  }
+  if (shared_->open.load() >= shared_->limits.connections && !makeRoom()) {
+    ::close(descriptor);
+    return;
+  }
+  ++shared_->open;
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &ends.peer.sin_addr, text, sizeof text);
+  Loop* loop = loops_[next_++ % loops_.size()];
+  QMetaObject::invokeMethod(
+      loop, [loop, descriptor, address = std::string(text), ends, owner] { loop->adopt(descriptor, address, ends, owner); },
+      Qt::QueuedConnection);
 }
 
 // Says so at once, and then at most once a minute with the number closed since.

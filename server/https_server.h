@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,9 +41,10 @@ struct ServerLimits {
 
 // The account API and the feeds over HTTPS on 127.0.0.1.
 //
-// The main thread only accepts; connections, their TLS handshakes and their HTTP live on a few
-// network threads. A connection takes one request at a time: the next one is read only once the
-// answer to this one has gone, so pipelined requests are answered in order. A network thread only
+// The main thread only accepts; a thread of its own learns who holds the client's end of what was
+// accepted, a batch at a time, and admits them; connections, their TLS handshakes and their HTTP
+// live on a few network threads. A connection takes one request at a time: the next one is read
+// only once the answer to this one has gone, so pipelined requests are answered in order. A network thread only
 // moves bytes: requests are decoded and run, and their answers put in wire form, on worker threads,
 // each with the rules over a database connection of its own. Bodies over 64 KiB and actions that
 // hash a password have threads of their own, so requests waiting for them never hold up the others.
@@ -59,6 +61,9 @@ class HttpsServer : public QObject {
 
  private:
   void acceptAll();
+  // On the owners' thread: until none waits, the owners of all that wait, then their admission.
+  void lookUpOwners();
+  void admit(int descriptor, const Endpoints& ends, const std::optional<SocketOwner>& owner);
   bool makeRoom();
   void closedUnserved(const std::optional<SocketOwner>& owner);
 
@@ -69,6 +74,16 @@ class HttpsServer : public QObject {
   std::vector<QThread*> threads_;
   std::vector<Loop*> loops_;
   std::size_t next_ = 0;
+  // Accepted connections waiting for their owners to be learned: where only the kernel's tables
+  // tell, one read of them serves all that came meanwhile.
+  struct Accepted {
+    int descriptor;
+    sockaddr_in peer;
+  };
+  QThreadPool owners_;
+  std::mutex acceptedMutex_;
+  std::vector<Accepted> accepted_;
+  bool lookingUp_ = false;
   sockaddr_in address_{};  // listened on
   // Connections of other users closed since the log last said so, and when it did.
   int unserved_ = 0;

@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace vantrel::server {
 namespace {
@@ -90,42 +92,62 @@ std::string tableAddress(const sockaddr_in& address, bool six) {
   return text;
 }
 
-Asked readTable(const char* path, const Endpoints& ends, bool six, SocketOwner& owner) {
+// Finds in the table at `path` the owners of the client ends in `wanted` (indices into `ends`),
+// reading it once and only as far as the last of them, and takes those found out of `wanted`;
+// false when it cannot be read. A stranger can fill the table with tens of thousands of lines, so
+// only a line whose client end is asked for is parsed whole.
+bool readTable(const char* path, bool six, const std::vector<Endpoints>& ends,
+               std::unordered_map<std::string, std::size_t>& wanted, std::vector<std::optional<SocketOwner>>& owners) {
   std::FILE* table = std::fopen(path, "re");
-  if (!table) return Asked::Refused;
-  const std::string client = tableAddress(ends.peer, six);
-  const std::string server = tableAddress(ends.local, six);
-  Asked asked = Asked::Missing;
+  if (!table) return false;
+  std::setvbuf(table, nullptr, _IOFBF, 256 * 1024);  // fewer, larger reads of the kernel's table
   char line[512];
-  while (asked == Asked::Missing && std::fgets(line, sizeof line, table)) {
-    char local[64];
+  std::string client;
+  while (!wanted.empty() && std::fgets(line, sizeof line, table)) {
+    // "  sl: local remote st tx:rx tr:when retransmits uid timeout inode ..."; the client's end is local.
+    const char* at = std::strchr(line, ':');
+    if (!at) continue;
+    at += 1 + std::strspn(at + 1, " ");
+    const std::size_t length = std::strcspn(at, " ");
+    client.assign(at, length);
+    const auto found = wanted.find(client);
+    if (found == wanted.end()) continue;
     char remote[64];
     unsigned long user = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(line, " %*[^:]: %63s %63s %*x %*s %*s %*s %lu %*d %llu", local, remote, &user, &inode) == 4 &&
-        client == local && server == remote) {
-      owner = {static_cast<long>(user), inode};
-      asked = Asked::Found;
+    if (std::sscanf(at + length, " %63s %*x %*s %*s %*s %lu %*d %llu", remote, &user, &inode) == 3 &&
+        tableAddress(ends[found->second].local, six) == remote) {
+      owners[found->second] = SocketOwner{static_cast<long>(user), inode};
+      wanted.erase(found);
     }
   }
   std::fclose(table);
-  return asked;
+  return true;
 }
 
 }  // namespace
 
-std::optional<SocketOwner> clientOwner(const Endpoints& ends) {
-  SocketOwner owner;
-  switch (askKernel(ends, owner)) {
-    case Asked::Found: return owner;
-    case Asked::Missing: return std::nullopt;
-    case Asked::Refused: break;
+std::vector<std::optional<SocketOwner>> clientOwners(const std::vector<Endpoints>& ends) {
+  std::vector<std::optional<SocketOwner>> owners(ends.size());
+  std::vector<std::size_t> refused;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    SocketOwner owner;
+    switch (askKernel(ends[i], owner)) {
+      case Asked::Found: owners[i] = owner; break;
+      case Asked::Missing: break;
+      case Asked::Refused: refused.push_back(i); break;
+    }
   }
-  if (readTable("/proc/net/tcp", ends, false, owner) == Asked::Found ||
-      readTable("/proc/net/tcp6", ends, true, owner) == Asked::Found)
-    return owner;
-  return std::nullopt;
+  for (const bool six : {false, true}) {
+    std::unordered_map<std::string, std::size_t> wanted;  // by the client's end as the table writes it
+    for (const std::size_t i : refused)
+      if (!owners[i]) wanted.emplace(tableAddress(ends[i].peer, six), i);
+    if (wanted.empty() || !readTable(six ? "/proc/net/tcp6" : "/proc/net/tcp", six, ends, wanted, owners)) break;
+  }
+  return owners;
 }
+
+std::optional<SocketOwner> clientOwner(const Endpoints& ends) { return clientOwners({ends}).front(); }
 
 bool stillHeld(const Endpoints& ends, const SocketOwner& then) {
   const std::optional<SocketOwner> now = clientOwner(ends);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vantrel::server {
 
@@ -24,6 +25,8 @@ struct SocketOwner {
 // Asks the kernel over sock_diag, and where netlink is refused reads its TCP tables
 // (/proc/net/tcp and tcp6), as `ss` does. None when neither says.
 std::optional<SocketOwner> clientOwner(const Endpoints& ends);
+// The same for many connections at once: each table is read once for all of them.
+std::vector<std::optional<SocketOwner>> clientOwners(const std::vector<Endpoints>& ends);
 
 // Whether the process that held the client's end at `then` still does: false once the client
 // has closed, even when it closed only after sending.

@@ -14,8 +14,10 @@ namespace vantrel::server {
 namespace {
 
 // What one wake-up may take off a connection's socket: a client that sends without pause, even
-// records that carry no data, holds its network thread for a moment only.
+// records that carry no data, holds its network thread for a moment only. Each record costs a
+// decryption, whatever it holds, so records of a byte or two are bounded by their number.
 constexpr int kBytesPerWakeUp = 64 * 1024;
+constexpr int kRecordsPerWakeUp = 16;
 // Records after the handshake that carry no data (key updates, alerts): a client needs a few at
 // most, so one sending more is closed.
 constexpr int kMostControlRecords = 16;
@@ -38,7 +40,8 @@ struct TlsStream::Metered {
   static int read(BIO* bio, char* into, int size) {
     auto* stream = static_cast<TlsStream*>(BIO_get_data(bio));
     BIO_clear_retry_flags(bio);
-    if (stream->allowance_ <= 0 || stream->controlRecords_ > kMostControlRecords) {
+    if (stream->allowance_ <= 0 || stream->records_ >= kRecordsPerWakeUp ||
+        stream->controlRecords_ > kMostControlRecords) {
       BIO_set_retry_read(bio);
       return -1;
     }
@@ -56,13 +59,14 @@ struct TlsStream::Metered {
   static long control(BIO* bio, int command, long number, void* pointer) {
     return BIO_next(bio) ? BIO_ctrl(BIO_next(bio), command, number, pointer) : 0;
   }
-  // Counts the records after the handshake whose content is not data: their header's type under
-  // TLS 1.2, their inner type under TLS 1.3.
+  // Counts the records of this wake-up, and those after the handshake whose content is not data:
+  // their header's type under TLS 1.2, their inner type under TLS 1.3.
   static void seen(int sent, int, int type, const void* bytes, std::size_t size, SSL*, void* stream) {
     auto* self = static_cast<TlsStream*>(stream);
-    if (sent || self->handshaking_ || size < 1 || (type != SSL3_RT_HEADER && type != SSL3_RT_INNER_CONTENT_TYPE))
-      return;
-    if (*static_cast<const unsigned char*>(bytes) != SSL3_RT_APPLICATION_DATA) ++self->controlRecords_;
+    if (sent || size < 1 || (type != SSL3_RT_HEADER && type != SSL3_RT_INNER_CONTENT_TYPE)) return;
+    if (type == SSL3_RT_HEADER) ++self->records_;
+    if (!self->handshaking_ && *static_cast<const unsigned char*>(bytes) != SSL3_RT_APPLICATION_DATA)
+      ++self->controlRecords_;
   }
 };
 
@@ -137,6 +141,7 @@ bool TlsStream::waitFor(int result, Wait& into) {
 void TlsStream::ready() {
   if (over_) return;
   allowance_ = kBytesPerWakeUp;
+  records_ = 0;
   if (handshaking_) return handshake();
   if (bytesToWrite() > 0 || closing_) flush(true);
   if (over_) return;
@@ -174,10 +179,10 @@ qint64 TlsStream::read(char* into, qint64 most) {
   return 0;
 }
 
-qint64 TlsStream::discard() {
+qint64 TlsStream::discard(qint64 most) {
   char scrap[16 * 1024];
   qint64 total = 0;
-  for (qint64 got; (got = read(scrap, sizeof scrap)) > 0;) total += got;
+  for (qint64 got; total < most && (got = read(scrap, std::min<qint64>(sizeof scrap, most - total))) > 0;) total += got;
   return total;
 }
 

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 
 #include <functional>
+#include <limits>
 
 using SSL = struct ssl_st;
 using SSL_CTX = struct ssl_ctx_st;
@@ -34,8 +35,8 @@ class TlsContext {
 // answered on the same connection, as HTTP lets a client that has finished asking. (Qt's sockets
 // close the whole connection at that point.) A reset or any other failure ends the connection.
 //
-// Each wake-up takes a bounded share off the socket, so no client holds the thread, and a client
-// that sends more records without data (key updates, alerts) than any client needs is closed.
+// Each wake-up takes a bounded share off the socket, in bytes and in records, so no client holds
+// the thread, and a client that sends more records without data (key updates, alerts) than any client needs is closed.
 class TlsStream : public QObject {
  public:
   struct Events {
@@ -52,8 +53,8 @@ class TlsStream : public QObject {
   // Up to `most` bytes of what the client sent; 0 when nothing more has come yet, or nothing
   // more will (inputEnded()).
   qint64 read(char* into, qint64 most);
-  // Reads and drops what can be read now; the number of bytes.
-  qint64 discard();
+  // Reads and drops what can be read now, up to `most` bytes; the number of bytes.
+  qint64 discard(qint64 most = std::numeric_limits<qint64>::max());
   bool inputEnded() const { return inputEnded_; }
   // Whether `readable` is wanted. Without it, bytes wait in the system's buffers.
   void setReading(bool wanted);
@@ -95,6 +96,7 @@ class TlsStream : public QObject {
   Wait readWaits_ = Wait::Readable;
   Wait writeWaits_ = Wait::Writable;
   int allowance_ = 0;       // of this wake-up's bytes from the socket
+  int records_ = 0;         // begun in this wake-up
   int controlRecords_ = 0;  // received since the handshake
 };
 

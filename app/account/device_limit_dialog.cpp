@@ -45,8 +45,11 @@ class DeviceCard : public QFrame {
     QFrame::mousePressEvent(event);
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && mark->isEnabled())
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && mark->isEnabled()) {
+      // The keyboard goes on from the chosen device: Enter then confirms it.
+      mark->setFocus(Qt::MouseFocusReason);
       mark->click();
+    }
     QFrame::mouseReleaseEvent(event);
   }
 };
@@ -86,6 +89,7 @@ DeviceLimitDialog::DeviceLimitDialog(AccountApi& api, std::vector<Json> devices,
   devicesArea_->setWidgetResizable(true);
   devicesArea_->setFrameShape(QFrame::NoFrame);
   devicesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  devicesArea_->setFocusPolicy(Qt::NoFocus);  // its devices take the keyboard
   auto* list = new QWidget;
   cards_ = new QVBoxLayout(list);
   cards_->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +107,8 @@ DeviceLimitDialog::DeviceLimitDialog(AccountApi& api, std::vector<Json> devices,
   look::setRole(cancel_, look::Role::TextButton);
   confirm_ = new QPushButton(icons::icon(QStringLiteral("login"), look::scheme().onPrimary), QString());
   look::setRole(confirm_, look::Role::FilledButton);
+  // Enter confirms the chosen device (nothing while none is chosen), never "Cancel".
+  confirm_->setDefault(true);
   buttons->addWidget(cancel_);
   buttons->addWidget(confirm_);
   column->addLayout(buttons);
@@ -153,6 +159,14 @@ void DeviceLimitDialog::showDevices() {
       refresh();
     });
   }
+  // The devices come before the buttons for Tab, as they are seen.
+  QWidget* previous = nullptr;
+  for (QAbstractButton* radio : group_->buttons()) {
+    if (previous) setTabOrder(previous, radio);
+    previous = radio;
+  }
+  if (previous) setTabOrder(previous, cancel_);
+  setTabOrder(cancel_, confirm_);
   olderNote_->setVisible(older);
   // As tall as the cards up to a limit, so a few devices need no scrolling.
   devicesArea_->setFixedHeight(std::min(devicesArea_->widget()->sizeHint().height(), kDevicesMaxHeight));
@@ -167,6 +181,13 @@ void DeviceLimitDialog::refresh() {
   const QString label = busy_ ? QStringLiteral("Signing in…") : QStringLiteral("Sign out selected device & continue");
   confirm_->setText(QString(label).replace('&', QStringLiteral("&&")));
   confirm_->setAccessibleName(label);
+  // A new list, or the end of a sign-in that disabled the focused device: the keyboard goes on from
+  // the chosen device, else the first.
+  if (!busy_ && (!focusWidget() || !focusWidget()->isEnabled())) {
+    QAbstractButton* mark = group_->checkedButton();
+    if (!mark && !group_->buttons().isEmpty()) mark = group_->buttons().first();
+    if (mark) mark->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void DeviceLimitDialog::confirm() {

@@ -6,7 +6,6 @@
 #include "app/ui/page_parts.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,15 +30,10 @@ QFuture<std::optional<QString>> askAccountPassword(QWidget* parent, const Passwo
   password->setPlaceholderText(QStringLiteral("Password"));
   password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
   column->addWidget(password);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-  look::setRole(cancel, look::Role::TextButton);
-  auto* confirm = new QPushButton(question.confirm);
-  look::setRole(confirm, look::Role::FilledButton);
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  column->addLayout(buttons);
+  // Enter in the field presses the confirm button, never "Cancel".
+  const auto buttons = parts::dialogButtons(QStringLiteral("Cancel"), question.confirm, column, dialog);
+  QPushButton* cancel = buttons.first;
+  QPushButton* confirm = buttons.second;
   if (question.confirmNeedsText) {
     confirm->setEnabled(false);
     QObject::connect(password, &QLineEdit::textChanged, confirm,

@@ -181,6 +181,7 @@ QWidget* ProfilePage::buildForm() {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // what it holds are the Tab stops, and it scrolls to them
   auto* outer = new QWidget;
   auto* centre = new QHBoxLayout(outer);
   auto* inner = new QWidget;

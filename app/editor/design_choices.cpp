@@ -76,15 +76,26 @@ class DesignCard : public QAbstractButton {
   bool current_;
 };
 
+// The chooser's search. The sheet has no button that confirms it, so Enter here presses none (the
+// sheet would take the first chip for its default and set the filter back to "All").
+class SearchField : public QLineEdit {
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
+  }
+};
+
 // The list of the chooser: rebuilt at once on every search key and chip. Each card, with its
 // animated sample, is built when it comes near the view, so a long list costs what is seen.
 class ThemeList : public QWidget {
  public:
   ThemeList(EditorState& state, const DesignChoiceServices& services, theme_choice::Filter filter, BottomSheet* sheet)
-      : state_(&state), services_(services), filter_(filter), sheet_(sheet) {
+      : state_(&state), services_(services), filter_(filter), changeDesign_(filter.changeDesignOf), sheet_(sheet) {
     column_ = new QVBoxLayout(this);
     column_->setSpacing(12);
     area_ = new LazyArea;
+    area_->setFocusPolicy(Qt::NoFocus);  // its cards are the Tab stops, and it scrolls to them
     area_->setWidget(this);
     rebuild();
   }
@@ -112,6 +123,8 @@ class ThemeList : public QWidget {
       }
       delete item;
     }
+    // The project may have been replaced since the last list (the move into an account).
+    if (changeDesign_) filter_.changeDesignOf = &state_->scene();
     const QList<int> themes = theme_choice::matching(state_->project(), filter_, editorThemeName);
     if (themes.isEmpty()) {
       auto* none = new QLabel(QStringLiteral("No matching themes"));
@@ -172,6 +185,7 @@ class ThemeList : public QWidget {
   EditorState* state_;
   DesignChoiceServices services_;
   theme_choice::Filter filter_;
+  bool changeDesign_;
   BottomSheet* sheet_;
   QVBoxLayout* column_;
   LazyArea* area_;
@@ -242,8 +256,9 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
                                                    : theme_choice::aspectFormat(state.project().canvasAspect) +
                                                          QStringLiteral(" · Compatible designs only"));
   sheet->resize(parent->window()->width(), int(parent->window()->height() * 0.75));
-  auto* search = new QLineEdit;
+  auto* search = new SearchField;
   search->setPlaceholderText(QStringLiteral("Search themes"));
+  search->setAccessibleName(search->placeholderText());
   search->addAction(icons::icon(QStringLiteral("search")), QLineEdit::LeadingPosition);
   sheet->body()->addWidget(search);
   auto* chips = new QHBoxLayout;
@@ -265,6 +280,7 @@ void chooseTheme(EditorState& state, QWidget* parent, const DesignChoiceServices
   chipScroll->setWidget(chipRow);
   chipScroll->setWidgetResizable(true);
   chipScroll->setFrameShape(QFrame::NoFrame);
+  chipScroll->setFocusPolicy(Qt::NoFocus);
   chipScroll->setFixedHeight(chipRow->sizeHint().height() + 16);
   sheet->body()->addWidget(chipScroll);
   QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& text) { list->setSearch(text); });
@@ -348,6 +364,7 @@ void chooseBackground(EditorState& state, QWidget* parent) {
   scroll->setWidget(holder);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // its backdrops are the Tab stops, and it scrolls to them
   sheet->body()->addWidget(scroll, 1);
   QPointer<EditorState> guard(&state);
   QObject::connect(sheet, &QDialog::finished, &state, [guard, chosen](int) {

@@ -40,7 +40,7 @@ OpenImageDialog EditorPage::imageDialog() const {
 }
 
 void EditorPage::importBrandImage(bool logo, bool advertisement, const QString& adKey) {
-  if (!brandImages_->begin()) return;
+  if (!returningFocus([this] { return brandImages_->begin(); })) return;
   const QString key = adKey.isEmpty() ? QStringLiteral("sponsor") : adKey;
   whenSettled(state_->persist(), this, [this, logo, advertisement, key](Settled<bool>) {
     const std::optional<double> aspect = advertisement ? fieldAspect(state_->scene(), key) : std::nullopt;
@@ -57,7 +57,7 @@ void EditorPage::importBrandImage(bool logo, bool advertisement, const QString& 
 }
 
 void EditorPage::pickWatermark() {
-  if (!brandImages_->begin()) return;
+  if (!returningFocus([this] { return brandImages_->begin(); })) return;
   brandImages_->store(pickCroppedImage(this, services_.messages, imageDialog(), true, QStringLiteral("watermark")),
                       BrandImage::Watermark, QStringLiteral("Could not import the watermark image. Please try again."));
 }

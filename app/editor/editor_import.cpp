@@ -155,7 +155,14 @@ void EditorImport::trimNew(std::shared_ptr<Run> run, const Clip& clip) {
 
 void EditorImport::askPhoto(std::shared_ptr<Run> run, const Clip& clip) {
   if (!services_.askPhoto) return usePhoto(run, clip);
-  whenSettled(services_.askPhoto(clip), this, [this, run, clip](Settled<PhotoChoice> choice) {
+  // Which of the photos this is, so that the user knows what the sheet asks about.
+  int number = 0, count = 0;
+  for (int i = 0; i < run->items.size(); ++i) {
+    if (mi::isVideoExtension(mi::extensionOf(run->items[i].name))) continue;
+    ++count;
+    if (i < run->next) ++number;
+  }
+  whenSettled(services_.askPhoto(clip, number, count), this, [this, run, clip](Settled<PhotoChoice> choice) {
     if (run->stopped) return;
     const PhotoChoice chosen = choice.ok() ? *choice.value : PhotoChoice::Skip;
     if (chosen == PhotoChoice::Skip) return next(run);

@@ -33,7 +33,8 @@ class EditorImport : public QObject {
     std::function<std::function<void()>(bool video, const QString& name)> showProgress;
     // The trim page for a new video: the trimmed clip, or none when left without one.
     std::function<QFuture<std::optional<Clip>>(const Clip& clip)> trim;
-    std::function<QFuture<PhotoChoice>(const Clip& photo)> askPhoto;
+    // What to do with a photo, the number-th of the `count` photos this import brings.
+    std::function<QFuture<PhotoChoice>(const Clip& photo, int number, int count)> askPhoto;
     // The crop page on a photo: PNG bytes, or none when cancelled.
     std::function<QFuture<QByteArray>(const Clip& photo)> crop;
     // "Photo duration" of a story's photo: seconds, or none to skip the photo.

@@ -83,11 +83,15 @@ class EditorPage : public QWidget, public EditorOps {
   void showMessage(const QString& text);
   // The dialogs, sheets and pages the import asks through.
   EditorImport::Services importServices();
-  QFuture<PhotoChoice> askPhoto();
+  QFuture<PhotoChoice> askPhoto(const Clip& photo, int number, int count);
   QFuture<std::optional<double>> askDuration(const Clip& photo);
   void dropBrandImage(const QString& file, const QString& target);
   // The one-picture dialog handed in, or the system's.
   OpenImageDialog imageDialog() const;
+  // Runs `start`; when what it started keeps the editor busy (an import or a crop, through pages and
+  // dialogs of its own), the focus goes back to the control that started it once it is over.
+  // Answers whether it started.
+  bool returningFocus(const std::function<bool()>& start);
   // The trim page over this page; the future gives the page's clip, or none.
   QFuture<std::optional<Clip>> openTrimPage(const Clip& clip, std::optional<double> aspect);
 

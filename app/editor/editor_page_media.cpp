@@ -11,10 +11,13 @@
 #include "app/editor/media_import_rules.h"
 #include "app/media/video_edit_page.h"
 #include "app/render/image_crop_page.h"
+#include "app/render/media_thumbnail.h"
+#include "app/ui/fitting.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -83,7 +86,20 @@ class ImportProgress : public QDialog {
 
 }  // namespace
 
-void EditorPage::importMedia(const ImportRequest& request) { import_->start(request); }
+void EditorPage::importMedia(const ImportRequest& request) {
+  returningFocus([&] {
+    import_->start(request);
+    return state_->busy();
+  });
+}
+
+bool EditorPage::returningFocus(const std::function<bool()>& start) {
+  if (!workspace_ || state_->busy()) return start();
+  const EditorWorkspace::FocusReturn from = workspace_->focusNow();
+  const bool started = start();
+  if (started && workspace_ && state_->busy()) workspace_->returnFocusWhenIdle(from);
+  return started;
+}
 
 EditorImport::Services EditorPage::importServices() {
   EditorImport::Services services;
@@ -97,7 +113,7 @@ EditorImport::Services EditorPage::importServices() {
     };
   };
   services.trim = [this](const Clip& clip) { return openTrimPage(clip, std::nullopt); };
-  services.askPhoto = [this](const Clip&) { return askPhoto(); };
+  services.askPhoto = [this](const Clip& photo, int number, int count) { return askPhoto(photo, number, count); };
   services.crop = [this](const Clip& photo) {
     return cropImageFile(this, services_.messages, photo.path, QStringLiteral("photo"), CropShape::rectangle);
   };
@@ -118,9 +134,29 @@ QFuture<std::optional<Clip>> EditorPage::openTrimPage(const Clip& clip, std::opt
   });
 }
 
-QFuture<PhotoChoice> EditorPage::askPhoto() {
+QFuture<PhotoChoice> EditorPage::askPhoto(const Clip& photo, int number, int count) {
   auto* sheet = new ew::Sheet(this);
   sheet->setObjectName(QStringLiteral("photoSheet"));
+  // The photo it asks about, by its picture, its name and its place among several.
+  const QString place = count > 1 ? QStringLiteral("Photo %1 of %2").arg(number).arg(count) : QString();
+  sheet->setAccessibleName(place.isEmpty() ? photo.name : photo.name + QStringLiteral(", ") + place);
+  auto* about = new QHBoxLayout;
+  about->setSpacing(12);
+  about->setContentsMargins(0, 0, 0, 8);
+  auto* picture = new MediaThumbnail(photo, *services_.pictures, sheet);
+  picture->setFixedSize(56, 56);
+  about->addWidget(picture);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(2);
+  texts->addStretch();
+  auto* name = new OneLineLabel(photo.name, sheet);
+  name->setObjectName(QStringLiteral("photoName"));
+  look::setRole(name, look::Role::Title);
+  texts->addWidget(name);
+  if (!place.isEmpty()) texts->addWidget(parts::text(place, look::Role::Caption, sheet));
+  texts->addStretch();
+  about->addLayout(texts, 1);
+  sheet->body()->addLayout(about);
   auto answer = promises::make<PhotoChoice>();
   auto choice = std::make_shared<PhotoChoice>(PhotoChoice::Skip);
   const std::pair<const char*, PhotoChoice> options[] = {
@@ -245,7 +281,7 @@ void EditorPage::receiveDesktopFiles(const QStringList& paths) {
 }
 
 void EditorPage::dropBrandImage(const QString& file, const QString& target) {
-  if (!brandImages_->begin()) return;
+  if (!returningFocus([this] { return brandImages_->begin(); })) return;
   const bool advertisement = target == mi::label(mi::DropTarget::Advertisement);
   const bool logo = target == mi::label(mi::DropTarget::Logo);
   std::optional<double> aspect;
@@ -319,9 +355,9 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
   }
   if (!opened || !opened->video) return;
   const Clip before = *opened;
-  whenSettled(openTrimPage(before, aspect), this, [this, part, frame, index, before](Settled<std::optional<Clip>> done) {
-    if (!done.ok()) return;
-    const std::optional<Clip>& trimmed = *done.value;
+  // The trim page's way back lands on the control that opened it, not on the page's first.
+  const EditorWorkspace::FocusReturn from = workspace_ ? workspace_->focusNow() : EditorWorkspace::FocusReturn{};
+  auto apply = [this, part, frame, index, before](const std::optional<Clip>& trimmed) {
     if (!trimmed || part >= int(state_->project().scenes.size())) return;
     const Scene& current = state_->project().scenes[size_t(part)];
     // The clip that was opened, where it stood, if it is still there.
@@ -334,6 +370,10 @@ void EditorPage::trimClip(std::optional<int> frame, const Clip* clip, std::optio
       target.clips[size_t(index)] = *trimmed;
       if (target.previewPath == before.path) target.previewPath = trimmed->path;
     });
+  };
+  whenSettled(openTrimPage(before, aspect), this, [this, apply, from](Settled<std::optional<Clip>> done) {
+    if (done.ok()) apply(*done.value);
+    if (workspace_) workspace_->returnFocus(from);
   });
 }
 

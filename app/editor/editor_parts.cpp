@@ -498,31 +498,31 @@ void EditorParts::showScenes() {
 void EditorParts::photoDuration(int index) {
   EditorState* st = stateRef_;
   if (!st || index < 0 || index >= int(st->scene().clips.size())) return;
-  QPointer<EditorState> guard(st);
-  QDialog dialog(this);
-  dialog.setWindowTitle(QString(editor_sentences::kPhotoDuration));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(parts::text(QString(editor_sentences::kPhotoDuration), look::Role::Title, &dialog));
-  layout->addWidget(parts::text(QString(editor_sentences::kSecondsRange), look::Role::Caption, &dialog));
-  auto* field = new QLineEdit(parts::wholeSeconds(st->scene().clips[size_t(index)].seconds), &dialog);
+  // A change of busy, parts or step builds this panel anew while the dialog is open: the dialog
+  // belongs to the page, runs no loop of its own, and goes with the editor.
+  auto* dialog = new QDialog(ew::pageOf(this));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(st, &QObject::destroyed, dialog, &QDialog::reject);
+  dialog->setWindowTitle(QString(editor_sentences::kPhotoDuration));
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(parts::text(QString(editor_sentences::kPhotoDuration), look::Role::Title, dialog));
+  layout->addWidget(parts::text(QString(editor_sentences::kSecondsRange), look::Role::Caption, dialog));
+  auto* field = new QLineEdit(parts::wholeSeconds(st->scene().clips[size_t(index)].seconds), dialog);
   field->setAccessibleName(QString(editor_sentences::kSecondsRange));
   layout->addWidget(field);
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
-  auto* cancel = parts::fittingButton(QString(), QStringLiteral("Cancel"), look::Role::TextButton, &dialog);
-  auto* apply = parts::fittingButton(QString(), QStringLiteral("Apply"), look::Role::FilledButton, &dialog);
-  row->addWidget(cancel);
-  row->addWidget(apply);
-  layout->addLayout(row);
-  std::optional<double> value;
-  connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-  connect(apply, &QPushButton::clicked, &dialog, [&] {
-    value = parts::photoSeconds(field->text());
-    if (value) dialog.accept();
+  const auto [cancel, apply] = parts::dialogButtons(QStringLiteral("Cancel"), QStringLiteral("Apply"), layout, dialog);
+  connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  // The answer goes to the part the dialog was opened on, wherever it is by then.
+  const quint64 part = st->partKey(st->activeScene());
+  connect(apply, &QPushButton::clicked, dialog, [dialog, field, guard = QPointer<EditorState>(st), part, index] {
+    const std::optional<double> value = parts::photoSeconds(field->text());
+    if (!value) return;
+    dialog->accept();
+    const int at = guard ? guard->partIndex(part) : -1;
+    if (at < 0 || index >= int(guard->project().scenes[size_t(at)].clips.size())) return;
+    guard->edit(at, [&](Scene& sc) { sc.clips[size_t(index)].seconds = *value; });
   });
-  if (dialog.exec() != QDialog::Accepted || !value || !guard) return;
-  if (index >= int(guard->scene().clips.size())) return;
-  guard->edit(guard->activeScene(), [&](Scene& sc) { sc.clips[size_t(index)].seconds = *value; });
+  dialog->open();
 }
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
+#include "app/ui/navigator.h"
 #include "app/ui/ui_settings.h"
 
 #include <QResizeEvent>
@@ -123,6 +124,12 @@ void clearLayout(QLayout* layout) {
     if (QLayout* inner = item->layout()) clearLayout(inner);
     delete item;
   }
+}
+
+QWidget* pageOf(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (qobject_cast<Navigator*>(w->parentWidget())) return w;
+  return widget->window();
 }
 
 }  // namespace vantrel::ew

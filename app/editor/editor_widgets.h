@@ -57,5 +57,9 @@ QWidget* wrapRow(const QList<QWidget*>& controls, int spacing, QWidget* parent);
 // Removes every item of a layout and deletes its widgets later (they may be running a handler).
 void clearLayout(QLayout* layout);
 
+// What a dialog opened from a panel belongs to: the page that holds `widget` (a rebuild deletes
+// panels, never their page), else its window.
+QWidget* pageOf(QWidget* widget);
+
 }  // namespace ew
 }  // namespace vantrel

@@ -10,6 +10,7 @@
 #include "app/ui/fitting.h"
 #include "app/ui/look.h"
 #include "app/ui/page_parts.h"
+#include "app/ui/tab_stops.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vantrel {
 
@@ -345,6 +348,7 @@ void EditorWorkspace::refresh(EditorState::Changes what) {
   placeSteps();
   refreshPanel(what);
   if (panelRefresh_) panelRefresh_();
+  if (idleReturn_ && !busy) returnFocus(*std::exchange(idleReturn_, std::nullopt));
 }
 
 void EditorWorkspace::placeSteps() {
@@ -405,6 +409,9 @@ void EditorWorkspace::refreshPanel(EditorState::Changes what, bool force) {
   panelRefill_ = std::move(built.refill);
   panelHolder_->addWidget(panel_);
   if (focusName) carryFocus(focusName);
+  // A new step: the keyboard goes on in its panel, where the step button or "Next" sent it.
+  if (what & Change::Step)
+    if (QWidget* first = firstPanelControl()) first->setFocus(Qt::OtherFocusReason);
   if (panelScroll_) {
     QPointer<QScrollArea> scroll = panelScroll_;
     const int value = freshScroll ? 0 : keep;
@@ -420,15 +427,7 @@ void EditorWorkspace::carryFocus(const std::optional<QString>& focusName) {
   panel_->show();
   // A part of the new panel took it on showing (the parts strip keeps it on the card moved to).
   if (QWidget* focused = window()->focusWidget(); focused && panel_->isAncestorOf(focused)) return;
-  QWidget* match = nullptr;
-  if (focusName && !focusName->isEmpty()) {
-    for (QWidget* w : panel_->findChildren<QWidget*>()) {
-      if (w->accessibleName() == *focusName && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(panel_)) {
-        match = w;
-        break;
-      }
-    }
-  }
+  QWidget* match = focusName ? tabStopNamed(panel_, *focusName) : nullptr;
   if (!match) {
     setFocus(Qt::OtherFocusReason);
     return;
@@ -436,6 +435,34 @@ void EditorWorkspace::carryFocus(const std::optional<QString>& focusName) {
   match->setFocus(Qt::OtherFocusReason);
   if (auto* text = qobject_cast<QPlainTextEdit*>(match)) text->moveCursor(QTextCursor::End);
   if (auto* line = qobject_cast<QLineEdit*>(match)) line->end(false);
+}
+
+QWidget* EditorWorkspace::tabStopNamed(const QWidget* area, const QString& name) {
+  if (name.isEmpty()) return nullptr;
+  for (QWidget* w : area->findChildren<QWidget*>())
+    if (w->accessibleName() == name && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(area)) return w;
+  return nullptr;
+}
+
+EditorWorkspace::FocusReturn EditorWorkspace::focusNow() const {
+  QWidget* focus = window()->focusWidget();
+  if (!focus || !isAncestorOf(focus) || !(focus->focusPolicy() & Qt::TabFocus)) return {};
+  return {focus, focus->accessibleName()};
+}
+
+void EditorWorkspace::returnFocus(const FocusReturn& to) {
+  QWidget* target = to.control && to.control->isVisible() && to.control->isEnabled() ? to.control.data() : nullptr;
+  if (!target) target = tabStopNamed(this, to.name);
+  if (!target) target = firstPanelControl();
+  if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* EditorWorkspace::firstPanelControl() {
+  if (!panel_) return nullptr;
+  // Shown now rather than when the layout gets to it, so that its controls count.
+  panel_->show();
+  const QList<QWidget*> stops = tabStops(panel_);
+  return stops.isEmpty() ? nullptr : stops.front();
 }
 
 }  // namespace vantrel

@@ -42,6 +42,19 @@ class EditorWorkspace : public QWidget {
   WorkspaceMode mode() const { return mode_; }
   QWidget* panel() const { return panel_; }
 
+  // The control that has the focus in the workspace now, noted before work that goes through pages
+  // and dialogs of its own (an import, a crop, a trim), which may remake it meanwhile.
+  struct FocusReturn {
+    QPointer<QWidget> control;
+    QString name;
+  };
+  FocusReturn focusNow() const;
+  // Gives the focus back to that control while it is still there, else to the workspace's control
+  // of its name, else to the panel's first: never to the page's "Back" or to no control at all.
+  void returnFocus(const FocusReturn& to);
+  // The same, once the editor is no longer busy.
+  void returnFocusWhenIdle(const FocusReturn& to) { idleReturn_ = to; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -58,6 +71,10 @@ class EditorWorkspace : public QWidget {
   // Gives the focus that was in the replaced panel to the new panel's input of the same name, else to
   // the workspace, so it never stays in a widget on its way out and shortcuts still reach the page.
   void carryFocus(const std::optional<QString>& focusName);
+  // The first control of the step panel, shown so that it can take the focus; null when it has none.
+  QWidget* firstPanelControl();
+  // The enabled Tab stop of this name inside `area`, or null.
+  static QWidget* tabStopNamed(const QWidget* area, const QString& name);
 
   EditorState& state_;
   EditorOps& ops_;
@@ -89,6 +106,7 @@ class EditorWorkspace : public QWidget {
   int stepsShown_ = -1;
   bool stepsBusy_ = false;
   PanelMemory memory_;
+  std::optional<FocusReturn> idleReturn_;
 };
 
 }  // namespace vantrel

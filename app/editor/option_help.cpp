@@ -27,19 +27,23 @@ OptionHelp::OptionHelp(const QString& title, const QString& body, QWidget* paren
 }
 
 void OptionHelp::showHelp() {
-  QDialog dialog(this);
-  dialog.setWindowTitle(title_);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(parts::text(title_, look::Role::Title, &dialog));
-  auto* scroll = new QScrollArea(&dialog);
+  // Any edit may build this row's panel anew while the dialog is open: it belongs to the page.
+  auto* dialog = new QDialog(ew::pageOf(this));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(title_);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(parts::text(title_, look::Role::Title, dialog));
+  auto* scroll = new QScrollArea(dialog);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // the text is read, not a stop of its own
   scroll->setWidget(parts::text(body_, look::Role::Body, scroll));
   layout->addWidget(scroll);
-  auto* gotIt = parts::fittingButton(QString(), QStringLiteral("Got it"), look::Role::TextButton, &dialog);
+  auto* gotIt = parts::fittingButton(QString(), QStringLiteral("Got it"), look::Role::TextButton, dialog);
+  gotIt->setDefault(true);
   layout->addWidget(gotIt, 0, Qt::AlignRight);
-  connect(gotIt, &QPushButton::clicked, &dialog, &QDialog::accept);
-  dialog.exec();
+  connect(gotIt, &QPushButton::clicked, dialog, &QDialog::accept);
+  dialog->open();
 }
 
 }  // namespace vantrel

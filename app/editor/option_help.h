@@ -10,7 +10,7 @@ class OptionHelp : public QWidget {
  public:
   OptionHelp(const QString& title, const QString& body, QWidget* parent = nullptr);
 
-  // Opens the explanation; answers when it was closed.
+  // Opens the explanation over the page and returns at once.
   void showHelp();
 
  private:

@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -357,44 +358,65 @@ void showUnder(QWidget* area) {
 
 }  // namespace
 
-void ScenePreview::placeNamedAreas() {
-  // A tap area carries what a tap on it does; without one, the area is only named.
-  struct Named {
-    QString name;
-    Rect rect;
-    std::optional<Press> press;
-  };
-  std::vector<Named> named;
-  if (state_.loaded) {
-    const Scene& s = state_.scene();
-    const ThemeLayout layout = s.layout();
-    const QString edit = QStringLiteral("Edit ");
-    const auto text = [](const QString& key) { return Press{Press::Tap, false, QStringLiteral("text:") + key}; };
-    named.push_back({edit + QStringLiteral("headline"), headlineCard(), text(QStringLiteral("headline"))});
-    named.push_back({edit + QStringLiteral("scrolling ticker"), layout.ticker, text(QStringLiteral("ticker"))});
-    for (const LayoutField& field : layout.fields)
-      if (!isAdvertisementField(field.key)) named.push_back({edit + field.label, field.rect, text(field.key)});
-    if (s.showLogo && isSet(s.logoPath))
-      named.push_back({QStringLiteral("Drag logo to move"), s.logoDisplayRect(), Press{Press::Drag, true, QStringLiteral("logo")}});
-    else if (s.showLogo)
-      named.push_back({QStringLiteral("Vantrel logo"), s.logoDisplayRect(), std::nullopt});
-    if (s.showReporterPhoto && isSet(s.reporterPath))
-      named.push_back({QStringLiteral("Drag reporter photo to move"), s.reporterDisplayRect(),
-                       Press{Press::Drag, false, QStringLiteral("reporter")}});
-    if (handles_)
-      for (const auto& [key, r] : handles_->rects) named.push_back({QStringLiteral("Select ") + key, r, std::nullopt});
+std::vector<ScenePreview::Target> ScenePreview::targets() const {
+  std::vector<Target> out;
+  if (!state_.loaded) return out;
+  const Scene& s = state_.scene();
+  const ThemeLayout layout = s.layout();
+  const bool busy = state_.busy();
+  const auto tapOn = [](const QString& key) { return Press{Press::Tap, false, key}; };
+  const QString edit = QStringLiteral("Edit ");
+  const bool twoFrames = layoutFor(s.theme).media.size() == 2;
+  for (size_t i = 0; i < layout.media.size(); ++i) {
+    const bool empty = twoFrames ? !(i == 0 ? s.leftFrame : s.rightFrame).has_value() : s.clips.empty();
+    if (!empty) continue;
+    const QString name = twoFrames ? QStringLiteral("Add media to frame %1").arg(i + 1) : QStringLiteral("Add media");
+    out.push_back({name, layout.media[i], tapOn(QStringLiteral("media:%1").arg(twoFrames ? int(i) : -1)), !busy});
   }
+  out.push_back({edit + QStringLiteral("headline"), headlineCard(), tapOn(QStringLiteral("text:headline"))});
+  out.push_back({edit + QStringLiteral("scrolling ticker"), layout.ticker, tapOn(QStringLiteral("text:ticker"))});
+  for (const LayoutField& field : layout.fields) {
+    if (!isAdvertisementField(field.key))
+      out.push_back({edit + field.label, field.rect, tapOn(QStringLiteral("text:") + field.key)});
+    else if (!showsAdvertisementImage(s, field.key))
+      out.push_back({QStringLiteral("Add ") + field.label, field.rect, tapOn(QStringLiteral("ad:") + field.key), !busy});
+  }
+  if (s.showLogo && isSet(s.logoPath))
+    out.push_back({QStringLiteral("Drag logo to move"), s.logoDisplayRect(), Press{Press::Drag, true, QStringLiteral("logo")}});
+  else if (s.showLogo)
+    out.push_back({QStringLiteral("Vantrel logo"), s.logoDisplayRect(), std::nullopt});
+  for (const LabelBox& label : s.overlays())
+    out.push_back({edit + label.label, label.rect, tapOn(QStringLiteral("label:") + label.key)});
+  if (s.showReporterPhoto && isSet(s.reporterPath))
+    out.push_back({QStringLiteral("Drag reporter photo to move"), s.reporterDisplayRect(),
+                   Press{Press::Drag, false, QStringLiteral("reporter")}});
+  return out;
+}
+
+void ScenePreview::placeNamedAreas() {
+  std::vector<Target> named = targets();
+  if (handles_)
+    for (const auto& [key, r] : handles_->rects) named.push_back({QStringLiteral("Select ") + key, r, std::nullopt});
   const QRectF f = frame();
-  size_t plain = 0, taps = 0;
-  for (const Named& n : named) {
+  // A button stays with what it does while the picture changes round it, so the focus does too.
+  std::vector<std::pair<QString, QWidget*>> taps;
+  size_t plain = 0;
+  for (const Target& n : named) {
     QWidget* area = nullptr;
     if (n.press) {
-      if (taps == tapAreas_.size()) {
-        tapAreas_.push_back(new TapArea(this));
-        showUnder(tapAreas_.back());
+      QString id = n.press->key;
+      while (std::any_of(taps.begin(), taps.end(), [&](const auto& t) { return t.first == id; })) id += QLatin1Char('+');
+      const auto kept = std::find_if(tapAreas_.begin(), tapAreas_.end(), [&](const auto& t) { return t.first == id; });
+      auto* button = kept != tapAreas_.end() ? static_cast<TapArea*>(kept->second) : nullptr;
+      if (kept != tapAreas_.end()) tapAreas_.erase(kept);
+      if (!button) {
+        button = new TapArea(this);
+        showUnder(button);
       }
-      auto* button = static_cast<TapArea*>(tapAreas_[taps++]);
+      if (!taps.empty()) setTabOrder(taps.back().second, button);
       button->press = [this, press = *n.press] { tap(press); };
+      button->setEnabled(n.enabled);
+      taps.emplace_back(id, button);
       area = button;
     } else {
       if (plain == namedAreas_.size()) {
@@ -409,14 +431,16 @@ void ScenePreview::placeNamedAreas() {
     area->setAccessibleName(n.name);
     area->setGeometry(pixelsOf(n.rect, f).toAlignedRect());
   }
-  const auto trim = [](std::vector<QWidget*>& areas, size_t used) {
-    while (areas.size() > used) {
-      delete areas.back();
-      areas.pop_back();
-    }
-  };
-  trim(tapAreas_, taps);
-  trim(namedAreas_, plain);
+  // Later: the one pressed may be what is running now.
+  for (const auto& gone : tapAreas_) {
+    gone.second->hide();
+    gone.second->deleteLater();
+  }
+  tapAreas_ = std::move(taps);
+  while (namedAreas_.size() > plain) {
+    delete namedAreas_.back();
+    namedAreas_.pop_back();
+  }
 }
 
 QSize ScenePreview::paintedSize() const {
@@ -545,37 +569,12 @@ QImage ScenePreview::render(double t) {
 }
 
 ScenePreview::Press ScenePreview::hit(QPointF point) {
-  Press press;
   const QRectF f = frame();
-  if (f.isEmpty() || !f.contains(point)) return press;
-  ensurePainter();
-  const Scene& s = painter_->scene();
-  auto inside = [&](const Rect& r) { return pixelsOf(r, f).contains(point); };
-  // Top-most first: reporter photo, labels, logo, fields, ticker and headline, media.
-  if (s.showReporterPhoto && isSet(s.reporterPath) && inside(s.reporterDisplayRect()))
-    return {Press::Drag, false, QStringLiteral("reporter")};
-  const auto labels = s.overlays();
-  for (auto it = labels.rbegin(); it != labels.rend(); ++it)
-    if (inside(it->rect)) return {Press::Tap, false, QStringLiteral("label:") + it->key};
-  if (s.showLogo && isSet(s.logoPath) && inside(s.logoDisplayRect())) return {Press::Drag, true, QStringLiteral("logo")};
-  const ThemeLayout layout = s.layout();
-  for (auto it = layout.fields.rbegin(); it != layout.fields.rend(); ++it) {
-    if (!inside(it->rect)) continue;
-    if (isAdvertisementField(it->key)) {
-      if (showsAdvertisementImage(s, it->key) || state_.busy()) continue;
-      return {Press::Tap, false, QStringLiteral("ad:") + it->key};
-    }
-    return {Press::Tap, false, QStringLiteral("text:") + it->key};
-  }
-  if (inside(layout.ticker)) return {Press::Tap, false, QStringLiteral("text:ticker")};
-  if (inside(headlineCard())) return {Press::Tap, false, QStringLiteral("text:headline")};
-  const bool twoFrames = layoutFor(s.theme).media.size() == 2;
-  for (size_t i = 0; i < layout.media.size(); ++i) {
-    if (!inside(layout.media[i]) || state_.busy()) continue;
-    const bool empty = twoFrames ? !(i == 0 ? s.leftFrame : s.rightFrame).has_value() : s.clips.empty();
-    if (empty) return {Press::Tap, false, QStringLiteral("media:%1").arg(twoFrames ? int(i) : -1)};
-  }
-  return press;
+  if (f.isEmpty() || !f.contains(point)) return {};
+  const std::vector<Target> all = targets();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (it->press && it->enabled && pixelsOf(it->rect, f).contains(point)) return *it->press;
+  return {};
 }
 
 void ScenePreview::mousePressEvent(QMouseEvent* event) {

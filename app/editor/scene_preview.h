@@ -93,6 +93,16 @@ class ScenePreview : public QWidget {
     QPointF origin{};
     bool moved = false;
   };
+  // What a tap reaches, in drawing order: the element's name to the keyboard and assistive technology,
+  // its rectangle, and what a tap does (none: shown only, and taps pass through it). The mouse's hit test
+  // and the keyboard's buttons are both made from it.
+  struct Target {
+    QString name;
+    Rect rect;
+    std::optional<Press> press;
+    bool enabled = true;
+  };
+  std::vector<Target> targets() const;
   // What a tap at a frame point reaches, top-most first.
   Press hit(QPointF point);
   void tap(const Press& press);
@@ -112,9 +122,10 @@ class ScenePreview : public QWidget {
   QElapsedTimer loading_;          // turns the spinner of videos still opening
   Press press_;
   bool cancelling_ = false;  // Escape is ending the arrange drag
-  // What assistive technology and the keyboard find in the picture: a button per element a tap edits,
-  // pressed as a tap on it would be, and a named, empty area per element that only shows.
-  std::vector<QWidget*> tapAreas_;
+  // What assistive technology and the keyboard find in the picture: a button per element a tap reaches,
+  // pressed as a tap on it would be and kept by what it does, and a named, empty area per element that
+  // only shows.
+  std::vector<std::pair<QString, QWidget*>> tapAreas_;
   std::vector<QWidget*> namedAreas_;
   QTimer animation_;
   QElapsedTimer steady_;  // when no clock was handed in

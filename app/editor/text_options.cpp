@@ -174,8 +174,13 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
     const std::optional<TextSettings> s = settings();
     if (!s) return;
     sizeText->setText(QString::number(qRound(s->size)));
-    smaller->setEnabled(s->size > TextSettings::kMinSize);
-    larger->setEnabled(s->size < TextSettings::kMaxSize);
+    // A size button that reaches its bound gives the focus to the other one first: Qt would move it
+    // on to the font list, where the next Space opens the list.
+    const bool canShrink = s->size > TextSettings::kMinSize, canGrow = s->size < TextSettings::kMaxSize;
+    if (smaller->hasFocus() && !canShrink) larger->setFocus(Qt::OtherFocusReason);
+    if (larger->hasFocus() && !canGrow) smaller->setFocus(Qt::OtherFocusReason);
+    smaller->setEnabled(canShrink);
+    larger->setEnabled(canGrow);
     const QSignalBlocker b1(font), b2(bold);
     font->setCurrentIndex(std::max(0, font->findData(s->font)));
     bold->setChecked(s->bold);
@@ -281,6 +286,7 @@ void openTextEditSheet(EditorState& state, EditorOps& ops, QWidget* parent, cons
   row->addWidget(position);
   sheet->body()->addLayout(row);
   auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::FilledButton, sheet);
+  done->setDefault(true);  // Enter in the one-line input is "Done", not "Style / animation"
   sheet->body()->addWidget(done);
   auto answer = std::make_shared<QString>();
   QObject::connect(style, &QPushButton::clicked, sheet, [sheet, answer] {

@@ -306,6 +306,14 @@ void ExportPage::refresh() {
   savedNote_->setVisible(s.saved());
 
   bar_->backButton()->setEnabled(s.canLeave());
+
+  // The screen the focus was on has gone: it goes to what comes next, playing the video or, after a
+  // failure or a cancel, exporting again.
+  if (shownExporting_ && !s.exporting()) {
+    QPushButton* next = result ? play_ : export_;
+    if (next->isEnabled()) next->setFocus(Qt::OtherFocusReason);
+  }
+  shownExporting_ = s.exporting();
 }
 
 void ExportPage::showInformation() {

@@ -121,6 +121,7 @@ class ExportPage : public QWidget {
   QPushButton* createNew_;
   QPushButton* savedVideos_;
   QPushButton* changeSettings_;
+  bool shownExporting_ = false;
 };
 
 }  // namespace vantrel

@@ -57,6 +57,14 @@ bool rangeAllowed(double duration, double start, double end) {
   return end - start >= std::min(duration, shortestRange) - 1e-9;
 }
 
+double steppedTime(double seconds, int tenths) {
+  if (tenths == 0) return seconds;
+  // A time within a hundredth of a millisecond of a tenth (4.999999) counts as that tenth.
+  const double scaled = seconds * 10;
+  const double from = tenths > 0 ? std::floor(scaled + 1e-4) : std::ceil(scaled - 1e-4);
+  return (from + tenths) / 10;
+}
+
 bool sameAspect(std::optional<double> chip, std::optional<double> crop) {
   if (!chip || !crop) return !chip && !crop;
   return std::abs(*chip - *crop) < 0.001;
@@ -67,7 +75,8 @@ Clip result(const Clip& given, std::optional<double> pageAspect, double start, d
   clip.path = given.path;
   clip.name = given.name;
   clip.video = true;
-  clip.seconds = end - start;
+  // Whole milliseconds, as the player plays them: two whole tenths give a whole tenth, not 3.9999999999999996.
+  clip.seconds = std::round((end - start) * 1000) / 1000;
   clip.trimStart = start;
   const bool whole = crop.w >= 0.999 && crop.h >= 0.999;
   clip.fillFrame = !pageAspect && whole ? given.fillFrame : std::optional<bool>(true);

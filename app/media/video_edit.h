@@ -40,6 +40,10 @@ QString trimLabel(double start, double end);
 // A handle drag is taken only when it leaves at least min(duration, 0.2) s between the handles.
 bool rangeAllowed(double duration, double start, double end);
 
+// A handle moved by the keyboard `tenths` tenths of a second: to whole tenths, so a time between two
+// goes to the next one that way, and steps never gather the rounding of sums.
+double steppedTime(double seconds, int tenths);
+
 // Whether an aspect chip's value is the crop's proportions: both none, or within 0.001 (a crop read
 // back from a project gives its proportions with a tail of digits).
 bool sameAspect(std::optional<double> chip, std::optional<double> crop);

@@ -1,5 +1,7 @@
 #include "app/media/video_edit_page.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "app/media/video_edit.h"
@@ -26,7 +29,6 @@
 #include "app/ui/lifecycle.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
-#include "app/ui/focus_ring.h"
 
 namespace vantrel {
 namespace {
@@ -67,15 +69,107 @@ class VideoArea : public QWidget {
   PreparedVideoPicture prepared_;
 };
 
-// Two handles on one track, from 0 to the video's length.
-class RangeSlider : public QWidget {
+// One end of the trim range: a Tab stop of its own, ringed when the keyboard reaches it, whose arrows
+// move it by tenths of a second. The track takes the mouse and gives the focus to the handle it moves.
+class TrimHandle : public QWidget {
  public:
-  explicit RangeSlider(VideoEditPage* page) : QWidget(page), page_(page) {
-    setMinimumHeight(40);
+  static constexpr int size = 22;
+
+  TrimHandle(VideoEditPage* page, bool end, QWidget* parent) : QWidget(parent), page_(page), end_(end) {
+    installAccessibleSlider();
+    setFixedSize(size, size);
     setFocusPolicy(Qt::StrongFocus);
-    paintsOwnFocus(this);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(end ? QStringLiteral("Trim end") : QStringLiteral("Trim start"));
+  }
+
+  VideoEditPage* page() const { return page_; }
+  bool isEnd() const { return end_; }
+  double value() const { return end_ ? page_->end() : page_->start(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look::scheme().primary);
+    painter.drawEllipse(QRectF(rect()).center(), 9, 9);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const int tenths = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (tenths == 0 || event->modifiers() != Qt::NoModifier) return QWidget::keyPressEvent(event);
+    page_->stepHandle(end_, tenths);
+  }
+
+ private:
+  static void installAccessibleSlider();
+
+  VideoEditPage* page_;
+  bool end_;
+};
+
+// A handle to assistive technology: a slider from 0 to the video's length, its value the handle's time.
+class AccessibleTrimHandle : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit AccessibleTrimHandle(TrimHandle* handle) : QAccessibleWidget(handle, QAccessible::Slider) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return QString::number(handle()->value(), 'f', 1) + QStringLiteral(" seconds");
+    return QAccessibleWidget::text(t);
+  }
+
+  QVariant currentValue() const override { return handle()->value(); }
+  void setCurrentValue(const QVariant& value) override {
+    handle()->page()->moveHandle(handle()->isEnd(), value.toDouble());
+  }
+  QVariant maximumValue() const override { return handle()->page()->duration(); }
+  QVariant minimumValue() const override { return 0.0; }
+  QVariant minimumStepSize() const override { return 0.1; }
+
+ private:
+  TrimHandle* handle() const { return static_cast<TrimHandle*>(widget()); }
+};
+
+void TrimHandle::installAccessibleSlider() {
+  // Before the first handle: Qt asks for an object's interface once and keeps it.
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (auto* handle = dynamic_cast<TrimHandle*>(object)) return new AccessibleTrimHandle(handle);
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
+// Two handles on one track, from 0 to the video's length.
+class TrimRange : public QWidget {
+ public:
+  explicit TrimRange(VideoEditPage* page) : QWidget(page), page_(page) {
+    setMinimumHeight(40);
     setAccessibleName(QStringLiteral("Trim range"));
     setToolTip(QStringLiteral("Drag the handles to choose the part of the video to use"));
+    for (bool end : {false, true}) handles_[end] = new TrimHandle(page, end, this);
+  }
+
+  // Places the handles at the page's times and tells assistive technology of a moved one.
+  void sync() {
+    for (TrimHandle* handle : handles_) {
+      handle->move(int(std::lround(xOf(handle->value()))) - TrimHandle::size / 2, (height() - TrimHandle::size) / 2);
+      double& told = told_[handle->isEnd()];
+      if (told == handle->value()) continue;
+      told = handle->value();
+      QAccessibleValueChangeEvent event(handle, told);
+      QAccessible::updateAccessibility(&event);
+    }
+    update();
   }
 
  protected:
@@ -85,42 +179,30 @@ class RangeSlider : public QWidget {
     const double y = height() / 2.0;
     painter.setPen(QPen(look::scheme().surfaceContainerHighest, 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(margin, y), QPointF(width() - margin, y));
-    const double a = xOf(page_->start()), b = xOf(page_->end());
     painter.setPen(QPen(look::scheme().primary, 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(a, y), QPointF(b, y));
-    painter.setPen(hasFocus() ? QPen(look::scheme().onPrimaryContainer, 2) : Qt::NoPen);
-    painter.setBrush(look::scheme().primary);
-    painter.drawEllipse(QPointF(a, y), 9, 9);
-    painter.drawEllipse(QPointF(b, y), 9, 9);
+    painter.drawLine(QPointF(xOf(page_->start()), y), QPointF(xOf(page_->end()), y));
   }
+  void resizeEvent(QResizeEvent*) override { sync(); }
 
   void mousePressEvent(QMouseEvent* event) override {
     const double x = event->position().x();
-    dragEnd_ = std::abs(x - xOf(page_->end())) < std::abs(x - xOf(page_->start()));
-    dragging_ = true;
+    dragged_ = handles_[std::abs(x - xOf(page_->end())) < std::abs(x - xOf(page_->start()))];
+    // The arrows go on with the handle the mouse moved.
+    dragged_->setFocus(Qt::MouseFocusReason);
     moveTo(x);
   }
   void mouseMoveEvent(QMouseEvent* event) override {
-    if (dragging_) moveTo(event->position().x());
+    if (dragged_) moveTo(event->position().x());
   }
   void mouseReleaseEvent(QMouseEvent*) override {
-    if (!dragging_) return;
-    dragging_ = false;
-    page_->rangeDragFinished();
-  }
-  void keyPressEvent(QKeyEvent* event) override {
-    // Left and right nudge the handle last used by a tenth of a second.
-    const double step = event->key() == Qt::Key_Left ? -0.1 : event->key() == Qt::Key_Right ? 0.1 : 0;
-    if (step == 0) return QWidget::keyPressEvent(event);
-    if (dragEnd_)
-      page_->setRange(page_->start(), std::min(page_->duration(), page_->end() + step));
-    else
-      page_->setRange(std::max(0.0, page_->start() + step), page_->end());
+    if (!dragged_) return;
+    dragged_ = nullptr;
     page_->rangeDragFinished();
   }
 
  private:
-  static constexpr double margin = 12;
+  // Room at the ends for a handle and the ring round it.
+  static constexpr double margin = 16;
   double xOf(double seconds) const {
     const double span = std::max(1.0, width() - 2 * margin);
     return margin + span * (page_->duration() > 0 ? seconds / page_->duration() : 0);
@@ -128,16 +210,19 @@ class RangeSlider : public QWidget {
   void moveTo(double x) {
     const double span = std::max(1.0, width() - 2 * margin);
     const double t = std::clamp((x - margin) / span, 0.0, 1.0) * page_->duration();
-    if (dragEnd_)
+    if (dragged_->isEnd())
       page_->setRange(page_->start(), std::max(t, page_->start()));
     else
       page_->setRange(std::min(t, page_->end()), page_->end());
   }
 
   VideoEditPage* page_;
-  bool dragging_ = false;
-  bool dragEnd_ = true;
+  std::array<TrimHandle*, 2> handles_{};
+  std::array<double, 2> told_{-1, -1};
+  TrimHandle* dragged_ = nullptr;
 };
+
+namespace {
 
 QSlider* slider(int maximum, int minimum, const QString& name) {
   auto* s = new QSlider(Qt::Horizontal);
@@ -217,6 +302,7 @@ QWidget* VideoEditPage::buildControls() {
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);  // what it holds are the Tab stops, and it scrolls to them
   controls_ = scroll;
   auto* inner = new QWidget;
   auto* controlColumn = new QVBoxLayout(inner);
@@ -224,7 +310,7 @@ QWidget* VideoEditPage::buildControls() {
   trimLabel_ = new QLabel;
   look::setRole(trimLabel_, look::Role::Title);
   controlColumn->addWidget(trimLabel_);
-  range_ = new RangeSlider(this);
+  range_ = new TrimRange(this);
   controlColumn->addWidget(range_);
   auto* chips = new QHBoxLayout;
   const std::pair<const char*, std::optional<double>> choices[] = {
@@ -341,6 +427,18 @@ bool VideoEditPage::setRange(double start, double end) {
   return true;
 }
 
+bool VideoEditPage::moveHandle(bool end, double seconds) {
+  if (!ready_ || !std::isfinite(seconds)) return false;
+  const double at = std::clamp(seconds, 0.0, duration_);
+  if (!(end ? setRange(start_, at) : setRange(at, end_))) return false;
+  rangeDragFinished();
+  return true;
+}
+
+bool VideoEditPage::stepHandle(bool end, int tenths) {
+  return moveHandle(end, video_edit::steppedTime(end ? end_ : start_, tenths));
+}
+
 void VideoEditPage::rangeDragFinished() {
   if (ready_) seek(start_);
 }
@@ -424,7 +522,7 @@ void VideoEditPage::refresh() {
     const QSignalBlocker block(s);
     s->setValue(int(v));
   }
-  range_->update();
+  range_->sync();
   videoArea_->update();
 }
 

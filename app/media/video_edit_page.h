@@ -22,6 +22,7 @@ Q_DECLARE_METATYPE(vantrel::Clip)
 namespace vantrel {
 
 class LifecycleWatcher;
+class TrimRange;
 
 // "Trim & crop video" for one video clip. It closes through its navigator with a Clip in its result
 // QVariant: the trimmed and cropped clip on "Apply & Continue", the given clip on "Skip", nothing
@@ -48,6 +49,10 @@ class VideoEditPage : public QWidget {
   // What the controls do; public so tests and the range slider share one path.
   bool setRange(double start, double end);
   void rangeDragFinished();
+  // One handle put at a time within the video, as a drag that ends there; the keyboard steps it
+  // to the next whole tenth of a second either way.
+  bool moveHandle(bool end, double seconds);
+  bool stepHandle(bool end, int tenths);
   void chooseAspect(std::optional<double> aspect);
   void setZoom(double zoom);
   void setOffset(QPointF offset);
@@ -99,7 +104,7 @@ class VideoEditPage : public QWidget {
   QToolButton* playButton_ = nullptr;
   QWidget* controls_ = nullptr;
   QLabel* trimLabel_ = nullptr;
-  QWidget* range_ = nullptr;
+  TrimRange* range_ = nullptr;
   QList<std::pair<QPushButton*, std::optional<double>>> aspectChips_;
   QSlider* zoomSlider_ = nullptr;
   QSlider* xSlider_ = nullptr;

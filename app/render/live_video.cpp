@@ -4,6 +4,7 @@
 #include "app/render/video_surface.h"
 #include "app/ui/focus_ring.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,9 +33,9 @@ class RoundPlayButton final : public QToolButton {
 
   void showPlaying(bool playing) {
     playing_ = playing;
-    const QString tip = playing ? QStringLiteral("Pause preview") : QStringLiteral("Play live preview");
-    setToolTip(tip);
-    setAccessibleName(tip);
+    setToolTip(playing ? QStringLiteral("Pause preview") : QStringLiteral("Play live preview"));
+    // Heard as the clip's own button: the live preview is the whole project's, which another button plays.
+    setAccessibleName(playing ? QStringLiteral("Pause clip") : QStringLiteral("Play clip"));
     update();
   }
 
@@ -79,6 +80,8 @@ LiveVideo::LiveVideo(const QString& path, std::optional<Clip> clip, bool muted, 
   auto* button = new RoundPlayButton(this);
   button_ = button;
   button_->hide();
+  // Which clip, read in place of the tooltip.
+  button_->setAccessibleDescription(clip_ && !clip_->name.isEmpty() ? clip_->name : QFileInfo(path).fileName());
   connect(button_, &QToolButton::clicked, this, &LiveVideo::togglePlayback);
   spinner_ = new QTimer(this);
   spinner_->setInterval(33);
@@ -161,6 +164,7 @@ void LiveVideo::configure(std::optional<Clip> clip, bool muted, ImageFit fit) {
   clip_ = std::move(clip);
   muted_ = muted;
   fit_ = fit;
+  if (clip_ && !clip_->name.isEmpty()) button_->setAccessibleDescription(clip_->name);
   if (ready_ && muteChanged) player_->setVolume(muted ? 0 : 1);
   update();
 }

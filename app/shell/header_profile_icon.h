@@ -13,9 +13,9 @@
 
 namespace vantrel {
 
-// The profile button of the home screen's bar: the profile logo of whoever is signed in (the
-// guest's when nobody is) in a 32 × 32 circle, or the account icon when there is none or it cannot
-// be decoded. Reloads on every account change and every saved profile; only the newest reload
+// The profile button of the home screen's and the themes page's bars: the profile logo of whoever
+// is signed in (the guest's when nobody is) in a 32 × 32 circle, or the account icon when there is
+// none or it cannot be decoded. Reloads on every account change and every saved profile; only the newest reload
 // applies its answer.
 class HeaderProfileIcon : public QToolButton {
   Q_OBJECT

@@ -694,7 +694,6 @@ QFuture<std::optional<QString>> SavedProjectsPage::askProjectName(QWidget* paren
   buttons->addStretch();
   auto* cancel = parts::button({}, QStringLiteral("Cancel"), look::Role::TextButton, dialog);
   auto* save = parts::button({}, QStringLiteral("Save"), look::Role::FilledButton, dialog);
-  cancel->setAutoDefault(false);
   save->setDefault(true);
   buttons->addWidget(cancel);
   buttons->addWidget(save);

@@ -23,6 +23,27 @@ namespace vantrel {
 namespace {
 constexpr double radius = 12;
 constexpr QRgb requirementGrey = 0xFF6C7079;
+// The texts beside the heart are never narrower than this: a narrower card (a reel in a row of
+// landscape pictures) sets its heart on its picture's corner and gives the texts its whole width.
+constexpr int narrowestTextsBesideHeart = 96;
+
+// The card's focus mark, over the whole card: the picture is a widget of its own and would hide
+// the part of a mark the card drew under it.
+class FocusMark : public QWidget {
+ public:
+  explicit FocusMark(QWidget* card) : QWidget(card) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(card->rect());
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    paintFocusLines(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5), radius);
+  }
+};
 }  // namespace
 
 ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* routes, std::function<void()> onTap,
@@ -47,13 +68,17 @@ ThemeCard::ThemeCard(const GalleryTheme& theme, double width, const Routes* rout
   preview_->setTopCornerRadius(radius);
   preview_->setGeometry(0, 0, this->width(), pictureHeight_);
   preview_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  focusMark_ = new FocusMark(this);
 
   if (routes && routes->favouriteButton) {
     heart_ = routes->favouriteButton(this, theme.id).widget;
     if (heart_) {
       const QSize hint = heart_->sizeHint();
-      heart_->setGeometry(this->width() - hint.width() - 4, pictureHeight_ + (height() - pictureHeight_ - hint.height()) / 2,
-                          hint.width(), hint.height());
+      heartOnPicture_ = this->width() - 12 - (hint.width() + 8) < narrowestTextsBesideHeart;
+      const QPoint at = heartOnPicture_ ? QPoint(this->width() - hint.width() - 8, pictureHeight_ - hint.height() - 8)
+                                        : QPoint(this->width() - hint.width() - 4,
+                                                 pictureHeight_ + (height() - pictureHeight_ - hint.height()) / 2);
+      heart_->setGeometry(QRect(at, hint));
     }
   }
 }
@@ -129,7 +154,7 @@ const ThemeCard::Texts& ThemeCard::texts() {
   texts->small = look::font(12);
   texts->cta = look::font(13, QFont::Bold);
   const double s = UiSettings::textScale();
-  const int right = heart_ ? heart_->x() - 4 : width() - 12;
+  const int right = heart_ && !heartOnPicture_ ? heart_->x() - 4 : width() - 12;
   const QRectF strip(12, pictureHeight_ + 8 * s, std::max(10, right - 12), height() - pictureHeight_ - 8 * s);
   const QFontMetricsF tm(texts->title), sm(texts->small);
   double y = strip.top();
@@ -190,11 +215,16 @@ void ThemeCard::paintEvent(QPaintEvent*) {
     painter.setBrush(QColor(0, 0, 0, pressed_ ? 28 : 10));
     painter.drawRoundedRect(card, radius, radius);
   }
-  if (hasFocus()) {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(look::scheme().primary, 2));
-    painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-  }
+}
+
+void ThemeCard::focusInEvent(QFocusEvent* event) {
+  focusMark_->setVisible(showsOwnFocus(this));
+  QWidget::focusInEvent(event);
+}
+
+void ThemeCard::focusOutEvent(QFocusEvent* event) {
+  focusMark_->hide();
+  QWidget::focusOutEvent(event);
 }
 
 void ThemeCard::mousePressEvent(QMouseEvent* event) {

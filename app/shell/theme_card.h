@@ -14,8 +14,9 @@ namespace vantrel {
 class AnimatedThemePreview;
 
 // The card of one theme: its still sample on top, then the title, the media requirement and
-// "Try this theme", with the favourite heart on the right. The whole card is one button (click,
-// Enter or Space). It is `width` wide and width / aspect + 72 × s + 20 high.
+// "Try this theme", with the favourite heart on the right (on the picture's corner in a card too
+// narrow for both). The whole card is one button (click, Enter or Space). It is `width` wide and
+// width / aspect + 72 × s + 20 high.
 class ThemeCard : public QWidget, public Preparable {
   Q_OBJECT
 
@@ -40,6 +41,8 @@ class ThemeCard : public QWidget, public Preparable {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
@@ -52,6 +55,8 @@ class ThemeCard : public QWidget, public Preparable {
   std::function<void()> onTap_;
   AnimatedThemePreview* preview_;
   QWidget* heart_ = nullptr;
+  bool heartOnPicture_ = false;
+  QWidget* focusMark_ = nullptr;
   std::unique_ptr<Texts> texts_;
   int pictureHeight_ = 0;
   bool pressed_ = false;

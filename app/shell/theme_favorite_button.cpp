@@ -1,6 +1,7 @@
 #include "app/shell/theme_favorite_button.h"
 
 #include "app/core/settled.h"
+#include "app/model/theme_catalogue.h"
 #include "app/model/theme_favorites.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
@@ -29,6 +30,7 @@ ThemeFavoriteButton::ThemeFavoriteButton(int themeId, MessageBar* messages, QWid
 void ThemeFavoriteButton::setThemeId(int themeId) {
   if (themeId == themeId_) return;
   themeId_ = themeId;
+  display();
   refresh();
 }
 
@@ -63,15 +65,19 @@ void ThemeFavoriteButton::press() {
 
 void ThemeFavoriteButton::display() {
   setEnabled(!busy_);
+  const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
+  // Heard apart from the card, a heart says which theme it keeps.
+  const GalleryTheme* theme = galleryTheme(themeId_);
+  setAccessibleName(!theme         ? tip
+                    : isFavorite_ ? tr("Remove %1 from favorites").arg(theme->title)
+                                  : tr("Save %1 to favorites").arg(theme->title));
   // Every card's heart is told when the favourites were read: only a heart that changed is
   // styled again.
   if (shown_ == isFavorite_) return;
   shown_ = isFavorite_;
-  const QString tip = isFavorite_ ? tr("Remove from favorites") : tr("Save to favorites");
   setIcon(icons::icon(isFavorite_ ? QStringLiteral("favorite") : QStringLiteral("favorite_border"),
                       isFavorite_ ? look::scheme().primary : look::scheme().onSurfaceVariant));
   setToolTip(tip);
-  setAccessibleName(tip);
   update();
 }
 

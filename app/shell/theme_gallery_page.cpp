@@ -21,6 +21,7 @@
 #include "app/ui/ui_settings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -39,6 +40,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace vantrel {
 
@@ -49,6 +51,8 @@ constexpr int bottomBarHeight = 72;
 // and its texts at text scale 1.
 constexpr double festivalRowAndMargins = 300;
 constexpr double festivalTexts = 122;
+// The property of a box of cards that tells the themes of its cards, built or not.
+constexpr char cardThemes[] = "vantrelCardThemes";
 
 QString css(QColor c) { return c.name(QColor::HexArgb); }
 
@@ -158,13 +162,8 @@ AppBar* ThemeGallery::buildAppBar() {
   if (routes && routes->bell) {
     if (QWidget* bell = routes->bell(bar_).widget) bar_->addAction(bell);
   }
-  QToolButton* profile = nullptr;
-  if (mode == Mode::Home) {
-    profile = new HeaderProfileIcon(context().account, paths::documents(), bar_);
-    bar_->addAction(profile);
-  } else {
-    profile = bar_->addIconAction(QStringLiteral("account_circle"), tr("Profile"));
-  }
+  auto* profile = new HeaderProfileIcon(context().account, paths::documents(), bar_);
+  bar_->addAction(profile);
   connect(profile, &QToolButton::clicked, this, [this] {
     if (context().routes && context().routes->profilePage) context().routes->profilePage();
   });
@@ -184,7 +183,7 @@ QWidget* ThemeGallery::buildList() {
   // The scroll areas are no Tab stops: what they hold is, and they scroll to it.
   area_->setFocusPolicy(Qt::NoFocus);
   pull_ = new PullRefresh([state = state_] { return state->reload(); }, area_, this);
-  connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuild);
+  connect(state_, &ThemeGalleryState::reloaded, this, &ThemeGallery::rebuildKeepingView);
   connect(state_, &ThemeGalleryState::reloadFailed, this, [this] {
     if (context().messages) context().messages->showMessage(tr("Could not refresh. Please try again."), MessageBar::standard);
   });
@@ -419,6 +418,12 @@ void ThemeGallery::setFilters(const gallery::Filters& filters) {
 }
 
 void ThemeGallery::rebuild() {
+  const std::optional<FocusPlace> focus = parkFocus();
+  buildSections();
+  restoreFocus(focus);
+}
+
+void ThemeGallery::buildSections() {
   const int width = area_->viewport()->width() > 0 ? area_->viewport()->width() : 1280;
   bool nothing = false;
   const std::vector<gallery::Section> sections = state_->sections(&nothing);
@@ -447,6 +452,12 @@ void ThemeGallery::rebuild() {
 }
 
 void ThemeGallery::rebuildKeepingView() {
+  const std::optional<FocusPlace> focus = parkFocus();
+  keepView();
+  restoreFocus(focus);
+}
+
+void ThemeGallery::keepView() {
   QScrollBar* bar = area_->verticalScrollBar();
   const int view = bar->value();
   const int top = sections_->y();
@@ -459,7 +470,7 @@ void ThemeGallery::rebuildKeepingView() {
     before.push_back({title, top + shown->y(), top + shown->y() + shown->height()});
   const int end = top + sections_->height();
   const int width = builtWidth_;
-  rebuild();
+  buildSections();
   // What the view shows above the sections stays where it is anyway.
   if (view <= top || builtWidth_ != width) return;
   auto nowAt = [this](const QString& title) -> std::optional<int> {
@@ -478,6 +489,68 @@ void ThemeGallery::rebuildKeepingView() {
     }
   }
   bar->setValue(target);
+}
+
+std::optional<ThemeGallery::FocusPlace> ThemeGallery::parkFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !(sections_->isAncestorOf(focus) || (grid_ && grid_->isAncestorOf(focus)))) return std::nullopt;
+  FocusPlace place;
+  for (const auto& [title, shown] : shownSections_)
+    if (shown->isAncestorOf(focus)) place.section = title;
+  for (QWidget* w = focus; w && w != body_; w = w->parentWidget()) {
+    if (auto* card = qobject_cast<ThemeCard*>(w)) {
+      place.theme = card->theme().id;
+      place.onCard = card == focus;
+      break;
+    }
+  }
+  place.at = focus->mapTo(area_->viewport(), focus->rect().center());
+  // Hidden with its section, the focus would go on to the next stop down the page and the list
+  // would scroll after it; it waits on the page instead.
+  setFocus(Qt::OtherFocusReason);
+  return place;
+}
+
+void ThemeGallery::restoreFocus(const std::optional<FocusPlace>& place) {
+  if (!place || QApplication::focusWidget() != this) return;
+  QWidget* within = place->section.isEmpty() ? grid_ : nullptr;
+  for (const auto& [title, shown] : shownSections_)
+    if (!place->section.isEmpty() && title == place->section) within = shown;
+  QWidget* target = nullptr;
+  // The same theme's card in the same section, even where it is not built yet.
+  if (within && place->theme >= 0) {
+    for (LazyBox* box : within->findChildren<LazyBox*>()) {
+      if (target || !box->property(cardThemes).value<QList<int>>().contains(place->theme)) continue;
+      box->materialize();
+      for (ThemeCard* card : box->findChildren<ThemeCard*>()) {
+        if (card->theme().id != place->theme) continue;
+        target = card;
+        if (!place->onCard)
+          for (QWidget* inner : card->findChildren<QWidget*>())
+            if (inner->focusPolicy() & Qt::TabFocus) target = inner;
+      }
+    }
+  }
+  // Else what stands nearest to where it was.
+  if (!target) {
+    double best = 0;
+    for (QWidget* w : body_->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(body_)) continue;
+      if (!sections_->isAncestorOf(w) && !(grid_ && grid_->isAncestorOf(w))) continue;
+      const QPointF d = w->mapTo(area_->viewport(), w->rect().center()) - place->at;
+      const double distance = QPointF::dotProduct(d, d);
+      if (!target || distance < best) std::tie(target, best) = std::pair(w, distance);
+    }
+  }
+  if (!target) return;
+  // A card that moved along its row comes into the row's view; the page itself stays.
+  for (QWidget* w = target->parentWidget(); w && w != body_; w = w->parentWidget()) {
+    if (auto* row = qobject_cast<QScrollArea*>(w)) {
+      row->ensureWidgetVisible(target, 16, 0);
+      break;
+    }
+  }
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void ThemeGallery::keepBottomBarLastInTabOrder() {
@@ -515,6 +588,7 @@ void ThemeGallery::rebuildGrid() {
       });
     }
     auto* box = new LazyBox(QSize(width, height + 14), std::move(cards), grid_);
+    box->setProperty(cardThemes, QVariant::fromValue(row.themes));
     column->addWidget(box);
   }
 }
@@ -581,6 +655,7 @@ QWidget* ThemeGallery::cardRow(const gallery::Section& section, bool home) {
     auto* box = new LazyBox(QSize(int(std::lround(w)), int(std::ceil(card.height))), [this, id, w](QWidget* box) {
       new ThemeCard(*galleryTheme(id), w, context().routes, [this, id] { selectTheme(id); }, box);
     }, strip);
+    box->setProperty(cardThemes, QVariant::fromValue(QList<int>{id}));
     box->move(x, 0);
     x += int(std::lround(w)) + 12;
   }

@@ -3,8 +3,10 @@
 #include "app/shell/theme_gallery_state.h"
 
 #include <QFuture>
+#include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,10 +70,22 @@ class ThemeGallery : public QWidget {
   void buildHeader(QVBoxLayout* column);
   QWidget* buildBottomBar();
   void followFeatured();
+  // Both keep the keyboard focus on the same theme's card, or what stands nearest to it.
   void rebuild();
   // Builds the sections again for a new featured list, keeping what the view shows where it was:
   // the featured row above it may have come, gone or changed its height.
   void rebuildKeepingView();
+  void buildSections();
+  void keepView();
+  // Where the focus was in the sections or the grid while they are built again.
+  struct FocusPlace {
+    QString section;  // its title; empty in the all-themes grid
+    int theme = -1;   // of the card it was on or in
+    bool onCard = true;
+    QPoint at;  // its centre in the list's view
+  };
+  std::optional<FocusPlace> parkFocus();
+  void restoreFocus(const std::optional<FocusPlace>& place);
   void rebuildGrid();
   std::function<void(int)> choice();
   Routes::ThemeChoice choiceAsRoute();

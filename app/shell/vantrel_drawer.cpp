@@ -15,7 +15,9 @@
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 #include "app/ui/focus_ring.h"
+#include "app/ui/tab_stops.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -270,13 +272,18 @@ void VantrelDrawer::open() {
 void VantrelDrawer::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   place();
+  if (QWidget* focus = QApplication::focusWidget(); focus && !isAncestorOf(focus)) opener_ = focus;
   if (auto* closeButton = findChild<QToolButton*>(QStringLiteral("closeMenu"))) closeButton->setFocus();
 }
 
 void VantrelDrawer::closeDrawer() {
   if (!isVisible()) return;
   hide();
-  if (parentWidget()) parentWidget()->setFocus();
+  if (opener_ && opener_->isVisible() && opener_->isEnabled())
+    opener_->setFocus(Qt::OtherFocusReason);
+  else if (parentWidget())
+    parentWidget()->setFocus();
+  opener_ = nullptr;
 }
 
 void VantrelDrawer::closeThen(std::function<void()> action) {
@@ -320,6 +327,11 @@ void VantrelDrawer::place() {
 bool VantrelDrawer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) place();
   return QWidget::eventFilter(watched, event);
+}
+
+bool VantrelDrawer::focusNextPrevChild(bool next) {
+  // The page under the scrim takes no part while the menu is open.
+  return focusRoundWithin(this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void VantrelDrawer::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,8 @@ struct VantrelDrawerServices {
 // The side menu of the home screen, floating over the page it was made on (a scrim covers the
 // rest; a click there, Escape or "Close menu" closes it): who is signed in, then every destination
 // of the program. The header and "Logout" follow every account change, also while it is open.
+// While open it keeps the keyboard (Tab and Shift+Tab go round its own controls); closed, it gives
+// the focus back to what had it before, the menu button.
 class VantrelDrawer : public QWidget {
   Q_OBJECT
 
@@ -49,6 +52,7 @@ class VantrelDrawer : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -66,6 +70,7 @@ class VantrelDrawer : public QWidget {
   QWidget* panel_;
   QWidget* header_;
   QVBoxLayout* entries_;
+  QPointer<QWidget> opener_;
 };
 
 }  // namespace vantrel

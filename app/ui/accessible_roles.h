@@ -9,6 +9,7 @@ class QWidget;
 namespace vantrel::accessible {
 
 // What assistive technology hears of the program's own widgets, beside what Qt gives its controls.
+// Each call may come before or after the widget's name is set.
 //
 // A widget drawn as a card or a tile that does one thing when chosen: announced as a button with its
 // accessible name, and its press action does what a click or Enter does.
@@ -22,5 +23,15 @@ void picture(QWidget* widget);
 // later call gives (its bar's, while the bar is shown), so a reader hears where the focus landed
 // when the page opens.
 void page(QWidget* page, std::function<QString()> title);
+
+// A message that comes and goes over the page (the message bar): an alert, named by its message.
+// `announce` has readers say it once it shows, or once its message changed while it was shown.
+void alert(QWidget* widget);
+void announce(QWidget* alert, bool wasShown);
+
+// Makes every drop-down heard by its label (its accessible name, else its buddy label) and its
+// choice as its value; Qt on this platform names it by its choice. Called once the application
+// exists; marking a widget calls it too.
+void install();
 
 }  // namespace vantrel::accessible

@@ -1,6 +1,7 @@
 #include "app/ui/entry_list.h"
 
 #include "app/ui/keys.h"
+#include "app/ui/tab_stops.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,17 +15,6 @@ namespace {
 
 constexpr char listProperty[] = "vantrelEntryList";
 
-// The list's Tab stops that can take the focus now, in Tab order.
-QList<QWidget*> entriesOf(QWidget* list) {
-  QList<QWidget*> entries;
-  for (QWidget* w = list->nextInFocusChain(); w && w != list; w = w->nextInFocusChain()) {
-    if (list->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-        !w->focusProxy())
-      entries.push_back(w);
-  }
-  return entries;
-}
-
 void showInItsScrollArea(QWidget* entry) {
   for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
     if (auto* area = qobject_cast<QScrollArea*>(up)) {
@@ -35,7 +25,7 @@ void showInItsScrollArea(QWidget* entry) {
 }
 
 void step(QWidget* list, bool down) {
-  const QList<QWidget*> entries = entriesOf(list);
+  const QList<QWidget*> entries = tabStops(list);
   QWidget* focus = QApplication::focusWidget();
   qsizetype at = -1;
   for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "app/ui/look.h"
 
+#include "app/ui/accessible_roles.h"
 #include "app/ui/combo_popup.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/keys.h"
@@ -341,6 +342,7 @@ void apply(QApplication& app) {
   installFocusRing(app);
   installButtonKeys(app);
   installComboPopupFit(app);
+  accessible::install();
   QObject::connect(&UiSettings::notifier(), &UiSettings::changed, &app, [&app] {
     static double styled = 0;  // a change of the motion setting alone restyles nothing
     if (styled == UiSettings::textScale()) return;

@@ -1,5 +1,6 @@
 #include "app/ui/message_bar.h"
 
+#include "app/ui/accessible_roles.h"
 #include "app/ui/icons.h"
 #include "app/ui/look.h"
 
@@ -42,7 +43,7 @@ MessageBar::MessageBar(QWidget* host) : QWidget(host) {
 MessageBar::Parts MessageBar::build(QWidget* bar) {
   bar->setObjectName(QStringLiteral("messageBar"));
   bar->setAttribute(Qt::WA_StyledBackground, true);
-  bar->setAccessibleName(QStringLiteral("Message"));
+  accessible::alert(bar);
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(16, 10, 8, 10);
   row->setSpacing(10);
@@ -76,6 +77,7 @@ void MessageBar::fill(const Parts& parts, const QString& text, const QString& ac
   parts.bar->setStyleSheet(barStyle(success));
   parts.icon->setVisible(success);
   parts.label->setText(text);
+  parts.bar->setAccessibleName(text);
   parts.action->setText(actionLabel);
   parts.action->setVisible(!actionLabel.isEmpty());
   parts.dismiss->setVisible(dismissable);
@@ -99,6 +101,7 @@ void MessageBar::showSuccess(const QString& text, std::chrono::milliseconds dura
 void MessageBar::present(const QString& text, std::chrono::milliseconds duration, const QString& actionLabel,
                          std::function<void()> onAction, bool success) {
   const bool dismissable = duration == untilDismissed;
+  const bool wasShown = isVisible();
   fill(parts_, text, actionLabel, dismissable, success);
   onAction_ = std::move(onAction);
   duration_ = duration;
@@ -107,6 +110,11 @@ void MessageBar::present(const QString& text, std::chrono::milliseconds duration
   show();
   raise();
   showOverModal(text, actionLabel, dismissable, success);
+  // Said once, where the user is looking.
+  if (overModal_)
+    accessible::announce(overModal_, false);
+  else
+    accessible::announce(this, wasShown);
   if (dismissable)
     timer_->stop();
   else

@@ -250,6 +250,40 @@ TEST_F(DeviceLimitTest, SignsOutTheChosenDeviceAndClosesThePageWithTrue) {
   EXPECT_FALSE(f.server.read([](const ServerState& s) { return s.sessions[1].active; }));
 }
 
+// Where the keys a person presses in a dialog go.
+QWidget* keysOf(QDialog* dialog) { return dialog->focusWidget() ? dialog->focusWidget() : dialog; }
+
+// Enter presses "Sign out selected device & continue" once a device is chosen, and nothing before.
+TEST_F(DeviceLimitTest, EnterConfirmsTheChosenDeviceAndNothingBefore) {
+  const QPointer<DeviceLimitDialog> dialog = signInToTheDialog();
+  ASSERT_TRUE(dialog);
+  UiDriver inDialog(dialog, dialog->size());
+  QTest::keyClick(keysOf(dialog), Qt::Key_Return);
+  inDialog.settle();
+  ASSERT_TRUE(dialog && dialog->isVisible());
+  EXPECT_EQ(f.server.requests("login").size(), 1u);
+  inDialog.click(inDialog.find<QLabel>("Linux PC - office"));
+  QTest::keyClick(keysOf(dialog), Qt::Key_Return);
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  EXPECT_EQ(result.result(), QVariant(true));
+  const auto logins = f.server.requests("login");
+  ASSERT_EQ(logins.size(), 2u);
+  const std::int64_t office = f.server.read([](const ServerState& s) { return s.sessions[1].id; });
+  EXPECT_EQ(logins[1].json()["replace_session_id"], std::to_string(office));
+}
+
+TEST_F(DeviceLimitTest, EscapeCancelsAsCancelDoes) {
+  DeviceLimitDialog* dialog = signInToTheDialog();
+  ASSERT_TRUE(dialog);
+  UiDriver inDialog(dialog, dialog->size());
+  inDialog.click(inDialog.find<QLabel>("Linux PC - office"));
+  QTest::keyClick(keysOf(dialog), Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitFor([&] { return !page->state().busy(); }));
+  EXPECT_TRUE(pageOpen());
+  EXPECT_FALSE(f.api.user());
+  EXPECT_EQ(f.server.requests("login").size(), 1u);
+}
+
 TEST_F(DeviceLimitTest, KeepsItsFailuresInsideTheDialog) {
   DeviceLimitDialog* dialog = signInToTheDialog();
   ASSERT_TRUE(dialog);

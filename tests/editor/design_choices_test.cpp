@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QPointer>
@@ -161,6 +162,27 @@ TEST_F(DesignChoicesTest, TheKeyboardChoosesACardAndItsStarOnlyMarksAFavourite) 
     EXPECT_TRUE(test::waitUntil([&] { return !themes->isVisible(); }));
     ++parts;
   }
+}
+
+// The chooser has no button that confirms it: Enter in its search presses none, so the chip
+// chosen stays and the sheet stays open.
+TEST_F(DesignChoicesTest, EnterInTheSearchKeepsTheChosenChip) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  chooseTheme(*state, &page, links, true);
+  BottomSheet* themes = sheet();
+  ASSERT_TRUE(themes);
+  QPushButton* news = button(themes, "News");
+  ASSERT_TRUE(news);
+  news->click();
+  auto* search = themes->findChild<QLineEdit*>();
+  ASSERT_TRUE(search);
+  QTest::keyClicks(search, "a");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(search, key);
+  QApplication::processEvents();
+  EXPECT_TRUE(news->isChecked());
+  EXPECT_TRUE(themes->isVisible());
+  EXPECT_EQ(state->project().scenes.size(), 1u);
 }
 
 TEST_F(DesignChoicesTest, OnlyTheCardOfTheCurrentDesignIsFramedInThePrimaryColour) {

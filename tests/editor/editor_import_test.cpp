@@ -21,6 +21,7 @@ struct EditorImportTest : test::EditorFixture {
   int shown = 0;
   int hidden = 0;
   int asked = 0;
+  QStringList askedAbout;  // "name n of m", as the photo sheet was asked
   promises::Promise<PhotoChoice> pendingChoice;  // set: the photo sheet waits for the test
 
   EditorImport::Services fakes() {
@@ -35,8 +36,9 @@ struct EditorImportTest : test::EditorFixture {
             },
             .trim = [](const Clip& clip) { return QtFuture::makeReadyFuture(std::optional<Clip>(clip)); },
             .askPhoto =
-                [this](const Clip&) {
+                [this](const Clip& photo, int number, int count) {
                   ++asked;
+                  askedAbout << QStringLiteral("%1 %2 of %3").arg(photo.name).arg(number).arg(count);
                   if (pendingChoice) return pendingChoice->future();
                   return QtFuture::makeReadyFuture(choices.isEmpty() ? PhotoChoice::Skip : choices.takeFirst());
                 },
@@ -78,6 +80,8 @@ TEST_F(EditorImportTest, ChosenPhotosAreStoredCroppedOrSkippedAndPlacedInOrder) 
   EXPECT_EQ(s.clips[1].name, "green.png");
   EXPECT_EQ(test::readFile(s.clips[1].path), cropped);
   EXPECT_EQ(asked, 3);
+  // Counted among the photos: the video and the refused name are none of them.
+  EXPECT_EQ(askedAbout.join(", ").toStdString(), "red.png 1 of 3, green.png 2 of 3, blue.png 3 of 3");
   EXPECT_EQ(shown, 4);  // the refused name never gets as far
   EXPECT_EQ(hidden, 4);
   EXPECT_TRUE(messages.contains("Could not read broken.mov. Check that the file is available locally and plays on this computer."));

@@ -19,6 +19,7 @@
 #include "tests/support/ui_driver.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialog>
@@ -80,6 +81,7 @@ struct EditorPageFixture : test::EditorFixture {
     pageServices.openFiles = [this](QWidget*, const FileRequest&) { return QtFuture::makeReadyFuture(picked); };
     pageServices.showMessage = [this](const QString& m) { messages << m; };
     pageServices.pictures = sharedPictures;
+    pageServices.signedIn = [this] { return key != "guest"; };
     auto page = std::make_unique<EditorPage>(services(), pageServices, std::nullopt, theme);
     return page;
   }
@@ -748,7 +750,9 @@ TEST_F(EditorPageFixture, AnArrangeDragEndsWhenCancelledOrWhenItsLayerGoes) {
 TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
   struct Case {
     QString key, title, input;
-  } cases[] = {{"ticker", "Scrolling ticker", "Scrolling ticker · single line"}, {"weatherLocation", "City", "City"}};
+    bool enterCloses;  // Enter in the input presses the sheet's "Done"; a sheet without one stays
+  } cases[] = {{"ticker", "Scrolling ticker", "Scrolling ticker · single line", true},
+               {"weatherLocation", "City", "City", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key.toStdString());
     auto page = openPage(102);
@@ -781,7 +785,13 @@ TEST_F(EditorPageFixture, TappingATextOpensItsSheetAndTypingThereEditsThePart) {
     ASSERT_TRUE(stepInput);
     auto* line = qobject_cast<QLineEdit*>(stepInput);
     EXPECT_EQ(line ? line->text() : qobject_cast<QPlainTextEdit*>(stepInput)->toPlainText(), "Rain ahead");
-    input->window()->close();
+    QPointer<QWidget> sheet = input->window();
+    QTest::keyClick(input, Qt::Key_Return);
+    ui.settle();
+    EXPECT_EQ(!sheet || !sheet->isVisible(), c.enterCloses);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      EXPECT_FALSE(w != sheet && w->isVisible() && qobject_cast<QDialog*>(w)) << "opened " << w->windowTitle().toStdString();
+    if (sheet) sheet->close();
   }
 }
 
@@ -885,6 +895,76 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     EXPECT_EQ(state.history().redoStack.size(), 1) << "the ticker edit is there to redo";
     state.restoreHistory(true);
     EXPECT_EQ(state.scene().ticker.toStdString(), ticker.toStdString());
+  }
+}
+
+// A step chosen by keyboard, by its button or by "Next", takes the keyboard on to its own first
+// control: the next Tab does not start again at the page's "Back".
+TEST_F(EditorPageFixture, ANewStepTakesTheKeyboardToItsFirstControl) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+  const struct {
+    const char* press;
+    int step;
+    const char* lands;
+  } cases[] = {{"2. Text", 1, "Masthead"},
+               {"Next: voice & music", 2, "Next: branding"},  // no audio panel in this window
+               {"4. Branding", 3, "Upload logo"},
+               {"1. Photos / video", 0, "Select photos or videos"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
+    QWidget* button = ui.find(c.press);
+    ASSERT_TRUE(button);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(page->windowHandle(), Qt::Key_Return);
+    ui.settle();
+    EXPECT_EQ(page->state().step(), c.step);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->accessibleName().toStdString(), c.lands);
+    EXPECT_TRUE(page->workspace()->panel()->isAncestorOf(focus));
+  }
+}
+
+// A size button pressed by keyboard up to its bound turns itself off: the focus goes to the other
+// size button, so the next Space steps back instead of opening the font list.
+TEST_F(EditorPageFixture, ASizeButtonAtItsBoundHandsTheFocusToTheOtherOne) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  const struct {
+    double size;
+    const char* pressed;
+    const char* other;
+    double bound;
+  } cases[] = {{9, "Reduce font size", "Increase font size", 8}, {71, "Increase font size", "Reduce font size", 72}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    state.edit(state.activeScene(), [&](Scene& part) { part.textStyle("ticker").size = c.size; });
+    page->textOptions("ticker", "Scrolling text", true);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr; }));
+    QAbstractButton* pressed = nullptr;
+    QAbstractButton* other = nullptr;
+    for (auto* b : sheet->findChildren<QAbstractButton*>()) {
+      if (b->accessibleName() == c.pressed) pressed = b;
+      if (b->accessibleName() == c.other) other = b;
+    }
+    ASSERT_TRUE(pressed && other);
+    pressed->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(state.scene().textSettings.find("ticker")->size, c.bound);
+    EXPECT_FALSE(pressed->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(state.scene().textSettings.find("ticker")->size, c.size);
+    for (auto* combo : sheet->findChildren<QComboBox*>()) EXPECT_FALSE(combo->view()->isVisible());
+    sheet->close();
+    ui.settle();
   }
 }
 
@@ -1007,6 +1087,125 @@ TEST_F(EditorPageFixture, PartAndClipActionsWrapInRows) {
       EXPECT_EQ(clips[0]->y(), clips[2]->y());  // room for all three side by side
     }
     EXPECT_GE(replace->mapTo(card, QPoint()).y(), clips[2]->mapTo(card, QPoint(0, clips[2]->height())).y());
+  }
+}
+
+// The visible dialog with this title, or none.
+QDialog* shownDialog(const QString& title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->windowTitle() == title) return d;
+  return nullptr;
+}
+
+// "Photo duration" takes Enter for "Apply", which keeps the dialog open for a number out of range,
+// and Escape for "Cancel".
+TEST_F(EditorPageFixture, PhotoDurationTakesEnterForApplyAndEscapeForCancel) {
+  auto page = openPage(102);
+  UiDriver ui(page.get());
+  loaded(ui, *page);
+  EditorState& state = page->state();
+  const QString photo = writePhoto(documents.path() + "/Pictures", "photo.png", QColor(250, 0, 0));
+  state.edit(state.activeScene(), [&](Scene& part) { part.clips = {Clip{.path = photo, .name = "photo.png", .seconds = 4}}; });
+  ui.settle();
+  ui.click("Video parts · 1");
+  const struct {
+    const char* typed;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool closes;
+    double seconds;
+  } steps[] = {{"abc", Qt::Key_Return, Qt::NoModifier, false, 4},
+               {"601", Qt::Key_Enter, Qt::KeypadModifier, false, 4},
+               {"2.5", Qt::Key_Return, Qt::NoModifier, true, 2.5},
+               {"9", Qt::Key_Escape, Qt::NoModifier, true, 2.5}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.typed);
+    if (!shownDialog("Photo duration")) ui.click("Photo duration");
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(ui.waitFor([&] { return (dialog = shownDialog("Photo duration")) != nullptr; }));
+    auto* field = dialog->findChild<QLineEdit*>();
+    ASSERT_TRUE(field);
+    field->clear();
+    QTest::keyClicks(field, step.typed);
+    QTest::keyClick(field, step.key, step.modifiers);
+    ui.settle();
+    EXPECT_EQ(!shownDialog("Photo duration"), step.closes);
+    EXPECT_EQ(state.scene().clips.at(0).seconds, step.seconds);
+  }
+}
+
+// "Photo duration" and an option's help stay open while the panel that opened them is built anew
+// (a change of busy, the move of a guest's project into the account), and the duration typed then
+// goes to the part it was asked for, in the project the editor holds by then. They close with the
+// editor.
+TEST_F(EditorPageFixture, DialogsOfAPanelOutliveItsRebuilds) {
+  const struct {
+    const char* name;
+    std::function<void(EditorPage&)> rebuild;
+  } rebuilds[] = {{"busy", [this](EditorPage& page) { page.state().setBusy(this, true); }},
+                  {"the move into the account", [this](EditorPage& page) {
+                     key = "acct-7";
+                     ASSERT_TRUE(page.followSignIn());
+                     ASSERT_TRUE(waitUntil([&] { return page.state().accountKey() == "acct-7"; }));
+                   }}};
+  const struct {
+    const char* title;
+    const char* opener;
+    const char* step;
+    bool duration;
+  } dialogs[] = {{"Photo duration", "Photo duration", nullptr, true},
+                 {"Saved defaults", "About Saved defaults", "4. Branding", false}};
+  for (const auto& rebuild : rebuilds) {
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(std::string(rebuild.name) + ", " + d.title);
+      key = "guest";
+      auto page = openPage(102);
+      UiDriver ui(page.get());
+      loaded(ui, *page);
+      EditorState& state = page->state();
+      const QString photo = writePhoto(workspace() + "/media", "photo.png", QColor(250, 0, 0));
+      state.addPart(state.scene().duplicate());
+      state.edit(state.activeScene(), [&](Scene& part) { part.clips = {Clip{.path = photo, .name = "photo.png", .seconds = 4}}; });
+      ui.settle();
+      if (d.step) ui.click(d.step);
+      QPointer<QAbstractButton> opener;
+      QPointer<QDialog> dialog;
+      auto openDialog = [&](const std::function<void()>& afterClick) {
+        if (!ui.find(d.opener)) ui.click("Video parts · 2");  // the move builds the section closed
+        opener = ui.find<QAbstractButton>(d.opener);
+        ASSERT_TRUE(opener);
+        if (afterClick) QObject::connect(opener, &QAbstractButton::clicked, page.get(), afterClick, Qt::QueuedConnection);
+        ui.click(opener);
+        ASSERT_TRUE(ui.waitFor([&] { return (dialog = shownDialog(d.title)) != nullptr; }));
+      };
+      // The rebuild comes on the turn of the event loop after the click, of whichever loop runs
+      // then: the dialog's own, had it one.
+      bool rebuilt = false;
+      openDialog([&] {
+        rebuild.rebuild(*page);
+        rebuilt = true;
+      });
+      ASSERT_TRUE(ui.waitFor([&] { return rebuilt && !opener; })) << "the panel was built anew";
+      ASSERT_TRUE(dialog && dialog->isVisible());
+      if (d.duration) {
+        auto* field = dialog->findChild<QLineEdit*>();
+        field->setText("2.5");
+        QTest::keyClick(field, Qt::Key_Return);
+      } else {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.data(), Qt::Key_Return);
+      }
+      ASSERT_TRUE(ui.waitFor([&] { return !shownDialog(d.title); }));
+      EXPECT_EQ(state.accountKey(), rebuild.name == std::string("busy") ? "guest" : "acct-7");
+      EXPECT_EQ(state.project().scenes.at(1).clips.at(0).seconds, d.duration ? 2.5 : 4);
+      EXPECT_EQ(state.project().scenes.at(0).clips.size(), 0u);
+
+      // Closing the editor takes an open dialog with it.
+      state.setBusy(this, false);
+      ui.settle();
+      openDialog(nullptr);
+      page.reset();
+      EXPECT_TRUE(ui.waitFor([&] { return !dialog; }));
+    }
   }
 }
 

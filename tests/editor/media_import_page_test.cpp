@@ -7,6 +7,8 @@
 #include "app/model/placement_preferences.h"
 #include "app/model/project_store.h"
 #include "app/render/image_crop_page.h"
+#include "app/render/media_thumbnail.h"
+#include "app/ui/fitting.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
@@ -18,9 +20,11 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace vantrel {
 namespace {
@@ -178,6 +182,46 @@ TEST_F(ImportPageFixture, ChosenPhotosAndAVideoAreStoredTrimmedAndPlacedInOrder)
   EXPECT_TRUE(ui.waitFor([&] { return onDisk(draftFile()).contains("Street.MP4"); }));
 }
 
+// Photos imported together: each sheet shows its photo, names it and tells its place among them;
+// a photo alone has no place to tell.
+TEST_F(ImportPageFixture, EachPhotoSheetSaysWhichPhotoItAsksAbout) {
+  openPage(102);
+  const QString pictures = documents.path() + "/Pictures";
+  const struct {
+    const char* what;
+    QStringList names;
+    QStringList sheets;  // what each sheet says: its name and its place
+  } cases[] = {
+      {"three at once", {"north.png", "Town hall steps.png", "south.png"},
+       {"north.png / Photo 1 of 3", "Town hall steps.png / Photo 2 of 3", "south.png / Photo 3 of 3"}},
+      {"one alone", {"alone.png"}, {"alone.png"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    picked.clear();
+    for (const QString& name : c.names) picked << writePhoto(pictures, name, Qt::darkCyan);
+    page->importMedia({});
+    QStringList said;
+    for (int i = 0; i < c.sheets.size(); ++i) {
+      ASSERT_TRUE(ui.waitFor([] { return openDialog() && openDialog()->objectName() == "photoSheet"; }));
+      QDialog* sheet = openDialog();
+      auto* name = sheet->findChild<OneLineLabel*>("photoName");
+      ASSERT_TRUE(name);
+      QStringList words{name->fullText()};
+      for (QLabel* label : sheet->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith("Photo ")) words << label->text();
+      said << words.join(" / ");
+      auto* picture = sheet->findChild<MediaThumbnail*>();
+      ASSERT_TRUE(picture);
+      EXPECT_EQ(picture->clip().name, name->fullText());
+      EXPECT_TRUE(picture->isVisible());
+      ASSERT_TRUE(press("Use original photo"));
+    }
+    EXPECT_EQ(said.join(" | ").toStdString(), c.sheets.join(" | ").toStdString());
+    ASSERT_TRUE(idle());
+  }
+}
+
 TEST_F(ImportPageFixture, ABrokenVideoIsReportedAndTheNextFileStillComes) {
   openPage(102);
   const QString pictures = documents.path() + "/Pictures";
@@ -287,6 +331,59 @@ TEST_F(ImportPageFixture, SlotSheetTrimsWithOrWithoutTheSlotsShapeAndReplaces) {
   ASSERT_TRUE(idle());
   ASSERT_EQ(page->state().scene().clips.size(), 1u);
   EXPECT_EQ(page->state().scene().clips[0].name, "still.png");
+}
+
+// Pressed by keyboard, an import, a crop or a trim goes through pages and dialogs of its own; after
+// it the keyboard goes on from the control that started it (or, renamed by the import, the panel's
+// first), never from the page's "Back" or from a pane without a name.
+TEST_F(ImportPageFixture, TheFocusComesBackToWhatStartedAnImportACropOrATrim) {
+  openPage(102);
+  const QString pictures = documents.path() + "/Pictures";
+  const QString photo = writePhoto(pictures, "red.png", Qt::red);
+  const QString video = writeVideo(pictures, "street.mp4");
+  auto trimmed = [&](double from, double to) {
+    VideoEditPage* trim = trimPage();
+    if (!trim || !trim->setRange(from, to)) return false;
+    trim->applyAndContinue();
+    return true;
+  };
+  const struct {
+    const char* what;
+    int step;
+    const char* start;
+    QString file;
+    std::function<bool()> answer;  // the pages and dialogs on the way
+    const char* lands;
+  } cases[] = {
+      {"a photo", 0, "Select photos or videos", photo, [&] { return press("Use original photo"); }, "Add photos or videos"},
+      {"a cropped photo", 0, "Add photos or videos", photo, [&] { return press("Crop photo") && cropNext(); },
+       "Add photos or videos"},
+      {"a trimmed video", 0, "Add photos or videos", video, [&] { return trimmed(0.5, 2.5); }, "Add photos or videos"},
+      {"a crop adjusted", 0, "Adjust crop", {}, [&] { return trimmed(1, 2); }, "Adjust crop"},
+      {"a logo", 3, "Upload logo", photo, [&] { return cropNext(); }, "Change logo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    page->state().setStep(c.step);
+    ui.settle();
+    if (QString(c.start) == "Adjust crop") ui.click("Fit, crop & background");
+    picked = {c.file};
+    pickedImage = c.file;
+    QWidget* start = ui.find(c.start);
+    ASSERT_TRUE(start);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(c.answer());
+    ASSERT_TRUE(idle());
+    ASSERT_TRUE(ui.waitFor([&] { return navigator->top() == page; }));
+    // The window's own focus: the offscreen platform leaves no window active after a dialog.
+    QWidget* focus = window.focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->accessibleName().toStdString(), c.lands) << focus->metaObject()->className();
+    EXPECT_TRUE(page->workspace()->isAncestorOf(focus));
+  }
 }
 
 TEST_F(ImportPageFixture, DropsGoToTheirTargetWithTheirMessages) {

@@ -340,6 +340,7 @@ TEST_F(ExportPages, JourneyFromExportToASavedCopy) {
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   ASSERT_TRUE(page->state().resultPath()) << page->state().message().value_or("").toStdString();
   EXPECT_TRUE(ui.visibleText().contains("Video ready"));
+  EXPECT_EQ(page->window()->focusWidget(), ui.find<QAbstractButton>("Play video"));  // what comes next
   const QString video = *page->state().resultPath();
   {
     // No file manager can be started: the page says so instead of showing nothing.
@@ -412,6 +413,7 @@ TEST_F(ExportPages, CancelDuringEncodingLeavesNoWorkingFolderAndNoVideo) {
   EXPECT_TRUE(ui.visibleText().contains("Cancelling export…"));
   ASSERT_TRUE(ui.waitFor([&] { return !page->state().exporting(); }));
   EXPECT_TRUE(ui.visibleText().contains("Export cancelled."));
+  EXPECT_EQ(page->window()->focusWidget(), ui.find<QAbstractButton>("Export video"));  // to try again
   EXPECT_TRUE(exportsEntries().isEmpty()) << exportsEntries().join(", ").toStdString();
 }
 

@@ -82,6 +82,7 @@ TEST(ExportJourney, EditorExportToTheExportedVideosAndASavedCopy) {
   const QString exported = *page->state().resultPath();
   EXPECT_TRUE(ui.visibleText().contains("Video ready"));
   EXPECT_TRUE(ui.visibleText().contains("Play video"));
+  EXPECT_EQ(page->window()->focusWidget(), ui.find<QAbstractButton>("Play video"));
 
   // The exported videos: the new video by the project's name, with its length and size.
   ui.click("Saved videos");

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
+#include "app/ui/focus_ring.h"
+#include "app/ui/look.h"
 #include "app/ui/navigator.h"
 #include "tests/export/export_media.h"
 #include "tests/render/fake_media_player.h"
@@ -62,6 +67,20 @@ TEST(VideoEdit, OpeningKeepsTheRangeInsideTheFile) {
   EXPECT_TRUE(video_edit::rangeAllowed(12, 3, 3.2));
   EXPECT_FALSE(video_edit::rangeAllowed(0.15, 0, 0.1));  // a very short video: only all of it
   EXPECT_TRUE(video_edit::rangeAllowed(0.15, 0, 0.15));
+}
+
+TEST(VideoEdit, KeyboardStepsLandOnWholeTenths) {
+  const struct {
+    double from;
+    int tenths;
+    double to;
+  } cases[] = {
+      {5.0, 1, 5.1}, {5.0, -1, 4.9}, {1.234, 1, 1.3}, {1.234, -1, 1.2}, {4.999999, 1, 5.1}, {5.000001, -1, 4.9}, {0.30000000000000004, -1, 0.2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(video_edit::steppedTime(c.from, c.tenths), c.to) << c.from << " " << c.tenths;
+  double t = 5;
+  for (int i = 0; i < 7; ++i) t = video_edit::steppedTime(t, -1);
+  EXPECT_EQ(t, 4.3);  // sums of 0.1 would give 4.3000000000000025
 }
 
 TEST(VideoEdit, CropsAndFillFlag) {
@@ -143,6 +162,59 @@ TEST_F(VideoEditPageTest, ControlsKeepTheRangeAndLoopTheTrimmedStretch) {
   EXPECT_DOUBLE_EQ(made.seconds, 4);
   expectCrop(made.crop, {(1 - 1 / wide) / 2, 0, 1 / wide, 1});
   EXPECT_EQ(made.fillFrame, std::optional<bool>(true));
+}
+
+// Each end of the trim is a Tab stop of its own, ringed when the keyboard reaches it and heard as a
+// slider with its time; the arrows move the focused one to whole tenths of a second, and the mouse
+// hands the arrows the handle it moved.
+TEST_F(VideoEditPageTest, EachTrimHandleIsATabStopASliderAndStepsByWholeTenths) {
+  look::apply(*qApp);  // with the focus ring
+  VideoEditPage* page = open(videoClip(0, 5));
+  ASSERT_TRUE(page->isReady());
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, m);
+  };
+  const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName() : ""; };
+
+  QWidget* range = ui.find("Trim range");
+  ASSERT_TRUE(range);
+  QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(1, range->height() / 2));
+  EXPECT_EQ(focused(), "Trim start");
+  EXPECT_EQ(focusRingTarget(), nullptr);  // no ring at a click
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Right);
+  EXPECT_EQ(page->start(), 0.3);
+  EXPECT_EQ(page->end(), 5);
+
+  key(Qt::Key_Tab);
+  QWidget* end = QApplication::focusWidget();
+  ASSERT_EQ(focused(), "Trim end");
+  EXPECT_EQ(focusRingTarget(), end);
+  QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(end);
+  ASSERT_TRUE(slider && slider->valueInterface());
+  EXPECT_EQ(slider->role(), QAccessible::Slider);
+  EXPECT_EQ(slider->text(QAccessible::Value), "5.0 seconds");
+  EXPECT_EQ(slider->valueInterface()->maximumValue().toDouble(), 12);
+  ui.settle();  // the seeks of the steps end
+  players.take();
+  slider->valueInterface()->setCurrentValue(6.25);
+  EXPECT_EQ(page->end(), 6.25);
+  EXPECT_EQ(players.take(), QStringList{"seek 300"});  // as a drag that ends there
+  for (int i = 0; i < 20; ++i) key(Qt::Key_Left);  // 6.2, 6.1, ... 4.3
+  EXPECT_EQ(page->end(), 4.3);
+  EXPECT_EQ(slider->valueInterface()->currentValue().toDouble(), 4.3);
+  EXPECT_TRUE(ui.visibleText().contains("Trim: 0:00 – 0:04 · 4.0 sec"));
+
+  key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "Trim start");
+  EXPECT_EQ(focusRingTarget(), QApplication::focusWidget());
+
+  ui.click("Apply & Continue");
+  ASSERT_TRUE(ui.waitFor([&] { return result.isFinished(); }));
+  const Clip made = result.result().value<Clip>();
+  EXPECT_EQ(made.trimStart, 0.3);
+  EXPECT_EQ(made.seconds, 4.0);  // not 3.9999999999999996
 }
 
 TEST_F(VideoEditPageTest, TheAspectChipOfTheCropIsSelectedWithinAThousandth) {

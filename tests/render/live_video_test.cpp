@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -59,10 +60,16 @@ TEST(LiveVideoTest, OpensLoopingAtTheTrimStartAndWaitsPaused) {
   EXPECT_TRUE(players.take().isEmpty()) << "nothing plays before the button is pressed";
   QToolButton* button = video.findChild<QToolButton*>();
   ASSERT_NE(button, nullptr);
+  // Heard as the clip's button, by the file it plays; the whole project's live preview is another.
+  QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(button);
+  ASSERT_NE(heard, nullptr);
   EXPECT_EQ(button->toolTip(), "Play live preview");
+  EXPECT_EQ(heard->text(QAccessible::Name), "Play clip");
+  EXPECT_EQ(heard->text(QAccessible::Description), "clip.mp4");
   button->click();
   EXPECT_EQ(players.take(), QStringList{"play"});
   EXPECT_EQ(button->toolTip(), "Pause preview");
+  EXPECT_EQ(heard->text(QAccessible::Name), "Pause clip");
   button->click();
   EXPECT_EQ(players.take(), QStringList{"pause"});
   EXPECT_EQ(button->toolTip(), "Play live preview");

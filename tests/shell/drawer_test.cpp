@@ -7,7 +7,11 @@
 #include "app/ui/message_bar.h"
 #include "tests/support/ui_driver.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -166,6 +170,51 @@ TEST(VantrelDrawer, EachEntryClosesTheMenuAndOpensItsPage) {
   ui.settle();
   ui.click("Close menu");
   EXPECT_FALSE(f.drawer->isOpen());
+}
+
+TEST(VantrelDrawer, KeepsTheKeyboardWhileOpenAndGivesItBackToTheMenuButton) {
+  DrawerFixture f;
+  auto* menu = new QToolButton(&f.page);
+  menu->setAccessibleName("Open menu");
+  QObject::connect(menu, &QToolButton::clicked, f.drawer, &VantrelDrawer::open);
+  new QPushButton("Behind the menu", &f.page);
+  UiDriver ui(&f.page, {1000, 760});
+  f.page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f.page));
+  QWindow* window = f.page.windowHandle();
+  auto focus = [] { return QApplication::focusWidget(); };
+  const struct {
+    const char* how;
+    Qt::Key key;
+    const char* from;  // the control that closes it with that key
+  } closings[] = {{"Escape", Qt::Key_Escape, "Close menu"}, {"Close menu", Qt::Key_Space, "Close menu"},
+                  {"an entry", Qt::Key_Return, "Home"}};
+  for (const auto& c : closings) {
+    SCOPED_TRACE(c.how);
+    menu->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(f.drawer->isOpen());
+    ASSERT_EQ(focus(), ui.find("Close menu"));
+    // Round the menu both ways and past its ends, never to the page under the scrim.
+    QWidget* last = ui.find("Policies");
+    QTest::keyClick(window, Qt::Key_Backtab);
+    EXPECT_EQ(focus(), last);
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focus(), ui.find("Close menu"));
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+      QStringList visited;
+      for (int i = 0; i <= kSignedOutEntries.size() + 1; ++i) {
+        QTest::keyClick(window, key);
+        ASSERT_TRUE(focus() && f.drawer->isAncestorOf(focus())) << key << " " << i << ": " << visited.join(", ").toStdString();
+        visited << focus()->accessibleName();
+      }
+      EXPECT_TRUE(visited.contains("Close menu") && visited.contains("Policies")) << visited.join(", ").toStdString();
+    }
+    while (focus() != ui.find(c.from)) QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, c.key);
+    EXPECT_FALSE(f.drawer->isOpen());
+    EXPECT_EQ(focus(), menu);
+  }
 }
 
 TEST(VantrelDrawer, LogoutTellsWhatTheAccountServiceAnswered) {

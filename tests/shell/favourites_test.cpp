@@ -61,8 +61,11 @@ TEST_F(Favourites, AHeartTogglesTheStoreSaysWhatItDidAndEveryHeartOfTheThemeFoll
     bool before;
     QString message;
     QString tooltipAfter;
-  } presses[] = {{false, "Saved to favorites", "Remove from favorites"},
-                 {true, "Removed from favorites", "Save to favorites"}};
+    QString nameAfter;  // a reader hears the heart apart from its card: it names the theme
+  } presses[] = {{false, "Saved to favorites", "Remove from favorites", "Remove %1 from favorites"},
+                 {true, "Removed from favorites", "Save to favorites", "Save %1 to favorites"}};
+  const QString title = galleryTheme(7)->title;
+  ASSERT_FALSE(title.isEmpty());
   for (const auto& press : presses) {
     SCOPED_TRACE(press.message.toStdString());
     ASSERT_TRUE(ui.waitFor([&] { return heart->isFavorite() == press.before && twin->isFavorite() == press.before; }));
@@ -77,10 +80,13 @@ TEST_F(Favourites, AHeartTogglesTheStoreSaysWhatItDidAndEveryHeartOfTheThemeFoll
     EXPECT_EQ(messages.duration(), MessageBar::favourite);
     ASSERT_TRUE(ui.waitFor([&] { return heart->isFavorite() != press.before && twin->isFavorite() != press.before; }));
     EXPECT_EQ(heart->toolTip(), press.tooltipAfter);
-    EXPECT_EQ(twin->accessibleName(), press.tooltipAfter);
+    EXPECT_EQ(twin->accessibleName(), press.nameAfter.arg(title));
     EXPECT_TRUE(heart->isEnabled());
     EXPECT_FALSE(other->isFavorite());
   }
+  // A heart given to another theme is heard with it at once.
+  other->setThemeId(9);
+  EXPECT_EQ(other->accessibleName(), QStringLiteral("Save %1 to favorites").arg(galleryTheme(9)->title));
 }
 
 // The message comes from the store's answer: a press before the heart read the store must not

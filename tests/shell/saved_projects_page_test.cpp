@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -189,6 +190,42 @@ TEST_F(SavedProjectsPageTest, RenameKeepsTheDialogOpenForABlankNameAndStoresTheT
   dialogUi.click("Save");
   ASSERT_TRUE(ui->waitFor([&] { return ProjectStore::loadFolder(path)->name == "News"; }));
   EXPECT_TRUE(ui->waitFor([&] { return ui->find("News") != nullptr; }));
+}
+
+// Enter in the name field is "Save" (a blank name keeps the dialog open); Enter on a focused
+// "Cancel" and Escape close it without renaming.
+TEST_F(SavedProjectsPageTest, RenameTakesEnterForSaveAndEscapeForCancel) {
+  ProjectStore::writeFolder(ws + "/saved_projects/1", named("Evening").toJsonText());
+  open();
+  const QString path = page->state().entries().front().path;
+  for (const bool onCancel : {true, false}) {
+    SCOPED_TRACE(onCancel ? "Enter on Cancel" : "Escape");
+    QDialog* dialog = dialogOf("rename");
+    ASSERT_NE(dialog, nullptr);
+    UiDriver dialogUi(dialog, dialog->size());
+    auto* field = dialogUi.find<QLineEdit>("Project name");
+    ASSERT_NE(field, nullptr);
+    field->setText("Late");
+    if (onCancel) {
+      QWidget* cancel = dialogUi.find<QPushButton>("Cancel");
+      cancel->setFocus();
+      QTest::keyClick(cancel, Qt::Key_Return);
+    } else {
+      QTest::keyClick(field, Qt::Key_Escape);
+    }
+    ASSERT_TRUE(ui->waitFor([&] { return openDialog() == nullptr && !page->state().busy(); }));
+    EXPECT_EQ(ProjectStore::loadFolder(path)->name, "Evening");
+  }
+  QDialog* dialog = dialogOf("rename");
+  ASSERT_NE(dialog, nullptr);
+  auto* field = dialog->findChild<QLineEdit*>();
+  field->setText("   ");
+  QTest::keyClick(field, Qt::Key_Return);
+  ui->settle();
+  EXPECT_EQ(openDialog(), dialog);
+  field->setText(" News ");
+  QTest::keyClick(field, Qt::Key_Return);
+  ASSERT_TRUE(ui->waitFor([&] { return ProjectStore::loadFolder(path)->name == "News"; }));
 }
 
 TEST_F(SavedProjectsPageTest, DeletingAsksWithTheCountAndReportsTheResult) {

@@ -1,10 +1,12 @@
 // The kit's keyboard and screen-reader pieces: a list the arrows move through, a card announced as
-// a button, and an icon that says nothing beside its text.
+// a button, an icon that says nothing beside its text, a page and a message heard as what they are
+// in whatever order they were made.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +20,8 @@
 #include "app/ui/entry_list.h"
 #include "app/ui/focus_ring.h"
 #include "app/ui/icons.h"
+#include "app/ui/message_bar.h"
+#include "app/ui/placeholder_page.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
@@ -159,6 +163,70 @@ TEST(AccessibleRoles, APageIsHeardByTheBarItShows) {
   EXPECT_EQ(a->text(QAccessible::Name), "Vantrel");
   page.setAccessibleName("Home");
   EXPECT_EQ(a->text(QAccessible::Name), "Home");
+}
+
+// Each kind is heard as itself whether its name came first, a reader asked about it first, or it
+// was marked first: Qt makes a widget's interface once, and setting a name makes it.
+TEST(AccessibleRoles, AWidgetIsHeardAsItsKindInWhateverOrderItWasMade) {
+  const struct {
+    const char* kind;
+    std::function<void(QWidget*)> mark;
+    QAccessible::Role role;
+  } kinds[] = {
+      {"button", [](QWidget* w) { accessible::actsAsButton(w, [] {}); }, QAccessible::Button},
+      {"picture", [](QWidget* w) { accessible::picture(w); }, QAccessible::Graphic},
+      {"page", [](QWidget* w) { accessible::page(w, [] { return QString(); }); }, QAccessible::Pane},
+      {"alert", [](QWidget* w) { accessible::alert(w); }, QAccessible::AlertMessage},
+  };
+  enum Order { NameFirst, AskedFirst, MarkedFirst };
+  for (const auto& kind : kinds) {
+    for (Order order : {NameFirst, AskedFirst, MarkedFirst}) {
+      SCOPED_TRACE(std::string(kind.kind) + " in order " + std::to_string(order));
+      QWidget widget;
+      if (order == NameFirst) widget.setAccessibleName("Weather");
+      if (order == AskedFirst) {
+        ASSERT_TRUE(QAccessible::queryAccessibleInterface(&widget));
+      }
+      kind.mark(&widget);
+      widget.setAccessibleName("Weather");
+      QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&widget);
+      ASSERT_TRUE(heard);
+      EXPECT_EQ(heard->role(), kind.role);
+      EXPECT_EQ(heard->text(QAccessible::Name), "Weather");
+    }
+  }
+  // The page standing in for one not built yet is named before its bar marks it a page.
+  PlaceholderPage placeholder("Notifications");
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(&placeholder);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->role(), QAccessible::Pane);
+  EXPECT_EQ(page->text(QAccessible::Name), "Notifications");
+}
+
+// The message bar is an alert named by the message it shows, also one that replaces another and
+// one shown over a dialog, where the user is looking.
+TEST(AccessibleRoles, EachMessageIsAnAlertNamedByIt) {
+  QWidget host;
+  auto* bar = new MessageBar(&host);
+  UiDriver ui(&host, {800, 600});
+  const auto heard = [](QWidget* alert) {
+    QAccessibleInterface* said = QAccessible::queryAccessibleInterface(alert);
+    return said && said->role() == QAccessible::AlertMessage ? said->text(QAccessible::Name) : QString("not an alert");
+  };
+  bar->showMessage("Profile saved successfully");
+  EXPECT_EQ(heard(bar), "Profile saved successfully");
+  bar->showMessage("Could not save profile. Please try again.");
+  EXPECT_EQ(heard(bar), "Could not save profile. Please try again.");
+
+  QDialog dialog(&host);
+  dialog.resize(500, 300);
+  dialog.setModal(true);
+  dialog.show();
+  ASSERT_TRUE(ui.waitFor([&] { return QApplication::activeModalWidget() == &dialog; }));
+  bar->showMessage("Saved to favorites");
+  QWidget* onDialog = dialog.findChild<QWidget*>("messageBar");
+  ASSERT_TRUE(onDialog);
+  EXPECT_EQ(heard(onDialog), "Saved to favorites");
 }
 
 }  // namespace

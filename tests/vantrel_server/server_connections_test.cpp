@@ -189,6 +189,22 @@ class HalfClosingClient {
     if (closeNotify) SSL_shutdown(ssl_);
     else ::shutdown(raw_.fd(), SHUT_WR);
   }
+  // The status of the next answer on this connection; 0 when none came within ten seconds, or the
+  // server closed first.
+  int answer() {
+    QByteArray received;
+    pollfd watched{raw_.fd(), POLLIN, 0};
+    QDeadlineTimer deadline(10000);
+    for (RawReply reply = takeReply(received); !deadline.hasExpired(); reply = takeReply(received)) {
+      if (reply.status != 0) return reply.status;
+      char bytes[4096];
+      std::size_t got = 0;
+      if (SSL_pending(ssl_) == 0 && ::poll(&watched, 1, 100) <= 0) continue;
+      if (SSL_read_ex(ssl_, bytes, sizeof bytes, &got) != 1) return 0;
+      received.append(bytes, static_cast<qsizetype>(got));
+    }
+    return 0;
+  }
   // Closes the connection whole, as a program that gives up does.
   void close() { raw_.close(); }
   // Everything the server sends until it closes; `closed` tells whether it did within two minutes.
@@ -263,6 +279,17 @@ class HeldDatabase {
 };
 
 int policiesStatus(const ServerProcess& server) { return server.post("index.php", {{"action", "policies"}}).status; }
+
+// The same beside a neighbour that holds every slot: a connection that fails is a failure of the
+// test, not its end.
+int plainClientStatus(const ServerProcess& server) {
+  try {
+    return policiesStatus(server);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+    return 0;
+  }
+}
 
 // Threads that play a neighbour beside a test until it ends, however it ends.
 class Beside {
@@ -1066,15 +1093,97 @@ TEST(ServerConnections, AtItsCapConnectionsStalledInARequestMakeRoomForAPlainCli
       // Every slot the neighbour lost is taken again first.
       const int seen = rounds;
       ASSERT_TRUE(waitUntil([&] { return rounds >= seen + 2; }));
-      int status = 0;
-      try {
-        status = policiesStatus(server);
-      } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-      }
-      EXPECT_EQ(status, 200) << "plain client " << client;
+      EXPECT_EQ(plainClientStatus(server), 200) << "plain client " << client;
     }
   }
+}
+
+// A neighbour holds more connections than the cap (1,024), kept open, all asking again at the same
+// moments, as programs polling on a timer do: the connection that has waited longest is asking
+// again just then, so the one chosen to make room is often running its next request. It closes
+// after that answer, so the newcomers it made room for do not pile up over the cap.
+TEST(ServerConnections, AtItsCapKeptAliveClientsAskingTogetherLeaveRoomForAPlainClient) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  constexpr int kClients = 1100;
+  constexpr int kThreads = 110;
+  const QByteArray ask = request("POST", "index.php", R"({"action":"policies"})");
+  std::atomic<int> rounds[kThreads] = {};
+  const auto start = std::chrono::steady_clock::now();
+  Beside neighbour;
+  for (int t = 0; t < kThreads; ++t)
+    neighbour.run([&, t] {
+      std::vector<std::unique_ptr<HalfClosingClient>> held(kClients / kThreads);
+      for (int round = 1; !neighbour.over; ++round) {
+        std::vector<bool> asked(held.size());
+        for (std::size_t i = 0; i < held.size(); ++i) asked[i] = held[i] && held[i]->send(ask);
+        // A client closed meanwhile connects again at once.
+        for (std::size_t i = 0; i < held.size() && !neighbour.over; ++i)
+          if (!asked[i] || held[i]->answer() != 200) held[i] = std::make_unique<HalfClosingClient>(server);
+        ++rounds[t];
+        std::this_thread::sleep_until(start + std::chrono::seconds(round));  // the timer all poll on
+      }
+    });
+  auto fewest = [&] { return std::min_element(std::begin(rounds), std::end(rounds))->load(); };
+  ASSERT_TRUE(waitUntil([&] { return fewest() >= 3; }, std::chrono::seconds(120)));
+  for (int client = 0; client < 10; ++client) {
+    const int seen = fewest();
+    ASSERT_TRUE(waitUntil([&] { return fewest() > seen; }, std::chrono::seconds(60)));
+    EXPECT_EQ(plainClientStatus(server), 200) << "plain client " << client;
+  }
+}
+
+// Clients sending their requests a byte to a TLS record: each record is a decryption of its own,
+// so many small ones must not hold a network thread longer than a few full ones.
+TEST(ServerConnections, RequestsSentAByteARecordHoldNoNetworkThread) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  constexpr int kSenders = 32;
+  const QByteArray asked =
+      request("POST", "index.php", R"({"action":"policies","note":")" + QByteArray(60 * 1024, 'a') + "\"}");
+  std::atomic<int> sending{0};
+  Beside flood;
+  for (int i = 0; i < kSenders; ++i)
+    flood.run([&] {
+      bool counted = false;
+      while (!flood.over) {
+        HalfClosingClient client(server);
+        for (qsizetype at = 0; client.connected() && !flood.over; at = (at + 1) % asked.size()) {
+          if (!client.send(asked.mid(at, 1))) break;
+          if (!std::exchange(counted, true)) ++sending;
+        }
+      }
+    });
+  ASSERT_TRUE(waitUntil([&] { return sending == kSenders; }));
+  for (int i = 0; i < 10; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(policiesStatus(server), 200) << i;
+    // Generous for a busy machine, far below the seconds the senders held it for.
+    EXPECT_LT(clock.elapsed(), 2000) << i << ": a plain request waited for the small records";
+  }
+}
+
+// A client sending on past a refused body is closed once the most a body may be has been read and
+// dropped, not read for as long as it sends.
+TEST(ServerConnections, ARefusedBodysRestIsDroppedUpToTheMostABodyMayBeAndThenTheConnectionCloses) {
+  ServerProcess server;
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  HalfClosingClient client(server);
+  ASSERT_TRUE(client.connected());
+  const timeval limit{20, 0};  // a server that stops reading without closing holds a write this long
+  ::setsockopt(SSL_get_fd(client.ssl()), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+  ASSERT_TRUE(
+      client.send("POST /vantrel/api/v1/index.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4194304\r\n\r\n"));
+  const QByteArray piece(64 * 1024, 'a');
+  constexpr qint64 kMost = 256 * 1024 * 1024;
+  qint64 sent = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (sent < kMost && client.send(piece)) sent += piece.size();
+  // 3 MiB read, and what the system's buffers hold on either side.
+  EXPECT_LT(sent, 32 * 1024 * 1024) << "the server read on past the most a body may be";
+  EXPECT_LT(clock.elapsed(), 15000) << "the server stopped reading, but did not close";
 }
 
 // Sign-ins on a locked number are answered without a hash. The hashing queue's length still

@@ -5,21 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <fcntl.h>
 #include <iterator>
 #include <functional>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vantrel::test {
 namespace {
@@ -119,6 +128,111 @@ TEST(ServerUsers, OnlyItsOwnerIsServedUnlessEveryUserIs) {
       EXPECT_FALSE(server.standardError().contains("closed unanswered")) << server.standardError().toStdString();
     }
   }
+}
+
+// The kernel's TCP tables as a stranger can fill them: 60,000 lines of its closed connections (about
+// 9 MB) before the real ones. The server sees FIFOs in place of the tables, and each time it opens
+// one, a thread here writes the filled table into it.
+class FilledTables {
+ public:
+  FilledTables() {
+    for (int i = 0; i < 60000; ++i)
+      filling_ += QStringLiteral("%1: 0100007F:%2 0200007F:0050 06 00000000:00000000 03:00001770 00000000 %3 0 0 3 "
+                                 "0000000000000000                                                   \n")
+                      .arg(i, 5)
+                      .arg(1024 + i % 60000, 4, 16, QLatin1Char('0'))
+                      .arg(65534, 5)
+                      .toUpper()
+                      .toLatin1();
+    for (const char* name : {"tcp", "tcp6"}) {
+      const QByteArray path = QFile::encodeName(folder_.filePath(QString::fromLatin1(name)));
+      ready_ = ready_ && ::mkfifo(path.constData(), 0600) == 0;
+      feeders_.emplace_back([this, path, six = name == std::string("tcp6")] { feed(path, six); });
+    }
+  }
+  ~FilledTables() {
+    over_ = true;
+    // A reader of this end lets a feeder waiting for one go, until it has seen it is over.
+    std::vector<int> readers;
+    for (const char* name : {"tcp", "tcp6"})
+      readers.push_back(::open(QFile::encodeName(folder_.filePath(QString::fromLatin1(name))).constData(),
+                               O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    for (std::thread& feeder : feeders_) feeder.join();
+    for (const int reader : readers)
+      if (reader >= 0) ::close(reader);
+  }
+  bool ready() const { return ready_; }
+  int reads() const { return reads_; }
+  // Run in the server's process: the FIFOs in place of the kernel's tables (system calls only).
+  std::function<void()> inPlace() const {
+    return [folder = QFile::encodeName(folder_.path())] {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::mkdir("/proc/net", 0755) != 0 ||
+          ::mount(folder.constData(), "/proc/net", nullptr, MS_BIND, nullptr) != 0)
+        ::_exit(126);
+      refuseNetlink();
+    };
+  }
+
+ private:
+  void feed(const QByteArray& path, bool six) {
+    while (!over_) {
+      const int writer = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+      if (writer < 0 || over_) {
+        if (writer >= 0) ::close(writer);
+        continue;
+      }
+      QFile real(six ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+      QByteArray table = real.open(QIODevice::ReadOnly) ? real.readAll() : QByteArray();
+      const qsizetype heading = table.indexOf('\n') + 1;
+      table.insert(heading, six ? QByteArray() : filling_);
+      for (qsizetype at = 0; at < table.size();) {
+        const ssize_t wrote = ::write(writer, table.constData() + at, table.size() - at);
+        if (wrote <= 0) break;
+        at += wrote;
+      }
+      ::close(writer);
+      if (!six) ++reads_;
+    }
+  }
+
+  QTemporaryDir folder_;
+  QByteArray filling_;
+  bool ready_ = true;
+  std::atomic<bool> over_{false};
+  std::atomic<int> reads_{0};
+  std::vector<std::thread> feeders_;
+};
+
+// Where netlink is refused, the tables are read once for all the connections accepted meanwhile,
+// off the accepting thread, however large a stranger has made them: a burst of connections does not
+// shut the owner out.
+TEST(ServerUsers, FilledTablesAreReadOnceForABurstOfConnections) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a server with tables of the test's own needs root";
+  FilledTables tables;
+  ASSERT_TRUE(tables.ready());
+  ServerProcess server;
+  server.setUpProcess(tables.inPlace());
+  ASSERT_TRUE(server.start()) << server.standardError().toStdString();
+  ASSERT_EQ(askedAs(server), 200);
+  const int before = tables.reads();
+  std::vector<int> burst;
+  for (int i = 0; i < 400; ++i) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    burst.push_back(client);
+  }
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_EQ(askedAs(server), 200);
+  // Generous for a busy machine: a read of the tables for each connection took 26 s here.
+  EXPECT_LT(clock.elapsed(), 10000) << "the owner waited behind the burst";
+  EXPECT_LT(tables.reads() - before, 20) << "a read of the tables for each connection";
+  for (const int client : burst) ::close(client);
 }
 
 // Every user served: one user's registrations are limited, and the limit is that user's alone.

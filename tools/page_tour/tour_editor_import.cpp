@@ -137,6 +137,25 @@ const Entry editorImport("editor-import", [](Tour& t) {
   nav.back();
   t.wait(300);
 
+  // Three photos at once: each sheet says which one it asks about, at both sizes.
+  *picked = {picture(QStringLiteral("north.jpg"), QColor(0x2E, 0x7D, 0x32), QColor(0xC5, 0xE1, 0xA5), {1200, 800}),
+             picture(QStringLiteral("Town hall steps after the evening meeting.jpg"), QColor(0x6A, 0x1B, 0x9A),
+                     QColor(0xFF, 0xCC, 0x80), {800, 1200}),
+             picture(QStringLiteral("south.jpg"), QColor(0x10, 0x4E, 0x8B), QColor(0xFF, 0xF5, 0x9D), {1200, 800})};
+  page->importMedia({});
+  press(t, QStringLiteral("photoSheet"), QStringLiteral("Use original photo"));
+  t.wait(300);
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    t.window().resize(size);
+    if (QDialog* sheet = dialogSoon(t, QStringLiteral("photoSheet")))
+      t.shoot(QStringLiteral("photo-sheet-2-of-3-%1x%2").arg(size.width()).arg(size.height()), sheet, 300);
+  }
+  t.window().resize(1280, 800);
+  press(t, QStringLiteral("photoSheet"), QStringLiteral("Cancel"));
+  t.wait(300);
+  press(t, QStringLiteral("photoSheet"), QStringLiteral("Cancel"));
+  t.wait(300);
+
   // A video: its length is read, then the trim page opens.
   *picked = {video()};
   page->importMedia({});

@@ -79,6 +79,26 @@ const Entry homeSizes("home-size", [](Tour& tour) {
   tour.shoot(QStringLiteral("narrow-grid"), narrow.content.get(), 0);
 });
 
+// At the two sizes every page is looked at, and the featured row scrolled to its end (its reel
+// card is the narrowest of the home screen's cards).
+const Entry homeSmall("home-small", [](Tour& tour) {
+  for (const QSize size : {QSize(1280, 720), QSize(800, 600)}) {
+    const QString at = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+    Window window(size);
+    settle(tour, window.content.get());
+    tour.shoot(QStringLiteral("top") + at, window.content.get(), 0);
+    for (LazyArea* row : window.home()->list()->widget()->findChildren<LazyArea*>()) {
+      row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+      break;
+    }
+    settle(tour, window.content.get());
+    tour.shoot(QStringLiteral("featured-end") + at, window.content.get(), 0);
+    window.home()->openDestination(1);
+    settle(tour, window.content.get());
+    tour.shoot(QStringLiteral("themes") + at, window.content.get(), 0);
+  }
+});
+
 const Entry themes("themes", [](Tour& tour) {
   Window window({1280, 860});
   window.home()->openDestination(1);

@@ -40,6 +40,12 @@ const Entry videoEdit("video-edit", [](Tour& tour) {
   navigator.push(plain);
   tour.wait(3000);
   tour.shoot(QStringLiteral("wide"));
+  // In a small window, with the keyboard on the end of the trim.
+  tour.navigator({800, 600});
+  tour.window().activateWindow();
+  for (QWidget* handle : plain->findChildren<QWidget*>())
+    if (handle->accessibleName() == QLatin1String("Trim end")) handle->setFocus(Qt::TabFocusReason);
+  tour.shoot(QStringLiteral("trim-end-by-keyboard-800x600"));
   navigator.back();
   auto* reel = new VideoEditPage(clipOf(video), 0.5625);
   navigator.push(reel);

@@ -2,10 +2,12 @@
 // measured), then polling its inbox and now and then signing out and in again, one new TLS
 // connection per request as the program makes them. Prints requests per second, latency
 // percentiles by action, "busy" answers (tried again), errors and the server's peak memory. With
-// --attacks, measures instead the server's memory under two attacks a neighbour can make.
+// --attacks, measures instead the server's memory under two attacks a neighbour can make; with
+// --small-records, how long plain requests wait while clients send their requests in tiny TLS records.
 //
 //   vantrel_server_load_benchmark [--clients N] [--seconds S] [--pause-ms MS] [--polls P] [--max-requests R]
 //   vantrel_server_load_benchmark --attacks [--clients N] [--seconds S]
+//   vantrel_server_load_benchmark --small-records [--clients N] [--seconds S] [--record-bytes B]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,11 +22,23 @@
 
 #include "json/json.h"
 
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <sched.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +54,8 @@ struct Settings {
   int devicesPerAccount = 3;  // the server's device limit
   QString serverCpus;         // empty: wherever the system puts it
   bool attacks = false;
+  bool smallRecords = false;
+  int recordBytes = 1;  // of request data in each TLS record, with --small-records
 };
 
 struct Tally {
@@ -325,6 +341,120 @@ int attackWithPipelines(const Settings& s) {
   return 0;
 }
 
+// A blocking TLS client on OpenSSL, which can choose how much data each of its records holds.
+class RecordClient {
+ public:
+  RecordClient(quint16 port, SSL_CTX* tls) {
+    descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const timeval limit{10, 0};  // a client that waits longer has failed
+    ::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(descriptor_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+    ssl_ = SSL_new(tls);
+    SSL_set_fd(ssl_, descriptor_);
+    connected_ = SSL_connect(ssl_) == 1;
+  }
+  ~RecordClient() {
+    SSL_free(ssl_);
+    ::close(descriptor_);
+  }
+  bool connected() const { return connected_; }
+  // Sends `bytes` in records of `record` bytes each.
+  bool send(const QByteArray& bytes, qsizetype record) {
+    for (qsizetype at = 0; at < bytes.size(); at += record) {
+      std::size_t wrote = 0;
+      if (SSL_write_ex(ssl_, bytes.constData() + at, std::min(record, bytes.size() - at), &wrote) != 1) return false;
+    }
+    return true;
+  }
+  // The status of the next answer, 0 when none came whole.
+  int answer() {
+    QByteArray received;
+    for (;;) {
+      if (const qsizetype end = received.indexOf("\r\n\r\n"); end >= 0) {
+        const qsizetype length = received.indexOf("Content-Length: ");
+        const qsizetype body = length < 0 ? 0 : received.mid(length + 16, 12).split('\r').value(0).toLongLong();
+        if (received.size() >= end + 4 + body) return received.mid(9, 3).toInt();
+      }
+      char bytes[16 * 1024];
+      std::size_t got = 0;
+      if (SSL_read_ex(ssl_, bytes, sizeof bytes, &got) != 1) return 0;
+      received.append(bytes, static_cast<qsizetype>(got));
+    }
+  }
+
+ private:
+  int descriptor_ = -1;
+  SSL* ssl_ = nullptr;
+  bool connected_ = false;
+};
+
+// N clients send requests with 60 KiB bodies in records of B bytes, one after another on a
+// connection kept open, for S seconds; meanwhile plain requests, each on a new connection, are
+// timed one after another.
+int attackWithSmallRecords(const Settings& s) {
+  Server server;
+  if (!server.start(s.serverCpus)) return 1;
+  std::signal(SIGPIPE, SIG_IGN);
+  SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_load_verify_locations(tls, QFile::encodeName(server.authority).constData(), nullptr);
+  SSL_CTX_set_verify(tls, SSL_VERIFY_PEER, nullptr);
+  const auto port = static_cast<quint16>(QUrl(server.url).port());
+  const QByteArray body = R"({"action":"policies","note":")" + QByteArray(60 * 1024, 'a') + R"("})";
+  const QByteArray request = requestBytes("index.php", body);
+  std::atomic<bool> over{false};
+  std::atomic<long> answered{0};  // requests of the clients sending small records
+  // The senders' own processor time must not be what the plain requests wait for: where the
+  // benchmark has two processors or more, the plain requests have the last of them to themselves.
+  cpu_set_t senders;
+  cpu_set_t own;
+  CPU_ZERO(&own);
+  if (::sched_getaffinity(0, sizeof senders, &senders) == 0 && CPU_COUNT(&senders) > 1) {
+    int last = CPU_SETSIZE - 1;
+    while (!CPU_ISSET(last, &senders)) --last;
+    CPU_CLR(last, &senders);
+    CPU_SET(last, &own);
+    ::sched_setaffinity(0, sizeof own, &own);
+  }
+  std::vector<std::thread> clients;
+  for (int c = 0; c < s.clients; ++c)
+    clients.emplace_back([&] {
+      ::sched_setaffinity(0, sizeof senders, &senders);
+      while (!over) {
+        RecordClient client(port, tls);
+        while (!over && client.connected() && client.send(request, s.recordBytes) && client.answer() == 200) ++answered;
+      }
+    });
+  std::vector<double> ms;
+  int failed = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const QByteArray plain = requestBytes("index.php", R"({"action":"policies"})");
+  while (elapsed.elapsed() < s.seconds * 1000) {
+    QElapsedTimer clock;
+    clock.start();
+    RecordClient client(port, tls);
+    const bool ok = client.connected() && client.send(plain, plain.size()) && client.answer() == 200;
+    if (ok) ms.push_back(clock.nsecsElapsed() / 1e6);
+    else ++failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  over = true;
+  for (std::thread& client : clients) client.join();
+  SSL_CTX_free(tls);
+  std::sort(ms.begin(), ms.end());
+  auto at = [&ms](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, std::size_t(p * ms.size()))]; };
+  std::printf("%d clients sending 60 KiB requests in records of %d bytes for %d s: %ld of their requests answered\n",
+              s.clients, s.recordBytes, s.seconds, answered.load());
+  std::printf("plain requests %zu answered, %d failed: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", ms.size(), failed, at(0.5),
+              at(0.99), ms.empty() ? 0.0 : ms.back());
+  return failed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 const char kUsage[] =
@@ -343,7 +473,13 @@ const char kUsage[] =
     "With --attacks, it measures the server's memory under two attacks instead, each on a server of\n"
     "its own: 16 sign-ins with bodies of 3 MiB of empty lists, then N clients (default 1000) that\n"
     "pipeline requests for S seconds (default 20) and never read the answers. For each it prints the\n"
-    "server's peak memory and what it kept once the attack was over.\n";
+    "server's peak memory and what it kept once the attack was over.\n"
+    "\n"
+    "With --small-records, N clients (default 32) send requests with 60 KiB bodies in TLS records of B\n"
+    "bytes each (--record-bytes, default 1), one after another on a connection kept open, for S seconds\n"
+    "(default 20), while plain requests, each on a new connection, are timed one after another, on the\n"
+    "last processor the benchmark may use (the senders on the others). It prints their latency\n"
+    "percentiles and how many of the clients' own requests were answered.\n";
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -354,12 +490,17 @@ int main(int argc, char** argv) {
     s.clients = 1000;
     s.seconds = 20;
   }
+  if (args.contains("--small-records")) {
+    s.smallRecords = true;
+    s.clients = 32;
+    s.seconds = 20;
+  }
   for (qsizetype i = 1; i < args.size(); i += 2) {
     if (args[i] == "--help" || args[i] == "-h") {
       std::printf("%s", kUsage);
       return 0;
     }
-    if (args[i] == "--attacks") {
+    if (args[i] == "--attacks" || args[i] == "--small-records") {
       --i;  // takes no value
       continue;
     }
@@ -378,12 +519,14 @@ int main(int argc, char** argv) {
     else if (args[i] == "--pause-ms") s.pauseMs = std::clamp(value, 0, 60000);
     else if (args[i] == "--max-requests") s.maxRequests = std::max(value, 1);
     else if (args[i] == "--polls") s.pollsPerSignIn = std::clamp(value, 1, 100000);
+    else if (args[i] == "--record-bytes") s.recordBytes = std::clamp(value, 1, 16 * 1024);
     else {
       std::fprintf(stderr, "vantrel_server_load_benchmark: unknown option %s\n\n%s", args[i].toUtf8().constData(), kUsage);
       return 2;
     }
   }
 
+  if (s.smallRecords) return attackWithSmallRecords(s);
   if (s.attacks) {
     const int bodies = attackWithBodies(s);
     return std::max(bodies, attackWithPipelines(s));
