@@ -43,7 +43,8 @@ double previewBoxHeight(WorkspaceMode mode, double height, bool keyboardOpen) {
 
 namespace {
 
-// The side panel keeps the Part's width; a label too long for it takes a second line.
+// The side panel stays 220 wide, so the preview keeps the rest of the window; a label too long for it
+// takes a second line.
 constexpr int kSideLines = 2;
 
 QFrame* divider(QWidget* parent, bool vertical) {

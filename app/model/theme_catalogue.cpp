@@ -2,6 +2,7 @@
 
 #include "app/core/count_text.h"
 #include "app/model/theme_layout.h"
+#include "json/featured_themes.h"
 
 #include <QSet>
 
@@ -314,7 +315,7 @@ const QStringList& festivals() {
 }
 
 const QList<int>& builtInFeaturedIds() {
-  static const QList<int> ids = {120, 96, 73, 29, 100, 92, 84};
+  static const QList<int> ids(kBuiltInFeaturedThemes.begin(), kBuiltInFeaturedThemes.end());
   return ids;
 }
 

@@ -20,7 +20,7 @@ const GalleryTheme* galleryTheme(int id);
 const QStringList& homeCategories();
 // "Diwali", "Dussehra", "Navratri", "Karwa Chauth", "Govardhan Puja", "Bhai Doj".
 const QStringList& festivals();
-// 120, 96, 73, 29, 100, 92, 84: featured until the server's list is known.
+// The built-in featured ids, shared with the server: featured until the server's list is known.
 const QList<int>& builtInFeaturedIds();
 
 // "Landscape", "Square" or "Reel", by the layout's aspect.

@@ -23,6 +23,6 @@ struct HeadlineCard {
 // proportion to the font size, so a card measured at another size may hold a line more or less than
 // the text drawn in it.
 HeadlineCard headlineCardFor(const Scene& scene, const std::optional<QString>& text, double scale);
-Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text = std::nullopt, double scale = 1);
+Rect headlineRectFor(const Scene& scene, const std::optional<QString>& text, double scale);
 
 }  // namespace vantrel

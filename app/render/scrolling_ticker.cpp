@@ -56,6 +56,23 @@ Line layOutLine(const QString& text, const QFont& font) {
 
 }  // namespace
 
+double TickerCrawl::fontSizeFor(const QString& cleanedText, const StudioTextStyle& style, double pixelSize,
+                                double bandHeight, Rule rule) {
+  double size = pixelSize;
+  double height = layOutLine(cleanedText, studioFont(style, size)).height;
+  if (height > bandHeight && height > 0) {
+    size = bandHeight / height * size;
+    height = layOutLine(cleanedText, studioFont(style, size)).height;
+    // Line heights come in whole pixels, so the proportional size can still leave the line a pixel too
+    // tall; the export's letters must not be cut at the band's edges.
+    for (int step = 0; rule == Rule::Canvas && step < 8 && height > bandHeight; ++step) {
+      size *= std::min(bandHeight / height, 0.97);
+      height = layOutLine(cleanedText, studioFont(style, size)).height;
+    }
+  }
+  return size;
+}
+
 TickerCrawl TickerCrawl::make(const QString& text, const StudioTextStyle& style, const QRectF& band, double unit,
                               Rule rule, QImage::Format format) {
   TickerCrawl crawl;
@@ -63,19 +80,8 @@ TickerCrawl TickerCrawl::make(const QString& text, const StudioTextStyle& style,
   const QString cleaned = cleanTickerText(text);
   crawl.rule_ = rule;
   crawl.band_ = band;
-  crawl.fontSize_ = style.size * unit;
-  Line line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
-  // A line taller than its band would have its letters cut at the band's edges.
-  if (line.height > band.height() && line.height > 0) {
-    crawl.fontSize_ = band.height() / line.height * crawl.fontSize_;
-    line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
-    // Line heights come in whole pixels, so the proportional size can still leave the line a pixel too
-    // tall; the export's letters must not be cut at the band's edges.
-    for (int step = 0; rule == Rule::Canvas && step < 8 && line.height > band.height(); ++step) {
-      crawl.fontSize_ *= std::min(band.height() / line.height, 0.97);
-      line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
-    }
-  }
+  crawl.fontSize_ = fontSizeFor(cleaned, style, style.size * unit, band.height(), rule);
+  const Line line = layOutLine(cleaned, studioFont(style, crawl.fontSize_));
   crawl.lineWidth_ = line.width;
   crawl.lineHeight_ = line.height;
   crawl.speed_ = 35 * unit;

@@ -36,6 +36,11 @@ class TickerCrawl {
   TickerCrawl() = default;
   static TickerCrawl make(const QString& text, const StudioTextStyle& style, const QRectF& band, double unit,
                           Rule rule, QImage::Format format = kLayerFormat);
+  // The pixel size the cleaned text is drawn at in a band `bandHeight` pixels high, starting from
+  // `pixelSize`: made smaller in proportion when the line is taller than the band, and on the canvas
+  // made smaller still until the line fits, so that no letter is cut at the band's edges.
+  static double fontSizeFor(const QString& cleanedText, const StudioTextStyle& style, double pixelSize,
+                            double bandHeight, Rule rule);
 
   bool isEmpty() const { return tiles_.empty(); }
   double lineWidth() const { return lineWidth_; }

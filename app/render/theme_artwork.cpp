@@ -5,6 +5,7 @@
 #include "app/model/project.h"
 #include "app/model/theme_layout.h"
 #include "app/render/headline_layout.h"
+#include "app/render/paint_layer.h"
 #include "app/render/scrolling_ticker.h"
 #include "app/render/styled_text.h"
 #include "app/render/vantrel_logo.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace vantrel {
 
@@ -40,6 +43,7 @@ QColor argb(uint32_t c) { return QColor::fromRgba(c); }
 // The frame all sizes are in: 360 wide, 360 / aspect high.
 struct Frame {
   double height;
+  double pixels = 1;  // canvas pixels per frame unit, the scale texts are laid out at
   QRectF map(const Rect& r) const { return {r.x * frameWidth, r.y * height, r.w * frameWidth, r.h * height}; }
 };
 
@@ -57,12 +61,12 @@ void enterFrame(QPainter& painter, QSizeF canvas, const Frame& frame) {
   painter.scale(canvas.width() / frameWidth, canvas.height() / frame.height);
 }
 
-Fixed fixedFor(const GalleryTheme& theme) {
+Fixed fixedFor(const GalleryTheme& theme, QSizeF canvas) {
   const ThemeLayout& layout = layoutFor(theme.id);
   Scene::Args args;
   args.theme = theme.id;
   args.backgroundIndex = defaultThemeBackground(theme.id);
-  return {layout, Scene(std::move(args)), {frameWidth / layout.aspect}};
+  return {layout, Scene(std::move(args)), {frameWidth / layout.aspect, canvas.width() / frameWidth}};
 }
 
 void fillPanel(QPainter& painter, const LayoutPanel& panel, const Frame& frame) {
@@ -156,6 +160,43 @@ void drawBars(QPainter& painter, const Rect& f, const Frame& frame) {
   painter.drawEllipse(QPointF((f.x + 0.5 * f.w) * frameWidth, (f.y + 0.4 * f.h) * frame.height), radius, radius);
 }
 
+// One line of text laid out in canvas pixels on the 72-dpi metric device, as the export lays out its
+// texts: a font's size is its size in pixels whatever device the painter draws on (a plain drawText
+// sizes it by the painter's device, a third larger on a 96-dpi screen than in the video), and line
+// heights, which come in whole pixels, are as much too large as the export's.
+struct PixelLine {
+  std::shared_ptr<QTextLayout> layout;
+  double width = 0;
+  double height = 0;
+
+  PixelLine(const QString& text, const QFont& font)
+      : layout(std::make_shared<QTextLayout>(text, font, pixelMetricDevice())) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+      line.setLineWidth(1e7);
+      line.setPosition(QPointF(0, 0));
+      width = line.naturalTextWidth();
+      height = line.height();
+    }
+    layout->endLayout();
+  }
+
+  // Draws the line with its top left at `topLeft`, in frame units.
+  void draw(QPainter& painter, QPointF topLeft, const Frame& frame) const {
+    if (layout->lineCount() == 0) return;
+    painter.save();
+    painter.scale(1 / frame.pixels, 1 / frame.pixels);
+    layout->lineAt(0).draw(&painter, topLeft * frame.pixels);
+    painter.restore();
+  }
+};
+
 // A block of text fitted into its box by shrinking half a unit at a time.
 void textBlock(QPainter& painter, const GalleryTheme& theme, Scene& scene, const Frame& frame, const QString& text,
                const Rect& rect, const QString& key, const QColor& color, bool centre, int lines) {
@@ -165,47 +206,42 @@ void textBlock(QPainter& painter, const GalleryTheme& theme, Scene& scene, const
   const double maxWidth = std::max(1.0, box.width() - 2 * p);
   const double minWidth = spansHeadline(theme.id) && centre ? maxWidth : 0;
 
+  // Laid out in canvas pixels, k to a unit.
+  const double k = frame.pixels;
   struct Laid {
-    QFont font;
-    QStringList lines;
-    std::vector<double> widths;
+    std::vector<PixelLine> lines;
     double height = 0;
-    double lineHeight = 0;
-    double ascent = 0;
   };
   // A line feed in a sample text starts a new line.
   QString shaped = text;
   shaped.replace(QLatin1Char('\n'), QChar::LineSeparator);
   auto layOut = [&](double size) {
     Laid laid;
-    laid.font = studioFont(style, size);
-    QTextLayout layout(shaped, laid.font);
+    const QFont font = studioFont(style, size * k);
+    QTextLayout layout(shaped, font, pixelMetricDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(Qt::LeftToRight);
+    option.setUseDesignMetrics(true);
     layout.setTextOption(option);
     layout.beginLayout();
     QList<QTextLine> all;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(maxWidth);
+      line.setLineWidth(maxWidth * k);
       all.push_back(line);
     }
     layout.endLayout();
-    const QFontMetricsF metrics(laid.font);
-    laid.lineHeight = metrics.height();
-    laid.ascent = metrics.ascent();
+    const QFontMetricsF metrics(font, pixelMetricDevice());
     const int kept = std::min<int>(int(all.size()), lines);
     for (int i = 0; i < kept; ++i) {
       QString piece = shaped.mid(all[i].textStart(), all[i].textLength());
       if (i == kept - 1 && kept < all.size()) {
-        piece = metrics.elidedText(shaped.mid(all[i].textStart()).simplified(), Qt::ElideRight, maxWidth);
+        piece = metrics.elidedText(shaped.mid(all[i].textStart()).simplified(), Qt::ElideRight, maxWidth * k);
       }
-      piece = piece.trimmed();
-      laid.lines.push_back(piece);
-      laid.widths.push_back(metrics.horizontalAdvance(piece));
+      laid.lines.emplace_back(piece.trimmed(), font);
+      laid.height += laid.lines.back().height;
     }
-    laid.height = kept * laid.lineHeight;
-    const bool fits = laid.height <= box.height() - 2 * p && all.size() <= lines;
+    const bool fits = laid.height <= (box.height() - 2 * p) * k && all.size() <= lines;
     return std::pair{laid, fits};
   };
 
@@ -215,18 +251,17 @@ void textBlock(QPainter& painter, const GalleryTheme& theme, Scene& scene, const
     size -= 0.5;
     std::tie(laid, fits) = layOut(size);
   }
-  if (laid.lines.isEmpty()) return;
+  if (laid.lines.empty()) return;
   double blockWidth = minWidth;
-  for (double w : laid.widths) blockWidth = std::max(blockWidth, w);
+  for (const PixelLine& line : laid.lines) blockWidth = std::max(blockWidth, line.width / k);
   const double left = box.x() + p;
-  const double top = box.y() + std::max(p, (box.height() - laid.height) / 2);
+  double top = box.y() + std::max(p, (box.height() - laid.height / k) / 2);
   painter.save();
   painter.setClipRect(box, Qt::IntersectClip);
-  painter.setFont(laid.font);
   painter.setPen(style.color);
-  for (int i = 0; i < laid.lines.size(); ++i) {
-    const double x = left + (centre ? (blockWidth - laid.widths[size_t(i)]) / 2 : 0);
-    painter.drawText(QPointF(x, top + i * laid.lineHeight + laid.ascent), laid.lines[i]);
+  for (const PixelLine& line : laid.lines) {
+    line.draw(painter, QPointF(left + (centre ? (blockWidth - line.width / k) / 2 : 0), top), frame);
+    top += line.height / k;
   }
   painter.restore();
 }
@@ -248,7 +283,8 @@ void ThemeArtwork::paint(QPainter& painter, QSizeF canvas, double t) const {
 }
 
 void ThemeArtwork::paintStill(QPainter& painter, QSizeF canvas) const {
-  Fixed fixed = fixedFor(theme_);
+  if (canvas.isEmpty()) return;
+  Fixed fixed = fixedFor(theme_, canvas);
   const ThemeLayout& layout = fixed.layout;
   const Frame& frame = fixed.frame;
   enterFrame(painter, canvas, frame);
@@ -285,7 +321,7 @@ void ThemeArtwork::paintStill(QPainter& painter, QSizeF canvas) const {
   }
 
   Scene& scene = fixed.scene;
-  const Rect card = headlineRectFor(scene);
+  const Rect card = headlineRectFor(scene, std::nullopt, frame.pixels);
   if (!layout.transparentTitle) {
     QColor fill = argb(layout.color);
     fill.setAlphaF(float(fill.alphaF() * 0.85));
@@ -312,7 +348,8 @@ void ThemeArtwork::paintStill(QPainter& painter, QSizeF canvas) const {
 }
 
 void ThemeArtwork::paintTicker(QPainter& painter, QSizeF canvas, double t) const {
-  Fixed fixed = fixedFor(theme_);
+  if (canvas.isEmpty()) return;
+  Fixed fixed = fixedFor(theme_, canvas);
   const ThemeLayout& layout = fixed.layout;
   const Frame& frame = fixed.frame;
   enterFrame(painter, canvas, frame);
@@ -322,18 +359,14 @@ void ThemeArtwork::paintTicker(QPainter& painter, QSizeF canvas, double t) const
 
   const QString text = cleanTickerText(fixed.scene.ticker);
   const StudioTextStyle style = studioTextStyle(fixed.scene.textStyleOrDefault(QStringLiteral("ticker")), argb(layout.tickerTextColor));
-  QFont font = studioFont(style, style.size);
-  QFontMetricsF metrics(font);
-  if (metrics.height() > band.height() && metrics.height() > 0) {
-    font = studioFont(style, style.size * band.height() / metrics.height());
-    metrics = QFontMetricsF(font);
-  }
-  const double width = metrics.horizontalAdvance(text);
-  const double period = width + 48;
-  const double y = band.y() + (band.height() - metrics.height()) / 2 + metrics.ascent();
-  painter.setFont(font);
+  const double k = frame.pixels;
+  // Made smaller to fit the band as the export's ticker is.
+  const PixelLine line(text, studioFont(style, TickerCrawl::fontSizeFor(text, style, style.size * k, band.height() * k,
+                                                                        TickerCrawl::Rule::Canvas)));
+  const double period = line.width / k + 48;
+  const double y = band.y() + (band.height() - line.height / k) / 2;
   painter.setPen(style.color);
-  for (double x = band.x() - t * period; x < band.right(); x += period) painter.drawText(QPointF(x, y), text);
+  for (double x = band.x() - t * period; x < band.right(); x += period) line.draw(painter, QPointF(x, y), frame);
   painter.restore();
 }
 

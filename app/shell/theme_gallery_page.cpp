@@ -531,12 +531,13 @@ void ThemeGallery::restoreFocus(const std::optional<FocusPlace>& place) {
       }
     }
   }
-  // Else what stands nearest to where it was.
-  if (!target) {
+  // Else what stands nearest to where it was: a card for a card, when there is one.
+  for (const bool cardsOnly : {place->theme >= 0 && place->onCard, false}) {
     double best = 0;
-    for (QWidget* w : body_->findChildren<QWidget*>()) {
+    for (QWidget* w : target ? QList<QWidget*>() : body_->findChildren<QWidget*>()) {
       if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(body_)) continue;
       if (!sections_->isAncestorOf(w) && !(grid_ && grid_->isAncestorOf(w))) continue;
+      if (cardsOnly && !qobject_cast<ThemeCard*>(w)) continue;
       const QPointF d = w->mapTo(area_->viewport(), w->rect().center()) - place->at;
       const double distance = QPointF::dotProduct(d, d);
       if (!target || distance < best) std::tie(target, best) = std::pair(w, distance);

@@ -85,7 +85,7 @@ void setFont(QWidget* widget, double units, int weight = QFont::Normal);
 // The stylesheet declarations of font(units, weight).
 QString fontRules(double units, int weight = QFont::Normal);
 
-// Spacing the Parts use between cards.
+// The margin and corner radius every page's cards share.
 inline constexpr int cardMargin = 8;
 inline constexpr int cardRadius = 12;
 

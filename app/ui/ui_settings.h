@@ -6,7 +6,7 @@ namespace vantrel {
 
 // The reader's settings that change how pages look and move, process-wide:
 // - textScale(): follows the application (desktop) font; 1 at 10 pt or smaller, 1.2 at 12 pt, ...
-//   Sizes the Parts give in units are multiplied by it (look::font does it for painted text).
+//   Sizes given in units are multiplied by it (look::font does it for painted text).
 // - reduceMotion(): a setting of ours, off by default and kept across runs. Pages that animate
 //   (moving thumbnails, slides) show their still state instead while it is on.
 // Listen to UiSettings::notifier().changed to follow either at run time.

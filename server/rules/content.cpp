@@ -1,5 +1,7 @@
 #include "server/rules/content.h"
 
+#include "json/featured_themes.h"
+
 namespace vantrel::server {
 
 Json policyDocument(const std::string& slug, const std::string& title, const std::string& version,
@@ -9,11 +11,9 @@ Json policyDocument(const std::string& slug, const std::string& title, const std
 
 namespace {
 
-// The program's own featured list, which it shows until a server's answer arrives: a new server
-// answers with the same, so the home screen's featured row does not change under a new user.
 Json builtInFeatured() {
   Json themes = Json::array();
-  for (const int id : {120, 96, 73, 29, 100, 92, 84}) themes.push_back({{"theme_id", id}});
+  for (const int id : kBuiltInFeaturedThemes) themes.push_back({{"theme_id", id}});
   return themes;
 }
 

@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,8 +52,12 @@ class FakeHost {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, const engine::MethodResult& result) {
       calls.push_back(call.method);
       if (call.method == "read") {
-        if (readFails) return result.error("WINDOWS_SESSION", "Could not read the saved login.");
-        return stored ? result.success(*stored) : result.success();
+        auto answer = [this, result, read = stored] {
+          if (readFails) return result.error("WINDOWS_SESSION", "Could not read the saved login.");
+          return read ? result.success(*read) : result.success();
+        };
+        if (holdReads) return heldReads.push_back(answer);
+        return answer();
       }
       if (call.method == "write") {
         const auto* map = call.arguments.as<engine::EncodableMap>();
@@ -84,6 +89,9 @@ class FakeHost {
   bool writeFails = false;
   bool deviceInfoSilent = false;
   int writeDelayMs = 0;
+  // While set, each read's answer (what was stored when it was asked) waits here until called.
+  bool holdReads = false;
+  std::vector<std::function<void()>> heldReads;
 
  private:
   engine::MessageLink link_;

@@ -400,12 +400,16 @@ TEST(AccountSession, RestoreTakesOnlyAValidRecord) {
 TEST(AccountSession, ASignInDuringTheReadWins) {
   AccountFixture f;
   f.host.stored = Json{{"token", std::string(64, 'd')}, {"user", {{"mobile", "+910000000000"}}}, {"expiresAt", 1}}.dump();
-  // The read's reply is queued; the sign-in starts before it is taken.
+  // The keyring answers the read only after the sign-in has finished, with the login stored before it.
+  f.host.holdReads = true;
   const QFuture<void> restore = f.api.restoreSession();
-  const QFuture<Json> signIn = f.login();
+  ASSERT_EQ(outcome(f.login()), "ok");
+  ASSERT_EQ(f.host.heldReads.size(), 1u);
+  f.host.heldReads.front()();
   await(restore);
-  ASSERT_EQ(outcome(signIn), "ok");
+  await(f.api.sessionWrites());
   EXPECT_EQ((*f.api.user())["mobile"], kMobile);
+  EXPECT_EQ(f.host.storedJson()["user"]["mobile"], kMobile);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vantrel::test {
 namespace {
 
@@ -228,10 +230,35 @@ TEST_F(PushTest, ACountBelongsToItsUser) {
   await(f.api.request("me"));
   ASSERT_EQ(f.api.user()->value("id", Json()), Json(4242));
   EXPECT_EQ(push->unread(), 0) << "the new user starts from nothing";
+  std::vector<int> shown;
+  QObject::connect(push.get(), &VantrelPush::unreadChanged, [&](int count) { shown.push_back(count); });
   f.server.releaseHeld();
   await(late);
-  EXPECT_NE(push->unread(), 9) << "the late reply counts for nobody";
   await(push->sync());
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 9), 0) << "the late reply counts for nobody";
+  EXPECT_EQ(push->unread(), 3) << "the new user's own count";
+}
+
+// A round answered after the signed-in user changed neither counts nor announces: the answer is the
+// previous user's, though the account service delivers it (the session is the same).
+TEST_F(PushTest, ARoundAnsweredAfterTheUserChangedCountsAndAnnouncesNothing) {
+  push->initialize();
+  await(push->sync());  // the newest id is known: a newer one would be announced
+  f.server.script("push_inbox", held({{"items", {{{"id", 999}}}}, {"unread_count", 9}, {"enabled", true}}));
+  const std::size_t asked = inboxRequests();
+  const QFuture<void> late = push->sync();
+  ASSERT_TRUE(waitUntil([&] { return inboxRequests() == asked + 1; }));
+  f.server.script("me", ScriptedReply::json(200, {{"user", {{"id", 4242}, {"name", "Ravi"}, {"mobile", "9000000042"}}}}));
+  await(f.api.request("me"));
+  ASSERT_EQ(f.api.user()->value("id", Json()), Json(4242));
+  std::vector<int> shown;
+  QObject::connect(push.get(), &VantrelPush::unreadChanged, [&](int count) { shown.push_back(count); });
+  f.server.script("push_inbox", ScriptedReply::json(200, {{"unread_count", 3}}), 1000);
+  f.server.releaseHeld();
+  await(late);
+  await(push->sync());
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 9), 0) << "the previous user's count is never shown";
+  EXPECT_TRUE(bars.empty()) << "nor is the previous user's announcement";
   EXPECT_EQ(push->unread(), 3) << "the new user's own count";
 }
 

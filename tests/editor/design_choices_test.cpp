@@ -23,6 +23,7 @@
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/ui_driver.h"
 
 namespace vantrel {
 namespace {
@@ -100,6 +101,48 @@ TEST_F(DesignChoicesTest, AddingAPartInAChosenThemeAndChangingTheBackdrop) {
   const int choice = backgroundChoices(16).last();
   button(backdrops, studioBackgrounds()[choice].label)->click();
   ASSERT_TRUE(test::waitUntil([&] { return state->scene().backgroundIndex == choice; }));
+}
+
+// Another design for the part is asked for first: "Keep current" changes nothing; "Change design"
+// moves the part to the new design, and undo brings the old one back.
+TEST_F(DesignChoicesTest, AChangeOfDesignIsConfirmedAndCanBeUndone) {
+  auto state = open(std::nullopt, 15);
+  ASSERT_TRUE(state->loaded);
+  state->edit(0, [](Scene& part) {
+    part.headline = "Bridge opens";
+    part.textStyle("headline").size = 30;
+  });
+  theme_choice::Filter compatible;
+  compatible.targetAspect = state->project().canvasAspect;
+  compatible.changeDesignOf = &state->scene();
+  QList<int> offered = theme_choice::matching(state->project(), compatible, editorThemeName);
+  offered.removeAll(15);
+  ASSERT_FALSE(offered.isEmpty());
+  const int other = offered.first();
+  const QByteArray before = state->project().toJsonText();
+
+  const auto answer = [&](const QString& button) {
+    chooseTheme(*state, &page, links);
+    BottomSheet* themes = sheet();
+    ASSERT_TRUE(themes);
+    readToTheEnd(themes);
+    ASSERT_TRUE(card(themes, other));
+    tapPicture(card(themes, other));
+    ASSERT_TRUE(test::UiDriver::pressInDialog(button));
+    ASSERT_TRUE(test::waitUntil([&] { return !test::UiDriver::dialogButton(button); }));
+    QApplication::processEvents();
+  };
+  answer("Keep current");
+  EXPECT_EQ(state->project().toJsonText(), before) << "nothing changed";
+  answer("Change design");
+  EXPECT_EQ(state->scene().theme, other);
+  EXPECT_EQ(state->scene().headline, "Bridge opens");
+  EXPECT_NE(state->scene().textStyleOrDefault("headline").size, 30) << "styles reset to fit the new design";
+  EXPECT_EQ(state->history().undoStack.size(), 2) << "one step for the headline, one for the design";
+
+  state->handleShortcut(EditorShortcut::Undo);
+  EXPECT_EQ(state->scene().theme, 15);
+  EXPECT_EQ(state->project().toJsonText(), before);
 }
 
 TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {

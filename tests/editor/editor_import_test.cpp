@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <stdexcept>
+
 namespace vantrel {
 namespace {
 
@@ -118,6 +120,34 @@ TEST_F(EditorImportTest, AStoppedImportPlacesNothingMoreAndAsksNothingMore) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(hidden, 1);
   EXPECT_TRUE(state->scene().clips.empty());
+}
+
+// A failure past reading a file (the cropped photo, the media folder) ends the import with one
+// sentence; what was placed before it stays, and the editor is free again.
+TEST_F(EditorImportTest, AFailedImportSaysSoAndKeepsWhatWasPlaced) {
+  const QString failed = "Import failed. Check available storage and try again.";
+  auto state = open(std::nullopt, 102);
+  EditorImport::Services services = fakes();
+  services.crop = [](const Clip&) {
+    return promises::failed<QByteArray>(std::make_exception_ptr(std::runtime_error("no room left")));
+  };
+  EditorImport import(*state, services);
+  picked = {photo("red.png"), photo("green.png"), photo("blue.png")};
+  choices = {PhotoChoice::Original, PhotoChoice::Crop, PhotoChoice::Original};
+  import.start({});
+  ASSERT_TRUE(test::waitUntil([&] { return !state->busy(); }));
+  EXPECT_EQ(messages, QStringList{failed});
+  ASSERT_EQ(state->scene().clips.size(), 1u);
+  EXPECT_EQ(state->scene().clips[0].name, "red.png");
+  EXPECT_EQ(asked, 2) << "nothing is asked after the failure";
+
+  messages.clear();
+  QDir(workspace() + "/media").removeRecursively();
+  test::writeFile(workspace() + "/media", "a file where the folder goes");
+  import.start({});
+  ASSERT_TRUE(test::waitUntil([&] { return !state->busy(); }));
+  EXPECT_EQ(messages, QStringList{failed});
+  EXPECT_EQ(state->scene().clips.size(), 1u);
 }
 
 TEST_F(EditorImportTest, NothingChosenFreesTheEditorAndAClipReplacedMeanwhileIsLeftAlone) {

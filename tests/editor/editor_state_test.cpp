@@ -1,4 +1,5 @@
 #include "app/editor/layout_handles.h"
+#include "app/model/change_counter.h"
 #include "app/model/placement_preferences.h"
 #include "app/model/profile_store.h"
 #include "app/model/project_store.h"
@@ -129,6 +130,31 @@ TEST_F(EditorFixture, AnAccountChangeOrAMissingIdentityShowsTheFailurePage) {
   EXPECT_EQ(*noIdentity.loadError, "Account identity missing");
   noIdentity.filesDropped({"/tmp/x.png"});
   noIdentity.refreshBranding();
+}
+
+// A saved profile re-brands every open part whose logo and reporter photo still come from the
+// profile before it; a logo the user chose for a part stays.
+TEST_F(EditorFixture, AProfileChangeRebrandsThePartsThatFollowIt) {
+  ChangeCounter profileChanges;
+  StringMap profile{{"logo", "/brand/logo-1.png"}, {"reporter", "/brand/reporter-1.png"}};
+  EditorServices s = services();
+  s.loadProfile = [&profile] { return QtFuture::makeReadyFuture(profile); };
+  s.profileChanges = &profileChanges;
+  EditorState editor(s, std::nullopt, 102);
+  editor.start();
+  ASSERT_TRUE(waitUntil([&] { return editor.loaded; }));
+  ASSERT_EQ(editor.scene().logoPath, "/brand/logo-1.png");
+  ASSERT_TRUE(editor.copyActivePart());
+  ASSERT_TRUE(editor.copyActivePart());
+  editor.edit(1, [](Scene& part) { part.logoPath = "/mine/logo.png"; });
+
+  profile = StringMap{{"logo", "/brand/logo-2.png"}, {"reporter", "/brand/reporter-2.png"}};
+  profileChanges.increase();
+  const auto& parts = editor.project().scenes;
+  ASSERT_TRUE(waitUntil([&] { return parts[0].logoPath == "/brand/logo-2.png"; }));
+  EXPECT_EQ(parts[2].logoPath, "/brand/logo-2.png");
+  EXPECT_EQ(parts[1].logoPath, "/mine/logo.png") << "replaced by the user";
+  for (const Scene& part : parts) EXPECT_EQ(part.reporterPath, "/brand/reporter-2.png");
 }
 
 TEST_F(EditorFixture, SaveFailuresAreToldAndAPreferencesFailureKeepsTheProjectSaved) {

@@ -110,7 +110,7 @@ TEST_F(PreviewClockFixture, AnAnimationSwitchedOffAndOnGoesOnFromWhereItStood) {
   EditorState& state = page->state();
   ScenePreview* preview = page->workspace()->preview();
   Scene copy = state.scene();
-  const Rect card = headlineRectFor(copy);
+  const Rect card = headlineRectFor(copy, std::nullopt, preview->frame().width() / 360.0);
   auto animate = [&](const QString& name) {
     state.edit(state.activeScene(), [&](Scene& part) { part.textStyle("headline").animation = name; });
     ui.settle();

@@ -1,26 +1,31 @@
 // The home screen and the themes page through the real root: the keys a reader scrolls with move
-// them wherever the focus is, and their menus open whole.
+// them wherever the focus is, a card keeps the focus through a rebuilt featured row, and their
+// menus open whole.
 #include "app/main.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
 #include <vector>
 
+#include "app/editor/editor_page.h"
 #include "app/shell/theme_card.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/navigator.h"
 #include "tests/main/journey_helpers.h"
+#include "tests/support/set_featured.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
 namespace {
 
+using test::SetFeatured;
 using test::UiDriver;
 
 TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
@@ -60,6 +65,57 @@ TEST(GalleryKeys, PageKeysScrollHomeAndTheThemesPageFromWhereverTheFocusIs) {
     test::expectPageKeys(window, bar, keys);
     EXPECT_EQ(root.navigator().top(), page);  // nothing was opened
   }
+}
+
+// A theme opened from the featured row by keys: back on home the focus is on its card, and stays
+// on it, with the list where it was, when the featured list changes and when F5 reloads.
+TEST(GalleryKeys, AFeaturedCardKeepsTheFocusWhenTheRowIsBuiltAgain) {
+  SetFeatured featured;
+  featured.list = QList<int>{120, 96, 73, 29, 100, 92, 84};
+  QWidget content;
+  Root root(&content, {.featured = &featured});
+  UiDriver ui(&content, {1280, 720});
+  content.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+  QWindow* window = content.windowHandle();
+  auto* home = qobject_cast<ThemeGallery*>(root.navigator().home());
+  ASSERT_TRUE(home);
+  QScrollBar* bar = home->list()->verticalScrollBar();
+  auto focusedTheme = [] {
+    auto* card = qobject_cast<ThemeCard*>(QApplication::focusWidget());
+    return card ? card->theme().id : -1;
+  };
+  for (int i = 0; i < 40 && focusedTheme() != 96; ++i) {
+    QTest::keyClick(window, Qt::Key_Tab);
+    ui.settle();
+  }
+  ASSERT_EQ(focusedTheme(), 96);
+  const int view = bar->value();
+
+  QTest::keyClick(window, Qt::Key_Return);
+  EditorPage* editor = nullptr;
+  ASSERT_TRUE(ui.waitFor([&] {
+    return (editor = qobject_cast<EditorPage*>(root.navigator().top())) && editor->state().loaded;
+  }));
+  ui.settle();
+  QTest::keyClick(window, Qt::Key_Escape);
+  ASSERT_TRUE(ui.waitFor([&] { return root.navigator().top() == home; }));
+  ui.settle();
+  EXPECT_EQ(focusedTheme(), 96);
+
+  QPointer<QWidget> old = QApplication::focusWidget();
+  featured.set(QList<int>{73, 96, 120});  // the start-up fetch or a resume brings a new list
+  ASSERT_TRUE(ui.waitFor([&] { return !old; }));
+  ui.settle();
+  EXPECT_EQ(focusedTheme(), 96);
+  EXPECT_EQ(bar->value(), view);
+
+  old = QApplication::focusWidget();
+  QTest::keyClick(window, Qt::Key_F5);
+  ASSERT_TRUE(ui.waitFor([&] { return !old; }));
+  ui.settle();
+  EXPECT_EQ(focusedTheme(), 96);
+  EXPECT_EQ(bar->value(), view);
 }
 
 TEST(GalleryKeys, TheThemesPageMenusShowAllTheirEntries) {

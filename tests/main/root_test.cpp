@@ -13,7 +13,6 @@
 #include <QTimer>
 
 #include "app/core/account_identity.h"
-#include "app/core/featured_feed.h"
 #include "app/core/guest_sign_in.h"
 #include "app/model/profile_store.h"
 #include "app/shell/gallery_controls.h"
@@ -24,11 +23,13 @@
 #include "app/ui/message_bar.h"
 #include "app/shell/theme_gallery_page.h"
 #include "app/ui/navigator.h"
+#include "tests/support/set_featured.h"
 #include "tests/support/ui_driver.h"
 
 namespace vantrel {
 namespace {
 
+using test::SetFeatured;
 using test::UiDriver;
 
 struct FakeAccount : AccountIdentity {
@@ -231,17 +232,6 @@ TEST_F(RootTest, TheHomeScreenShowsItsCardsAtEveryWindowSize) {
     EXPECT_TRUE(ui.visibleText().contains("Featured themes"));
   }
 }
-
-// A featured list the test sets.
-struct SetFeatured : FeaturedFeed {
-  std::optional<QList<int>> ids() const override { return list; }
-  QFuture<void> refresh() override { return QtFuture::makeReadyFuture(); }
-  void set(std::optional<QList<int>> ids) {
-    list = std::move(ids);
-    Q_EMIT changed();
-  }
-  std::optional<QList<int>> list;
-};
 
 // When the featured row above the view goes, changes its height or comes back, what the view shows
 // stays where it was on the screen: a row below it, or the all-themes grid past every row.

@@ -16,6 +16,9 @@ Clip clip(double seconds, bool video = false, const QString& path = "/m/a.jpg") 
   return video ? test::videoClip(path, seconds) : test::photoClip(path, seconds);
 }
 
+// Cards measured for a frame 720 pixels wide.
+constexpr double kUnit = 720 / 360.0;
+
 Scene oneSlotScene(std::vector<Clip> clips) { return test::partWith(test::themeWithSlots(1), std::move(clips)); }
 
 TEST(PreviewTiming, PositionOfProjectTime) {
@@ -75,11 +78,11 @@ TEST(PreviewTiming, TwoFramePartsShowTheirFrames) {
 TEST(HeadlineCard, TitleAreaForOtherThemesAndPlacedHeadlines) {
   for (const int theme : {9, 12, 143}) {
     Scene scene(Scene::Args{.theme = theme});
-    EXPECT_EQ(headlineRectFor(scene, QString("a long text ").repeated(30)), scene.layout().title) << theme;
+    EXPECT_EQ(headlineRectFor(scene, QString("a long text ").repeated(30), kUnit), scene.layout().title) << theme;
   }
   Scene placed(Scene::Args{.theme = 13});
   placed.content.set("layout.headline", "[0.1, 0.2, 0.5, 0.3]");
-  EXPECT_EQ(headlineRectFor(placed), (Rect{0.1, 0.2, 0.5, 0.3}));
+  EXPECT_EQ(headlineRectFor(placed, std::nullopt, kUnit), (Rect{0.1, 0.2, 0.5, 0.3}));
 }
 
 // The card ends at the title's bottom, never above 0.15 of the frame nor below the ticker's top, and is
@@ -116,7 +119,7 @@ TEST(HeadlineCard, GrowingCardKeepsItsBoundsAndBottom) {
     Scene scene(Scene::Args{.theme = c.theme});
     if (c.ticker) scene.content.set("layout.ticker", c.ticker);
     scene.textStyle("headline").size = c.headlineSize;
-    const Rect card = headlineRectFor(scene, c.text);
+    const Rect card = headlineRectFor(scene, c.text, kUnit);
     EXPECT_NEAR(card.x, c.card.x, 1e-9);
     EXPECT_NEAR(card.w, c.card.w, 1e-9);
     if (c.card.h >= 0) {

@@ -74,11 +74,11 @@ std::optional<QPointF> freePoint(const Rect& target, const std::vector<Rect>& co
   return std::nullopt;
 }
 
-// Everything a part can draw over the backdrop besides its panels.
+// Everything a part can draw over the backdrop besides its panels, in a frame as paintScene paints it.
 std::vector<Rect> elementRects(Scene& scene) {
   const ThemeLayout layout = scene.layout();
   std::vector<Rect> rects = layout.media;
-  rects.push_back(headlineRectFor(scene));
+  rects.push_back(headlineRectFor(scene, std::nullopt, 720 / 360.0));
   rects.push_back(layout.ticker);
   for (const LayoutField& f : layout.fields) {
     const QString* text = scene.content.find(f.key);
@@ -259,7 +259,7 @@ TEST(ScenePainter, HeadlineCardAt85PercentOrTransparent) {
     away.content.set("layout.headline", "[0.96, 0.975, 0.04, 0.025]");
     const Painted with = paintScene(scene, 0, {}, {}, ScenePaintOptions::exportFrame(), QSize(360, 0));
     const Painted without = paintScene(away, 0, {}, {}, ScenePaintOptions::exportFrame(), QSize(360, 0));
-    const Rect card = headlineRectFor(scene);
+    const Rect card = headlineRectFor(scene, std::nullopt, with.u);
     const QRect pixels =
         QRectF(card.x * 360, card.y * with.frame.height(), card.w * 360, card.h * with.frame.height()).toAlignedRect().adjusted(1, 1, -1, -1) &
         QRect(0, 0, 346, with.frame.height() - 6);  // clear of the moved card
@@ -396,9 +396,10 @@ TEST(ScenePainter, RotatingHeadlinesSwitchAtTheInterval) {
   scene.content.set("headlineCards", R"(["Second one", "  "])");
   scene.content.set("headlineInterval", "4");
   scene.textStyle("headline").animation = "None";
+  const Rect shown = headlineRectFor(scene, std::nullopt, 720 / 360.0);
   const QRect card = coveringPixels(QRectF(0, 0, 720, 720 / scene.aspect()))
-                         .intersected(QRectF(headlineRectFor(scene).x * 720, headlineRectFor(scene).y * 720 / scene.aspect(),
-                                             headlineRectFor(scene).w * 720, headlineRectFor(scene).h * 720 / scene.aspect())
+                         .intersected(QRectF(shown.x * 720, shown.y * 720 / scene.aspect(), shown.w * 720,
+                                             shown.h * 720 / scene.aspect())
                                           .toAlignedRect());
   const ScenePainter painter = paintScene(scene).painter;
   auto cardAt = [&](double t) {
@@ -947,7 +948,7 @@ TEST(ScenePainter, PaintingLeavesThePartUnchanged) {
     const QByteArray before = Project(Project::Args{.scenes = {scene}}).toJsonText();
     for (const ScenePaintOptions& options : {ScenePaintOptions::exportFrame(), ScenePaintOptions::preview()})
       paintScene(scene, 1.5, {}, {}, options, QSize(180, 0));
-    headlineRectFor(scene, QStringLiteral("a headline that needs more than one line to fit its card"));
+    headlineRectFor(scene, QStringLiteral("a headline that needs more than one line to fit its card"), 180 / 360.0);
     EXPECT_EQ(Project(Project::Args{.scenes = {scene}}).toJsonText(), before) << theme;
   }
 }

@@ -12,8 +12,12 @@
 #include <atomic>
 
 #include "app/model/backgrounds.h"
+#include "app/model/project.h"
+#include "app/model/theme_catalogue.h"
 #include "app/model/theme_layout.h"
 #include "app/render/asset_images.h"
+#include "app/render/headline_layout.h"
+#include "app/render/scene_painter.h"
 #include "app/render/theme_artwork.h"
 #include "app/ui/ui_settings.h"
 #include "tests/support/test_support.h"
@@ -286,6 +290,78 @@ TEST(ThemeArtwork, SlotsCutTheirCellsFromThePhoto) {
     for (QColor cell : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue), QColor(Qt::yellow)}) EXPECT_NE(seen, cell) << theme;
   }
   EXPECT_EQ(ThemeArtwork::photoCell(themeOf(11, "Festivals"), 0.9, true), 0);
+}
+
+// The rows from the first to the last that hold a pixel of `colour` inside `area`; 0 when none do.
+int inkRows(const QImage& image, const QRect& area, QColor colour) {
+  int top = -1, bottom = -1;
+  const QRect inside = area & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - colour.red()) <= 40 && std::abs(qGreen(p) - colour.green()) <= 40 &&
+          std::abs(qBlue(p) - colour.blue()) <= 40) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The sample's texts stand as high in its frame as the video's, on a device of any dpi: their sizes
+// are frame units, not points of the device painted on. Theme 36's headline is one line in both.
+TEST(ThemeArtwork, TextsAreAsHighAsInTheVideoOnEveryDevice) {
+  const int dotsPerMetre[] = {3780, 2835};  // 96 and 72 dpi
+  for (const int id : {0, 12, 36, 60, 87, 120, 140}) {
+    const GalleryTheme* theme = galleryTheme(id);
+    ASSERT_TRUE(theme) << id;
+    const ThemeLayout& layout = layoutFor(id);
+    const QSize size(1280, qRound(1280 / layout.aspect));
+    const double unit = size.width() / 360.0;
+    Scene scene(Scene::Args{.theme = id, .backgroundIndex = defaultThemeBackground(id)});
+    struct Text {
+      QString key;
+      Rect rect;
+      QColor colour;
+    };
+    const auto colourOf = [&](const QString& key, uint32_t given) {
+      return studioTextStyle(scene.textStyleOrDefault(key), QColor::fromRgba(given)).color;
+    };
+    std::vector<Text> texts = {
+        {"headline", headlineRectFor(scene, std::nullopt, unit), colourOf("headline", layout.titleTextColor)},
+        {"ticker", layout.ticker, colourOf("ticker", layout.tickerTextColor)},
+    };
+    for (const LayoutField& field : layout.fields) {
+      if (field.key.startsWith("sponsor") || field.defaultText.isEmpty()) continue;
+      scene.content.remove(field.key);  // the video shows the sample text too
+      texts.push_back({field.key, field.rect, colourOf(field.key, field.color)});
+      break;
+    }
+    for (const QString& key : {"headline", "ticker"}) scene.textStyle(key).animation = "None";  // all shown at 0
+    const SceneImages images = [](const QString&) { return QImage(); };
+    QImage video;
+    ScenePainter::make(scene, size, images, ScenePaintOptions::exportFrame()).paintFrame(video, {}, 0);
+    video = video.convertToFormat(QImage::Format_ARGB32);
+    for (const int dpm : dotsPerMetre) {
+      QImage sample(size, QImage::Format_ARGB32_Premultiplied);
+      sample.setDotsPerMeterX(dpm);
+      sample.setDotsPerMeterY(dpm);
+      sample.fill(Qt::black);
+      {
+        QPainter painter(&sample);
+        ThemeArtwork(*theme).paint(painter, QSizeF(size), 0);
+      }
+      for (const Text& text : texts) {
+        const QRect area = QRectF(text.rect.x * size.width(), text.rect.y * size.height(), text.rect.w * size.width(),
+                                  text.rect.h * size.height()).toAlignedRect().adjusted(2, 2, -2, -2);
+        const int inVideo = inkRows(video, area, text.colour);
+        const int inSample = inkRows(sample, area, text.colour);
+        ASSERT_GT(inVideo, 0) << id << " " << text.key.toStdString();
+        EXPECT_NEAR(inSample, inVideo, 0.04 * inVideo + 1)
+            << "theme " << id << ", " << text.key.toStdString() << ", " << qRound(dpm * 0.0254) << " dpi";
+      }
+    }
+  }
 }
 
 TEST(ThemeArtwork, TheTickerCrawlsOneRepeatPerLoop) {
