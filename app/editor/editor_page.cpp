@@ -19,12 +19,10 @@
 #include "app/model/project_store.h"
 #include "app/render/media_thumbnail.h"
 #include "app/ui/app_bar.h"
-#include "app/ui/entry_list.h"
 #include "app/ui/lifecycle.h"
 #include "app/ui/navigator.h"
 #include "app/ui/page_parts.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -347,14 +345,7 @@ bool EditorPage::eventFilter(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   const EditorShortcut shortcut =
       editorShortcut(key->key(), key->modifiers(), key->isAutoRepeat(), inTextInput(watched));
-  if (state_->handleShortcut(shortcut)) return true;
-  // Space is the preview's key here, so Enter presses the focused button (the preview's tap areas
-  // too) once it has come up to the workspace untaken: a button with a use of its own keeps it.
-  if (watched != workspace_ || !isPlainEnter(key)) return false;
-  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-  if (!button || !workspace_->isAncestorOf(button)) return false;
-  button->click();
-  return true;
+  return state_->handleShortcut(shortcut);
 }
 
 void EditorPage::editPreviewText(const QString& key) { openTextEditSheet(*state_, *this, this, key); }

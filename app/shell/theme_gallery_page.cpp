@@ -24,8 +24,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QIconEngine>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -33,6 +33,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -757,14 +758,6 @@ void ThemeGallery::scrollHome() {
 }
 
 QFuture<void> ThemeGallery::refresh() { return pull_->refresh(); }
-
-void ThemeGallery::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
-    refresh();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
 
 void ThemeGallery::openDrawer() {
   // Made at its first opening: the first screen does not wait for a menu nobody opened yet.

@@ -56,7 +56,6 @@ class ThemeGallery : public QWidget {
   Mode mode() const { return state_->mode(); }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

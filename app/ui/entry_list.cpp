@@ -1,8 +1,8 @@
 #include "app/ui/entry_list.h"
 
+#include "app/ui/keys.h"
 #include "app/ui/tab_stops.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QList>
@@ -14,8 +14,6 @@ namespace vantrel {
 namespace {
 
 constexpr char listProperty[] = "vantrelEntryList";
-
-bool unmodified(const QKeyEvent* key) { return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier; }
 
 void showInItsScrollArea(QWidget* entry) {
   for (QWidget* up = entry->parentWidget(); up; up = up->parentWidget()) {
@@ -41,7 +39,6 @@ void step(QWidget* list, bool down) {
 
 // A button would move the focus through the whole window on an arrow, so its arrows are taken
 // before it sees them; any other entry has them first, and those it leaves come up to the list.
-// Enter chooses the entry a button is, as in any menu (Qt's buttons answer only Space).
 class ArrowKeys : public QObject {
  public:
   using QObject::QObject;
@@ -50,19 +47,12 @@ class ArrowKeys : public QObject {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool down = key->key() == Qt::Key_Down;
-    const bool enter = isPlainEnter(key);
-    if (!enter && ((!down && key->key() != Qt::Key_Up) || !unmodified(key))) return false;
+    if ((!down && key->key() != Qt::Key_Up) || !unmodified(key)) return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* list = widget;
     while (list && !list->property(listProperty).toBool()) list = list->parentWidget();
     if (!list) return false;
-    const bool plainButton = isPlainButton(widget);
-    if (enter) {
-      if (!plainButton) return false;
-      static_cast<QAbstractButton*>(widget)->click();
-      return true;
-    }
-    if (widget != list && !plainButton) return false;
+    if (widget != list && !isPlainButton(widget)) return false;
     step(list, down);
     key->accept();
     return true;
@@ -71,15 +61,6 @@ class ArrowKeys : public QObject {
 
 }  // namespace
 
-bool isPlainEnter(const QKeyEvent* key) {
-  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() && unmodified(key);
-}
-
-bool isPlainButton(QObject* widget) {
-  auto* button = qobject_cast<QAbstractButton*>(widget);
-  return button && !button->autoExclusive() && !button->group();
-}
-
 void moveFocusWithArrows(QWidget* list) {
   static ArrowKeys* keys = [] {
     auto* filter = new ArrowKeys(qApp);
@@ -87,6 +68,8 @@ void moveFocusWithArrows(QWidget* list) {
     return filter;
   }();
   (void)keys;
+  // A list is chosen from with Enter, with or without the look.
+  installButtonKeys(*qApp);
   list->setProperty(listProperty, true);
 }
 

@@ -1,7 +1,5 @@
 #include "app/ui/focus_ring.h"
 
-#include "app/ui/look.h"
-
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +23,8 @@ constexpr char ownFocusProperty[] = "vantrelOwnFocus";
 constexpr int edge = 1;    // each white line
 constexpr int stroke = 2;  // the primary line
 constexpr int band = edge + stroke + edge;
+// Round a card's corners of 12, the band outside them.
+constexpr double cornerRadius = 12 + band;
 
 // The part of `widget` that its ancestors show, in its own coordinates: a ring drawn beyond it
 // would be cut off.
@@ -52,7 +52,7 @@ class Ring : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const QRectF r = rect();
-    paintFocusLines(p, r, std::min<double>(look::cardRadius + band, std::min(r.width(), r.height()) / 2));
+    paintFocusLines(p, r, std::min(cornerRadius, std::min(r.width(), r.height()) / 2));
   }
 };
 
@@ -166,7 +166,8 @@ void paintFocusLines(QPainter& p, const QRectF& outline, double radius) {
     p.drawRoundedRect(outline.adjusted(middle, middle, -middle, -middle), r, r);
   };
   line(0, edge, Qt::white);
-  line(edge, stroke, look::scheme().primary);
+  // The look makes its primary colour the palette's highlight.
+  line(edge, stroke, QApplication::palette().color(QPalette::Highlight));
   line(edge + stroke, edge, Qt::white);
   p.restore();
 }

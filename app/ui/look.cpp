@@ -3,6 +3,7 @@
 #include "app/ui/accessible_roles.h"
 #include "app/ui/combo_popup.h"
 #include "app/ui/focus_ring.h"
+#include "app/ui/keys.h"
 #include "app/ui/ui_settings.h"
 #include "app/ui/wheel_guard.h"
 
@@ -339,6 +340,7 @@ void apply(QApplication& app) {
   app.installEventFilter(new FontFollower(&app));
   installWheelGuard(app);
   installFocusRing(app);
+  installButtonKeys(app);
   installComboPopupFit(app);
   accessible::install();
   QObject::connect(&UiSettings::notifier(), &UiSettings::changed, &app, [&app] {

@@ -66,7 +66,9 @@ enum class Role {
 void setRole(QWidget* widget, Role role);
 QString roleName(Role role);
 
-// Installs the style, palette and stylesheet, and keeps them following the text scale.
+// Installs the style, palette and stylesheet, and keeps them following the text scale; with them
+// what every page has alike: the focus ring, the button keys (keys.h), the wheel guard and the fitted
+// drop-down lists.
 void apply(QApplication& app);
 
 // The stylesheet for a text scale (a pure function, so it can be checked and reused).

@@ -1,7 +1,7 @@
 #include "app/ui/navigator.h"
 
 #include "app/core/promises.h"
-#include "app/ui/entry_list.h"
+#include "app/ui/keys.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "app/core/settled.h"
 #include "app/ui/spinner.h"
 
-#include <QKeyEvent>
 #include <QPromise>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -20,8 +20,15 @@ PullRefresh::PullRefresh(std::function<QFuture<void>()> onRefresh, QAbstractScro
   child_->viewport()->installEventFilter(this);
   ring_ = new Spinner(this, 40, true);
   ring_->hide();
-  // No focus of its own, having nothing to say of itself: F5 comes up from what has the focus in it.
+  // No focus of its own, having nothing to say of itself. F5 is the shown page's key: the navigator
+  // shows one page at a time, and a sheet over it is a window of its own.
   setFocusPolicy(Qt::NoFocus);
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Refresh);
+  if (!keys.contains(QKeySequence(Qt::Key_F5))) keys.push_back(QKeySequence(Qt::Key_F5));
+  auto* key = new QShortcut(this);
+  key->setKeys(keys);
+  key->setContext(Qt::WindowShortcut);
+  connect(key, &QShortcut::activated, this, [this] { refresh(); });
 }
 
 // A page that goes while a reload runs still completes whoever waits on it.
@@ -78,14 +85,6 @@ bool PullRefresh::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
-}
-
-void PullRefresh::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F5 || event->matches(QKeySequence::Refresh)) {
-    refresh();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void PullRefresh::resizeEvent(QResizeEvent* event) {

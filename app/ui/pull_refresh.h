@@ -11,12 +11,12 @@
 #include <memory>
 
 class QAbstractScrollArea;
-class QTimer;
 
 namespace vantrel {
 
 // Reloads a scrolling page the desktop way a pull-down does on a phone: F5 (or the platform's
-// refresh key) or a firm wheel pull upward while the content is at its top. A ring spins at the
+// refresh key) while it is shown in the active window, wherever the focus is (an empty list has
+// none to take), or a firm wheel pull upward while the content is at its top. A ring spins at the
 // top until the reload completes; a second pull meanwhile waits for the running one.
 //
 //   auto* area = new QScrollArea;
@@ -41,7 +41,6 @@ class PullRefresh : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -8,6 +8,7 @@
 #include "app/render/media_thumbnail.h"
 #include "app/render/scene_thumbnail.h"
 #include "app/ui/focus_ring.h"
+#include "app/ui/keys.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 #include "app/ui/navigator.h"
@@ -901,6 +902,7 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
 // A step chosen by keyboard, by its button or by "Next", takes the keyboard on to its own first
 // control: the next Tab does not start again at the page's "Back".
 TEST_F(EditorPageFixture, ANewStepTakesTheKeyboardToItsFirstControl) {
+  installButtonKeys(*qApp);  // Return presses a button, as it does with the program's look
   auto page = openPage(102);
   UiDriver ui(page.get());
   loaded(ui, *page);

@@ -9,6 +9,7 @@
 #include "app/render/image_crop_page.h"
 #include "app/render/media_thumbnail.h"
 #include "app/ui/fitting.h"
+#include "app/ui/keys.h"
 #include "app/ui/navigator.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/render/fake_media_player.h"
@@ -337,6 +338,7 @@ TEST_F(ImportPageFixture, SlotSheetTrimsWithOrWithoutTheSlotsShapeAndReplaces) {
 // it the keyboard goes on from the control that started it (or, renamed by the import, the panel's
 // first), never from the page's "Back" or from a pane without a name.
 TEST_F(ImportPageFixture, TheFocusComesBackToWhatStartedAnImportACropOrATrim) {
+  installButtonKeys(*qApp);  // Return presses a button, as it does with the program's look
   openPage(102);
   const QString pictures = documents.path() + "/Pictures";
   const QString photo = writePhoto(pictures, "red.png", Qt::red);

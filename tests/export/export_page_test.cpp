@@ -278,7 +278,7 @@ TEST_F(ExportPages, TheExportedVideosLoadAgainWhenPulledDown) {
   const struct {
     const char* how;
     std::function<void()> pull;
-  } ways[] = {{"F5", [&] { ui.key(list->pull(), Qt::Key_F5); }}, {"a wheel pull at the top", wheelPull}};
+  } ways[] = {{"F5", [&] { ui.pressKey(Qt::Key_F5); }}, {"a wheel pull at the top", wheelPull}};
   int made = 0;
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);

@@ -182,7 +182,7 @@ TEST_F(Favourites, ThePageFollowsSavedTogglesAndPullsToReload) {
   ASSERT_TRUE(ui.waitFor([&] { return page->state()->themes() == QList<int>{theme}; }));
   // A change behind the store's back shows after a pull (F5).
   test::writeFile(file(), "[]");
-  ui.key(page->pull(), Qt::Key_F5);
+  ui.pressKey(Qt::Key_F5);
   ASSERT_TRUE(ui.waitFor([&] { return page->state()->themes().isEmpty() && !page->pull()->refreshing(); }));
   EXPECT_TRUE(ui.visibleText().contains("No favorite themes yet"));
 }

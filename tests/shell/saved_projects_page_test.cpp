@@ -104,7 +104,7 @@ TEST_F(SavedProjectsPageTest, PullingDownLoadsTheListAgainFromTheEmptyStateAndFr
     for (PullRefresh* p : page->findChildren<PullRefresh*>())
       if (p->isVisibleTo(page)) pull = p;
     ASSERT_NE(pull, nullptr);
-    ui->key(pull, Qt::Key_F5);
+    ui->pressKey(Qt::Key_F5);
     EXPECT_TRUE(ui->waitFor([&] { return ui->find(name) != nullptr; })) << name;
   }
   EXPECT_TRUE(ui->visibleText().contains("2 drafts"));

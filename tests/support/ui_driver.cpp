@@ -92,6 +92,16 @@ void UiDriver::key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
   settle();
 }
 
+void UiDriver::pressKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (!QApplication::activeWindow()) {
+    root_->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root_->window()));
+  }
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : QApplication::activeWindow(), Qt::Key(key), modifiers);
+  settle();
+}
+
 QAbstractButton* UiDriver::dialogButton(const QString& text) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;

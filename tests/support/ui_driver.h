@@ -48,6 +48,9 @@ class UiDriver {
   void click(const QString& name);
   void type(QWidget* widget, const QString& text);
   void key(QWidget* widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // The key as a person presses it: to the widget with the focus, or to the active window when
+  // nothing has it (the driven window is made active when none is).
+  void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
   // A visible button with this text in a shown dialog or sheet; nullptr when none.
   static QAbstractButton* dialogButton(const QString& text);

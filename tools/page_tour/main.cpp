@@ -15,10 +15,6 @@
 #include <cstdio>
 #include <map>
 
-namespace vantrel::tour {
-std::map<QString, Run>& registry();
-}
-
 int main(int argc, char** argv) {
   if (vantrel::tools::askedForHelp(argc, argv, "usage: vantrel_page_tour OUT_FOLDER [NAME...]\n  Writes one PNG per page and state into OUT_FOLDER; NAMEs pick pages.\n")) return 0;
   if (argc < 2) {

@@ -64,6 +64,10 @@ void Tour::shoot(const QString& state, QWidget* widget, int settleMs) {
   QWidget* target = widget ? widget : &window();
   if (!target->isVisible()) target->show();
   wait(settleMs);
+  if (camera_) {
+    camera_(state, target);
+    return;
+  }
   const QString file = QDir(outFolder_).filePath(entry_ + QLatin1Char('-') + state + QStringLiteral(".png"));
   if (target->grab().toImage().save(file)) written_.push_back(file);
   else qWarning("could not write %s", qPrintable(file));

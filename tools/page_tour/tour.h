@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -30,6 +31,9 @@ class Tour {
   // Lets the widget settle (layouts, deferred work, timers up to settleMs) and writes
   // "<entry>-<state>.png". A null widget means the window.
   void shoot(const QString& state, QWidget* widget = nullptr, int settleMs = 100);
+  // What shoot() does in place of writing the picture, so a test can walk every page of the tour.
+  using Camera = std::function<void(const QString& state, QWidget* shown)>;
+  void setCamera(Camera camera) { camera_ = std::move(camera); }
   // Runs the event loop for a while (loads that finish asynchronously).
   void wait(int milliseconds);
 
@@ -42,6 +46,7 @@ class Tour {
   Navigator* navigator_ = nullptr;
   MessageBar* messages_ = nullptr;
   QStringList written_;
+  Camera camera_;
 };
 
 using Run = std::function<void(Tour&)>;
@@ -52,6 +57,9 @@ using Run = std::function<void(Tour&)>;
 struct Entry {
   Entry(const char* name, Run run);
 };
+
+// Every entry by name.
+std::map<QString, Run>& registry();
 
 }  // namespace tour
 }  // namespace vantrel
