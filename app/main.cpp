@@ -46,6 +46,7 @@
 #include "app/shell/theme_gallery_page.h"
 #include "app/shell/useful_app_row.h"
 #include "app/ui/file_dialog.h"
+#include "app/ui/keys.h"
 #include "app/ui/look.h"
 #include "app/ui/message_bar.h"
 #include "app/ui/navigator.h"
@@ -128,6 +129,8 @@ Root::Root(QWidget* content, Services services)
       audioKeeper_(new AudioPanelKeeper(this)) {
   prepareInBackground();
   holdWorkUntilFirstFrame(content);
+  // Every page the root shows takes Return on a button alike, whoever applied the look.
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) installButtonKeys(*app);
   if (services_.exportBridge) exportClient_ = std::make_unique<ExportClient>(*services_.exportBridge);
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);

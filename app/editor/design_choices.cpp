@@ -66,12 +66,6 @@ class DesignCard : public QAbstractButton {
     QAbstractButton::leaveEvent(event);
     update();
   }
-  void keyPressEvent(QKeyEvent* event) override {
-    // Enter chooses it too, as on a default button.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) return click();
-    QAbstractButton::keyPressEvent(event);
-  }
-
  private:
   bool current_;
 };

@@ -39,11 +39,6 @@ bool PaintedButton::event(QEvent* event) {
   return QAbstractButton::event(event);
 }
 
-void PaintedButton::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return click();
-  QAbstractButton::keyPressEvent(event);
-}
-
 void PaintedButton::paintFocus(QPainter& painter, double radius) const {
   if (!hasFocus()) return;
   painter.setBrush(Qt::NoBrush);

@@ -19,7 +19,6 @@ class PaintedButton : public QAbstractButton {
 
  protected:
   bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   // The look's focus ring, inside the button's rectangle.
   void paintFocus(QPainter& painter, double radius) const;
 };

@@ -20,6 +20,7 @@
 #include "app/model/project_store.h"
 #include "app/render/animated_theme_preview.h"
 #include "app/ui/bottom_sheet.h"
+#include "app/ui/keys.h"
 #include "app/ui/lazy_area.h"
 #include "app/ui/look.h"
 #include "tests/editor/editor_fixture.h"
@@ -174,6 +175,7 @@ TEST_F(DesignChoicesTest, TheChooserBuildsItsCardsAsTheyComeIntoView) {
 
 // A card is chosen as a whole from the keyboard too; its star marks a favourite and chooses nothing.
 TEST_F(DesignChoicesTest, TheKeyboardChoosesACardAndItsStarOnlyMarksAFavourite) {
+  installButtonKeys(*qApp);  // Return presses a button, as it does in the program
   auto state = open(std::nullopt, 15);
   ASSERT_TRUE(state->loaded);
   theme_choice::Filter all;

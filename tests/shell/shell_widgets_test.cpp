@@ -9,6 +9,7 @@
 #include "app/core/account_identity.h"
 #include "app/core/paths.h"
 #include "app/model/profile_store.h"
+#include "app/ui/keys.h"
 #include "tests/support/markup_probe.h"
 #include "tests/support/test_support.h"
 #include "tests/support/ui_driver.h"
@@ -61,6 +62,7 @@ TEST(OneLineLabel, ACutProjectNameShowsLiterallyInItsToolTipAndOpensNoFile) {
 // Drawn by themselves, they are still buttons: keys press them, and assistive technology reads their
 // text as it is shown ("&" itself, not a shortcut mark).
 TEST(PaintedButton, KeysPressItAndItsNameIsItsText) {
+  installButtonKeys(*qApp);  // Return presses a button, as it does in the program
   QWidget page;
   const struct {
     const char* what;
