@@ -167,6 +167,7 @@ void openTextOptions(EditorState& state, QWidget* parent, const QString& key, co
     body->addLayout(row);
   }
   auto* done = parts::fittingButton(QString(), QStringLiteral("Done"), look::Role::FilledButton, sheet);
+  done->setDefault(true);  // Enter with no button focused closes the sheet, not the first colour
   body->addWidget(done);
   QObject::connect(done, &QPushButton::clicked, sheet, &QDialog::accept);
 

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -857,6 +858,16 @@ TEST_F(EditorPageFixture, TheStyleSheetEditsOneElementsStyleWithinItsBounds) {
     bool hasAnimation = false;
     for (auto* combo : sheet->findChildren<QComboBox*>()) hasAnimation |= combo->accessibleName() == "Animation";
     EXPECT_EQ(hasAnimation, !c.scrolling);
+
+    // Enter with no button focused is "Done": the sheet closes and no colour is chosen.
+    const std::optional<uint32_t> colour = state.scene().textSettings.find(c.key)->color;
+    QPointer<QDialog> shown = sheet;
+    sheet->setFocus();
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_TRUE(ui.waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(state.scene().textSettings.find(c.key)->color, colour);
+    page->textOptions(c.key, c.label, c.scrolling);
+    ASSERT_TRUE(ui.waitFor([&] { return (sheet = sheetNamed(c.label + " options")) != nullptr; }));
 
     // At a bound its button is off; the other moves by exactly one.
     state.edit(state.activeScene(), [&](Scene& part) { part.textStyle(c.key).size = c.size; });
