@@ -21,7 +21,7 @@ bool isPlainButton(QObject* widget);
 // Return and Enter press the focused button on every page, as Space does (Qt's buttons answer
 // only Space, and push buttons Return only inside a dialog). In a dialog a check box or a radio
 // button leaves them to the dialog's default button, and a text field keeps them everywhere.
-// Installed with the look; installing it again does nothing.
+// Installed with the look and by the root; installing it again does nothing.
 void installButtonKeys(QApplication& app);
 
 }  // namespace vantrel
